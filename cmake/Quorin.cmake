@@ -1,0 +1,56 @@
+# Shared build helpers: warnings, library and test targets.
+
+find_package(PkgConfig REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+set(QUORIN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+
+# quorin_warnings(<target>): the project's warning set on one target.
+function(quorin_warnings target)
+  target_compile_options(${target} PRIVATE ${QUORIN_WARNINGS})
+endfunction()
+
+# quorin_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One static library per source folder; the folder's parent is on the include path so that
+# sources include "model/Grade.hpp", "paths/Paths.hpp" and so on.
+function(quorin_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  target_include_directories(${name} PUBLIC ${parent})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  quorin_warnings(${name})
+endfunction()
+
+# quorin_test(<name> SOURCES ... DEPS ... [ENVIRONMENT ...])
+# A GoogleTest program; every test runs with its own HOME and XDG folders under the build tree
+# and finds the build tree's resources.
+function(quorin_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE QUORIN_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+                                             QUORIN_SHARED_DIR="${QUORIN_SHARED_DIR}")
+  quorin_warnings(${name})
+  set(home ${CMAKE_BINARY_DIR}/test-homes/${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT
+      "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_CACHE_HOME=${home}/.cache;QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources;QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+endfunction()
+
+# quorin_benchmark(<name> SOURCES ... DEPS ...)
+function(quorin_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  quorin_warnings(${name})
+endfunction()
+
+include(GoogleTest)
+
+# The shared folder (fixtures beside the repository) when it exists.
+get_filename_component(QUORIN_SHARED_DIR ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)

@@ -1,0 +1,116 @@
+#include "paths/Paths.hpp"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::paths {
+namespace {
+
+std::filesystem::path fromEnvironment(const char* name, const std::filesystem::path& fallback)
+{
+    const char* value = std::getenv(name);
+    // XDG: a relative or empty value is invalid and must be ignored.
+    if (value && *value == '/')
+        return value;
+    return fallback;
+}
+
+} // namespace
+
+std::filesystem::path home()
+{
+    if (const char* value = std::getenv("HOME"); value && *value)
+        return value;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+std::filesystem::path dataHome() { return fromEnvironment("XDG_DATA_HOME", home() / ".local/share"); }
+std::filesystem::path configHome() { return fromEnvironment("XDG_CONFIG_HOME", home() / ".config"); }
+std::filesystem::path stateHome() { return fromEnvironment("XDG_STATE_HOME", home() / ".local/state"); }
+std::filesystem::path cacheHome() { return fromEnvironment("XDG_CACHE_HOME", home() / ".cache"); }
+
+std::filesystem::path applicationSupport(std::string_view name) { return dataHome() / name; }
+
+std::filesystem::path logs(std::string_view name) { return stateHome() / name / "Logs"; }
+
+std::filesystem::path fromHomeRelative(std::string_view relative)
+{
+    constexpr std::string_view support = "Library/Application Support/";
+    constexpr std::string_view logFolder = "Library/Logs/";
+    if (relative.starts_with(support))
+        return dataHome() / relative.substr(support.size());
+    if (relative.starts_with(logFolder)) {
+        std::string_view rest = relative.substr(logFolder.size());
+        const size_t slash = rest.find('/');
+        std::filesystem::path result = logs(rest.substr(0, slash));
+        if (slash != std::string_view::npos)
+            result /= rest.substr(slash + 1);
+        return result;
+    }
+    return home() / relative;
+}
+
+std::filesystem::path productSupport() { return applicationSupport(kProductName); }
+
+std::filesystem::path executableFolder()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+std::filesystem::path systemSupport()
+{
+    if (const char* value = std::getenv("QUORIN_SYSTEM_SUPPORT"); value && *value)
+        return value;
+    return executableFolder().parent_path() / "share" / kProductName;
+}
+
+std::filesystem::path resources()
+{
+    if (const char* value = std::getenv("QUORIN_RESOURCES"); value && *value)
+        return value;
+    std::error_code error;
+    const std::filesystem::path installed = executableFolder().parent_path() / "share" / "quorin-pro";
+    if (std::filesystem::is_directory(installed, error))
+        return installed;
+#ifdef QUORIN_BUILD_RESOURCES
+    return QUORIN_BUILD_RESOURCES;
+#else
+    return installed;
+#endif
+}
+
+std::filesystem::path resource(std::string_view name) { return resources() / name; }
+
+bool createPrivateFolder(const std::filesystem::path& folder, std::error_code& error)
+{
+    error.clear();
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = folder; !p.empty(); p = p.parent_path()) {
+        if (std::filesystem::exists(p, error))
+            break;
+        missing.push_back(p);
+        if (p == p.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            error = std::error_code(errno, std::generic_category());
+            return false;
+        }
+    }
+    if (!std::filesystem::is_directory(folder, error)) {
+        if (!error)
+            error = std::make_error_code(std::errc::not_a_directory);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform::paths
