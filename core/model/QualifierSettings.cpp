@@ -103,8 +103,10 @@ double QualifierSettings::range(double value, double low, double high, double lo
 QualifierSettings::Measure QualifierSettings::measure(const RGB& rgb)
 {
     const double y = kLumaR * rgb.x + kLumaG * rgb.y + kLumaB * rgb.z;
-    const double cr = (rgb.x - y) / kCrScale;
-    const double cb = (rgb.z - y) / kCbScale;
+    // R - Y and B - Y written as channel differences, so grey measures exactly hue 0 and
+    // saturation 0 whatever the rounding of Y.
+    const double cr = (kLumaG * (rgb.x - rgb.y) + kLumaB * (rgb.x - rgb.z)) / kCrScale;
+    const double cb = (kLumaR * (rgb.z - rgb.x) + kLumaG * (rgb.z - rgb.y)) / kCbScale;
     double hue = degrees(std::atan2(cr, cb));
     if (hue < 0.0)
         hue += 360.0;
