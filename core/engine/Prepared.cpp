@@ -1,0 +1,315 @@
+#include "engine/Prepared.hpp"
+
+#include "model/ColorEngineGamuts.hpp"
+#include "model/TransferFunction.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace ColorEngine {
+
+namespace {
+
+constexpr double kWheelHue = 0.8660254;
+
+bool listsTool(const std::vector<const Flow*>& flows, std::string_view tool)
+{
+    return std::any_of(flows.begin(), flows.end(), [&](const Flow* f) { return f->holds(tool); });
+}
+
+std::vector<const Flow*> activeFlows(const Grade& grade)
+{
+    std::vector<const Flow*> result;
+    if (grade.flows)
+        for (const Flow& flow : *grade.flows)
+            if (!flow.isBypassed())
+                result.push_back(&flow);
+    return result;
+}
+
+// A gamut without a matrix (a camera-profile gamut the resource lacks) is taken as the
+// fallback space, so that preparation never fails.
+Mat3 gamutMatrix(Gamut g, const Mat3& fallback) { return gamut::matrix(g).value_or(fallback); }
+
+std::optional<CSTStep> makeTransform(const ColorSpaceTransform& transform)
+{
+    try {
+        return CSTStep(transform);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<HueCurveSet> usableHueCurves(const std::optional<std::map<HueCurveKind, HueCurve>>& curves)
+{
+    if (!curves)
+        return std::nullopt;
+    std::map<HueCurveKind, HueCurve> valid;
+    for (const auto& [kind, curve] : *curves)
+        if (curve.valid(kind))
+            valid.emplace(kind, curve);
+    return HueCurveSet::make(valid);
+}
+
+WindowSettings enabledWindows(const WindowSettings& settings)
+{
+    WindowSettings result;
+    result.selected = settings.selected;
+    for (const PowerWindow& window : settings.windows)
+        if (window.enabled)
+            result.windows.push_back(window);
+    return result;
+}
+
+std::set<CorrectionStage> stagesOtherThan(CorrectionStage stage, const std::optional<std::set<CorrectionStage>>& more)
+{
+    std::set<CorrectionStage> result = more.value_or(std::set<CorrectionStage>{});
+    for (const CorrectionStage s : correction_stage::allCases())
+        if (s != stage)
+            result.insert(s);
+    return result;
+}
+
+} // namespace
+
+Prepared::Prepared(const Grade& grade, std::optional<int> inspecting, CorrectionStage stage, bool externalInput,
+                   bool externalOutput)
+{
+    const std::vector<const Flow*> flows = activeFlows(grade);
+    const bool hasFlows = grade.flows.has_value();
+    m_bypassInput = externalInput || (hasFlows && !listsTool(flows, Flow::input));
+    m_bypassOutput = externalOutput || (hasFlows && !listsTool(flows, Flow::output));
+    m_sourceSpace = {grade.gamut, grade.transfer};
+
+    Grade chain = grade;
+    if (m_bypassInput) {
+        chain.transfer = Transfer::linear;
+        chain.gamut = Gamut::rec709;
+    }
+    prepareSingleChain(chain);
+    if (hasFlows)
+        prepareSteps(grade, inspecting, stage);
+}
+
+void Prepared::prepareSingleChain(const Grade& given)
+{
+    m_grade = given.enabledCorrections();
+    const Grade& g = m_grade;
+
+    m_usesIntermediate = g.workingSpace == WorkingSpace::davinci;
+    const Mat3 working = m_usesIntermediate ? ColorEngine::davinci : ColorEngine::rec709;
+    const Mat3 output = gamutMatrix(g.outputGamut.value_or(Gamut::rec709), working);
+    m_inputMatrix = working.inverse() * gamutMatrix(g.gamut, working);
+    m_outputMatrix = output.inverse() * working;
+    m_previewMatrix = ColorEngine::rec709.inverse() * output;
+    m_luminance = m_usesIntermediate ? working.row(1) : kRec709Luma;
+
+    const auto& catalog = TransferFunction::catalog();
+    m_inputCurve = &catalog[g.transfer];
+    m_outputCurve = &catalog[g.outputTransfer.value_or(Transfer::srgb)];
+
+    std::optional<Mat3> b;
+    if (g.whiteBalance && (g.whiteBalance->temperature != 0 || g.whiteBalance->tint != 0)) {
+        const Mat3 m = balanceMatrix(*g.whiteBalance, working);
+        const double d = dot(m_luminance, m * Vec3::splat(1.0));
+        Mat3 scaled = m;
+        for (auto& row : scaled.m)
+            for (double& v : row)
+                v /= d;
+        b = scaled;
+    }
+    const std::optional<Mat3> a = g.advancedBalance ? g.advancedBalance->matrix(working, m_luminance) : std::nullopt;
+    if (a && b)
+        m_balance = *a * *b;
+    else
+        m_balance = a ? a : b;
+
+    if (g.primaries && g.primaries->valid() && !g.primaries->isNeutral())
+        m_primaries.emplace(*g.primaries);
+
+    if (g.curves) {
+        for (const CurveChannel channel : json::allCases<CurveChannel>()) {
+            const auto found = g.curves->find(channel);
+            if (found != g.curves->end() && found->second.valid())
+                m_curves[size_t(channel)] = found->second;
+        }
+    }
+    m_hueCurves = usableHueCurves(g.hueCurves);
+
+    m_wheelTints.clear();
+    m_hasWheels = false;
+    for (size_t i = 0; i < g.wheels.size(); ++i) {
+        const Wheel& w = g.wheels[i];
+        const RGB tint{w.x, -w.x / 2 + kWheelHue * w.y, -w.x / 2 - kWheelHue * w.y};
+        m_wheelTints.push_back(tint);
+        m_hasWheels = m_hasWheels || w.x != 0 || w.y != 0 || w.exposure != 0;
+        // Only the first four wheels take part; missing ones stay neutral.
+        if (i < m_wheelExponents.size())
+            m_wheelExponents[i] = Vec3::splat(w.exposure) + 1.5 * tint;
+    }
+    m_gain = std::exp2(g.exposure);
+
+    m_colourCurves = m_curves[1] || m_curves[2] || m_curves[3];
+    m_legacyContrast = g.contrast != 1.0;
+    m_legacySaturation = g.saturation != 1.0;
+    m_displayOutput = transfer::displayGamma(m_outputCurve->transfer);
+    m_softHighlights = g.highlightMapping == HighlightMapping::soft;
+
+    const bool plainSRGB = m_outputCurve->transfer == Transfer::srgb && g.outputGamut.value_or(Gamut::rec709) == Gamut::rec709;
+    if (!m_bypassOutput && !plainSRGB)
+        m_preview = PreviewConversion{m_outputCurve, m_previewMatrix};
+}
+
+void Prepared::prepareSteps(const Grade& given, std::optional<int> inspecting, CorrectionStage stage)
+{
+    std::vector<Step> steps;
+    int curveMark = 0;
+    int flowMark = 0;
+    bool matched = false;
+    bool reachedInspected = false;
+
+    for (size_t k = 0; k < given.flows->size(); ++k) {
+        const Flow& flow = (*given.flows)[k];
+        if (flow.isBypassed())
+            continue;
+        const Grade& s = flow.settings;
+        const auto& tools = flow.tools;
+        int lead = int(steps.size());
+
+        const bool denoise = flow.holds(Flow::noiseReduction) && s.noise && !s.noise->isNeutral();
+        const bool key = flow.holds(Flow::qualifier) && s.qualifier.has_value();
+        const bool window = flow.holds(Flow::window) && s.windows && s.windows->isActive();
+
+        bool openersWritten = false;
+        const auto writeOpeners = [&] {
+            if (openersWritten)
+                return;
+            openersWritten = true;
+            if (denoise)
+                steps.emplace_back(*s.noise);
+            if (key)
+                steps.emplace_back(KeyBegin{*s.qualifier});
+            if (window) {
+                WindowSettings enabled = enabledWindows(*s.windows);
+                std::vector<double> parameters = enabled.shaderParameters();
+                steps.emplace_back(WindowBegin{std::move(enabled), std::move(parameters)});
+            }
+        };
+
+        for (const std::string& tool : tools) {
+            if (tool == Flow::input || tool == Flow::output) {
+                const ColorSpaceTransform transform = s.cst ? *s.cst : ColorSpaceTransform::legacy(tool, given);
+                if (std::optional<CSTStep> step = makeTransform(transform)) {
+                    steps.emplace_back(std::move(*step));
+                    if (int(steps.size()) - 1 == lead)
+                        lead = int(steps.size());
+                }
+                continue;
+            }
+            writeOpeners();
+            const std::optional<CorrectionStage> toolStage = correction_stage::fromName(tool);
+            if (!toolStage)
+                continue;
+            Grade sub = s;
+            sub.flows.reset();
+            sub.workingSpace = given.workingSpace;
+            sub.disabledStages = stagesOtherThan(*toolStage, s.disabledStages);
+            if (*toolStage == stage && (!inspecting || *inspecting == int(k))) {
+                curveMark = int(steps.size());
+                matched = true;
+            }
+            auto prepared = std::make_shared<const Prepared>(sub);
+            m_operations.push_back(prepared);
+            steps.emplace_back(Correction{std::move(prepared)});
+        }
+        writeOpeners();
+
+        if (inspecting && *inspecting == int(k)) {
+            flowMark = int(steps.size());
+            reachedInspected = true;
+        }
+
+        std::optional<LocalContrastSettings> local;
+        if (flow.holds(correction_stage::name(CorrectionStage::wheels)) && s.primaries) {
+            const LocalContrastSettings l{s.primaries->shadows.value_or(0.0), s.primaries->highlights.value_or(0.0),
+                                          s.primaries->midDetail.value_or(0.0),
+                                          given.workingSpace == WorkingSpace::davinci};
+            if (!l.isNeutral())
+                local = l;
+        }
+        const bool bracketed = key || window;
+        if (local && !bracketed)
+            steps.emplace_back(*local);
+
+        if (flow.holds(Flow::lut) && s.lut && s.lut->intensity > 0) {
+            if (std::shared_ptr<const CubeLUT> cube = CubeLUT::named(s.lut->file))
+                steps.emplace_back(Lut{std::move(cube), std::min(s.lut->intensity, 1.0), s.lut->tetrahedral.value_or(false)});
+        }
+        if (window)
+            steps.emplace_back(WindowEnd{});
+        if (key)
+            steps.emplace_back(KeyEnd{});
+        if (local && bracketed)
+            steps.emplace_back(*local);
+
+        if (flow.holds(Flow::sharpen) && s.sharpen && !s.sharpen->isNeutral())
+            steps.emplace_back(*s.sharpen);
+
+        if (!m_midGray && flow.holds(Flow::midGray))
+            m_midGray = Aid<MidGraySettings>{s.midGray.value_or(MidGraySettings()), lead};
+        if (!m_skinFalseColor && flow.holds(Flow::skinFalseColor))
+            m_skinFalseColor = Aid<SkinFalseColorSettings>{s.skinFalseColor.value_or(SkinFalseColorSettings()),
+                                                           int(steps.size())};
+        if (!m_falseColor && flow.holds(Flow::falseColor))
+            m_falseColor = Aid<FalseColorSettings>{s.falseColor.value_or(FalseColorSettings()), int(steps.size())};
+    }
+
+    m_curveIndex = (matched || !reachedInspected) ? curveMark : flowMark;
+
+    // The player shows sRGB: a last transform to another display encoding or gamut is converted.
+    m_preview.reset();
+    const auto last = std::find_if(steps.rbegin(), steps.rend(), [](const Step& s) { return std::holds_alternative<CSTStep>(s); });
+    if (last != steps.rend()) {
+        const CSTStep& step = std::get<CSTStep>(*last);
+        const ColorSpaceTransform& t = step.transform();
+        const bool plainSRGB = t.outputTransfer == Transfer::srgb && t.outputGamut == Gamut::rec709;
+        if (transfer::displayGamma(t.outputTransfer) && !plainSRGB)
+            m_preview = PreviewConversion{&step.output(), ColorEngine::rec709.inverse() * gamutMatrix(t.outputGamut, ColorEngine::rec709)};
+    }
+    m_steps = std::move(steps);
+}
+
+Prepared::SignalSpace Prepared::signalSpace(std::size_t index) const
+{
+    SignalSpace space{m_sourceSpace.gamut, m_sourceSpace.transfer, false};
+    if (!m_steps)
+        return space;
+    const size_t count = std::min(index, m_steps->size());
+    for (size_t i = 0; i < count; ++i) {
+        const Step& step = (*m_steps)[i];
+        if (std::holds_alternative<Lut>(step)) {
+            space.afterLUT = true;
+        } else if (const auto* transform = std::get_if<CSTStep>(&step)) {
+            space.gamut = transform->transform().outputGamut;
+            space.transfer = transform->transform().outputTransfer;
+            space.afterLUT = false;
+        }
+    }
+    return space;
+}
+
+Prepared::SignalSpace Prepared::signalSpace(const Grade& grade, int throughFlow)
+{
+    Grade copy = grade;
+    std::vector<Flow> flows = grade.flows.value_or(std::vector<Flow>{});
+    const size_t keep = throughFlow < 0 ? 0 : std::min(size_t(throughFlow) + 1, flows.size());
+    flows.resize(keep);
+    copy.flows = std::move(flows);
+    const Prepared prepared(copy);
+    return prepared.signalSpace(prepared.steps()->size());
+}
+
+} // namespace ColorEngine
