@@ -43,17 +43,6 @@ std::optional<CSTStep> makeTransform(const ColorSpaceTransform& transform)
     }
 }
 
-std::optional<HueCurveSet> usableHueCurves(const std::optional<std::map<HueCurveKind, HueCurve>>& curves)
-{
-    if (!curves)
-        return std::nullopt;
-    std::map<HueCurveKind, HueCurve> valid;
-    for (const auto& [kind, curve] : *curves)
-        if (curve.valid(kind))
-            valid.emplace(kind, curve);
-    return HueCurveSet::make(valid);
-}
-
 WindowSettings enabledWindows(const WindowSettings& settings)
 {
     WindowSettings result;
@@ -137,7 +126,7 @@ void Prepared::prepareSingleChain(const Grade& given)
                 m_curves[size_t(channel)] = found->second;
         }
     }
-    m_hueCurves = usableHueCurves(g.hueCurves);
+    m_hueCurves = HueCurveSet::make(g.hueCurves);
 
     m_wheelTints.clear();
     m_hasWheels = false;
