@@ -19,7 +19,6 @@ constexpr double kConverged = 0.0001;
 constexpr double kNeutral = 0.02;
 constexpr double kSingular = 1e-12;
 constexpr int kMaxUpdates = 12;
-constexpr double kWheelHue = 0.8660254;
 
 bool validFlow(const Grade& grade, int flow) { return grade.flows && flow >= 0 && size_t(flow) < grade.flows->size(); }
 
@@ -87,9 +86,7 @@ Parameters newton(const Probe& probe, Parameters start, Parameters step, Range l
 
 AdvancedWhiteBalance withWheel(AdvancedWhiteBalance balance, double x, double y)
 {
-    balance.red = x;
-    balance.green = -x / 2 + kWheelHue * y;
-    balance.blue = -x / 2 - kWheelHue * y;
+    balance.setWheel(x, y);
     return balance;
 }
 
@@ -127,7 +124,7 @@ Solution solve(const Grade& grade, int flow, const RGB& picked, std::string_view
 
 namespace resolvePrimaries {
 
-Balance balance(const Grade& grade, int flow, const RGB& picked)
+WhiteBalancePicker::TemperatureTint balance(const Grade& grade, int flow, const RGB& picked)
 {
     if (!validFlow(grade, flow))
         return {0.0, 0.0, bothRatiosNeutral(WhiteBalancePicker::error(ColorEngine::Prepared(grade).outputRGB(picked)))};
@@ -151,7 +148,7 @@ Balance balance(const Grade& grade, int flow, const RGB& picked)
 
 namespace whiteBalance {
 
-Balance balance(const Grade& grade, int flow, const RGB& picked)
+WhiteBalancePicker::TemperatureTint balance(const Grade& grade, int flow, const RGB& picked)
 {
     if (!validFlow(grade, flow))
         return {0.0, 0.0, false};

@@ -27,6 +27,13 @@ struct Solution {
     bool neutral = false;
 };
 
+// The result of the two temperature-and-tint solvers.
+struct TemperatureTint {
+    double temperature = 0.0;
+    double tint = 0.0;
+    bool neutral = false;
+};
+
 // Writes the two parameter values into a flow's settings.
 using Setter = std::function<void(Grade& settings, double x, double y)>;
 
@@ -47,23 +54,13 @@ Solution solve(const Grade& grade, int flow, const RGB& picked, std::string_view
 
 // The three balance tools' solvers.
 namespace resolvePrimaries {
-struct Balance {
-    double temperature = 0.0;
-    double tint = 0.0;
-    bool neutral = false;
-};
 // Temperature and tint of the "Log Wheels" primaries.
-Balance balance(const Grade& grade, int flow, const RGB& picked);
+WhiteBalancePicker::TemperatureTint balance(const Grade& grade, int flow, const RGB& picked);
 } // namespace resolvePrimaries
 
 namespace whiteBalance {
-struct Balance {
-    double temperature = 0.0;
-    double tint = 0.0;
-    bool neutral = false;
-};
 // Temperature and tint of the tool "Balanço de branco".
-Balance balance(const Grade& grade, int flow, const RGB& picked);
+WhiteBalancePicker::TemperatureTint balance(const Grade& grade, int flow, const RGB& picked);
 } // namespace whiteBalance
 
 namespace advancedWhiteBalance {
