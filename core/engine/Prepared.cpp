@@ -34,13 +34,26 @@ std::vector<const Flow*> activeFlows(const Grade& grade)
 // fallback space, so that preparation never fails.
 Mat3 gamutMatrix(Gamut g, const Mat3& fallback) { return gamut::matrix(g).value_or(fallback); }
 
+// A sampled curve whose table the camera profiles could not provide cannot be evaluated.
+bool evaluable(const TransferFunction& f) { return transfer::isAnalytic(f.transfer) || f.sampled.has_value(); }
+
+// Linear light stands in for a curve that cannot be evaluated, so that evaluation never throws.
+const TransferFunction& usableCurve(Transfer t)
+{
+    const auto& catalog = TransferFunction::catalog();
+    return evaluable(catalog[t]) ? catalog[t] : catalog[Transfer::linear];
+}
+
+// None when a gamut has no matrix or a curve cannot be evaluated.
 std::optional<CSTStep> makeTransform(const ColorSpaceTransform& transform)
 {
     try {
-        return CSTStep(transform);
+        CSTStep step(transform);
+        if (evaluable(step.input()) && evaluable(step.output()))
+            return step;
     } catch (const std::exception&) {
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 WindowSettings enabledWindows(const WindowSettings& settings)
@@ -96,9 +109,8 @@ void Prepared::prepareSingleChain(const Grade& given)
     m_previewMatrix = ColorEngine::rec709.inverse() * output;
     m_luminance = m_usesIntermediate ? working.row(1) : kRec709Luma;
 
-    const auto& catalog = TransferFunction::catalog();
-    m_inputCurve = &catalog[g.transfer];
-    m_outputCurve = &catalog[g.outputTransfer.value_or(Transfer::srgb)];
+    m_inputCurve = &usableCurve(g.transfer);
+    m_outputCurve = &usableCurve(g.outputTransfer.value_or(Transfer::srgb));
 
     std::optional<Mat3> b;
     if (g.whiteBalance && (g.whiteBalance->temperature != 0 || g.whiteBalance->tint != 0)) {

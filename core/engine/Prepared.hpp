@@ -11,6 +11,7 @@
 #include "model/LocalContrastSettings.hpp"
 #include "model/Mat3.hpp"
 #include "model/PicturePlace.hpp"
+#include "model/TransferFunction.hpp"
 #include "model/Vec3.hpp"
 
 #include <array>
@@ -21,7 +22,6 @@
 #include <variant>
 #include <vector>
 
-struct TransferFunction;
 
 namespace ColorEngine {
 

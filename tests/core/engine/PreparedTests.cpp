@@ -279,13 +279,22 @@ TEST(PreparedUnusableSettings, InvalidPrimariesAndCurvesCountAsAbsent)
     EXPECT_TRUE(p.masterCurve());
 }
 
-TEST(PreparedUnusableSettings, TransformWithoutGamutMatrixAddsNoStep)
+TEST(PreparedUnusableSettings, WithoutCameraProfilesNothingThrows)
 {
-    // Without the camera profiles a profile gamut has no matrix.
+    // Without the camera profiles a profile gamut has no matrix and the DJI curves no table.
     const testing_support::TempDir empty;
     const testing_support::ScopedEnv resources("QUORIN_RESOURCES", empty.path().string());
     ASSERT_FALSE(gamut::matrix(Gamut::panasonic));
     const Prepared p(graded({flow({Flow::input, curves}, withTransform(transform(Gamut::panasonic, Transfer::vlog,
-                                                                                  Gamut::rec709, Transfer::linear)))}));
+                                                                                  Gamut::rec709, Transfer::linear))),
+                             flow({Flow::input}, withTransform(transform(Gamut::rec709, Transfer::dlogM, Gamut::rec709,
+                                                                          Transfer::linear)))}));
     EXPECT_EQ(kinds(p), (std::vector<std::string>{"correction(" + curves + ")"}));
+
+    Grade single;
+    single.transfer = Transfer::dlogM;
+    single.gamut = Gamut::djiM;
+    const RGB c{0.2, 0.4, 0.6};
+    EXPECT_NO_THROW(Prepared(single).outputRGB(c));
+    EXPECT_EQ(Prepared(single).inputCurve().transfer, Transfer::linear);
 }
