@@ -12,7 +12,7 @@ namespace ColorEngine {
 
 class CSTStep {
 public:
-    // Throws std::invalid_argument when a gamut has no matrix. Uses the bundled gamut LUT.
+    // Throws CameraProfilesError when a gamut has no matrix. Uses the bundled gamut LUT.
     explicit CSTStep(const ColorSpaceTransform& transform);
     // The same with the given gamut LUT (none: the gamut-LUT path is never taken). The table must
     // outlive the step.

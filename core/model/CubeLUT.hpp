@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +17,8 @@ public:
     // Points per axis a LUT may have.
     static constexpr std::int64_t minSize = 2;
     static constexpr std::int64_t maxSize = 129;
+    // The largest .cube file read into memory.
+    static constexpr std::uintmax_t maxFileBytes = 512u << 20;
 
     // The reader's refusal; what() is the text shown to the user.
     class ParseError : public std::runtime_error {
@@ -41,8 +43,9 @@ public:
 
     // The LUT library folder.
     static std::filesystem::path folder();
-    // The cached or freshly loaded LUT of an installed file name; none on any failure.
-    static std::optional<CubeLUT> named(std::string_view name);
+    // The cached or freshly loaded LUT of an installed file name; null on any failure. Cached LUTs
+    // are shared, never copied.
+    static std::shared_ptr<const CubeLUT> named(std::string_view name);
     // Copies a .cube file into the library and returns its installed name. Throws ParseError for a
     // file the reader refuses and std::filesystem::filesystem_error for file failures.
     static std::string install(const std::filesystem::path& source);

@@ -35,6 +35,8 @@ struct PowerWindow {
     static constexpr size_t maxPoints = 64;
     // Length of a parameter block before its outline points.
     static constexpr size_t blockHeader = 14;
+    // Position of the outline point count in a block.
+    static constexpr size_t countPosition = 13;
 
     WindowKind kind = WindowKind::linear;
     double size = 50.0;

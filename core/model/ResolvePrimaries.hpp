@@ -80,7 +80,7 @@ struct ResolvePrimaries {
         struct Step {};
         using Kind = std::variant<Linear, Table, Step>;
 
-        Kind kind;
+        Kind kind = Step{};
         double pivot = 0.5;
 
         // Nothing for a contrast within 1e-9 of 1. Uses the bundled shapes.
@@ -116,7 +116,7 @@ struct ResolvePrimaries {
         RGB apply(const RGB& rgb) const;
 
     private:
-        bool m_hasWheels = false;
+        RGB (*m_apply)(const Prepared&, const RGB&) = nullptr;
     };
 
     // The balance built into the primaries; absent at exactly 0, 0.
