@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,7 +168,11 @@ TimedFrame readTimedFrame(std::string_view instance)
     }
     frame.image.width = width;
     frame.image.height = height;
-    frame.image.pixels.resize(std::size_t(pixelCount) * 4);
+    try {
+        frame.image.pixels.resize(std::size_t(pixelCount) * 4);
+    } catch (const std::bad_alloc&) {
+        throw corrupt(); // the image cannot be made
+    }
     if (!file.readExactly(frame.image.pixels.data(), std::size_t(pixelCount) * kFrameBytesPerPixel))
         throw corrupt();
     if constexpr (std::endian::native == std::endian::big) {

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThread>
 
 #include <atomic>
 #include <iostream>
