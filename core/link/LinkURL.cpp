@@ -66,6 +66,40 @@ bool validScheme(std::string_view scheme)
     return true;
 }
 
+// The host of "user@host:port".
+std::string_view hostOfAuthority(std::string_view authority)
+{
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority = authority.substr(at + 1);
+    if (const auto port = authority.rfind(':'); port != std::string_view::npos && authority.front() != '[')
+        authority = authority.substr(0, port);
+    return authority;
+}
+
+// "a=1&b&c=" as (a, 1), (b, none), (c, ""); nothing when an escape is malformed.
+std::optional<std::vector<std::pair<std::string, std::optional<std::string>>>> queryItems(std::string_view query)
+{
+    std::vector<std::pair<std::string, std::optional<std::string>>> items;
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        const auto end = std::min(query.find('&', start), query.size());
+        const std::string_view item = query.substr(start, end - start);
+        const auto equals = item.find('=');
+        auto name = percentDecoded(item.substr(0, equals));
+        std::optional<std::string> value;
+        if (equals != std::string_view::npos) {
+            value = percentDecoded(item.substr(equals + 1));
+            if (!value)
+                return std::nullopt;
+        }
+        if (!name)
+            return std::nullopt;
+        items.emplace_back(std::move(*name), std::move(value));
+        start = end + 1;
+    }
+    return items;
+}
+
 const URLParts* firstWithHost(const std::vector<std::optional<URLParts>>& parsed, std::string_view host)
 {
     for (const auto& parts : parsed)
@@ -101,45 +135,21 @@ std::optional<URLParts> parseURL(std::string_view url)
     URLParts parts;
     parts.scheme = std::string(url.substr(0, colon));
     std::string_view rest = url.substr(colon + 1);
-    if (const auto hash = rest.find('#'); hash != std::string_view::npos)
-        rest = rest.substr(0, hash);
-    std::string_view query;
-    bool hasQuery = false;
-    if (const auto question = rest.find('?'); question != std::string_view::npos) {
-        query = rest.substr(question + 1);
-        hasQuery = true;
-        rest = rest.substr(0, question);
-    }
+    rest = rest.substr(0, rest.find('#'));
+    const auto question = rest.find('?');
+    const std::string_view query = question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
+    rest = rest.substr(0, question);
     if (rest.substr(0, 2) == "//") {
-        const auto path = rest.find('/', 2);
-        std::string_view authority = rest.substr(2, path == std::string_view::npos ? path : path - 2);
-        if (const auto at = authority.rfind('@'); at != std::string_view::npos)
-            authority = authority.substr(at + 1);
-        if (const auto port = authority.rfind(':'); port != std::string_view::npos && authority.front() != '[')
-            authority = authority.substr(0, port);
-        auto host = percentDecoded(authority);
-        if (!host)
+        const std::string_view authority = rest.substr(2);
+        parts.host = percentDecoded(hostOfAuthority(authority.substr(0, authority.find('/'))));
+        if (!parts.host)
             return std::nullopt;
-        parts.host = std::move(*host);
     }
-    if (hasQuery && !query.empty()) {
-        std::size_t start = 0;
-        while (start <= query.size()) {
-            const auto end = std::min(query.find('&', start), query.size());
-            const std::string_view item = query.substr(start, end - start);
-            const auto equals = item.find('=');
-            auto name = percentDecoded(item.substr(0, equals));
-            if (!name)
-                return std::nullopt;
-            std::optional<std::string> value;
-            if (equals != std::string_view::npos) {
-                value = percentDecoded(item.substr(equals + 1));
-                if (!value)
-                    return std::nullopt;
-            }
-            parts.queryItems.emplace_back(std::move(*name), std::move(value));
-            start = end + 1;
-        }
+    if (!query.empty()) {
+        auto items = queryItems(query);
+        if (!items)
+            return std::nullopt;
+        parts.queryItems = std::move(*items);
     }
     return parts;
 }
