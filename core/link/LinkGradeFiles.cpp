@@ -46,10 +46,7 @@ bool acceptable(const LinkedTimeline& timeline)
         return std::all_of(clips.begin(), clips.end(),
                            [](const ClipRecord& clip) { return GradeCheck::accepts(clip.grade); });
     };
-    const auto groupAccepted = [](const ClipGroup& group) {
-        return GradeCheck::validFlows(group.pre) && GradeCheck::validFlows(group.post)
-            && (!group.templateFlows || GradeCheck::validFlows(*group.templateFlows));
-    };
+    const auto groupAccepted = [](const ClipGroup& group) { return GradeCheck::accepts(group); };
     return clipsAccepted(timeline.clips) && (!timeline.sources || clipsAccepted(*timeline.sources))
         && (!timeline.groups || std::all_of(timeline.groups->begin(), timeline.groups->end(), groupAccepted));
 }
