@@ -1,0 +1,134 @@
+#include "paths/Files.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::files {
+namespace {
+
+std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= size_t(written);
+    }
+    return true;
+}
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now and reports the close's own failure.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+bool writeAtomically(const std::filesystem::path& destination, std::string_view bytes, std::error_code& error,
+                     unsigned mode)
+{
+    error.clear();
+    const std::filesystem::path folder = destination.has_parent_path() ? destination.parent_path() : ".";
+    std::string pattern = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkstemp(pattern.data()));
+    if (fd.get() < 0) {
+        error = lastError();
+        return false;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(fd.get(), mode_t(mode) & ~mask) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (!ok)
+        error = lastError();
+    if (!fd.close() && ok) {
+        ok = false;
+        error = lastError();
+    }
+    if (ok && ::rename(pattern.c_str(), destination.c_str()) != 0) {
+        ok = false;
+        error = lastError();
+    }
+    if (!ok)
+        ::unlink(pattern.c_str());
+    return ok;
+}
+
+bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error)
+{
+    error.clear();
+    bytes.clear();
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        error = lastError();
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = lastError();
+            bytes.clear();
+            return false;
+        }
+        if (got == 0)
+            return true;
+        bytes.append(buffer, size_t(got));
+    }
+}
+
+bool moveWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& destination,
+                          std::error_code& error)
+{
+    error.clear();
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        error = lastError();
+        return false;
+    }
+    // The file system cannot rename without replacing: a hard link fails on a taken name just the same.
+    if (::link(source.c_str(), destination.c_str()) != 0) {
+        error = lastError();
+        return false;
+    }
+    if (::unlink(source.c_str()) != 0) {
+        error = lastError();
+        ::unlink(destination.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform::files

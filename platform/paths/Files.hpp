@@ -1,0 +1,27 @@
+#pragma once
+// Small file operations that several layers need: whole-file reads, atomic replacement and a move
+// that never replaces what is already there.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace platform::files {
+
+// Replaces the destination whole: the bytes go to a temporary file in the same folder, are flushed
+// to disk, and the temporary file is renamed over the destination, so a reader sees the old file or
+// the new one, never a part. Returns false and sets error on failure; the destination is then
+// unchanged and no temporary file is left behind. The new file has the given mode less the umask.
+bool writeAtomically(const std::filesystem::path& destination, std::string_view bytes, std::error_code& error,
+                     unsigned mode = 0644);
+
+// Reads a whole file. Returns false and sets error when it cannot be opened or read.
+bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error);
+
+// Renames source to destination only while nothing exists at destination (a taken name fails with
+// errc::file_exists and changes nothing).
+bool moveWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& destination,
+                          std::error_code& error);
+
+} // namespace platform::files
