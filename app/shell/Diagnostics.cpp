@@ -69,8 +69,10 @@ std::string operatingSystemVersion()
 
 const std::filesystem::path& folder()
 {
-    static const std::filesystem::path path = platform::paths::logs(platform::paths::kProductName);
-    return path;
+    // Never destroyed: the flush at exit still writes into it after static destructors ran.
+    static const std::filesystem::path* const path =
+        new std::filesystem::path(platform::paths::logs(platform::paths::kProductName));
+    return *path;
 }
 
 std::filesystem::path logFile() { return folder() / kLogName; }
