@@ -2,6 +2,8 @@
 
 #include "shell/DiagnosticsLog.hpp"
 
+#include "paths/Files.hpp"
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -34,20 +36,7 @@ std::atomic<bool> g_installed{false};
 // Only the terminate handler reads it, and install sets it before that handler exists.
 std::filesystem::path* g_folder = nullptr;
 
-void writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        size -= size_t(written);
-    }
-}
-
-void writeText(int fd, const char* text) { writeAll(fd, text, std::strlen(text)); }
+void writeText(int fd, const char* text) { platform::files::writeAll(fd, std::string_view(text, std::strlen(text))); }
 
 void writeNumber(int fd, int value)
 {
@@ -64,7 +53,7 @@ void writeNumber(int fd, int value)
         text[p++] = '-';
     while (length > 0)
         text[p++] = digits[--length];
-    writeAll(fd, text, size_t(p));
+    platform::files::writeAll(fd, std::string_view(text, size_t(p)));
 }
 
 const char* signalName(int number)
@@ -82,7 +71,7 @@ void onFatalSignal(int number)
     if (fd >= 0) {
         char stamp[kTimestampCapacity];
         const size_t length = formatTimestamp(std::time(nullptr), g_offset.load(), stamp);
-        writeAll(fd, stamp, length);
+        platform::files::writeAll(fd, std::string_view(stamp, length));
         writeText(fd, "  Fatal signal ");
         writeText(fd, signalName(number));
         writeText(fd, " (");

@@ -1,8 +1,8 @@
 #include "shell/DiagnosticsLog.hpp"
 
+#include "paths/Files.hpp"
 #include "paths/Paths.hpp"
 
-#include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -152,17 +152,7 @@ bool writeLine(const std::filesystem::path& folder, std::string_view message)
     }
     if (fd < 0)
         return false;
-    const char* data = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        data += written;
-        left -= size_t(written);
-    }
+    platform::files::writeAll(fd, line);
     ::close(fd);
     return created;
 }

@@ -11,23 +11,6 @@ namespace {
 
 std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= size_t(written);
-    }
-    return true;
-}
-
 // Closes a descriptor on every path out of a function.
 class FileDescriptor {
 public:
@@ -53,6 +36,22 @@ private:
 };
 
 } // namespace
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= size_t(written);
+    }
+    return true;
+}
 
 bool writeAtomically(const std::filesystem::path& destination, std::string_view bytes, std::error_code& error,
                      unsigned mode)

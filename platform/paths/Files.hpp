@@ -16,6 +16,10 @@ namespace platform::files {
 bool writeAtomically(const std::filesystem::path& destination, std::string_view bytes, std::error_code& error,
                      unsigned mode = 0644);
 
+// Writes all the bytes to an open descriptor, going on after interruptions and short writes. Calls
+// nothing but write(2), so a signal handler may use it. False when a write fails.
+bool writeAll(int fd, std::string_view bytes);
+
 // Reads a whole file. Returns false and sets error when it cannot be opened or read.
 bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error);
 
