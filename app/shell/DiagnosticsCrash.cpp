@@ -36,7 +36,10 @@ std::atomic<bool> g_installed{false};
 // Only the terminate handler reads it, and install sets it before that handler exists.
 std::filesystem::path* g_folder = nullptr;
 
-void writeText(int fd, const char* text) { platform::files::writeAll(fd, std::string_view(text, std::strlen(text))); }
+void writeText(int fd, const char* text)
+{
+    platform::files::writeAll(fd, std::string_view(text, std::strlen(text)));
+}
 
 void writeNumber(int fd, int value)
 {

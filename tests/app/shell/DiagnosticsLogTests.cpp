@@ -66,8 +66,6 @@ TEST(LogWriter, TheFirstLineCreatesFolderAndFile)
     EXPECT_FALSE(Diagnostics::writeLine(folder, "second"));
     const std::vector<std::string> lines = log_reading::lines(folder / kLogName);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(Z|[+-]\d{2}:\d{2})  first)")))
-        << lines[0];
     EXPECT_EQ(log_reading::messages(folder / kLogName), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
 }

@@ -8,12 +8,15 @@
 
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
 using platform::Defaults;
 using testing_support::readFile;
 using testing_support::runChild;
+using testing_support::startChild;
+using testing_support::waitChild;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
@@ -158,6 +161,25 @@ TEST_F(DefaultsTest, AConfigFolderThatCannotBeMadeFailsTheWrite)
     EXPECT_EQ(defaults.integerValue("Key"), std::nullopt);
 }
 
+TEST_F(DefaultsTest, ThreadsSharingOneInstanceLoseNoChange)
+{
+    constexpr int kThreads = 6;
+    constexpr int kKeys = 15;
+    Defaults defaults(kDomain);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kKeys; ++i) {
+                const std::string key = "t" + std::to_string(t) + "-" + std::to_string(i);
+                EXPECT_TRUE(defaults.set(key, i));
+                EXPECT_EQ(defaults.integerValue(key), i);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(Defaults(kDomain).persistentDomain().size(), size_t(kThreads * kKeys));
+}
+
 TEST(DefaultsDomain, OnlyBundleIdentifiersAreDomains)
 {
     for (const char* good : {"com.quorinpro.app", "pro.mirandel.dev", "local.mirandel.prototype", "a-b_c.1"})
@@ -183,10 +205,10 @@ TEST_F(DefaultsTest, EveryKindSurvivesANewProcessBothWays)
 
 TEST_F(DefaultsTest, WritersInTwoProcessesLoseNoChange)
 {
-    const pid_t first = testing_support::startChild(DEFAULTS_HELPER, {"write-many", kDomain, "a", "60"}, environment());
-    const pid_t second = testing_support::startChild(DEFAULTS_HELPER, {"write-many", kDomain, "b", "60"}, environment());
-    EXPECT_EQ(testing_support::waitChild(first).exitCode, 0);
-    EXPECT_EQ(testing_support::waitChild(second).exitCode, 0);
+    const pid_t first = startChild(DEFAULTS_HELPER, {"write-many", kDomain, "a", "60"}, environment());
+    const pid_t second = startChild(DEFAULTS_HELPER, {"write-many", kDomain, "b", "60"}, environment());
+    EXPECT_EQ(waitChild(first).exitCode, 0);
+    EXPECT_EQ(waitChild(second).exitCode, 0);
     const Defaults::Dictionary all = Defaults(kDomain).persistentDomain();
     EXPECT_EQ(all.size(), 120u);
     for (int i = 0; i < 60; ++i) {
@@ -199,7 +221,7 @@ TEST_F(DefaultsTest, ReadsWhileAnotherProcessWritesSeeWholeFiles)
 {
     Defaults reader(kDomain);
     ASSERT_TRUE(reader.set("Steady", true));
-    const pid_t writer = testing_support::startChild(DEFAULTS_HELPER, {"rewrite", kDomain, "150"}, environment());
+    const pid_t writer = startChild(DEFAULTS_HELPER, {"rewrite", kDomain, "150"}, environment());
     ASSERT_GT(writer, 0);
     // Reads until the writer is done; each one must see a complete file.
     int reads = 0;
