@@ -85,13 +85,41 @@ Defaults::Defaults(std::string domain) : m_domain(std::move(domain))
 
 std::filesystem::path Defaults::file() const { return paths::configHome() / (m_domain + ".json"); }
 
+Defaults::~Defaults()
+{
+    if (m_held >= 0)
+        ::close(m_held);
+}
+
+namespace {
+
+std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+} // namespace
+
 Defaults::Stamp Defaults::stampOf(const std::filesystem::path& file)
 {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0)
         return {};
-    return Stamp{true, info.st_dev, info.st_ino, info.st_size,
-                 std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+    return Stamp{true, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim)};
+}
+
+Defaults::Stamp Defaults::stampOf(int fd)
+{
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        return {};
+    return Stamp{true, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim)};
+}
+
+void Defaults::hold(int fd, const std::filesystem::path& file) const
+{
+    if (m_held >= 0)
+        ::close(m_held);
+    m_held = fd;
+    m_stamp = stampOf(fd);
+    m_stampFile = file;
 }
 
 std::optional<Defaults::Loaded> Defaults::load(const std::filesystem::path& file, std::error_code& error)
@@ -112,14 +140,21 @@ std::optional<Defaults::Loaded> Defaults::load(const std::filesystem::path& file
 void Defaults::refresh() const
 {
     const std::filesystem::path path = file();
-    const Stamp stamp = stampOf(path);
-    if (m_stamp && *m_stamp == stamp && m_stampFile == path)
+    if (m_stamp && m_stampFile == path && stampOf(path) == *m_stamp)
         return;
+    reload(path);
+}
+
+void Defaults::reload(const std::filesystem::path& path) const
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string text;
     std::error_code error;
-    std::optional<Loaded> loaded = load(path, error);
-    m_document = loaded ? std::move(loaded->document) : DefaultsDocument{};
-    m_stamp = stamp;
-    m_stampFile = path;
+    std::optional<DefaultsDocument> document;
+    if (fd >= 0 && files::readWhole(fd, text, error))
+        document = DefaultsDocument::decode(text);
+    m_document = document ? std::move(*document) : DefaultsDocument{};
+    hold(fd, path);
 }
 
 template <typename T>
@@ -188,9 +223,7 @@ bool Defaults::write(Change change)
         return false; // unreadable for another reason than absence: never write over it
     DefaultsDocument next = loaded->document;
     if (!change(next)) {
-        m_document = std::move(loaded->document);
-        m_stamp = stampOf(path);
-        m_stampFile = path;
+        reload(path);
         return true;
     }
     const std::optional<std::string> text = next.encode();
@@ -202,8 +235,8 @@ bool Defaults::write(Change change)
     if (!files::writeAtomically(path, *text, error, kFileMode))
         return false;
     m_document = std::move(next);
-    m_stamp = stampOf(path);
-    m_stampFile = path;
+    // Under the writer lock nobody else replaced it: what is open now is what was written.
+    hold(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path);
     return true;
 }
 

@@ -4,7 +4,8 @@
 //
 // Reads come from a process-local copy of the file. Every read first compares the file's identity,
 // size and modification time with the copy's and reads the file again when they differ, so changes
-// written by another process are seen on the next read. Writers replace the file atomically (a
+// written by another process are seen on the next read. The file the copy came from is held open,
+// so its inode number cannot be reused by a newer file that would then look unchanged. Writers replace the file atomically (a
 // reader sees the old file or the new one) and take an advisory lock on "<domain>.json.lock" while
 // they read, change and write it, so two processes writing at once lose neither change.
 //
@@ -40,6 +41,9 @@ public:
     // A domain is a bundle identifier: ASCII letters, digits, '.', '-' and '_', not starting with
     // '.', at most kMaxDomainLength characters. Throws std::invalid_argument for anything else.
     explicit Defaults(std::string domain);
+    ~Defaults();
+    Defaults(const Defaults&) = delete;
+    Defaults& operator=(const Defaults&) = delete;
     static constexpr size_t kMaxDomainLength = 200;
     static bool validDomain(std::string_view domain);
 
@@ -87,12 +91,17 @@ private:
     };
 
     static Stamp stampOf(const std::filesystem::path& file);
+    static Stamp stampOf(int fd);
     static std::optional<Loaded> load(const std::filesystem::path& file, std::error_code& error);
 
     template <typename T>
     std::optional<T> typed(std::string_view key) const;
     // Brings the copy up to date with the file; m_mutex is held.
     void refresh() const;
+    // Reads the file into the copy; m_mutex is held.
+    void reload(const std::filesystem::path& file) const;
+    // Keeps fd (or nothing, for -1) open as the file the copy came from.
+    void hold(int fd, const std::filesystem::path& file) const;
     // Runs one change under the file lock against the file's latest contents and writes the result.
     template <typename Change>
     bool write(Change change);
@@ -102,6 +111,7 @@ private:
     mutable std::optional<Stamp> m_stamp; // none: the copy must be read again
     mutable std::filesystem::path m_stampFile;
     mutable DefaultsDocument m_document;
+    mutable int m_held = -1;
     Dictionary m_registered;
 };
 

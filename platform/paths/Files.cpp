@@ -1,6 +1,7 @@
 #include "paths/Files.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +36,29 @@ private:
     int m_fd = -1;
 };
 
+// The process's umask, read without setting it: setting it, even for a moment, would change the mode
+// of files other threads create meanwhile.
+mode_t currentUmask()
+{
+    const FileDescriptor fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    char buffer[4096];
+    const ssize_t got = fd.get() < 0 ? -1 : ::read(fd.get(), buffer, sizeof buffer);
+    if (got > 0) {
+        const std::string_view status(buffer, size_t(got));
+        constexpr std::string_view key = "Umask:";
+        if (const size_t at = status.find(key); at != std::string_view::npos) {
+            const size_t digits = status.find_first_of("01234567", at + key.size());
+            unsigned value = 0;
+            if (digits != std::string_view::npos &&
+                std::from_chars(status.data() + digits, status.data() + status.size(), value, 8).ec == std::errc())
+                return mode_t(value);
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 } // namespace
 
 bool writeAll(int fd, std::string_view bytes)
@@ -64,8 +88,7 @@ bool writeAtomically(const std::filesystem::path& destination, std::string_view 
         error = lastError();
         return false;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    const mode_t mask = currentUmask();
     bool ok = ::fchmod(fd.get(), mode_t(mode) & ~mask) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     if (!ok)
         error = lastError();
@@ -82,18 +105,13 @@ bool writeAtomically(const std::filesystem::path& destination, std::string_view 
     return ok;
 }
 
-bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error)
+bool readWhole(int fd, std::string& bytes, std::error_code& error)
 {
     error.clear();
     bytes.clear();
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        error = lastError();
-        return false;
-    }
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -105,6 +123,17 @@ bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error
             return true;
         bytes.append(buffer, size_t(got));
     }
+}
+
+bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error)
+{
+    bytes.clear();
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        error = lastError();
+        return false;
+    }
+    return readWhole(fd.get(), bytes, error);
 }
 
 bool moveWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& destination,

@@ -22,6 +22,8 @@ bool writeAll(int fd, std::string_view bytes);
 
 // Reads a whole file. Returns false and sets error when it cannot be opened or read.
 bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error);
+// Reads from an open descriptor to its end.
+bool readWhole(int fd, std::string& bytes, std::error_code& error);
 
 // Renames source to destination only while nothing exists at destination (a taken name fails with
 // errc::file_exists and changes nothing).

@@ -28,6 +28,27 @@ TEST(Files, WriteAtomicallyReplacesTheWholeFileWithTheGivenMode)
     EXPECT_EQ(entries(dir.path()), 1u) << "no temporary file is left";
 }
 
+TEST(Files, TheNewFilesModeIsTheGivenOneLessTheUmask)
+{
+    const TempDir dir;
+    struct Case {
+        mode_t umask;
+        unsigned mode;
+        unsigned expected;
+    };
+    for (const Case c : {Case{0022, 0644, 0644}, Case{0077, 0644, 0600}, Case{0022, 0666, 0644}, Case{0, 0600, 0600}}) {
+        SCOPED_TRACE(c.umask);
+        const mode_t old = ::umask(c.umask);
+        std::error_code error;
+        const bool written = platform::files::writeAtomically(dir / "f", "x", error, c.mode);
+        ::umask(old);
+        ASSERT_TRUE(written) << error.message();
+        struct stat info {};
+        ASSERT_EQ(::stat((dir / "f").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.expected);
+    }
+}
+
 TEST(Files, FailedWriteLeavesNothingBehind)
 {
     const TempDir dir;
