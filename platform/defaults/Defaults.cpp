@@ -50,6 +50,8 @@ private:
     int m_fd = -1;
 };
 
+std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
 std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix)
 {
     std::filesystem::path result = file;
@@ -90,12 +92,6 @@ Defaults::~Defaults()
     if (m_held >= 0)
         ::close(m_held);
 }
-
-namespace {
-
-std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
-} // namespace
 
 Defaults::Stamp Defaults::stampOf(const std::filesystem::path& file)
 {
