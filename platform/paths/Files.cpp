@@ -105,17 +105,22 @@ bool writeAtomically(const std::filesystem::path& destination, std::string_view 
     return ok;
 }
 
-bool readWhole(int fd, std::string& bytes, std::error_code& error)
+bool readWhole(int fd, std::string& bytes, std::error_code& error, size_t maxBytes)
 {
     error.clear();
     bytes.clear();
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = std::make_error_code(std::errc::is_a_directory);
+        return false;
+    }
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            error = lastError();
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || bytes.size() + size_t(got) > maxBytes) {
+            error = got < 0 ? lastError() : std::error_code(EFBIG, std::generic_category());
             bytes.clear();
             return false;
         }
@@ -125,7 +130,7 @@ bool readWhole(int fd, std::string& bytes, std::error_code& error)
     }
 }
 
-bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error)
+bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error, size_t maxBytes)
 {
     bytes.clear();
     const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -133,7 +138,7 @@ bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error
         error = lastError();
         return false;
     }
-    return readWhole(fd.get(), bytes, error);
+    return readWhole(fd.get(), bytes, error, maxBytes);
 }
 
 bool moveWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& destination,

@@ -2,6 +2,7 @@
 // Small file operations that several layers need: whole-file reads, atomic replacement and a move
 // that never replaces what is already there.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,10 +21,13 @@ bool writeAtomically(const std::filesystem::path& destination, std::string_view 
 // nothing but write(2), so a signal handler may use it. False when a write fails.
 bool writeAll(int fd, std::string_view bytes);
 
-// Reads a whole file. Returns false and sets error when it cannot be opened or read.
-bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error);
-// Reads from an open descriptor to its end.
-bool readWhole(int fd, std::string& bytes, std::error_code& error);
+// Reads a whole file. Returns false and sets error when it cannot be opened or read, is a folder
+// (errc::is_a_directory) or holds more than maxBytes (EFBIG); bytes are then empty.
+inline constexpr size_t kMaxReadBytes = size_t(1) << 30;
+bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error,
+               size_t maxBytes = kMaxReadBytes);
+// The same from an open descriptor, to its end.
+bool readWhole(int fd, std::string& bytes, std::error_code& error, size_t maxBytes = kMaxReadBytes);
 
 // Renames source to destination only while nothing exists at destination (a taken name fails with
 // errc::file_exists and changes nothing).

@@ -75,6 +75,21 @@ TEST(Files, ReadWholeReadsBytesAndReportsAMissingFile)
     EXPECT_EQ(read, bytes);
     EXPECT_FALSE(platform::files::readWhole(dir / "none", read, error));
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(platform::files::readWhole(dir.path(), read, error));
+    EXPECT_EQ(error, std::errc::is_a_directory);
+}
+
+TEST(Files, ReadWholeRefusesAFileOverItsLimit)
+{
+    const TempDir dir;
+    { std::ofstream(dir / "f") << std::string(100, 'x'); }
+    std::string read;
+    std::error_code error;
+    EXPECT_TRUE(platform::files::readWhole(dir / "f", read, error, 100));
+    EXPECT_EQ(read.size(), 100u);
+    EXPECT_FALSE(platform::files::readWhole(dir / "f", read, error, 99));
+    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_TRUE(read.empty());
 }
 
 TEST(Files, MoveWithoutReplacingNeverOverwrites)
