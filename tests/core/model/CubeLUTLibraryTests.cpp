@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -130,6 +132,21 @@ TEST_F(CubeLUTLibrary, NamedRetriesFailuresAndKeepsWhatItLoaded)
 
     std::filesystem::remove(library() / "later.cube");
     EXPECT_EQ(CubeLUT::named("later.cube"), loaded);
+}
+
+TEST_F(CubeLUTLibrary, ConcurrentRequestsShareOneLoadedLUT)
+{
+    write(library() / "shared.cube", kIdentity);
+    constexpr int kThreads = 8;
+    std::vector<std::shared_ptr<const CubeLUT>> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&results, i] { results[size_t(i)] = CubeLUT::named("shared.cube"); });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_NE(results[0], nullptr);
+    for (const auto& result : results)
+        EXPECT_EQ(result, results[0]);
 }
 
 } // namespace
