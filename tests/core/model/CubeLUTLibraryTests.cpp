@@ -92,6 +92,7 @@ TEST_F(CubeLUTLibrary, InstallDoesNotCacheALUTUnderANameHoldingOtherText)
 TEST_F(CubeLUTLibrary, InstallPassesOnReadAndParseFailures)
 {
     EXPECT_THROW(CubeLUT::install(temp / "missing.cube"), std::filesystem::filesystem_error);
+    EXPECT_THROW(CubeLUT::install(temp.path()), std::filesystem::filesystem_error);
     const auto invalidText = temp / "latin1.cube";
     write(invalidText, "TITLE \"caf\xE9\"\n" + kIdentity);
     EXPECT_THROW(CubeLUT::install(invalidText), std::filesystem::filesystem_error);
