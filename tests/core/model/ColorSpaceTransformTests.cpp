@@ -3,6 +3,8 @@
 #include "model/CSTTransform.hpp"
 #include "model/TransferFunction.hpp"
 
+#include "ExpectRGB.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,12 +22,6 @@ ColorSpaceTransform cst(Gamut inGamut, Transfer inTransfer, Gamut outGamut, Tran
 }
 
 ColorSpaceTransform read(std::string_view text) { return json::decode<ColorSpaceTransform>(json::parse(text)); }
-
-void expectNear(const RGB& actual, const RGB& expected, double tolerance, const std::string& what)
-{
-    for (size_t c = 0; c < 3; ++c)
-        EXPECT_NEAR(actual[c], expected[c], tolerance) << what << ", channel " << c;
-}
 
 TEST(ColorSpaceTransform, FixedValuesAndSwapped)
 {

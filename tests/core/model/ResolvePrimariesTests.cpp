@@ -2,6 +2,8 @@
 
 #include "TempDir.hpp"
 
+#include "ExpectRGB.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -19,12 +21,6 @@ using Contrast = ResolvePrimaries::Contrast;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-void expectNear(const RGB& actual, const RGB& expected, double tolerance, const std::string& what)
-{
-    for (size_t c = 0; c < 3; ++c)
-        EXPECT_NEAR(actual[c], expected[c], tolerance) << what << ", channel " << c;
-}
 
 // Contrast shapes with every curve given by `curve(k, x)` at x = j/256.
 ContrastShapes shapes(const std::function<double(int, double)>& curve)

@@ -2,6 +2,8 @@
 
 #include "TempDir.hpp"
 
+#include "ExpectRGB.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,12 +54,6 @@ RGB gridPoint(const ResolveGamutLUT::Table& table, int r, int g, int b)
 {
     const size_t at = size_t(((b * kSize + g) * kSize + r) * 3);
     return {table[at], table[at + 1], table[at + 2]};
-}
-
-void expectNear(const RGB& actual, const RGB& expected, double tolerance, const std::string& what)
-{
-    for (size_t c = 0; c < 3; ++c)
-        EXPECT_NEAR(actual[c], expected[c], tolerance) << what << ", channel " << c;
 }
 
 TEST(ResolveGamutLUT, LoadsOnlyFilesOfTheExactSize)
