@@ -1,5 +1,7 @@
 #include "model/QualifierSettings.hpp"
 
+#include "model/SoftEdge.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -91,8 +93,7 @@ Picks summarise(const std::vector<RGB>& colours)
 
 double QualifierSettings::smooth(double t)
 {
-    const double c = std::clamp(t, 0.0, 1.0);
-    return c * c * (3.0 - 2.0 * c);
+    return softEdge::smooth(t);
 }
 
 double QualifierSettings::range(double value, double low, double high, double lowSoft, double highSoft)

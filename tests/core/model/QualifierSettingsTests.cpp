@@ -88,6 +88,7 @@ TEST(QualifierSettings, RangeEdgesAreSmoothOrHardAndInclusive)
         {"centre of a soft high edge", 80.0, 20.0, 80.0, 0.0, 6.0, 0.5},
         {"beyond a soft high edge", 83.0, 20.0, 80.0, 0.0, 6.0, 0.0},
         {"not a number", NAN, 20.0, 80.0, 0.0, 0.0, 0.0},
+        {"not a number on soft edges", NAN, 20.0, 80.0, 4.0, 4.0, 0.0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(QualifierSettings::range(c.value, c.low, c.high, c.lowSoft, c.highSoft), c.factor, 1e-9)

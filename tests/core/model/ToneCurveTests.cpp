@@ -44,8 +44,12 @@ TEST(ToneCurve, FreeKnotsPassThroughTheirKnotsInTheWarp)
     const std::vector<double> Y{0.2, 0.3, 0.7, 0.8};
     const ToneCurve curve = freeCurve(X, Y);
     ASSERT_TRUE(curve.valid());
-    for (size_t i = 0; i < X.size(); ++i)
+    const std::optional<Spline> prepared = curve.spline();
+    ASSERT_TRUE(prepared);
+    for (size_t i = 0; i < X.size(); ++i) {
         EXPECT_NEAR(curve.apply(Spline::unbend(X[i])), Spline::unbend(Y[i]), 1e-9) << i;
+        EXPECT_EQ(curve.apply(Spline::unbend(X[i]), prepared), curve.apply(Spline::unbend(X[i]))) << i;
+    }
     // Inner end knots hold their values flat.
     for (const double x : {-1.0, 0.0, 0.05})
         EXPECT_DOUBLE_EQ(curve.apply(x), Spline::unbend(0.2)) << x;
