@@ -54,24 +54,20 @@ struct Bracket {
 
 RGB Prepared::run(const Step& step, const RGB& rgb) const
 {
-    switch (step.index()) {
-    case 0:
-        return std::get<CSTStep>(step).apply(rgb);
-    case 1: {
-        const Prepared& q = *std::get<Correction>(step).grade;
+    if (const auto* transform = std::get_if<CSTStep>(&step))
+        return transform->apply(rgb);
+    if (const auto* correction = std::get_if<Correction>(&step)) {
+        const Prepared& q = *correction->grade;
         if (m_usesIntermediate)
             return encodeDI(q.postCurve(q.preCurve(decodeDI(rgb))));
         return q.postCurve(q.preCurve(rgb));
     }
-    case 2: {
-        const Lut& lut = std::get<Lut>(step);
-        const RGB sampled = lut.tetrahedral ? lut.cube->sampleTetrahedral(rgb) : lut.cube->sample(rgb);
-        return mix(rgb, sampled, lut.intensity);
+    if (const auto* lut = std::get_if<Lut>(&step)) {
+        const RGB sampled = lut->tetrahedral ? lut->cube->sampleTetrahedral(rgb) : lut->cube->sample(rgb);
+        return mix(rgb, sampled, lut->intensity);
     }
-    default:
-        // Neighbourhood corrections and bracket markers leave a single colour alone.
-        return rgb;
-    }
+    // Neighbourhood corrections and bracket markers leave a single colour alone.
+    return rgb;
 }
 
 RGB Prepared::runAll(std::span<const Step> steps, const RGB& input, const PicturePlace* place) const
