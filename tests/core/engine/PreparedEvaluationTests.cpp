@@ -301,6 +301,21 @@ TEST(PreparedEvaluation, StageSwitchesAndTheInspectedFlowProbe)
     EXPECT_EQ(atStart.curveInput(c), c);
 }
 
+TEST(PreparedEvaluation, RangesSplitInsideABracketBlendNothing)
+{
+    // The key is 0 for this bright grey, so the whole grade leaves it alone; split at the curves
+    // the first half is still inside the open bracket and the second meets a closer without opener.
+    Grade s = keyed(luminanceKey(0, 60));
+    s.curves = std::map<CurveChannel, ToneCurve>{{CurveChannel::master, raisedCurve()}};
+    const Prepared p(graded({flow({Flow::qualifier, exposure, curves}, s)}), 0, CorrectionStage::curves);
+    const RGB c = RGB::splat(1.0);
+    ASSERT_EQ(p.curveIndex(), 2);
+    EXPECT_EQ(p.outputRGB(c), c);
+    expectNear(p.curveInput(c), c * 2.0, 1e-12);
+    const RGB mid = RGB::splat(0.4);
+    expectNear(p.outputFromCurves(mid), mid + (raisedCurve().apply(0.4) - 0.4), 1e-12);
+}
+
 TEST(PreparedEvaluation, PreviewConvertsOtherDisplayEncodings)
 {
     const RGB c{0.2, 0.5, 0.9};
