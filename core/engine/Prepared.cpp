@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ColorEngine {
 
@@ -66,6 +67,68 @@ WindowSettings enabledWindows(const WindowSettings& settings)
     return result;
 }
 
+// The brackets and denoise step a flow's tools and settings ask for, decided once.
+class Brackets {
+public:
+    explicit Brackets(const Flow& flow)
+        : m_denoise(flow.holds(Flow::noiseReduction) && flow.settings.noise && !flow.settings.noise->isNeutral())
+        , m_key(flow.holds(Flow::qualifier) && flow.settings.qualifier.has_value())
+        , m_window(flow.holds(Flow::window) && flow.settings.windows && flow.settings.windows->isActive())
+    {
+    }
+
+    bool any() const { return m_key || m_window; }
+
+    // Before the flow's first tool that is not a transform.
+    void open(const Grade& s, std::vector<Prepared::Step>& steps) const
+    {
+        if (m_denoise)
+            steps.emplace_back(*s.noise);
+        if (m_key)
+            steps.emplace_back(Prepared::KeyBegin{*s.qualifier});
+        if (m_window) {
+            WindowSettings enabled = enabledWindows(*s.windows);
+            std::vector<double> parameters = enabled.shaderParameters();
+            steps.emplace_back(Prepared::WindowBegin{std::move(enabled), std::move(parameters)});
+        }
+    }
+
+    // Brackets nest: the window closes first.
+    void close(std::vector<Prepared::Step>& steps) const
+    {
+        if (m_window)
+            steps.emplace_back(Prepared::WindowEnd{});
+        if (m_key)
+            steps.emplace_back(Prepared::KeyEnd{});
+    }
+
+private:
+    bool m_denoise = false;
+    bool m_key = false;
+    bool m_window = false;
+};
+
+std::optional<LocalContrastSettings> localStep(const Flow& flow, const Grade& given)
+{
+    if (!flow.holds(correction_stage::name(CorrectionStage::wheels)) || !flow.settings.primaries)
+        return std::nullopt;
+    LocalContrastSettings local = flow.settings.primaries->local();
+    local.logEncoded = given.workingSpace == WorkingSpace::davinci;
+    return local.isNeutral() ? std::nullopt : std::optional(local);
+}
+
+// A LUT that does not load adds no step.
+std::optional<Prepared::Lut> lutStep(const Flow& flow)
+{
+    const std::optional<CustomLUT>& lut = flow.settings.lut;
+    if (!flow.holds(Flow::lut) || !lut || !(lut->intensity > 0))
+        return std::nullopt;
+    std::shared_ptr<const CubeLUT> cube = CubeLUT::named(lut->file);
+    if (!cube)
+        return std::nullopt;
+    return Prepared::Lut{std::move(cube), std::min(lut->intensity, 1.0), lut->tetrahedral.value_or(false)};
+}
+
 std::set<CorrectionStage> stagesOtherThan(CorrectionStage stage, const std::optional<std::set<CorrectionStage>>& more)
 {
     std::set<CorrectionStage> result = more.value_or(std::set<CorrectionStage>{});
@@ -73,6 +136,16 @@ std::set<CorrectionStage> stagesOtherThan(CorrectionStage stage, const std::opti
         if (s != stage)
             result.insert(s);
     return result;
+}
+
+// The settings of one flow reduced to one stage, in the grade's working space.
+Grade stageGrade(const Grade& settings, CorrectionStage stage, const Grade& given)
+{
+    Grade sub = settings;
+    sub.flows.reset();
+    sub.workingSpace = given.workingSpace;
+    sub.disabledStages = stagesOtherThan(stage, settings.disabledStages);
+    return sub;
 }
 
 } // namespace
@@ -177,30 +250,12 @@ void Prepared::prepareSteps(const Grade& given, std::optional<int> inspecting, C
         if (flow.isBypassed())
             continue;
         const Grade& s = flow.settings;
-        const auto& tools = flow.tools;
+        const Brackets brackets(flow);
+        // After the run of transforms at the start of the flow's steps.
         int lead = int(steps.size());
-
-        const bool denoise = flow.holds(Flow::noiseReduction) && s.noise && !s.noise->isNeutral();
-        const bool key = flow.holds(Flow::qualifier) && s.qualifier.has_value();
-        const bool window = flow.holds(Flow::window) && s.windows && s.windows->isActive();
-
         bool openersWritten = false;
-        const auto writeOpeners = [&] {
-            if (openersWritten)
-                return;
-            openersWritten = true;
-            if (denoise)
-                steps.emplace_back(*s.noise);
-            if (key)
-                steps.emplace_back(KeyBegin{*s.qualifier});
-            if (window) {
-                WindowSettings enabled = enabledWindows(*s.windows);
-                std::vector<double> parameters = enabled.shaderParameters();
-                steps.emplace_back(WindowBegin{std::move(enabled), std::move(parameters)});
-            }
-        };
 
-        for (const std::string& tool : tools) {
+        for (const std::string& tool : flow.tools) {
             if (tool == Flow::input || tool == Flow::output) {
                 const ColorSpaceTransform transform = s.cst ? *s.cst : ColorSpaceTransform::legacy(tool, given);
                 if (std::optional<CSTStep> step = makeTransform(transform)) {
@@ -210,62 +265,39 @@ void Prepared::prepareSteps(const Grade& given, std::optional<int> inspecting, C
                 }
                 continue;
             }
-            writeOpeners();
+            if (!std::exchange(openersWritten, true))
+                brackets.open(s, steps);
             const std::optional<CorrectionStage> toolStage = correction_stage::fromName(tool);
             if (!toolStage)
                 continue;
-            Grade sub = s;
-            sub.flows.reset();
-            sub.workingSpace = given.workingSpace;
-            sub.disabledStages = stagesOtherThan(*toolStage, s.disabledStages);
             if (*toolStage == stage && (!inspecting || *inspecting == int(k))) {
                 curveMark = int(steps.size());
                 matched = true;
             }
-            auto prepared = std::make_shared<const Prepared>(sub);
+            auto prepared = std::make_shared<const Prepared>(stageGrade(s, *toolStage, given));
             m_operations.push_back(prepared);
             steps.emplace_back(Correction{std::move(prepared)});
         }
-        writeOpeners();
+        if (!openersWritten)
+            brackets.open(s, steps);
 
         if (inspecting && *inspecting == int(k)) {
             flowMark = int(steps.size());
             reachedInspected = true;
         }
 
-        std::optional<LocalContrastSettings> local;
-        if (flow.holds(correction_stage::name(CorrectionStage::wheels)) && s.primaries) {
-            const LocalContrastSettings l{s.primaries->shadows.value_or(0.0), s.primaries->highlights.value_or(0.0),
-                                          s.primaries->midDetail.value_or(0.0),
-                                          given.workingSpace == WorkingSpace::davinci};
-            if (!l.isNeutral())
-                local = l;
-        }
-        const bool bracketed = key || window;
-        if (local && !bracketed)
+        const std::optional<LocalContrastSettings> local = localStep(flow, given);
+        if (local && !brackets.any())
             steps.emplace_back(*local);
-
-        if (flow.holds(Flow::lut) && s.lut && s.lut->intensity > 0) {
-            if (std::shared_ptr<const CubeLUT> cube = CubeLUT::named(s.lut->file))
-                steps.emplace_back(Lut{std::move(cube), std::min(s.lut->intensity, 1.0), s.lut->tetrahedral.value_or(false)});
-        }
-        if (window)
-            steps.emplace_back(WindowEnd{});
-        if (key)
-            steps.emplace_back(KeyEnd{});
-        if (local && bracketed)
+        if (std::optional<Lut> lut = lutStep(flow))
+            steps.emplace_back(std::move(*lut));
+        brackets.close(steps);
+        if (local && brackets.any())
             steps.emplace_back(*local);
-
         if (flow.holds(Flow::sharpen) && s.sharpen && !s.sharpen->isNeutral())
             steps.emplace_back(*s.sharpen);
 
-        if (!m_midGray && flow.holds(Flow::midGray))
-            m_midGray = Aid<MidGraySettings>{s.midGray.value_or(MidGraySettings()), lead};
-        if (!m_skinFalseColor && flow.holds(Flow::skinFalseColor))
-            m_skinFalseColor = Aid<SkinFalseColorSettings>{s.skinFalseColor.value_or(SkinFalseColorSettings()),
-                                                           int(steps.size())};
-        if (!m_falseColor && flow.holds(Flow::falseColor))
-            m_falseColor = Aid<FalseColorSettings>{s.falseColor.value_or(FalseColorSettings()), int(steps.size())};
+        takeAids(flow, lead, int(steps.size()));
     }
 
     m_curveIndex = (matched || !reachedInspected) ? curveMark : flowMark;
@@ -281,6 +313,17 @@ void Prepared::prepareSteps(const Grade& given, std::optional<int> inspecting, C
             m_preview = PreviewConversion{&step.output(), ColorEngine::rec709.inverse() * gamutMatrix(t.outputGamut, ColorEngine::rec709)};
     }
     m_steps = std::move(steps);
+}
+
+void Prepared::takeAids(const Flow& flow, int lead, int count)
+{
+    const Grade& s = flow.settings;
+    if (!m_midGray && flow.holds(Flow::midGray))
+        m_midGray = Aid<MidGraySettings>{s.midGray.value_or(MidGraySettings()), lead};
+    if (!m_skinFalseColor && flow.holds(Flow::skinFalseColor))
+        m_skinFalseColor = Aid<SkinFalseColorSettings>{s.skinFalseColor.value_or(SkinFalseColorSettings()), count};
+    if (!m_falseColor && flow.holds(Flow::falseColor))
+        m_falseColor = Aid<FalseColorSettings>{s.falseColor.value_or(FalseColorSettings()), count};
 }
 
 Prepared::SignalSpace Prepared::signalSpace(std::size_t index) const

@@ -140,6 +140,8 @@ private:
 
     void prepareSingleChain(const Grade& given);
     void prepareSteps(const Grade& given, std::optional<int> inspecting, CorrectionStage stage);
+    // Each aid is taken from the first flow that lists it.
+    void takeAids(const Flow& flow, int lead, int count);
 
     // The display conversion of previewRGB: decode, matrix, encode as sRGB.
     struct PreviewConversion {
