@@ -216,6 +216,17 @@ TEST(LocalContrast, MidDetailOnUniformPictures)
     EXPECT_GT(maxDifference(localContrast::apply(midDetail, coloured, coloured.width), coloured), 1e-3f);
 }
 
+TEST(LocalContrast, TilesTakeTheFrameWidthForTheirRadius)
+{
+    const LocalContrastSettings s{0, 0, 100, true};
+    const Picture tile = edge(64, 4);
+    // At the tile's own width the blur is narrow; at the frame's width it spans the whole tile.
+    const Picture asFrame = localContrast::apply(s, tile, 1920);
+    const Picture asTile = localContrast::apply(s, tile, tile.width);
+    EXPECT_GT(maxDifference(asFrame, asTile), 1e-3f);
+    EXPECT_EQ(asFrame, localContrast::apply(s, tile, 1920));
+}
+
 TEST(LocalContrast, ShadowsLiftDarkAreas)
 {
     const LocalContrastSettings lift{100, 0, 0, true};
