@@ -46,7 +46,7 @@ inline constexpr int kMaxDocumentDepth = 64;
 inline constexpr int kMaxContainerDepth = 8;
 // Element visits per project before the document is refused as too complex (nested compound clips
 // that use each other many times multiply the work).
-inline constexpr long kMaxVisits = 20'000'000;
+inline constexpr long kMaxVisits = 5'000'000;
 
 // Whether the URL text is a file URL naming an .fcpxml file or an .fcpxmld bundle (any letter case).
 bool accepts(std::string_view url);

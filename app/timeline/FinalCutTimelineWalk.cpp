@@ -161,6 +161,9 @@ private:
                 visitChildren(element, position, childStart, "mc-source");
         } else if (name == "sync-clip") {
             syncClip(element, position, start);
+        } else if (name == "spine" && !isElement(element.parent(), "sequence")) {
+            // A secondary storyline's own time begins at 0, whatever its parent's start.
+            visitChildren(element, position, start.value_or(0.0));
         } else if (name == "spine" || name == "gap" || name == "title" || name == "caption" ||
                    name == "transition" || name == "marker") {
             visitChildren(element, position, childStart);
