@@ -82,13 +82,7 @@ pugi::xml_node Resources::mediaOf(const pugi::xml_node& element) const
 Resources readResources(const pugi::xml_node& root, const std::optional<std::filesystem::path>& base)
 {
     Resources resources;
-    pugi::xml_node folder;
-    for (const pugi::xml_node child : root.children("resources"))
-        if (child.type() == pugi::node_element) {
-            folder = child;
-            break;
-        }
-    for (const pugi::xml_node child : folder.children()) {
+    for (const pugi::xml_node child : firstChild(root, "resources").children()) {
         if (child.type() != pugi::node_element)
             continue;
         const auto id = attribute(child, "id");

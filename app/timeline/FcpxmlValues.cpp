@@ -17,11 +17,6 @@ std::string_view withoutPlus(std::string_view text)
     return text;
 }
 
-bool isNamed(const pugi::xml_node& node, const char* name)
-{
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
-}
-
 bool attributeIs(const pugi::xml_node& element, const char* name, std::string_view expected)
 {
     const auto value = attribute(element, name);
@@ -68,6 +63,19 @@ bool sourceIsOff(const pugi::xml_node& source)
 }
 
 } // namespace
+
+bool isElement(const pugi::xml_node& node, const char* name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+pugi::xml_node firstChild(const pugi::xml_node& node, const char* name)
+{
+    for (const pugi::xml_node child : node.children(name))
+        if (child.type() == pugi::node_element)
+            return child;
+    return {};
+}
 
 std::optional<std::string_view> attribute(const pugi::xml_node& element, const char* name)
 {
@@ -117,12 +125,7 @@ std::optional<double> seconds(const pugi::xml_node& element, const char* name)
 
 std::optional<TimeMap> timeMap(const pugi::xml_node& element)
 {
-    pugi::xml_node map;
-    for (const pugi::xml_node child : element.children("timeMap"))
-        if (child.type() == pugi::node_element) {
-            map = child;
-            break;
-        }
+    const pugi::xml_node map = firstChild(element, "timeMap");
     if (!map)
         return TimeMap{};
     TimeMap points;
@@ -183,7 +186,7 @@ std::optional<double> volume(const pugi::xml_node& element)
     bool anySource = false;
     bool allOff = true;
     for (const pugi::xml_node child : element.children()) {
-        if (!isNamed(child, "audio-channel-source") && !isNamed(child, "audio-role-source"))
+        if (!isElement(child, "audio-channel-source") && !isElement(child, "audio-role-source"))
             continue;
         anySource = true;
         allOff = allOff && sourceIsOff(child);

@@ -40,6 +40,11 @@ std::optional<double> volume(const pugi::xml_node& element);
 // A "lane" attribute: a decimal integer, nothing when missing or not one.
 std::optional<int> lane(const pugi::xml_node& element);
 
+// Whether the node is an element of that name (processing instructions and text have names too).
+bool isElement(const pugi::xml_node& node, const char* name);
+// The first child element of that name, or a null node.
+pugi::xml_node firstChild(const pugi::xml_node& node, const char* name);
+
 // The attribute's text, or nothing when the element does not have it.
 std::optional<std::string_view> attribute(const pugi::xml_node& element, const char* name);
 

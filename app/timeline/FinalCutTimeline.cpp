@@ -4,6 +4,7 @@
 #include "model/FileContents.hpp"
 #include "timeline/FcpxmlResources.hpp"
 #include "timeline/FcpxmlUrl.hpp"
+#include "timeline/FcpxmlValues.hpp"
 #include "timeline/FinalCutTimelineWalk.hpp"
 
 #include <pugixml.hpp>
@@ -23,11 +24,6 @@ std::string lowerExtension(const std::filesystem::path& path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
-}
-
-bool isElement(const pugi::xml_node& node, const char* name)
-{
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }
 
 // Line and column (from 1) of a byte offset; CR, LF and CRLF each end a line.

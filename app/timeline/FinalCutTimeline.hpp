@@ -44,9 +44,10 @@ public:
 inline constexpr int kMaxDocumentDepth = 64;
 // Compound, synchronised and multicam clips met at this depth or deeper are not entered.
 inline constexpr int kMaxContainerDepth = 8;
-// Element visits per project before the document is refused as too complex (nested compound clips
-// that use each other many times multiply the work).
-inline constexpr long kMaxVisits = 5'000'000;
+// Element visits per project before the document is refused as too complex: compound clips that
+// use each other many times multiply the work and the clips made (a 10,000-clip timeline takes
+// about 25,000 visits).
+inline constexpr long kMaxVisits = 1'000'000;
 
 // Whether the URL text is a file URL naming an .fcpxml file or an .fcpxmld bundle (any letter case).
 bool accepts(std::string_view url);

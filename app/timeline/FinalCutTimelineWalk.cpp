@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -41,19 +41,6 @@ struct Multicam {
     double position = 0.0;
     std::vector<Camera> cameras;
 };
-
-bool isElement(const pugi::xml_node& node, const char* name)
-{
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
-}
-
-pugi::xml_node firstChild(const pugi::xml_node& node, const char* name)
-{
-    for (const pugi::xml_node child : node.children(name))
-        if (child.type() == pugi::node_element)
-            return child;
-    return {};
-}
 
 std::optional<double> positiveDuration(const pugi::xml_node& element)
 {
@@ -194,16 +181,21 @@ private:
             skip();
             return;
         }
-        const double local = start.value_or(asset->start);
         const double assetStart = asset->start;
+        addTimed(element, position, *asset, *duration, *map, start.value_or(asset->start),
+                 [assetStart](double v) { return std::max(v - assetStart, 0.0); });
+    }
+
+    // A clip of an asset, retimed by its map, whose local time t shows file seconds file(t).
+    void addTimed(const pugi::xml_node& element, double position, const Asset& asset, double duration,
+                  const TimeMap& map, double local, const std::function<double(double)>& file)
+    {
         ClipRecord record = newRecord();
-        record.name = nameOr(element, asset->name);
-        record.path = asset->path;
+        record.name = nameOr(element, asset.name);
+        record.path = asset.path;
         record.sourceDuration = duration;
-        record.retime = retimePoints(*map, local, *duration, [assetStart](double v) {
-            return std::max(v - assetStart, 0.0);
-        });
-        record.sourceIn = record.retime ? record.fileSeconds(0.0) : std::max(local - assetStart, 0.0);
+        record.retime = retimePoints(map, local, duration, file);
+        record.sourceIn = record.retime ? record.fileSeconds(0.0) : file(local);
         record.seconds = *record.sourceIn;
         record.timelineStart = position;
         record.lane = lane(element);
@@ -241,22 +233,10 @@ private:
         }
         const double videoOffset = seconds(video, "offset").value_or(0.0);
         const double videoStart = seconds(video, "start").value_or(asset->start);
-        const double local = start.value_or(0.0);
         const double assetStart = asset->start;
-        ClipRecord record = newRecord();
-        record.name = nameOr(element, asset->name);
-        record.path = asset->path;
-        record.sourceDuration = duration;
-        record.retime = retimePoints(*map, local, *duration, [=](double v) {
+        addTimed(element, position, *asset, *duration, *map, start.value_or(0.0), [=](double v) {
             return std::max(videoStart + (v - videoOffset) - assetStart, 0.0);
         });
-        record.sourceIn = record.retime ? record.fileSeconds(0.0)
-                                        : std::max(local - videoOffset + videoStart - assetStart, 0.0);
-        record.seconds = *record.sourceIn;
-        record.timelineStart = position;
-        record.lane = lane(element);
-        record.volume = volume(element);
-        add(position, std::move(record), false);
     }
 
     void video(const pugi::xml_node& element, double position, const std::optional<double>& start)
