@@ -196,3 +196,34 @@ TEST(FinalCutTimelineFiles, ReadsBundlesAndResolvesAgainstThem)
     EXPECT_THROW(read(dir / "Empty.fcpxmld"), DomainError);
     EXPECT_THROW(read(dir / "missing.fcpxml"), DomainError);
 }
+
+TEST(FinalCutTimelineFiles, ReadsAnOlderDocumentWithUnknownParts)
+{
+    const auto fixture = std::filesystem::path(QUORIN_TEST_SOURCE_DIR) / "fixtures" / "version-1.5.fcpxml";
+    const auto timelines = read(fixture);
+    ASSERT_EQ(timelines.size(), 1u);
+    const Timeline& timeline = timelines[0];
+    EXPECT_EQ(timeline.name, "Rough Cut");
+    EXPECT_EQ(timeline.skipped, 0);
+    ASSERT_EQ(timeline.clips.size(), 3u);
+
+    const ClipRecord& open = timeline.clips[0];
+    EXPECT_EQ(open.name, "Open");
+    EXPECT_EQ(open.path, (fixture.parent_path() / "media" / "Interview A.mov").string());
+    EXPECT_EQ(open.timelineStart, 0.0);
+    EXPECT_EQ(open.sourceIn, 10.0);
+    EXPECT_EQ(open.sourceDuration, 12.0);
+
+    const ClipRecord& logo = timeline.clips[1];
+    EXPECT_EQ(logo.name, "Logo");
+    EXPECT_EQ(logo.path, "/Library/Logo.png");
+    EXPECT_EQ(logo.timelineStart, 2.0);
+    EXPECT_EQ(logo.sourceIn, 0.0);
+    EXPECT_EQ(logo.lane, 2);
+
+    const ClipRecord& answer = timeline.clips[2];
+    EXPECT_EQ(answer.name, "Answer");
+    EXPECT_NEAR(*answer.timelineStart, 43237197.0 / 12000 - 3600, 1e-9);
+    EXPECT_EQ(answer.sourceIn, 100.0);
+    EXPECT_NEAR(answer.volume.value_or(0), 0.501187, 1e-6);
+}
