@@ -54,8 +54,8 @@ struct ColorSpaceTransform {
         std::optional<HighlightMapping> highlightMapping;
     };
     static ColorSpaceTransform legacy(std::string_view tool, const LegacySource& source);
-    // Reads the grade's transfer, gamut, workingSpace, outputTransfer, outputGamut and
-    // highlightMapping into a LegacySource (defined with Grade).
+    // The same from the grade's transfer, gamut, workingSpace, outputTransfer, outputGamut and
+    // highlightMapping (defined with Grade).
     static ColorSpaceTransform legacy(std::string_view tool, const Grade& grade);
 
     // 257 samples of the "Quorin Pro" tone curve, indexed by DaVinci Intermediate code x 256,
