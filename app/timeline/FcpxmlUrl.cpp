@@ -43,7 +43,7 @@ std::optional<std::string> decoded(std::string_view encoded)
     return out;
 }
 
-// Control characters and stray escapes make a text that is no URL.
+// Control characters make a text that is no URL.
 bool isUrlText(std::string_view reference)
 {
     if (reference.empty())
