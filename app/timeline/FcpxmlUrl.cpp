@@ -2,6 +2,8 @@
 
 #include "timeline/FcpxmlValues.hpp"
 
+#include "model/PercentEncoding.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -9,36 +11,12 @@ namespace FinalCutTimeline {
 
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Percent escapes decoded; nothing for a broken escape, or for bytes that are no UTF-8 text or
 // hold a NUL (no file has such a path).
 std::optional<std::string> decoded(std::string_view encoded)
 {
-    std::string out;
-    out.reserve(encoded.size());
-    for (size_t i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] != '%') {
-            out += encoded[i];
-            continue;
-        }
-        const int high = i + 1 < encoded.size() ? hexValue(encoded[i + 1]) : -1;
-        const int low = i + 2 < encoded.size() ? hexValue(encoded[i + 2]) : -1;
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    if (out.find('\0') != std::string::npos || text(out) != out)
+    std::optional<std::string> out = percent_encoding::decode(encoded);
+    if (!out || out->find('\0') != std::string::npos || text(*out) != *out)
         return std::nullopt;
     return out;
 }
