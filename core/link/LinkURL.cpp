@@ -1,60 +1,12 @@
 #include "link/LinkURL.hpp"
 
+#include "model/PercentEncoding.hpp"
+
 #include <algorithm>
 #include <cctype>
 
 namespace FinalCutLink {
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text)
-{
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded.push_back(text[i]);
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        decoded.push_back(char(high * 16 + low));
-        i += 2;
-    }
-    return decoded;
-}
-
-// Unreserved characters stay; everything else of a query value is escaped.
-std::string percentEncoded(std::string_view text)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
-            encoded.push_back(c);
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(digits[byte >> 4]);
-            encoded.push_back(digits[byte & 15]);
-        }
-    }
-    return encoded;
-}
 
 bool validScheme(std::string_view scheme)
 {
@@ -85,10 +37,10 @@ std::optional<std::vector<std::pair<std::string, std::optional<std::string>>>> q
         const auto end = std::min(query.find('&', start), query.size());
         const std::string_view item = query.substr(start, end - start);
         const auto equals = item.find('=');
-        auto name = percentDecoded(item.substr(0, equals));
+        auto name = percent_encoding::decode(item.substr(0, equals));
         std::optional<std::string> value;
         if (equals != std::string_view::npos) {
-            value = percentDecoded(item.substr(equals + 1));
+            value = percent_encoding::decode(item.substr(equals + 1));
             if (!value)
                 return std::nullopt;
         }
@@ -123,7 +75,7 @@ std::string linkURL(std::string_view host, std::optional<std::string_view> insta
 {
     std::string url = std::string(urlScheme) + "://" + std::string(host);
     if (instance)
-        url += std::string("?") + instanceQueryItem + "=" + percentEncoded(*instance);
+        url += std::string("?") + instanceQueryItem + "=" + percent_encoding::encode(*instance);
     return url;
 }
 
@@ -141,7 +93,7 @@ std::optional<URLParts> parseURL(std::string_view url)
     rest = rest.substr(0, question);
     if (rest.substr(0, 2) == "//") {
         const std::string_view authority = rest.substr(2);
-        parts.host = percentDecoded(hostOfAuthority(authority.substr(0, authority.find('/'))));
+        parts.host = percent_encoding::decode(hostOfAuthority(authority.substr(0, authority.find('/'))));
         if (!parts.host)
             return std::nullopt;
     }
