@@ -967,3 +967,12 @@ __kernel void mirandelApply(__global const float4* input, __global float4* outpu
     const float v = ((float)(place.originY + y) + 0.5f) / h;
     output[i] = mirandelProgram(input[i], tables, program, place.start, gamut, place.gamutSize, u, v, w / h);
 }
+
+// The layout of Place as this compiler sees it, for the host's mirror: its size, then the offsets
+// of start and gamutSize. Parameters: 0 three ints out.
+__kernel void mirandelPlaceLayout(__global int* out)
+{
+    out[0] = (int)sizeof(Place);
+    out[1] = (int)__builtin_offsetof(Place, start);
+    out[2] = (int)__builtin_offsetof(Place, gamutSize);
+}

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -139,7 +140,7 @@ std::map<HueCurveKind, HueCurve> hueCurves()
             {HueCurveKind::lumSat, HueCurve{{0.1, 0.5, 0.9}, {1.2, 0.8, 1.1}}}};
 }
 
-Grade legacyCorrection(bool intermediate)
+Grade legacyCorrection()
 {
     Grade c;
     c.exposure = 0.4;
@@ -147,7 +148,6 @@ Grade legacyCorrection(bool intermediate)
     c.wheels = {Wheel{0.05, -0.02, 0.1}, Wheel{-0.03, 0.04, 0.0}, Wheel{0.0, 0.02, -0.1}, Wheel{0.01, 0.0, 0.05}};
     c.contrast = 1.3;
     c.saturation = 0.7;
-    (void)intermediate;
     return c;
 }
 
@@ -230,12 +230,12 @@ std::vector<GradeCase> gradeCases()
                                                  stageName(CorrectionStage::balance),
                                                  stageName(CorrectionStage::wheels),
                                                  stageName(CorrectionStage::contrast)},
-                                                legacyCorrection(false));
+                                                legacyCorrection());
                      },
                      -0.1, 1.5});
     cases.push_back({"legacy corrections in DaVinci Intermediate",
                      [](const LutLibrary&) {
-                         return cameraToDisplay(legacyCorrection(true), {stageName(CorrectionStage::exposure),
+                         return cameraToDisplay(legacyCorrection(), {stageName(CorrectionStage::exposure),
                                                                          stageName(CorrectionStage::wheels),
                                                                          stageName(CorrectionStage::contrast)});
                      }});
@@ -402,6 +402,31 @@ TEST_P(Interpreter, GamutLUTSamplesTheTexture)
                    },
                    ootf == 1.0f ? "gamut LUT with the OOTF" : "gamut LUT");
     }
+}
+
+TEST_P(Interpreter, PlaceHasTheHostLayout)
+{
+    auto& device = m_runner->device();
+    std::string error;
+    const auto library = device.makeLibrary(GPUProgram::kernelSource(), error);
+    ASSERT_TRUE(library) << error;
+    const auto pipeline = device.makeComputePipelineState(*library->makeFunction("mirandelPlaceLayout"), error);
+    ASSERT_TRUE(pipeline) << error;
+    auto out = device.makeBuffer(3 * sizeof(int));
+    auto queue = device.makeCommandQueue();
+    auto commands = queue->makeCommandBuffer();
+    auto encoder = commands->makeComputeCommandEncoder();
+    encoder->setComputePipelineState(pipeline);
+    encoder->setBuffer(out, 0, 0);
+    encoder->dispatchThreads({1, 1, 1}, {1, 1, 1});
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    int layout[3] = {0, 0, 0};
+    ASSERT_TRUE(out->read(0, layout, sizeof layout));
+    EXPECT_EQ(layout[0], int(sizeof(GPUProgram::Place)));
+    EXPECT_EQ(layout[1], int(offsetof(GPUProgram::Place, start)));
+    EXPECT_EQ(layout[2], int(offsetof(GPUProgram::Place, gamutSize)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Interpreter, ::testing::Values(Backend::cpu, Backend::opencl),
