@@ -5,6 +5,7 @@
 #include "InterpreterRunner.hpp"
 #include "LutLibrary.hpp"
 #include "engine/GPUProgram.hpp"
+#include "engine/GPUProgramPreview.hpp"
 #include "engine/OpListCompiler.hpp"
 #include "engine/Prepared.hpp"
 #include "model/SaturationCompressionLUT.hpp"
@@ -370,6 +371,37 @@ TEST_P(Interpreter, SegmentsStopAtMarksAndResume)
     expectNear(pixels, run(list, compiled->slots, pixels, compiled->marks[0].resume),
                [&](const RGB& rgb, const PicturePlace&) { return prepared.runAll({steps.data() + 2, 1}, rgb); },
                "second segment");
+}
+
+// The monitors' programs: the grade up to the aid, then its conversion to linear Rec.709 light.
+TEST_P(Interpreter, MonitorProgramsEndInTheirConversions)
+{
+    Grade skinSettings = withExposure(0.25);
+    SkinFalseColorSettings skin;
+    skin.transfer = Transfer::gamma24;
+    skinSettings.skinFalseColor = skin;
+    const Grade grade = graded(
+        {flow({Flow::input}, withTransform(transform(Gamut::rec2020, Transfer::slog3, Gamut::rec709, Transfer::linear))),
+         flow({stageName(CorrectionStage::exposure), Flow::skinFalseColor}, skinSettings),
+         flow({Flow::output}, withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::p3, Transfer::gamma26)))});
+    const ColorEngine::Prepared prepared(grade);
+    const auto programs = GPUProgram::previewPrograms(prepared);
+    ASSERT_TRUE(programs);
+    const auto& steps = *prepared.steps();
+    const int k = prepared.skinFalseColor()->step;
+    ASSERT_EQ(k, 2);
+    const ColorEngine::CSTStep toLight(transform(Gamut::rec709, Transfer::gamma24, Gamut::rec709, Transfer::linear));
+    const ColorEngine::CSTStep toScreen(transform(Gamut::p3, Transfer::gamma26, Gamut::rec709, Transfer::srgb));
+    const std::vector<float> pixels = colourGrid(0.0, 1.0);
+    expectNear(pixels, run(GPUProgram::floats(programs->monitors.skinLight), programs->tables, pixels),
+               [&](const RGB& rgb, const PicturePlace&) {
+                   return toLight.apply(prepared.runAll({steps.data(), size_t(k)}, rgb));
+               },
+               "skin light");
+    expectNear(pixels, run(GPUProgram::floats(programs->display), programs->tables, pixels),
+               [&](const RGB& rgb, const PicturePlace&) { return toScreen.apply(rgb); }, "display");
+    expectNear(pixels, run(GPUProgram::floats(programs->main), programs->tables, pixels),
+               [&](const RGB& rgb, const PicturePlace& place) { return prepared.outputRGB(rgb, place); }, "main");
 }
 
 // The saturation-compression path through a texture made from a table.
