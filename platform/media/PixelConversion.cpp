@@ -1,0 +1,286 @@
+#include "media/PixelConversion.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform::media::pixels {
+namespace {
+
+constexpr int kMaxSide = 16384;
+// "HD and larger" for pictures without a matrix tag.
+constexpr int kHdWidth = 1280;
+constexpr int kHdHeight = 720;
+
+enum class Model { yuv, ycgco, rgb, gray };
+
+// How one component's code values become a float: value = (code - offset) * scale.
+struct Normaliser {
+    float offset = 0.0f;
+    float scale = 1.0f;
+};
+
+Normaliser normaliser(int depth, bool fullRange, bool luma, Model model)
+{
+    const double maximum = std::ldexp(1.0, depth) - 1.0;
+    if (model == Model::rgb)
+        return {0.0f, static_cast<float>(1.0 / maximum)};
+    const double unit = std::ldexp(1.0, depth - 8); // one 8-bit step at this depth
+    if (fullRange)
+        return {luma ? 0.0f : static_cast<float>(std::ldexp(1.0, depth - 1)), static_cast<float>(1.0 / maximum)};
+    return luma ? Normaliser{static_cast<float>(16.0 * unit), static_cast<float>(1.0 / (219.0 * unit))}
+                : Normaliser{static_cast<float>(128.0 * unit), static_cast<float>(1.0 / (224.0 * unit))};
+}
+
+// Reads `count` code values of one component from row `row` of its plane (chroma rows and
+// columns are in the chroma plane's units).
+void readRow(const AVFrame& frame, const AVPixFmtDescriptor& format, int component, int row, int count,
+             std::vector<std::uint32_t>& out)
+{
+    out.resize(static_cast<std::size_t>(count));
+    const AVComponentDescriptor& c = format.comp[component];
+    const std::uint8_t* line = frame.data[c.plane] + static_cast<std::ptrdiff_t>(row) * frame.linesize[c.plane];
+    const bool bigEndian = format.flags & AV_PIX_FMT_FLAG_BE;
+    if (c.shift == 0 && !bigEndian && c.depth == 8 && !(format.flags & AV_PIX_FMT_FLAG_BITSTREAM)) {
+        const std::uint8_t* p = line + c.offset;
+        for (int x = 0; x < count; ++x)
+            out[x] = p[static_cast<std::ptrdiff_t>(x) * c.step];
+        return;
+    }
+    if (!bigEndian && c.depth > 8 && c.depth <= 16 && c.step % 2 == 0 && c.offset % 2 == 0 &&
+        !(format.flags & AV_PIX_FMT_FLAG_BITSTREAM)) {
+        const std::uint8_t* p = line + c.offset;
+        const std::uint32_t mask = (1u << c.depth) - 1u;
+        for (int x = 0; x < count; ++x) {
+            std::uint16_t word = 0;
+            std::memcpy(&word, p + static_cast<std::ptrdiff_t>(x) * c.step, sizeof(word));
+            out[x] = (static_cast<std::uint32_t>(word) >> c.shift) & mask;
+        }
+        return;
+    }
+    const std::uint8_t* planes[4] = {frame.data[0], frame.data[1], frame.data[2], frame.data[3]};
+    av_read_image_line2(out.data(), planes, frame.linesize, &format, 0, row, component, count, 0, 4);
+}
+
+Model modelOf(const AVPixFmtDescriptor& format, MatrixCoefficients matrix)
+{
+    if (format.flags & AV_PIX_FMT_FLAG_RGB)
+        return Model::rgb;
+    if (format.nb_components <= 2)
+        return Model::gray;
+    if (matrix == MatrixCoefficients::rgb)
+        return Model::rgb;
+    return matrix == MatrixCoefficients::ycgco ? Model::ycgco : Model::yuv;
+}
+
+bool readable(const AVPixFmtDescriptor& format)
+{
+    const auto unsupported = AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BAYER |
+                             AV_PIX_FMT_FLAG_FLOAT;
+    if (format.flags & unsupported)
+        return false;
+    for (int c = 0; c < format.nb_components; ++c)
+        if (format.comp[c].depth <= 0 || format.comp[c].depth > 16)
+            return false;
+    return format.nb_components > 0;
+}
+
+MatrixCoefficients matrixOf(const AVFrame& frame, const ColorTags& fileTags)
+{
+    if (frame.colorspace != AVCOL_SPC_UNSPECIFIED && frame.colorspace != AVCOL_SPC_RESERVED)
+        return static_cast<MatrixCoefficients>(frame.colorspace);
+    return fileTags.matrix;
+}
+
+bool fullRangeOf(const AVFrame& frame, const ColorTags& fileTags, const AVPixFmtDescriptor& format)
+{
+    if (frame.color_range == AVCOL_RANGE_JPEG)
+        return true;
+    if (frame.color_range == AVCOL_RANGE_MPEG)
+        return false;
+    if (fileTags.fullRange)
+        return *fileTags.fullRange;
+    // The deprecated "j" formats are full range by definition.
+    return std::string_view(format.name).starts_with("yuvj");
+}
+
+// Formats read component by component: planar, packed and semi-planar YUV, RGB and grey up to
+// 16 bits per component.
+Image convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, const ColorTags& fileTags)
+{
+    const int width = frame.width;
+    const int height = frame.height;
+    const MatrixCoefficients matrix = matrixOf(frame, fileTags);
+    const Model model = modelOf(format, matrix);
+    const bool fullRange = fullRangeOf(frame, fileTags, format);
+    const bool alpha = format.flags & AV_PIX_FMT_FLAG_ALPHA;
+    const int alphaComponent = format.nb_components - 1;
+    const int colourComponents = model == Model::gray ? 1 : 3;
+
+    std::array<Normaliser, 3> norm{};
+    for (int c = 0; c < colourComponents; ++c)
+        norm[c] = normaliser(format.comp[c].depth, fullRange, c == 0, model);
+    const float alphaScale = alpha ? static_cast<float>(1.0 / (std::ldexp(1.0, format.comp[alphaComponent].depth) - 1.0)) : 1.0f;
+    const LumaWeights weights = lumaWeights(matrix, width, height);
+    const float kr = static_cast<float>(weights.kr);
+    const float kb = static_cast<float>(weights.kb);
+    const float kg = 1.0f - kr - kb;
+    const float crToR = 2.0f * (1.0f - kr);
+    const float cbToB = 2.0f * (1.0f - kb);
+    const float cbToG = cbToB * kb / kg;
+    const float crToG = crToR * kr / kg;
+
+    const int chromaShiftW = model == Model::yuv || model == Model::ycgco ? format.log2_chroma_w : 0;
+    const int chromaShiftH = model == Model::yuv || model == Model::ycgco ? format.log2_chroma_h : 0;
+    const int chromaWidth = -((-width) >> chromaShiftW);
+
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
+    std::array<std::vector<std::uint32_t>, 4> rows;
+    for (int y = 0; y < height; ++y) {
+        for (int c = 0; c < colourComponents; ++c) {
+            const bool chroma = c > 0 && model != Model::rgb;
+            readRow(frame, format, c, chroma ? y >> chromaShiftH : y, chroma ? chromaWidth : width, rows[c]);
+        }
+        if (alpha)
+            readRow(frame, format, alphaComponent, y, width, rows[3]);
+        float* out = image.rgba.data() + static_cast<std::size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x, out += 4) {
+            const int cx = x >> chromaShiftW;
+            const float a = alpha ? static_cast<float>(rows[3][x]) * alphaScale : 1.0f;
+            const float v0 = (static_cast<float>(rows[0][x]) - norm[0].offset) * norm[0].scale;
+            float r = v0, g = v0, b = v0;
+            if (model == Model::rgb) {
+                g = (static_cast<float>(rows[1][x]) - norm[1].offset) * norm[1].scale;
+                b = (static_cast<float>(rows[2][x]) - norm[2].offset) * norm[2].scale;
+            } else if (model != Model::gray) {
+                const float u = (static_cast<float>(rows[1][cx]) - norm[1].offset) * norm[1].scale;
+                const float v = (static_cast<float>(rows[2][cx]) - norm[2].offset) * norm[2].scale;
+                if (model == Model::ycgco) {
+                    r = v0 - u + v;
+                    g = v0 + u;
+                    b = v0 - u - v;
+                } else {
+                    r = v0 + crToR * v;
+                    g = v0 - cbToG * u - crToG * v;
+                    b = v0 + cbToB * u;
+                }
+            }
+            out[0] = r * a;
+            out[1] = g * a;
+            out[2] = b * a;
+            out[3] = a;
+        }
+    }
+    return image;
+}
+
+struct ScalerFreer {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+
+// Float, palette and Bayer formats go through swscale into an RGB format of full precision.
+std::optional<Image> convertThroughScaler(const AVFrame& frame, const AVPixFmtDescriptor& format)
+{
+    const bool floating = format.flags & AV_PIX_FMT_FLAG_FLOAT;
+    const AVPixelFormat target = floating ? AV_PIX_FMT_GBRAPF32LE : AV_PIX_FMT_RGBA64LE;
+    std::unique_ptr<SwsContext, ScalerFreer> scaler(
+        sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
+                       frame.height, target, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+                       nullptr));
+    if (!scaler)
+        return std::nullopt;
+    std::uint8_t* planes[4] = {};
+    int strides[4] = {};
+    if (av_image_alloc(planes, strides, frame.width, frame.height, target, 32) < 0)
+        return std::nullopt;
+    std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> buffer(planes[0], [](std::uint8_t* p) { av_free(p); });
+    sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+
+    Image image;
+    image.width = frame.width;
+    image.height = frame.height;
+    image.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
+    for (int y = 0; y < frame.height; ++y) {
+        float* out = image.rgba.data() + static_cast<std::size_t>(y) * frame.width * 4;
+        for (int x = 0; x < frame.width; ++x, out += 4) {
+            float rgba[4] = {};
+            if (floating) {
+                // Planes of GBRAP: 0 = G, 1 = B, 2 = R, 3 = A.
+                constexpr int kPlaneOf[4] = {2, 0, 1, 3};
+                for (int c = 0; c < 4; ++c)
+                    std::memcpy(&rgba[c], planes[kPlaneOf[c]] + static_cast<std::ptrdiff_t>(y) * strides[kPlaneOf[c]] + x * 4, 4);
+            } else {
+                for (int c = 0; c < 4; ++c) {
+                    std::uint16_t word = 0;
+                    std::memcpy(&word, planes[0] + static_cast<std::ptrdiff_t>(y) * strides[0] + x * 8 + c * 2, 2);
+                    rgba[c] = static_cast<float>(word) / 65535.0f;
+                }
+            }
+            for (int c = 0; c < 3; ++c)
+                out[c] = rgba[c] * rgba[3];
+            out[3] = rgba[3];
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+LumaWeights lumaWeights(MatrixCoefficients matrix, int width, int height)
+{
+    switch (matrix) {
+    case MatrixCoefficients::bt709:
+        return {0.2126, 0.0722};
+    case MatrixCoefficients::fcc:
+        return {0.30, 0.11};
+    case MatrixCoefficients::bt470bg:
+    case MatrixCoefficients::smpte170m:
+        return {0.299, 0.114};
+    case MatrixCoefficients::smpte240m:
+        return {0.212, 0.087};
+    case MatrixCoefficients::bt2020ncl:
+    case MatrixCoefficients::bt2020cl:
+        return {0.2627, 0.0593};
+    default:
+        break;
+    }
+    const bool hd = width >= kHdWidth || height >= kHdHeight;
+    return hd ? LumaWeights{0.2126, 0.0722} : LumaWeights{0.299, 0.114};
+}
+
+std::optional<Image> toImage(const AVFrame& frame, const ColorTags& fileTags, double pixelAspect)
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    if (!format || !frame.data[0] || frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide ||
+        frame.height > kMaxSide)
+        return std::nullopt;
+    for (int c = 0; c < format->nb_components; ++c)
+        if (!frame.data[format->comp[c].plane])
+            return std::nullopt;
+    std::optional<Image> image;
+    if (readable(*format))
+        image = convertDirect(frame, *format, fileTags);
+    else if (!(format->flags & AV_PIX_FMT_FLAG_HWACCEL))
+        image = convertThroughScaler(frame, *format);
+    if (image) {
+        const AVRational aspect = frame.sample_aspect_ratio;
+        image->pixelAspect = aspect.num > 0 && aspect.den > 0 ? av_q2d(aspect) : pixelAspect;
+    }
+    return image;
+}
+
+} // namespace platform::media::pixels

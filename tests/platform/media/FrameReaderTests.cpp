@@ -1,0 +1,252 @@
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempDir.hpp"
+#include "TestMedia.hpp"
+#include "media/FrameReader.hpp"
+#include "media/MediaError.hpp"
+
+namespace {
+
+using platform::media::FrameReader;
+using platform::media::FrameRequest;
+using platform::media::MediaError;
+using namespace testing_support;
+
+FrameRequest at(double seconds, double tolerance = 0.0)
+{
+    FrameRequest request;
+    request.seconds = seconds;
+    request.tolerance = tolerance;
+    return request;
+}
+
+int h264FrameAt(FrameReader& reader, double seconds)
+{
+    const auto frame = reader.frame(at(seconds));
+    return h264FrameNumber(frame.image.pixel(frame.image.width / 2, frame.image.height / 2)[0]);
+}
+
+TEST(FrameReader, FrameOnScreenAtATime)
+{
+    FrameReader reader(testClip(TestClip::h264));
+    const double d = 1.0 / kH264Rate;
+    const struct {
+        double seconds;
+        int frame;
+    } cases[] = {
+        {0.0, 0}, {d * 0.5, 0}, {d, 1}, {d * 1.99, 1}, {10 * d, 10}, {10 * d - 1e-4, 9}, {23 * d + 0.001, 23},
+        {49 * d, 49}, {100.0, 49}, {-5.0, 0}, {std::nan(""), 0},
+    };
+    for (const auto& c : cases) {
+        FrameReader fresh(testClip(TestClip::h264));
+        EXPECT_EQ(h264FrameAt(fresh, c.seconds), c.frame) << "at " << c.seconds;
+    }
+    const auto frame = reader.frame(at(17 * d + 0.01));
+    EXPECT_NEAR(frame.time, 17 * d, 1e-6);
+    EXPECT_EQ(frame.image.width, 160);
+    EXPECT_EQ(frame.image.height, 90);
+    EXPECT_EQ(frame.image.rgba.size(), 160u * 90u * 4u);
+    EXPECT_FLOAT_EQ(frame.image.pixel(0, 0)[3], 1.0f);
+}
+
+TEST(FrameReader, SeeksBackwardsAndForwardsOnOneReader)
+{
+    FrameReader reader(testClip(TestClip::h264));
+    const double d = 1.0 / kH264Rate;
+    // Forward within a group, across groups, back into the same group, back across groups,
+    // the same frame twice, and the last frame.
+    const std::vector<int> order = {3, 4, 5, 14, 31, 30, 29, 12, 0, 0, 49, 48, 20, 21, 40, 9, 10};
+    for (int expected : order)
+        EXPECT_EQ(h264FrameAt(reader, expected * d + d / 3), expected);
+}
+
+TEST(FrameReader, ToleranceAllowsANearbyFrame)
+{
+    FrameReader reader(testClip(TestClip::h264));
+    const double d = 1.0 / kH264Rate;
+    const auto frame = reader.frame(at(13 * d, 0.25));
+    const int number = h264FrameNumber(frame.image.pixel(0, 0)[0]);
+    EXPECT_LE(std::abs(number - 13), 6);
+    EXPECT_NEAR(frame.time, number * d, 1e-6);
+}
+
+TEST(FrameReader, TenBitFramesAtTenBitPrecision)
+{
+    FrameReader reader(testClip(TestClip::prores));
+    for (int n : {0, 7, 3, 11}) {
+        const auto frame = reader.frame(at(n * 1001.0 / 24000.0));
+        EXPECT_EQ(frame.image.width, 1920);
+        EXPECT_EQ(proresFrameNumber(frame.image.pixel(960, 540)[0]), n);
+        const float expected = static_cast<float>(n * 64) / 876.0f;
+        EXPECT_NEAR(frame.image.pixel(100, 100)[0], expected, 0.5f / 876.0f);
+        EXPECT_NEAR(frame.image.pixel(100, 100)[2], expected, 0.5f / 876.0f);
+    }
+
+    // Neighbouring 10-bit codes stay apart: one code is 1/876, a quarter of an 8-bit step.
+    FrameReader hevc(testClip(TestClip::hevc10));
+    const auto frame = hevc.frame(at(0.0));
+    const float left = frame.image.pixel(10, 36)[1];
+    const float right = frame.image.pixel(110, 36)[1];
+    EXPECT_NEAR(left, (400.0f - 64.0f) / 876.0f, 1e-5f);
+    EXPECT_NEAR(right - left, 1.0f / 876.0f, 1e-5f);
+}
+
+TEST(FrameReader, SizesAndThumbnails)
+{
+    FrameReader reader(testClip(TestClip::prores));
+    const struct {
+        int maxSize;
+        int width;
+        int height;
+    } cases[] = {{0, 1920, 1080}, {4000, 1920, 1080}, {400, 400, 225}, {1280, 1280, 720}, {1, 1, 1}};
+    for (const auto& c : cases) {
+        FrameRequest request = at(5 * 1001.0 / 24000.0);
+        request.maxSize = c.maxSize;
+        const auto image = reader.frame(request).image;
+        EXPECT_EQ(image.width, c.width) << c.maxSize;
+        EXPECT_EQ(image.height, c.height) << c.maxSize;
+        EXPECT_EQ(proresFrameNumber(image.pixel(image.width / 2, image.height / 2)[0]), 5) << c.maxSize;
+    }
+    const auto thumbnail = reader.thumbnail(2 * 1001.0 / 24000.0, 160);
+    EXPECT_EQ(thumbnail.width, 160);
+    EXPECT_EQ(thumbnail.height, 90);
+    EXPECT_EQ(proresFrameNumber(thumbnail.pixel(80, 45)[0]), 2);
+}
+
+TEST(FrameReader, UprightFramesFollowTheDisplayMatrix)
+{
+    const auto path = testClip(TestClip::rotated);
+    FrameReader reader(path);
+    FrameRequest request = at(0.0);
+    const auto stored = reader.frame(request).image;
+    EXPECT_EQ(stored.width, 32);
+    EXPECT_EQ(stored.height, 16);
+    request.upright = true;
+    const auto upright = reader.frame(request).image;
+    ASSERT_EQ(upright.width, 16);
+    ASSERT_EQ(upright.height, 32);
+
+    // The ffmpeg program's own rotation is the reference.
+    const TempDir dir;
+    const auto reference = dir / "upright.gray";
+    ffmpeg({"-i", path.string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", reference.string()});
+    const std::string bytes = readFile(reference);
+    ASSERT_EQ(bytes.size(), 16u * 32u);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool white = static_cast<unsigned char>(bytes[y * 16 + x]) > 128;
+            EXPECT_EQ(upright.pixel(x, y)[0] > 0.5f, white) << x << "," << y;
+        }
+}
+
+// Pictures with exact code values (lossless H.264 4:4:4) of a 75% bar in each matrix and range.
+TEST(FrameReader, YuvBecomesRgbWithTheDeclaredMatrixAndRange)
+{
+    const TempDir dir;
+    const struct {
+        const char* name;
+        const char* size;
+        int y, cb, cr;
+        std::vector<std::string> tags;
+        float r, g, b;
+    } cases[] = {
+        // BT.709 75% yellow and cyan, video range.
+        {"709-yellow", "64x64", 168, 44, 136, {"-colorspace", "bt709", "-color_range", "tv"}, 0.75f, 0.75f, 0.0f},
+        {"709-cyan", "64x64", 145, 147, 44, {"-colorspace", "bt709", "-color_range", "tv"}, 0.0f, 0.75f, 0.75f},
+        // BT.601 75% yellow.
+        {"601-yellow", "64x64", 162, 44, 142, {"-colorspace", "smpte170m", "-color_range", "tv"}, 0.75f, 0.75f, 0.0f},
+        // BT.709 75% yellow in full range: Y = 0.69585 * 255, Cb = 128 - 0.375 * 255, Cr = 128 + 0.0344 * 255.
+        {"709-full", "64x64", 177, 32, 137, {"-colorspace", "bt709", "-color_range", "pc"}, 0.75f, 0.75f, 0.0f},
+        // BT.2020 75% red: Y = 0.197, Cb = -0.105, Cr = 0.375.
+        {"2020-red", "64x64", 59, 105, 212, {"-colorspace", "bt2020nc", "-color_range", "tv"}, 0.75f, 0.0f, 0.0f},
+        // Untagged: BT.709 for HD, BT.601 below.
+        {"hd-untagged", "1280x720", 168, 44, 136, {}, 0.75f, 0.75f, 0.0f},
+        {"sd-untagged", "640x480", 162, 44, 142, {}, 0.75f, 0.75f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir / (std::string(c.name) + ".mp4");
+        std::vector<std::string> arguments = {
+            "-f", "lavfi", "-i",
+            std::string("nullsrc=s=") + c.size + ",format=yuv444p,geq=lum=" + std::to_string(c.y) +
+                ":cb=" + std::to_string(c.cb) + ":cr=" + std::to_string(c.cr),
+            "-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-preset", "ultrafast"};
+        arguments.insert(arguments.end(), c.tags.begin(), c.tags.end());
+        arguments.push_back(file.string());
+        ffmpeg(arguments);
+        FrameReader reader(file);
+        const auto image = reader.frame(at(0.0)).image;
+        const float* p = image.pixel(image.width / 2, image.height / 2);
+        constexpr float kTolerance = 0.006f; // code rounding of the bar values
+        EXPECT_NEAR(p[0], c.r, kTolerance) << c.name;
+        EXPECT_NEAR(p[1], c.g, kTolerance) << c.name;
+        EXPECT_NEAR(p[2], c.b, kTolerance) << c.name;
+        EXPECT_EQ(p[3], 1.0f) << c.name;
+    }
+}
+
+TEST(FrameReader, DamagedFilesGiveErrorsOrFramesButNeverCrash)
+{
+    const TempDir dir;
+    // A busy picture, so that the pictures' data fill most of the file.
+    const auto source = dir / "busy.mp4";
+    ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25", "-frames:v", "50", "-c:v", "libx264", "-g", "10",
+            "-movflags", "+faststart", source.string()});
+    const std::string whole = readFile(source);
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    };
+    // Cut in the middle of the pictures (the index is at the front), cut inside the index, and
+    // scribbled over.
+    std::string scribbled = whole;
+    for (std::size_t i = whole.size() / 3; i < scribbled.size(); i += 97)
+        scribbled[i] = static_cast<char>(scribbled[i] ^ 0x5A);
+    const std::filesystem::path files[] = {
+        write("truncated.mp4", whole.substr(0, whole.size() / 2)),
+        write("header-only.mp4", whole.substr(0, 600)),
+        write("scribbled.mp4", scribbled),
+    };
+    for (const auto& file : files) {
+        try {
+            FrameReader reader(file);
+            for (double t : {0.0, 1.9, 0.7, 1.2, 0.04}) {
+                try {
+                    const auto frame = reader.frame(at(t));
+                    EXPECT_FALSE(frame.image.empty()) << file;
+                    EXPECT_EQ(frame.image.rgba.size(), std::size_t(frame.image.width) * frame.image.height * 4);
+                } catch (const MediaError& error) {
+                    EXPECT_EQ(error.code(), MediaError::Code::decodeFailed) << file;
+                }
+            }
+        } catch (const MediaError& error) {
+            EXPECT_NE(error.code(), MediaError::Code::noSuchFile) << file;
+        }
+    }
+
+    // A truncated file still gives its first frames exactly.
+    FrameReader truncated(files[0]);
+    EXPECT_NEAR(truncated.frame(at(2.0 / kH264Rate)).time, 2.0 / kH264Rate, 1e-6);
+}
+
+TEST(FrameReader, ManyReadersAtOnce)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> found(6, -1);
+    for (int i = 0; i < 6; ++i)
+        threads.emplace_back([&found, i] {
+            FrameReader reader(testClip(TestClip::h264));
+            found[i] = h264FrameAt(reader, (i * 7) / kH264Rate);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(found[i], i * 7);
+}
+
+} // namespace
