@@ -54,3 +54,4 @@ include(GoogleTest)
 
 # The shared folder (fixtures beside the repository) when it exists.
 get_filename_component(QUORIN_SHARED_DIR ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)
+include(QuorinKernels)

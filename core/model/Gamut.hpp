@@ -70,6 +70,9 @@ inline std::vector<Gamut> allCases() { return json::allCases<Gamut>(); }
 // RGB to CIE XYZ (D65 white). Built-in gamuts use fixed chromaticities; the others come from the
 // camera profiles. A camera-profile gamut the resource lacks has no matrix.
 std::optional<Mat3> matrix(Gamut g);
+// The same matrix for callers that cannot go on without it: throws CameraProfilesError
+// (model/CameraProfiles.hpp) saying why the camera profiles lack it.
+Mat3 requireMatrix(Gamut g);
 
 } // namespace gamut
 

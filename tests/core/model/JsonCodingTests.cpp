@@ -122,3 +122,22 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNothingOnFailure)
 }
 
 } // namespace
+
+#include "model/Uuid.hpp"
+
+namespace {
+
+TEST(Uuid, ParsesEitherCaseAndWritesUpperCase)
+{
+    const auto id = Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950e");
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->string(), "0F8FAD5B-D9CB-469F-A165-70867728950E");
+    EXPECT_EQ(Uuid::parse(id->string()), id);
+    for (const char* bad : {"", "0f8fad5b-d9cb-469f-a165-70867728950", "0f8fad5b-d9cb-469f-a165-70867728950e0",
+                            "0f8fad5bxd9cb-469f-a165-70867728950e", "../../etc/passwd-aaaa-bbbb-cccccccccccc"})
+        EXPECT_FALSE(Uuid::parse(bad)) << bad;
+    EXPECT_NE(Uuid::random(), Uuid::random());
+    EXPECT_THROW(json::decode<Uuid>(json::parse("\"nope\"")), json::DecodingError);
+}
+
+} // namespace

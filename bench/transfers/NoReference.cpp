@@ -1,0 +1,9 @@
+// Built when OpenColorIO is not installed: no reference benchmarks.
+
+#include "Reference.hpp"
+
+namespace bench {
+
+void registerReference(const std::string&, Transfer, Direction, const std::vector<double>&) {}
+
+} // namespace bench

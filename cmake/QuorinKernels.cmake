@@ -1,0 +1,26 @@
+# quorin_cpu_kernels(<target> ID <identifier> FILE <kernel file>)
+# Compiles a kernel file of the portable subset as C++ into <target> for the CPU device. The
+# generated header "<identifier>CpuKernels.hpp" declares `<identifier>CpuKernels()`, the kernel set
+# to hand to platform::gpu::KernelSource. Kernels are found by their "__kernel void name(" lines.
+function(quorin_cpu_kernels target)
+  cmake_parse_arguments(QK "" "ID;FILE" "" ${ARGN})
+  get_filename_component(QK_FILE ${QK_FILE} ABSOLUTE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QK_FILE})
+  file(STRINGS ${QK_FILE} kernel_lines REGEX "^[ \t]*__kernel[ \t]+void[ \t]+[A-Za-z_][A-Za-z_0-9]*")
+  set(entries "")
+  foreach(line IN LISTS kernel_lines)
+    string(REGEX REPLACE "^[ \t]*__kernel[ \t]+void[ \t]+([A-Za-z_][A-Za-z_0-9]*).*" "\\1" name "${line}")
+    string(APPEND entries "\n    CLK_ENTRY(clk::${QK_ID}, ${name}),")
+  endforeach()
+  set(QK_ENTRIES "${entries}\n")
+  get_filename_component(QK_SET ${QK_FILE} NAME)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/cpu_kernels/${QK_ID})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/CpuKernels.cpp.in ${out}/${QK_ID}CpuKernels.cpp @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/CpuKernels.hpp.in ${out}/${QK_ID}CpuKernels.hpp @ONLY)
+  target_sources(${target} PRIVATE ${out}/${QK_ID}CpuKernels.cpp)
+  target_include_directories(${target} PUBLIC ${out})
+  # The subset's own checks: no double arithmetic, no narrowing, no extensions.
+  set_source_files_properties(${out}/${QK_ID}CpuKernels.cpp PROPERTIES
+    COMPILE_OPTIONS "-O3;-fvisibility=hidden;-Wall;-Wextra;-Wpedantic;-Wdouble-promotion;-Wfloat-conversion;-Werror;-Wno-unused-parameter")
+  target_link_libraries(${target} PRIVATE platform_gpu)
+endfunction()

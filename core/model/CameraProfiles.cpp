@@ -1,0 +1,199 @@
+#include "model/CameraProfiles.hpp"
+
+#include <plist/plist.h>
+
+#include "paths/Paths.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+// Far above the real resource (about 1 MB); refuses to allocate for a runaway file.
+constexpr std::uintmax_t kMaximumFileBytes = 64u * 1024u * 1024u;
+
+constexpr const char* kLoadErrorPrefix = "The camera profiles resource could not be read: ";
+
+struct PlistDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistDeleter>;
+
+// libplist hands out keys and iterators allocated with malloc.
+struct FreeDeleter {
+    void operator()(void* memory) const { std::free(memory); }
+};
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+double numberValue(plist_t node, const std::string& where)
+{
+    double value = 0.0;
+    switch (plist_get_node_type(node)) {
+    case PLIST_REAL:
+        plist_get_real_val(node, &value);
+        break;
+    case PLIST_UINT: {
+        uint64_t raw = 0;
+        plist_get_uint_val(node, &raw);
+        value = double(static_cast<int64_t>(raw)); // negative integers are stored two's complement
+        break;
+    }
+    default:
+        throw CameraProfilesError(where + " holds an element that is not a number");
+    }
+    if (!std::isfinite(value))
+        throw CameraProfilesError(where + " holds a number that is not finite");
+    return value;
+}
+
+std::vector<double> numberArray(plist_t node, const std::string& where)
+{
+    if (plist_get_node_type(node) != PLIST_ARRAY)
+        throw CameraProfilesError(where + " is not an array");
+    const uint32_t count = plist_array_get_size(node);
+    std::vector<double> numbers;
+    numbers.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+        numbers.push_back(numberValue(plist_array_get_item(node, i), where));
+    return numbers;
+}
+
+CameraProfiles::Entries entries(plist_t root, const char* dictKey)
+{
+    plist_t dict = plist_dict_get_item(root, dictKey);
+    if (!dict)
+        throw CameraProfilesError(std::string("the key ") + inQuotes(dictKey) + " is missing");
+    if (plist_get_node_type(dict) != PLIST_DICT)
+        throw CameraProfilesError(std::string("the value of ") + inQuotes(dictKey) + " is not a dictionary");
+
+    CameraProfiles::Entries result;
+    plist_dict_iter rawIter = nullptr;
+    plist_dict_new_iter(dict, &rawIter);
+    const std::unique_ptr<void, FreeDeleter> iter(rawIter);
+    for (;;) {
+        char* rawName = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, iter.get(), &rawName, &value);
+        const std::unique_ptr<char, FreeDeleter> name(rawName);
+        if (!value)
+            break;
+        const std::string key = name ? name.get() : "";
+        result.insert_or_assign(key, numberArray(value, std::string(dictKey) + " entry " + inQuotes(key)));
+    }
+    return result;
+}
+
+const std::vector<double>& checkedEntry(const CameraProfiles::Entries& entries, std::string_view name,
+                                        size_t minimum, const char* kind, const char* unit)
+{
+    const auto it = entries.find(name);
+    if (it == entries.end())
+        throw CameraProfilesError("The camera profiles have no " + std::string(kind) + " " + inQuotes(name) + ".");
+    if (it->second.size() < minimum)
+        throw CameraProfilesError("The camera profiles' " + std::string(kind) + " " + inQuotes(name) + " has fewer than " +
+                                  std::to_string(minimum) + " " + unit + ".");
+    return it->second;
+}
+
+struct SharedLoad {
+    std::optional<CameraProfiles> profiles;
+    std::string error;
+};
+
+const SharedLoad& sharedLoad()
+{
+    static const SharedLoad load = [] {
+        SharedLoad result;
+        try {
+            result.profiles = CameraProfiles::read(platform::paths::resource(camera_profiles::kResourceName));
+        } catch (const CameraProfilesError& error) {
+            result.error = kLoadErrorPrefix + std::string(error.what());
+        } catch (const std::exception& error) {
+            result.error = kLoadErrorPrefix + std::string(error.what());
+        }
+        return result;
+    }();
+    return load;
+}
+
+const CameraProfiles& requireShared()
+{
+    const SharedLoad& load = sharedLoad();
+    if (!load.profiles)
+        throw CameraProfilesError(load.error);
+    return *load.profiles;
+}
+
+} // namespace
+
+CameraProfiles CameraProfiles::decode(std::string_view bytes)
+{
+    if (bytes.empty() || bytes.size() > kMaximumFileBytes)
+        throw CameraProfilesError(bytes.empty() ? "the file is empty" : "the file is too large");
+    plist_t parsed = nullptr;
+    plist_from_memory(bytes.data(), uint32_t(bytes.size()), &parsed);
+    const PlistPtr root(parsed);
+    if (!root)
+        throw CameraProfilesError("the file is not a property list");
+    if (plist_get_node_type(root.get()) != PLIST_DICT)
+        throw CameraProfilesError("the root of the property list is not a dictionary");
+
+    CameraProfiles profiles;
+    profiles.curves = entries(root.get(), "curves");
+    profiles.matrices = entries(root.get(), "matrices");
+    return profiles;
+}
+
+CameraProfiles CameraProfiles::read(const std::filesystem::path& file)
+{
+    const std::string where = file.string() + ": ";
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error)
+        throw CameraProfilesError(where + error.message());
+    if (size > kMaximumFileBytes)
+        throw CameraProfilesError(where + "the file is too large");
+
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw CameraProfilesError(where + std::strerror(errno));
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw CameraProfilesError(where + "the file could not be read");
+    try {
+        return decode(bytes);
+    } catch (const CameraProfilesError& failure) {
+        throw CameraProfilesError(where + failure.what());
+    }
+}
+
+const std::optional<CameraProfiles>& CameraProfiles::shared() { return sharedLoad().profiles; }
+
+const std::string& CameraProfiles::loadError() { return sharedLoad().error; }
+
+const std::vector<double>& CameraProfiles::curve(std::string_view name) const
+{
+    return checkedEntry(curves, name, camera_profiles::kMinimumCurveSamples, "curve", "samples");
+}
+
+std::vector<double> CameraProfiles::matrix(std::string_view name) const
+{
+    const std::vector<double>& numbers =
+        checkedEntry(matrices, name, camera_profiles::kMatrixNumbers, "matrix", "numbers");
+    return {numbers.begin(), numbers.begin() + camera_profiles::kMatrixNumbers};
+}
+
+namespace camera_profiles {
+
+const std::vector<double>& sharedCurve(std::string_view name) { return requireShared().curve(name); }
+
+std::vector<double> sharedMatrix(std::string_view name) { return requireShared().matrix(name); }
+
+} // namespace camera_profiles

@@ -1,0 +1,14 @@
+#pragma once
+// Gamut mapping of a colour-space transform with a display output.
+
+#include "model/JsonCoding.hpp"
+
+enum class GamutMapping { none, saturationCompression };
+
+template <>
+struct json::EnumNames<GamutMapping> {
+    static constexpr std::array<std::pair<GamutMapping, const char*>, 2> table{{
+        {GamutMapping::none, "None"},
+        {GamutMapping::saturationCompression, "Saturation Compression"},
+    }};
+};

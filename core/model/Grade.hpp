@@ -1,0 +1,85 @@
+#pragma once
+// The complete grade of one clip, and the settings of each node of its grade graph.
+
+#include "model/CorrectionStage.hpp"
+#include "model/Gamut.hpp"
+#include "model/JsonCoding.hpp"
+#include "model/Transfer.hpp"
+#include "model/AdvancedWhiteBalance.hpp"
+#include "model/CSTTransform.hpp"
+#include "model/ColorSpaceTransform.hpp"
+#include "model/CustomLUT.hpp"
+#include "model/FalseColorSettings.hpp"
+#include "model/HueCurve.hpp"
+#include "model/MidGraySettings.hpp"
+#include "model/NoiseSettings.hpp"
+#include "model/QualifierSettings.hpp"
+#include "model/ResolvePrimaries.hpp"
+#include "model/SharpenSettings.hpp"
+#include "model/SkinFalseColorSettings.hpp"
+#include "model/ToneCurve.hpp"
+#include "model/Wheel.hpp"
+#include "model/WhiteBalance.hpp"
+#include "model/WindowSettings.hpp"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+struct Flow;
+
+struct Grade {
+    std::optional<CSTTransform> kolorInput;
+    std::optional<CSTTransform> kolorOutput;
+    Transfer transfer = Transfer::srgb;
+    Gamut gamut = Gamut::rec709;
+    std::optional<WorkingSpace> workingSpace;
+    std::optional<Transfer> outputTransfer;
+    std::optional<Gamut> outputGamut;
+    std::optional<HighlightMapping> highlightMapping;
+    double exposure = 0.0;
+    double contrast = 1.0;
+    double saturation = 1.0;
+    std::vector<Wheel> wheels = neutralWheels();
+    std::optional<WhiteBalance> whiteBalance;
+    std::optional<AdvancedWhiteBalance> advancedBalance;
+    std::optional<std::map<CurveChannel, ToneCurve>> curves;
+    std::optional<bool> curvesLinked;
+    std::optional<std::map<HueCurveKind, HueCurve>> hueCurves;
+    std::optional<ResolvePrimaries> primaries;
+    std::optional<ColorSpaceTransform> cst;
+    std::optional<CustomLUT> lut;
+    std::optional<SharpenSettings> sharpen;
+    std::optional<MidGraySettings> midGray;
+    std::optional<SkinFalseColorSettings> skinFalseColor;
+    std::optional<FalseColorSettings> falseColor;
+    std::optional<NoiseSettings> noise;
+    std::optional<QualifierSettings> qualifier;
+    std::optional<WindowSettings> windows;
+    std::optional<std::vector<Flow>> flows;
+    std::optional<std::set<CorrectionStage>> disabledStages;
+
+    // The four neutral colour wheels of the earlier primaries.
+    static std::vector<Wheel> neutralWheels();
+
+    // The grade with every stage in disabledStages neutralised.
+    Grade enabledCorrections() const;
+    // The grade with every correction removed and the colour-space set-up kept, nodes included.
+    Grade withoutCorrections() const;
+    // Whether the red, green and blue curves count as linked to the master curve.
+    bool curvesAreLinked() const;
+
+    // Field by field; doubles by value, so 0 equals -0 and NaN equals nothing.
+    bool operator==(const Grade& other) const;
+};
+
+template <>
+struct json::Coding<Grade> {
+    static Value encode(const Grade& grade);
+    static Grade decode(const Value& value);
+};
+
+// Flow holds a Grade by value and a Grade holds flows: bring both in with either header.
+#include "model/Flow.hpp"

@@ -1,0 +1,86 @@
+#include "model/SaturationCompressionLUT.hpp"
+
+#include "model/ResourceTable.hpp"
+#include "paths/Paths.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ResolveGamutLUT {
+
+namespace {
+
+constexpr int kLastCell = size - 2;
+constexpr float kMaxCode = 65535.0f;
+
+double clamp01(double v) { return v > 0 ? std::min(v, 1.0) : 0.0; }
+
+} // namespace
+
+std::optional<Table> load(const std::filesystem::path& file)
+{
+    const auto bytes = resource_table::readExact(file, byteCount);
+    if (!bytes)
+        return std::nullopt;
+    Table table(valueCount);
+    for (std::size_t i = 0; i < valueCount; ++i)
+        table[i] = float(resource_table::littleEndian16(*bytes, 2 * i)) / kMaxCode;
+    return table;
+}
+
+const std::optional<Table>& values()
+{
+    static const std::optional<Table> table = [] { return load(platform::paths::resource(resourceName)); }();
+    return table;
+}
+
+RGB sample(const RGB& rgb)
+{
+    const auto& table = values();
+    return table ? sample(*table, rgb) : rgb;
+}
+
+RGB sample(const Table& table, const RGB& rgb)
+{
+    if (table.size() != valueCount)
+        return rgb;
+    const double last = size - 1;
+    const Vec3 f{clamp01(rgb.x) * last, clamp01(rgb.y) * last, clamp01(rgb.z) * last};
+    const int ir = std::min(int(f.x), kLastCell);
+    const int ig = std::min(int(f.y), kLastCell);
+    const int ib = std::min(int(f.z), kLastCell);
+    const double dr = f.x - ir;
+    const double dg = f.y - ig;
+    const double db = f.z - ib;
+
+    // The corner at offsets (r, g, b) from the cell's origin.
+    const auto corner = [&](int r, int g, int b) {
+        const std::size_t at = (std::size_t((ib + b) * size + (ig + g)) * size + std::size_t(ir + r)) * 3;
+        return Vec3{table[at], table[at + 1], table[at + 2]};
+    };
+
+    const Vec3 c000 = corner(0, 0, 0);
+    const Vec3 c111 = corner(1, 1, 1);
+    Vec3 p1;
+    Vec3 p2;
+    double f1 = 0.0;
+    double f2 = 0.0;
+    double f3 = 0.0;
+    if (dr > dg && dg > db)
+        p1 = corner(1, 0, 0), p2 = corner(1, 1, 0), f1 = dr, f2 = dg, f3 = db;
+    else if (dr > db && db >= dg)
+        p1 = corner(1, 0, 0), p2 = corner(1, 0, 1), f1 = dr, f2 = db, f3 = dg;
+    else if (db >= dr && dr > dg)
+        p1 = corner(0, 0, 1), p2 = corner(1, 0, 1), f1 = db, f2 = dr, f3 = dg;
+    else if (db > dg && dg >= dr)
+        p1 = corner(0, 0, 1), p2 = corner(0, 1, 1), f1 = db, f2 = dg, f3 = dr;
+    else if (dg >= db && db > dr)
+        p1 = corner(0, 1, 0), p2 = corner(0, 1, 1), f1 = dg, f2 = db, f3 = dr;
+    else
+        p1 = corner(0, 1, 0), p2 = corner(1, 1, 0), f1 = dg, f2 = dr, f3 = db;
+    return c000 + f1 * (p1 - c000) + f2 * (p2 - p1) + f3 * (c111 - p2);
+}
+
+double inverseOETF(double x) { return x < 0.081 ? x / 4.5 : std::pow((x + 0.099) / 1.099, 1.0 / 0.45); }
+
+} // namespace ResolveGamutLUT

@@ -1,0 +1,186 @@
+#pragma once
+// A compute layer shaped like the GPU interface the application is written against: devices,
+// command queues, command buffers, compute encoders, buffers bound at byte offsets, textures, and
+// pipelines made from functions of a library compiled from kernel source text.
+//
+// Two backends: OpenCL (any OpenCL 1.2 device) and the CPU device, which runs the same kernel source
+// compiled into the program as C++ (see shim.hpp) over a thread pool.
+//
+// Binding: the index given to setBuffer/setBytes/setTexture is the kernel parameter's position.
+// A texture is bound as its storage buffer (rows tightly packed, no padding); kernels learn its
+// size from the dispatch or from a bytes argument. setBytes binds a by-value argument (a scalar or
+// a struct of int, float and float4).
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::gpu {
+
+namespace cpu {
+struct KernelSet;
+}
+
+enum class Backend { cpu, opencl };
+
+enum class PixelFormat { rgba32Float, rgba16Float, rgba8Unorm, bgra8Unorm, r32Float, r16Float, r8Unorm, r32Uint };
+size_t bytesPerPixel(PixelFormat format);
+
+enum class StorageMode { shared, privateStorage };
+
+struct Size3 {
+    size_t width = 1;
+    size_t height = 1;
+    size_t depth = 1;
+};
+
+class Buffer {
+public:
+    virtual ~Buffer() = default;
+    virtual size_t length() const = 0;
+    virtual StorageMode storage() const = 0;
+    // CPU-visible bytes of a shared buffer (nullptr for private storage). Valid until the buffer is
+    // next used by a command buffer; call it again after that command buffer has completed.
+    virtual void* contents() = 0;
+    // Copies bytes in or out at a byte offset (any storage mode). False when out of range or the
+    // device failed.
+    virtual bool write(size_t offset, const void* bytes, size_t length) = 0;
+    virtual bool read(size_t offset, void* bytes, size_t length) const = 0;
+};
+
+struct TextureDescriptor {
+    enum class Type { texture2D, texture3D };
+    Type type = Type::texture2D;
+    PixelFormat format = PixelFormat::rgba32Float;
+    size_t width = 1;
+    size_t height = 1;
+    size_t depth = 1;
+    StorageMode storage = StorageMode::privateStorage;
+
+    static TextureDescriptor texture2D(PixelFormat format, size_t width, size_t height,
+                                       StorageMode storage = StorageMode::privateStorage);
+    size_t bytesPerRow() const { return width * bytesPerPixel(format); }
+    size_t byteLength() const { return bytesPerRow() * height * depth; }
+};
+
+class Texture {
+public:
+    Texture(TextureDescriptor descriptor, std::shared_ptr<Buffer> storage)
+        : m_descriptor(descriptor), m_storage(std::move(storage))
+    {
+    }
+    const TextureDescriptor& descriptor() const { return m_descriptor; }
+    size_t width() const { return m_descriptor.width; }
+    size_t height() const { return m_descriptor.height; }
+    size_t depth() const { return m_descriptor.depth; }
+    PixelFormat format() const { return m_descriptor.format; }
+    const std::shared_ptr<Buffer>& storage() const { return m_storage; }
+
+    // Replaces or reads the whole texture; rows of bytesPerRow bytes in the caller's memory.
+    bool replace(const void* bytes, size_t bytesPerRow);
+    bool getBytes(void* bytes, size_t bytesPerRow) const;
+
+private:
+    TextureDescriptor m_descriptor;
+    std::shared_ptr<Buffer> m_storage;
+};
+
+class Function {
+public:
+    virtual ~Function() = default;
+    virtual const std::string& name() const = 0;
+};
+
+class Library {
+public:
+    virtual ~Library() = default;
+    // nullptr when the library has no kernel of that name.
+    virtual std::shared_ptr<Function> makeFunction(std::string_view name) const = 0;
+    virtual std::vector<std::string> functionNames() const = 0;
+};
+
+class ComputePipelineState {
+public:
+    virtual ~ComputePipelineState() = default;
+    virtual const std::string& functionName() const = 0;
+    virtual size_t maxTotalThreadsPerThreadgroup() const = 0;
+    virtual size_t threadExecutionWidth() const = 0;
+};
+
+class ComputeCommandEncoder {
+public:
+    virtual ~ComputeCommandEncoder() = default;
+    virtual void setComputePipelineState(std::shared_ptr<ComputePipelineState> pipeline) = 0;
+    virtual void setBuffer(std::shared_ptr<Buffer> buffer, size_t offset, unsigned index) = 0;
+    virtual void setBytes(const void* bytes, size_t length, unsigned index) = 0;
+    virtual void setTexture(std::shared_ptr<Texture> texture, unsigned index) = 0;
+    // Runs grid.width x grid.height x grid.depth work items; the group size is a hint.
+    virtual void dispatchThreads(Size3 grid, Size3 threadsPerThreadgroup) = 0;
+    virtual void endEncoding() = 0;
+
+    template <class T>
+    void setValue(const T& value, unsigned index)
+    {
+        setBytes(&value, sizeof value, index);
+    }
+};
+
+class CommandBuffer {
+public:
+    enum class Status { notEnqueued, committed, completed, error };
+
+    virtual ~CommandBuffer() = default;
+    // nullptr when an encoder is still open or the buffer was committed.
+    virtual std::shared_ptr<ComputeCommandEncoder> makeComputeCommandEncoder() = 0;
+    virtual void addCompletedHandler(std::function<void(CommandBuffer&)> handler) = 0;
+    virtual void commit() = 0;
+    virtual void waitUntilCompleted() = 0;
+    virtual Status status() const = 0;
+    // What went wrong when status() is error.
+    virtual std::string error() const = 0;
+};
+
+class CommandQueue {
+public:
+    virtual ~CommandQueue() = default;
+    virtual std::shared_ptr<CommandBuffer> makeCommandBuffer() = 0;
+};
+
+// Kernel source for makeLibrary: the OpenCL device compiles text; the CPU device runs the C++ build
+// of the same file (cpuKernels).
+struct KernelSource {
+    std::string name; // the file name build messages refer to, such as "QuorinPro.cl"
+    std::string text;
+    const cpu::KernelSet* cpuKernels = nullptr;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual Backend backend() const = 0;
+    virtual std::string name() const = 0;
+    virtual std::shared_ptr<CommandQueue> makeCommandQueue() = 0;
+    // nullptr when the device cannot make it (including a length of 0).
+    virtual std::shared_ptr<Buffer> makeBuffer(size_t length, StorageMode storage = StorageMode::shared) = 0;
+    std::shared_ptr<Buffer> makeBuffer(const void* bytes, size_t length, StorageMode storage = StorageMode::shared);
+    std::shared_ptr<Texture> makeTexture(const TextureDescriptor& descriptor);
+    // nullptr and the compiler's messages in error on failure.
+    virtual std::shared_ptr<Library> makeLibrary(const KernelSource& source, std::string& error) = 0;
+    virtual std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function,
+                                                                           std::string& error) = 0;
+};
+
+// The CPU device (always there).
+std::shared_ptr<Device> cpuDevice();
+// An OpenCL device, a GPU when there is one; nullptr when the machine has none.
+std::shared_ptr<Device> openclDevice();
+// The device the application uses: $QUORIN_GPU ("cpu" or "opencl") when set, else an OpenCL GPU when
+// there is one, else the CPU device.
+std::shared_ptr<Device> systemDefaultDevice();
+std::shared_ptr<Device> device(Backend backend);
+
+} // namespace platform::gpu

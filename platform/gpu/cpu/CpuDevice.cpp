@@ -1,0 +1,252 @@
+// The CPU device: buffers in host memory and kernels from the C++ build of the kernel source,
+// dispatched over oneTBB, one task per band of rows.
+
+#include "gpu/CommandRecording.hpp"
+#include "gpu/Gpu.hpp"
+#include "gpu/cpu/KernelSet.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+thread_local clk::rt::WorkItem clk::rt::workItem __attribute__((tls_model("initial-exec"))) = {{0, 0, 0}, {1, 1, 1}, 1};
+
+namespace platform::gpu {
+namespace {
+
+class CpuBuffer final : public Buffer {
+public:
+    CpuBuffer(size_t length, StorageMode storage) : m_length(length), m_storage(storage)
+    {
+        // 64-byte alignment keeps float4 rows and SIMD loads aligned.
+        m_bytes = static_cast<unsigned char*>(std::aligned_alloc(64, (length + 63) / 64 * 64));
+        if (m_bytes)
+            std::memset(m_bytes, 0, length);
+    }
+    ~CpuBuffer() override { std::free(m_bytes); }
+    bool ok() const { return m_bytes != nullptr; }
+
+    size_t length() const override { return m_length; }
+    StorageMode storage() const override { return m_storage; }
+    void* contents() override { return m_storage == StorageMode::shared ? m_bytes : nullptr; }
+    unsigned char* bytes() { return m_bytes; }
+
+    bool write(size_t offset, const void* bytes, size_t length) override
+    {
+        if (offset > m_length || length > m_length - offset)
+            return false;
+        std::memcpy(m_bytes + offset, bytes, length);
+        return true;
+    }
+    bool read(size_t offset, void* bytes, size_t length) const override
+    {
+        if (offset > m_length || length > m_length - offset)
+            return false;
+        std::memcpy(bytes, m_bytes + offset, length);
+        return true;
+    }
+
+private:
+    unsigned char* m_bytes = nullptr;
+    size_t m_length;
+    StorageMode m_storage;
+};
+
+class CpuFunction final : public Function {
+public:
+    explicit CpuFunction(const cpu::KernelEntry& entry) : m_entry(entry), m_name(entry.name) {}
+    const std::string& name() const override { return m_name; }
+    const cpu::KernelEntry& entry() const { return m_entry; }
+
+private:
+    const cpu::KernelEntry& m_entry;
+    std::string m_name;
+};
+
+class CpuLibrary final : public Library {
+public:
+    explicit CpuLibrary(const cpu::KernelSet& set) : m_set(set) {}
+    std::shared_ptr<Function> makeFunction(std::string_view name) const override
+    {
+        for (size_t i = 0; i < m_set.count; ++i)
+            if (name == m_set.entries[i].name)
+                return std::make_shared<CpuFunction>(m_set.entries[i]);
+        return nullptr;
+    }
+    std::vector<std::string> functionNames() const override
+    {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < m_set.count; ++i)
+            names.emplace_back(m_set.entries[i].name);
+        return names;
+    }
+
+private:
+    const cpu::KernelSet& m_set;
+};
+
+class CpuPipeline final : public ComputePipelineState {
+public:
+    explicit CpuPipeline(const CpuFunction& function) : m_entry(function.entry()), m_name(function.name()) {}
+    const std::string& functionName() const override { return m_name; }
+    size_t maxTotalThreadsPerThreadgroup() const override { return 1024; }
+    size_t threadExecutionWidth() const override { return 1; }
+    const cpu::KernelEntry& entry() const { return m_entry; }
+
+private:
+    const cpu::KernelEntry& m_entry;
+    std::string m_name;
+};
+
+class CpuEncoder final : public ComputeCommandEncoder {
+public:
+    explicit CpuEncoder(std::shared_ptr<RecordingCommandBuffer> buffer) : m_buffer(std::move(buffer)) {}
+
+    void setComputePipelineState(std::shared_ptr<ComputePipelineState> pipeline) override
+    {
+        m_pipeline = std::dynamic_pointer_cast<CpuPipeline>(pipeline);
+        if (!m_pipeline)
+            m_buffer->fail("The pipeline does not belong to the CPU device.");
+    }
+    void setBuffer(std::shared_ptr<Buffer> buffer, size_t offset, unsigned index) override
+    {
+        auto& b = m_bindings.at(index);
+        b.kind = BindingTable::Binding::Kind::buffer;
+        b.offset = offset;
+        b.buffer = std::move(buffer);
+    }
+    void setBytes(const void* bytes, size_t length, unsigned index) override
+    {
+        auto& b = m_bindings.at(index);
+        b.kind = BindingTable::Binding::Kind::bytes;
+        b.buffer.reset();
+        b.bytes.assign(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + length);
+    }
+    void setTexture(std::shared_ptr<Texture> texture, unsigned index) override
+    {
+        setBuffer(texture ? texture->storage() : nullptr, 0, index);
+    }
+    void dispatchThreads(Size3 grid, Size3) override
+    {
+        if (!m_pipeline) {
+            m_buffer->fail("A dispatch has no pipeline.");
+            return;
+        }
+        std::string problem;
+        std::vector<cpu::Arg> args = arguments(problem);
+        if (!problem.empty()) {
+            m_buffer->fail(m_pipeline->functionName() + ": " + problem);
+            return;
+        }
+        // The recorded command keeps the bound buffers alive until it has run.
+        m_buffer->record([pipeline = m_pipeline, bindings = m_bindings, args = std::move(args), grid]() -> std::string {
+            const size_t rows = grid.height * grid.depth;
+            if (grid.width == 0 || rows == 0)
+                return {};
+            const cpu::RunRows run = pipeline->entry().run;
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, rows),
+                              [&](const tbb::blocked_range<size_t>& r) { run(args.data(), grid, r.begin(), r.end()); });
+            return {};
+        });
+    }
+    void endEncoding() override { m_buffer->setEncoderOpen(false); }
+
+private:
+    // The argument slots, checked against the kernel's parameters as an OpenCL runtime would.
+    std::vector<cpu::Arg> arguments(std::string& problem)
+    {
+        const cpu::KernelEntry& entry = m_pipeline->entry();
+        std::vector<cpu::Arg> args(entry.paramCount);
+        for (size_t i = 0; i < entry.paramCount; ++i) {
+            const cpu::ParamInfo& param = entry.params[i];
+            if (i >= m_bindings.bindings.size() || m_bindings.bindings[i].kind == BindingTable::Binding::Kind::none) {
+                problem = "argument " + std::to_string(i) + " is not set";
+                return {};
+            }
+            auto& b = m_bindings.bindings[i];
+            if (param.isPointer) {
+                auto* buffer = dynamic_cast<CpuBuffer*>(b.buffer.get());
+                if (b.kind != BindingTable::Binding::Kind::buffer || !buffer) {
+                    problem = "argument " + std::to_string(i) + " needs a buffer of the CPU device";
+                    return {};
+                }
+                if (b.offset > buffer->length()) {
+                    problem = "argument " + std::to_string(i) + " is bound past the end of its buffer";
+                    return {};
+                }
+                args[i] = cpu::Arg{buffer->bytes() + b.offset, buffer->length() - b.offset, true};
+            } else {
+                if (b.kind != BindingTable::Binding::Kind::bytes || b.bytes.size() != param.size) {
+                    problem = "argument " + std::to_string(i) + " needs " + std::to_string(param.size) + " bytes";
+                    return {};
+                }
+                args[i] = cpu::Arg{b.bytes.data(), b.bytes.size(), false};
+            }
+        }
+        return args;
+    }
+
+    std::shared_ptr<RecordingCommandBuffer> m_buffer;
+    std::shared_ptr<CpuPipeline> m_pipeline;
+    BindingTable m_bindings;
+};
+
+class CpuCommandBuffer final : public RecordingCommandBuffer, public std::enable_shared_from_this<CpuCommandBuffer> {
+public:
+    std::shared_ptr<ComputeCommandEncoder> makeComputeCommandEncoder() override
+    {
+        if (encoderOpen() || status() != Status::notEnqueued)
+            return nullptr;
+        setEncoderOpen(true);
+        return std::make_shared<CpuEncoder>(shared_from_this());
+    }
+};
+
+class CpuQueue final : public CommandQueue {
+public:
+    std::shared_ptr<CommandBuffer> makeCommandBuffer() override { return std::make_shared<CpuCommandBuffer>(); }
+};
+
+class CpuDevice final : public Device {
+public:
+    Backend backend() const override { return Backend::cpu; }
+    std::string name() const override { return "CPU"; }
+    std::shared_ptr<CommandQueue> makeCommandQueue() override { return std::make_shared<CpuQueue>(); }
+    std::shared_ptr<Buffer> makeBuffer(size_t length, StorageMode storage) override
+    {
+        if (length == 0)
+            return nullptr;
+        auto buffer = std::make_shared<CpuBuffer>(length, storage);
+        return buffer->ok() ? buffer : nullptr;
+    }
+    std::shared_ptr<Library> makeLibrary(const KernelSource& source, std::string& error) override
+    {
+        if (!source.cpuKernels) {
+            error = source.name + ": no CPU build of this kernel source";
+            return nullptr;
+        }
+        return std::make_shared<CpuLibrary>(*source.cpuKernels);
+    }
+    std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function, std::string& error) override
+    {
+        const auto* cpuFunction = dynamic_cast<const CpuFunction*>(&function);
+        if (!cpuFunction) {
+            error = function.name() + ": the function does not belong to the CPU device";
+            return nullptr;
+        }
+        return std::make_shared<CpuPipeline>(*cpuFunction);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<Device> cpuDevice()
+{
+    static const std::shared_ptr<Device> device = std::make_shared<CpuDevice>();
+    return device;
+}
+
+} // namespace platform::gpu

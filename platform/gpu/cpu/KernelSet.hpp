@@ -1,0 +1,98 @@
+#pragma once
+// The CPU build of a kernel file: each kernel's parameter list and a runner that calls it for every
+// work item of a range of rows. A kernel file's generated translation unit lists its kernels with
+// CLK_ENTRY.
+
+#include <cstring>
+#include <iterator>
+#include <tuple>
+#include <type_traits>
+
+#include "gpu/Gpu.hpp"
+#include "gpu/shim.hpp" // last: it defines the kernel qualifiers as macros
+
+namespace platform::gpu::cpu {
+
+struct ParamInfo {
+    size_t size;
+    bool isPointer;
+};
+
+// One bound argument: for a buffer, data is the pointer the kernel receives; for bytes, data points
+// at the value's bytes.
+struct Arg {
+    const void* data = nullptr;
+    size_t size = 0;
+    bool isBuffer = false;
+};
+
+// Runs rows [rowBegin, rowEnd) of the grid; a row is one (y, z) pair, rows counted y fastest.
+using RunRows = void (*)(const Arg* args, Size3 grid, size_t rowBegin, size_t rowEnd);
+
+struct KernelEntry {
+    const char* name;
+    const ParamInfo* params;
+    size_t paramCount;
+    RunRows run;
+};
+
+struct KernelSet {
+    const char* name;
+    const KernelEntry* entries;
+    size_t count;
+};
+
+template <class T>
+T unpackArg(const Arg& arg)
+{
+    if constexpr (std::is_pointer_v<T>) {
+        return static_cast<T>(const_cast<void*>(arg.data));
+    } else {
+        T value;
+        std::memcpy(static_cast<void*>(&value), arg.data, sizeof(T));
+        return value;
+    }
+}
+
+template <auto K>
+struct Adapter;
+
+template <class... A, void (*K)(A...)>
+struct Adapter<K> {
+    static constexpr size_t paramCount = sizeof...(A);
+    static constexpr ParamInfo params[sizeof...(A) + 1] = {ParamInfo{sizeof(A), std::is_pointer_v<A>}..., ParamInfo{0, false}};
+
+    static void run(const Arg* args, Size3 grid, size_t rowBegin, size_t rowEnd)
+    {
+        const std::tuple<A...> unpacked = unpack(args, std::index_sequence_for<A...>{});
+        clk::rt::WorkItem& item = clk::rt::workItem;
+        item.size[0] = grid.width;
+        item.size[1] = grid.height;
+        item.size[2] = grid.depth;
+        item.dims = grid.depth > 1 ? 3u : (grid.height > 1 ? 2u : 1u);
+        for (size_t row = rowBegin; row < rowEnd; ++row) {
+            item.id[1] = row % grid.height;
+            item.id[2] = row / grid.height;
+            for (size_t x = 0; x < grid.width; ++x) {
+                item.id[0] = x;
+                std::apply(K, unpacked);
+            }
+        }
+    }
+
+private:
+    template <size_t... I>
+    static std::tuple<A...> unpack(const Arg* args, std::index_sequence<I...>)
+    {
+        return std::tuple<A...>(unpackArg<A>(args[I])...);
+    }
+};
+
+} // namespace platform::gpu::cpu
+
+#define CLK_ENTRY(ns, kernel)                                                                                    \
+    ::platform::gpu::cpu::KernelEntry                                                                            \
+    {                                                                                                            \
+        #kernel, ::platform::gpu::cpu::Adapter<&ns::kernel>::params, ::platform::gpu::cpu::Adapter<&ns::kernel>::paramCount, \
+            &::platform::gpu::cpu::Adapter<&ns::kernel>::run                                                     \
+    }

@@ -1,0 +1,498 @@
+#define CL_TARGET_OPENCL_VERSION 120
+#include "gpu/opencl/OpenCLDevice.hpp"
+
+#include "gpu/CommandRecording.hpp"
+
+#include <CL/cl.h>
+
+#include <mutex>
+#include <vector>
+
+namespace platform::gpu {
+
+std::shared_ptr<Device> openclDevice() { return opencl::anyDevice(); }
+
+namespace opencl {
+namespace {
+
+std::string clError(const char* what, cl_int code) { return std::string(what) + " failed (OpenCL error " + std::to_string(code) + ")"; }
+
+struct Context {
+    cl_device_id device = nullptr;
+    cl_context context = nullptr;
+    cl_command_queue transfers = nullptr; // for buffer reads, writes and maps
+    cl_uint baseAlignBytes = 128;
+    std::string name;
+    std::mutex transferMutex;
+};
+
+class ClBuffer final : public Buffer {
+public:
+    ClBuffer(std::shared_ptr<Context> context, cl_mem mem, size_t length, StorageMode storage)
+        : m_context(std::move(context)), m_mem(mem), m_length(length), m_storage(storage)
+    {
+    }
+    ~ClBuffer() override
+    {
+        unmap();
+        clReleaseMemObject(m_mem);
+    }
+
+    size_t length() const override { return m_length; }
+    StorageMode storage() const override { return m_storage; }
+    cl_mem mem() const { return m_mem; }
+
+    void* contents() override
+    {
+        if (m_storage != StorageMode::shared)
+            return nullptr;
+        const std::lock_guard lock(m_mutex);
+        if (!m_mapped) {
+            const std::lock_guard transfer(m_context->transferMutex);
+            cl_int status = CL_SUCCESS;
+            m_mapped = clEnqueueMapBuffer(m_context->transfers, m_mem, CL_TRUE, CL_MAP_READ | CL_MAP_WRITE, 0, m_length, 0,
+                                          nullptr, nullptr, &status);
+            if (status != CL_SUCCESS)
+                m_mapped = nullptr;
+        }
+        return m_mapped;
+    }
+
+    // A kernel or a transfer is about to use the buffer: give the mapped bytes back to the device.
+    void unmap() const
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_mapped)
+            return;
+        const std::lock_guard transfer(m_context->transferMutex);
+        clEnqueueUnmapMemObject(m_context->transfers, m_mem, m_mapped, 0, nullptr, nullptr);
+        clFinish(m_context->transfers);
+        m_mapped = nullptr;
+    }
+
+    bool write(size_t offset, const void* bytes, size_t length) override
+    {
+        if (offset > m_length || length > m_length - offset)
+            return false;
+        unmap();
+        const std::lock_guard transfer(m_context->transferMutex);
+        return clEnqueueWriteBuffer(m_context->transfers, m_mem, CL_TRUE, offset, length, bytes, 0, nullptr, nullptr) ==
+               CL_SUCCESS;
+    }
+    bool read(size_t offset, void* bytes, size_t length) const override
+    {
+        if (offset > m_length || length > m_length - offset)
+            return false;
+        unmap();
+        const std::lock_guard transfer(m_context->transferMutex);
+        return clEnqueueReadBuffer(m_context->transfers, m_mem, CL_TRUE, offset, length, bytes, 0, nullptr, nullptr) ==
+               CL_SUCCESS;
+    }
+
+private:
+    std::shared_ptr<Context> m_context;
+    cl_mem m_mem;
+    size_t m_length;
+    StorageMode m_storage;
+    mutable std::mutex m_mutex;
+    mutable void* m_mapped = nullptr;
+};
+
+class ClProgram {
+public:
+    ClProgram(std::shared_ptr<Context> context, cl_program program) : m_context(std::move(context)), m_program(program) {}
+    ~ClProgram() { clReleaseProgram(m_program); }
+    cl_program program() const { return m_program; }
+    const std::shared_ptr<Context>& context() const { return m_context; }
+
+private:
+    std::shared_ptr<Context> m_context;
+    cl_program m_program;
+};
+
+class ClFunction final : public Function {
+public:
+    ClFunction(std::shared_ptr<ClProgram> program, std::string name) : m_program(std::move(program)), m_name(std::move(name)) {}
+    const std::string& name() const override { return m_name; }
+    const std::shared_ptr<ClProgram>& program() const { return m_program; }
+
+private:
+    std::shared_ptr<ClProgram> m_program;
+    std::string m_name;
+};
+
+class ClLibrary final : public Library {
+public:
+    ClLibrary(std::shared_ptr<ClProgram> program, std::vector<std::string> names)
+        : m_program(std::move(program)), m_names(std::move(names))
+    {
+    }
+    std::shared_ptr<Function> makeFunction(std::string_view name) const override
+    {
+        for (const std::string& known : m_names)
+            if (known == name)
+                return std::make_shared<ClFunction>(m_program, known);
+        return nullptr;
+    }
+    std::vector<std::string> functionNames() const override { return m_names; }
+
+private:
+    std::shared_ptr<ClProgram> m_program;
+    std::vector<std::string> m_names;
+};
+
+class ClPipeline final : public ComputePipelineState {
+public:
+    ClPipeline(std::shared_ptr<ClProgram> program, std::string name, size_t maxThreads, size_t width)
+        : m_program(std::move(program)), m_name(std::move(name)), m_maxThreads(maxThreads), m_width(width)
+    {
+    }
+    const std::string& functionName() const override { return m_name; }
+    size_t maxTotalThreadsPerThreadgroup() const override { return m_maxThreads; }
+    size_t threadExecutionWidth() const override { return m_width; }
+    const std::shared_ptr<ClProgram>& program() const { return m_program; }
+
+private:
+    std::shared_ptr<ClProgram> m_program;
+    std::string m_name;
+    size_t m_maxThreads;
+    size_t m_width;
+};
+
+class ClCommandBuffer final : public RecordingCommandBuffer, public std::enable_shared_from_this<ClCommandBuffer> {
+public:
+    ClCommandBuffer(std::shared_ptr<Context> context, cl_command_queue queue) : m_context(std::move(context)), m_queue(queue) {}
+    std::shared_ptr<ComputeCommandEncoder> makeComputeCommandEncoder() override;
+    cl_command_queue queue() const { return m_queue; }
+    const std::shared_ptr<Context>& context() const { return m_context; }
+
+protected:
+    std::string finish() override
+    {
+        const cl_int status = clFinish(m_queue);
+        return status == CL_SUCCESS ? std::string() : clError("clFinish", status);
+    }
+
+private:
+    std::shared_ptr<Context> m_context;
+    cl_command_queue m_queue;
+};
+
+// Kernel objects hold argument state, so each dispatch makes its own: dispatches from several
+// threads never share one.
+std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, const BindingTable& bindings, Size3 grid)
+{
+    cl_int status = CL_SUCCESS;
+    cl_kernel kernel = clCreateKernel(pipeline.program()->program(), pipeline.functionName().c_str(), &status);
+    if (status != CL_SUCCESS)
+        return clError("clCreateKernel", status);
+    std::vector<cl_mem> subBuffers;
+    std::string error;
+    for (size_t i = 0; i < bindings.bindings.size() && error.empty(); ++i) {
+        const auto& b = bindings.bindings[i];
+        const auto index = cl_uint(i);
+        if (b.kind == BindingTable::Binding::Kind::none) {
+            error = "argument " + std::to_string(i) + " is not set";
+        } else if (b.kind == BindingTable::Binding::Kind::bytes) {
+            status = clSetKernelArg(kernel, index, b.bytes.size(), b.bytes.data());
+            if (status != CL_SUCCESS)
+                error = clError(("argument " + std::to_string(i) + ": clSetKernelArg").c_str(), status);
+        } else {
+            const auto* clBuffer = dynamic_cast<const ClBuffer*>(b.buffer.get());
+            if (!clBuffer) {
+                error = "argument " + std::to_string(i) + " needs a buffer of the OpenCL device";
+                break;
+            }
+            clBuffer->unmap();
+            cl_mem mem = clBuffer->mem();
+            if (b.offset != 0) {
+                if (b.offset % buffer.context()->baseAlignBytes != 0 || b.offset >= clBuffer->length()) {
+                    error = "argument " + std::to_string(i) + " is bound at an offset the device cannot take";
+                    break;
+                }
+                const cl_buffer_region region{b.offset, clBuffer->length() - b.offset};
+                mem = clCreateSubBuffer(mem, CL_MEM_READ_WRITE, CL_BUFFER_CREATE_TYPE_REGION, &region, &status);
+                if (status != CL_SUCCESS) {
+                    error = clError("clCreateSubBuffer", status);
+                    break;
+                }
+                subBuffers.push_back(mem);
+            }
+            status = clSetKernelArg(kernel, index, sizeof(cl_mem), &mem);
+            if (status != CL_SUCCESS)
+                error = clError(("argument " + std::to_string(i) + ": clSetKernelArg").c_str(), status);
+        }
+    }
+    if (error.empty() && grid.width > 0 && grid.height > 0 && grid.depth > 0) {
+        const size_t global[3] = {grid.width, grid.height, grid.depth};
+        const cl_uint dims = grid.depth > 1 ? 3 : (grid.height > 1 ? 2 : 1);
+        status = clEnqueueNDRangeKernel(buffer.queue(), kernel, dims, nullptr, global, nullptr, 0, nullptr, nullptr);
+        if (status != CL_SUCCESS)
+            error = clError(("kernel " + pipeline.functionName() + ": clEnqueueNDRangeKernel").c_str(), status);
+        else
+            status = clFinish(buffer.queue());
+        if (error.empty() && status != CL_SUCCESS)
+            error = clError("clFinish", status);
+    }
+    for (cl_mem mem : subBuffers)
+        clReleaseMemObject(mem);
+    clReleaseKernel(kernel);
+    return error;
+}
+
+class ClEncoder final : public ComputeCommandEncoder {
+public:
+    explicit ClEncoder(std::shared_ptr<ClCommandBuffer> buffer) : m_buffer(std::move(buffer)) {}
+
+    void setComputePipelineState(std::shared_ptr<ComputePipelineState> pipeline) override
+    {
+        m_pipeline = std::dynamic_pointer_cast<ClPipeline>(pipeline);
+        if (!m_pipeline)
+            m_buffer->fail("The pipeline does not belong to the OpenCL device.");
+    }
+    void setBuffer(std::shared_ptr<Buffer> buffer, size_t offset, unsigned index) override
+    {
+        auto& b = m_bindings.at(index);
+        b.kind = BindingTable::Binding::Kind::buffer;
+        b.offset = offset;
+        b.buffer = std::move(buffer);
+    }
+    void setBytes(const void* bytes, size_t length, unsigned index) override
+    {
+        auto& b = m_bindings.at(index);
+        b.kind = BindingTable::Binding::Kind::bytes;
+        b.buffer.reset();
+        b.bytes.assign(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + length);
+    }
+    void setTexture(std::shared_ptr<Texture> texture, unsigned index) override
+    {
+        setBuffer(texture ? texture->storage() : nullptr, 0, index);
+    }
+    void dispatchThreads(Size3 grid, Size3) override
+    {
+        if (!m_pipeline) {
+            m_buffer->fail("A dispatch has no pipeline.");
+            return;
+        }
+        std::weak_ptr<ClCommandBuffer> weak = m_buffer;
+        m_buffer->record([weak, pipeline = m_pipeline, bindings = m_bindings, grid]() -> std::string {
+            const auto buffer = weak.lock();
+            return buffer ? runDispatch(*buffer, *pipeline, bindings, grid) : std::string("The command buffer is gone.");
+        });
+    }
+    void endEncoding() override { m_buffer->setEncoderOpen(false); }
+
+private:
+    std::shared_ptr<ClCommandBuffer> m_buffer;
+    std::shared_ptr<ClPipeline> m_pipeline;
+    BindingTable m_bindings;
+};
+
+std::shared_ptr<ComputeCommandEncoder> ClCommandBuffer::makeComputeCommandEncoder()
+{
+    if (encoderOpen() || status() != Status::notEnqueued)
+        return nullptr;
+    setEncoderOpen(true);
+    return std::make_shared<ClEncoder>(shared_from_this());
+}
+
+class ClQueue final : public CommandQueue {
+public:
+    ClQueue(std::shared_ptr<Context> context, cl_command_queue queue) : m_context(std::move(context)), m_queue(queue) {}
+    ~ClQueue() override { clReleaseCommandQueue(m_queue); }
+    std::shared_ptr<CommandBuffer> makeCommandBuffer() override { return std::make_shared<ClCommandBuffer>(m_context, m_queue); }
+
+private:
+    std::shared_ptr<Context> m_context;
+    cl_command_queue m_queue;
+};
+
+std::string deviceString(cl_device_id device, cl_device_info what)
+{
+    size_t size = 0;
+    clGetDeviceInfo(device, what, 0, nullptr, &size);
+    std::string text(size, '\0');
+    clGetDeviceInfo(device, what, size, text.data(), nullptr);
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    return text;
+}
+
+class ClDevice final : public Device {
+public:
+    explicit ClDevice(std::shared_ptr<Context> context) : m_context(std::move(context)) {}
+
+    Backend backend() const override { return Backend::opencl; }
+    std::string name() const override { return m_context->name; }
+
+    std::shared_ptr<CommandQueue> makeCommandQueue() override
+    {
+        cl_int status = CL_SUCCESS;
+        cl_command_queue queue = clCreateCommandQueue(m_context->context, m_context->device, 0, &status);
+        return status == CL_SUCCESS ? std::make_shared<ClQueue>(m_context, queue) : nullptr;
+    }
+
+    std::shared_ptr<Buffer> makeBuffer(size_t length, StorageMode storage) override
+    {
+        if (length == 0)
+            return nullptr;
+        cl_int status = CL_SUCCESS;
+        const cl_mem_flags flags = CL_MEM_READ_WRITE | (storage == StorageMode::shared ? CL_MEM_ALLOC_HOST_PTR : 0);
+        cl_mem mem = clCreateBuffer(m_context->context, flags, length, nullptr, &status);
+        if (status != CL_SUCCESS)
+            return nullptr;
+        auto buffer = std::make_shared<ClBuffer>(m_context, mem, length, storage);
+        // New buffers start zeroed on both backends.
+        const cl_uchar zero = 0;
+        const std::lock_guard transfer(m_context->transferMutex);
+        if (clEnqueueFillBuffer(m_context->transfers, mem, &zero, 1, 0, length, 0, nullptr, nullptr) != CL_SUCCESS ||
+            clFinish(m_context->transfers) != CL_SUCCESS)
+            return nullptr;
+        return buffer;
+    }
+
+    std::shared_ptr<Library> makeLibrary(const KernelSource& source, std::string& error) override
+    {
+        const std::string text = std::string(prelude()) + "#line 1 \"" + source.name + "\"\n" + source.text;
+        const char* strings[] = {text.c_str()};
+        cl_int status = CL_SUCCESS;
+        cl_program program = clCreateProgramWithSource(m_context->context, 1, strings, nullptr, &status);
+        if (status != CL_SUCCESS) {
+            error = clError("clCreateProgramWithSource", status);
+            return nullptr;
+        }
+        status = clBuildProgram(program, 1, &m_context->device, "-cl-std=CL1.2", nullptr, nullptr);
+        if (status != CL_SUCCESS) {
+            size_t size = 0;
+            clGetProgramBuildInfo(program, m_context->device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &size);
+            std::string log(size, '\0');
+            clGetProgramBuildInfo(program, m_context->device, CL_PROGRAM_BUILD_LOG, size, log.data(), nullptr);
+            while (!log.empty() && (log.back() == '\0' || log.back() == '\n'))
+                log.pop_back();
+            error = log.empty() ? clError("clBuildProgram", status) : log;
+            clReleaseProgram(program);
+            return nullptr;
+        }
+        size_t size = 0;
+        clGetProgramInfo(program, CL_PROGRAM_KERNEL_NAMES, 0, nullptr, &size);
+        std::string names(size, '\0');
+        clGetProgramInfo(program, CL_PROGRAM_KERNEL_NAMES, size, names.data(), nullptr);
+        std::vector<std::string> list;
+        std::string current;
+        for (const char c : names) {
+            if (c == ';' || c == '\0') {
+                if (!current.empty())
+                    list.push_back(current);
+                current.clear();
+            } else {
+                current += c;
+            }
+        }
+        if (!current.empty())
+            list.push_back(current);
+        return std::make_shared<ClLibrary>(std::make_shared<ClProgram>(m_context, program), std::move(list));
+    }
+
+    std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function, std::string& error) override
+    {
+        const auto* clFunction = dynamic_cast<const ClFunction*>(&function);
+        if (!clFunction) {
+            error = function.name() + ": the function does not belong to the OpenCL device";
+            return nullptr;
+        }
+        cl_int status = CL_SUCCESS;
+        cl_kernel kernel = clCreateKernel(clFunction->program()->program(), function.name().c_str(), &status);
+        if (status != CL_SUCCESS) {
+            error = clError(("kernel " + function.name() + ": clCreateKernel").c_str(), status);
+            return nullptr;
+        }
+        size_t maxThreads = 1;
+        size_t width = 1;
+        clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_WORK_GROUP_SIZE, sizeof maxThreads, &maxThreads, nullptr);
+        clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_PREFERRED_WORK_GROUP_SIZE_MULTIPLE, sizeof width, &width,
+                                 nullptr);
+        clReleaseKernel(kernel);
+        return std::make_shared<ClPipeline>(clFunction->program(), function.name(), maxThreads, width);
+    }
+
+private:
+    std::shared_ptr<Context> m_context;
+};
+
+std::shared_ptr<Device> makeDevice(cl_device_id id)
+{
+    auto context = std::make_shared<Context>();
+    cl_int status = CL_SUCCESS;
+    context->device = id;
+    context->context = clCreateContext(nullptr, 1, &id, nullptr, nullptr, &status);
+    if (status != CL_SUCCESS)
+        return nullptr;
+    context->transfers = clCreateCommandQueue(context->context, id, 0, &status);
+    if (status != CL_SUCCESS)
+        return nullptr;
+    cl_uint alignBits = 1024;
+    clGetDeviceInfo(id, CL_DEVICE_MEM_BASE_ADDR_ALIGN, sizeof alignBits, &alignBits, nullptr);
+    context->baseAlignBytes = alignBits >= 8 ? alignBits / 8 : 1;
+    context->name = deviceString(id, CL_DEVICE_NAME);
+    return std::make_shared<ClDevice>(std::move(context));
+}
+
+struct Devices {
+    std::shared_ptr<Device> gpu;
+    std::shared_ptr<Device> any;
+};
+
+const Devices& devices()
+{
+    static const Devices found = [] {
+        Devices result;
+        cl_uint platformCount = 0;
+        if (clGetPlatformIDs(0, nullptr, &platformCount) != CL_SUCCESS || platformCount == 0)
+            return result;
+        std::vector<cl_platform_id> platforms(platformCount);
+        clGetPlatformIDs(platformCount, platforms.data(), nullptr);
+        cl_device_id firstGpu = nullptr;
+        cl_device_id first = nullptr;
+        for (cl_platform_id platform : platforms) {
+            cl_uint count = 0;
+            if (clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 0, nullptr, &count) != CL_SUCCESS || count == 0)
+                continue;
+            std::vector<cl_device_id> ids(count);
+            clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, count, ids.data(), nullptr);
+            for (cl_device_id id : ids) {
+                cl_device_type type = 0;
+                clGetDeviceInfo(id, CL_DEVICE_TYPE, sizeof type, &type, nullptr);
+                if (!first)
+                    first = id;
+                if (!firstGpu && (type & CL_DEVICE_TYPE_GPU))
+                    firstGpu = id;
+            }
+        }
+        if (firstGpu)
+            result.gpu = makeDevice(firstGpu);
+        result.any = result.gpu ? result.gpu : (first ? makeDevice(first) : nullptr);
+        return result;
+    }();
+    return found;
+}
+
+} // namespace
+
+const char* prelude()
+{
+    return "#define make_float2(x, y) ((float2)((x), (y)))\n"
+           "#define make_float3(x, y, z) ((float3)((x), (y), (z)))\n"
+           "#define make_float4(x, y, z, w) ((float4)((x), (y), (z), (w)))\n"
+           "#define splat2(s) ((float2)(s))\n"
+           "#define splat3(s) ((float3)(s))\n"
+           "#define splat4(s) ((float4)(s))\n"
+           "#define kernel_assert(c) ((void)0)\n"
+           "#define atomic_add_u32(p, v) atomic_add((p), (v))\n"
+           "#define atomic_inc_u32(p) atomic_inc((p))\n";
+}
+
+std::shared_ptr<Device> gpuDevice() { return devices().gpu; }
+std::shared_ptr<Device> anyDevice() { return devices().any; }
+
+} // namespace opencl
+} // namespace platform::gpu

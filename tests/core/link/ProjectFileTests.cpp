@@ -1,0 +1,180 @@
+#include "link/Project.hpp"
+#include "model/DomainError.hpp"
+
+#include "TempDir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using testing_support::TempDir;
+
+const std::filesystem::path kFixtures = std::filesystem::path(QUORIN_TEST_SOURCE_DIR) / "fixtures";
+
+// A minimal valid clip; tests replace or add keys.
+json::Value clipJson(const char* id = "6F9619FF-8B86-D011-B42D-00C04FC964FF")
+{
+    return json::parse(std::string(R"({"id":")") + id + R"(","name":"A001","seconds":0,
+        "grade":{"transfer":"sRGB","gamut":"Rec.709 / sRGB","exposure":0,"contrast":1,"saturation":1,
+        "wheels":[{"x":0,"y":0,"exposure":0},{"x":0,"y":0,"exposure":0},{"x":0,"y":0,"exposure":0},{"x":0,"y":0,"exposure":0}]}})");
+}
+
+json::Value projectJson(std::vector<json::Value> clips)
+{
+    json::Value project = {{"version", 1}, {"clips", json::Value::array()}};
+    for (auto& clip : clips)
+        project["clips"].push_back(std::move(clip));
+    return project;
+}
+
+Project decode(const json::Value& project) { return Project::decode(json::compact(project), "Test.json"); }
+
+int errorCode(const json::Value& project)
+{
+    try {
+        decode(project);
+    } catch (const DomainError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
+TEST(ProjectFile, FixtureReadsAndWritesBackUnchanged)
+{
+    TempDir dir;
+    const Project project = Project::read(kFixtures / "Interview.json");
+    ASSERT_EQ(project.clips.size(), 3u);
+    EXPECT_EQ(project.timelineName, "Interview");
+    EXPECT_EQ(project.clips[1].container->badge(), std::string("M"));
+    ASSERT_TRUE(project.groups);
+    EXPECT_EQ(project.members(project.groups->front().id).size(), 2u);
+
+    project.write(dir / "out.json");
+    EXPECT_EQ(testing_support::readFile(dir / "out.json"), testing_support::readFile(kFixtures / "Interview.json"));
+}
+
+TEST(ProjectFile, StructuralAndRangeFailuresAreCorrupt)
+{
+    using Edit = void (*)(json::Value&);
+    const std::vector<std::pair<const char*, Edit>> cases = {
+        {"version 2", [](json::Value& p) { p["version"] = 2; }},
+        {"no clips", [](json::Value& p) { p["clips"] = json::Value::array(); }},
+        {"same id twice", [](json::Value& p) { p["clips"].push_back(p["clips"][0]); }},
+        {"negative seconds", [](json::Value& p) { p["clips"][0]["seconds"] = -0.5; }},
+        {"negative sourceIn", [](json::Value& p) { p["clips"][0]["sourceIn"] = -1; }},
+        {"zero sourceDuration", [](json::Value& p) { p["clips"][0]["sourceDuration"] = 0; }},
+        {"three wheels", [](json::Value& p) { p["clips"][0]["grade"]["wheels"].erase(0); }},
+        {"exposure 8.0001", [](json::Value& p) { p["clips"][0]["grade"]["exposure"] = 8.0001; }},
+        {"contrast 0.09", [](json::Value& p) { p["clips"][0]["grade"]["contrast"] = 0.09; }},
+        {"saturation -0.01", [](json::Value& p) { p["clips"][0]["grade"]["saturation"] = -0.01; }},
+        {"wheel x 1.2", [](json::Value& p) { p["clips"][0]["grade"]["wheels"][2]["x"] = 1.2; }},
+        {"temperature 1.01", [](json::Value& p) { p["clips"][0]["grade"]["whiteBalance"] = {{"temperature", 1.01}, {"tint", 0}}; }},
+        {"flow settings with empty flows",
+         [](json::Value& p) {
+             json::Value settings = p["clips"][0]["grade"];
+             settings["flows"] = json::Value::array();
+             p["clips"][0]["grade"]["flows"] = {{{"name", "N"}, {"tools", json::Value::array()}, {"settings", settings}}};
+         }},
+        {"invalid grade in a group's pre flow",
+         [](json::Value& p) {
+             json::Value settings = p["clips"][0]["grade"];
+             settings["exposure"] = 9;
+             p["groups"] = {{{"id", "0F8FAD5B-D9CB-469F-A165-70867728950E"}, {"name", "G"}, {"color", 0},
+                             {"pre", {{{"name", "N"}, {"tools", json::Value::array()}, {"settings", settings}, {"group", "pre"}}}},
+                             {"post", json::Value::array()}}};
+         }},
+    };
+    for (const auto& [name, edit] : cases) {
+        json::Value project = projectJson({clipJson()});
+        edit(project);
+        EXPECT_EQ(errorCode(project), file_error::readCorruptFile) << name;
+    }
+}
+
+TEST(ProjectFile, BoundaryValuesAreAccepted)
+{
+    json::Value project = projectJson({clipJson()});
+    auto& grade = project["clips"][0]["grade"];
+    grade["exposure"] = 8;
+    grade["contrast"] = 3;
+    grade["saturation"] = 0;
+    grade["wheels"][0]["exposure"] = -4;
+    grade["whiteBalance"] = {{"temperature", 1}, {"tint", -1}};
+    project["clips"][0]["seconds"] = -0.0;
+    project["clips"][0]["sourceIn"] = 0;
+    EXPECT_NO_THROW(decode(project));
+}
+
+TEST(ProjectFile, LegacyTransformsConvertOrFailWithTheirCodes)
+{
+    auto withLegacy = [](const char* key, json::Value transform) {
+        json::Value project = projectJson({clipJson()});
+        project["clips"][0]["grade"][key] = std::move(transform);
+        return project;
+    };
+    auto cst = [](int ig, int it, int og, int ot) {
+        return json::Value{{"inputGamut", ig}, {"inputTransfer", it}, {"outputGamut", og}, {"outputTransfer", ot}};
+    };
+
+    const Project input = decode(withLegacy("kolorInput", cst(27, 28, 99, 99)));
+    const Grade& g = input.clips[0].grade;
+    EXPECT_EQ(g.transfer, Transfer::slog3);
+    EXPECT_EQ(g.gamut, Gamut::sgamut3cine);
+    EXPECT_EQ(g.workingSpace, WorkingSpace::davinci);
+    EXPECT_FALSE(g.kolorInput);
+    EXPECT_EQ(errorCode(withLegacy("kolorInput", cst(27, 5, 99, 99))), project_error::legacyInput);
+
+    for (const auto& ok : {cst(99, 10, 22, 1002), cst(16, 99, 22, 1002)}) {
+        const Project output = decode(withLegacy("kolorOutput", ok));
+        EXPECT_EQ(output.clips[0].grade.outputTransfer, Transfer::gamma24);
+        EXPECT_FALSE(output.clips[0].grade.kolorOutput);
+    }
+    EXPECT_EQ(errorCode(withLegacy("kolorOutput", cst(99, 10, 23, 1002))), project_error::legacyOutput);
+
+    // Inside a node's settings a legacy transform is neither converted nor refused.
+    json::Value project = projectJson({clipJson()});
+    json::Value settings = project["clips"][0]["grade"];
+    settings["kolorInput"] = cst(1, 2, 3, 4);
+    project["clips"][0]["grade"]["flows"] = {{{"name", "N"}, {"tools", json::Value::array()}, {"settings", settings}}};
+    EXPECT_TRUE(decode(project).clips[0].grade.flows->front().settings.kolorInput);
+}
+
+TEST(ProjectFile, ReadFailuresLeaveTheFileAlone)
+{
+    TempDir dir;
+    EXPECT_THROW(Project::read(dir / "missing.json"), DomainError);
+    const auto bad = dir / "bad.json";
+    std::ofstream(bad) << R"({"version":1,"clips":[)";
+    EXPECT_THROW(Project::read(bad), json::DecodingError);
+    EXPECT_EQ(testing_support::readFile(bad), R"({"version":1,"clips":[)");
+}
+
+TEST(ProjectFile, FailedWriteKeepsThePreviousFile)
+{
+    TempDir dir;
+    Project project = Project::demonstration();
+    project.write(dir / "p.json");
+    const std::string before = testing_support::readFile(dir / "p.json");
+    project.clips[0].grade.exposure = std::nan("");
+    EXPECT_THROW(project.write(dir / "p.json"), json::EncodingError);
+    EXPECT_EQ(testing_support::readFile(dir / "p.json"), before);
+}
+
+TEST(ProjectFile, DemonstrationProject)
+{
+    const Project a = Project::demonstration();
+    const Project b = Project::demonstration();
+    ASSERT_EQ(a.clips.size(), 2u);
+    EXPECT_NE(a.clips[0].id, b.clips[0].id);
+    EXPECT_EQ(a.selected, a.clips[0].id);
+    EXPECT_EQ(a.clips[0].name, "01 \u2022 sRGB Chart");
+    EXPECT_EQ(a.clips[1].demo, 1);
+    EXPECT_EQ(a.clips[1].grade.transfer, Transfer::slog3);
+    EXPECT_EQ(a.clips[1].grade.gamut, Gamut::sgamut3cine);
+    EXPECT_EQ(json::compact(json::encode(a.clips[0].grade)), json::compact(json::encode(Grade{})));
+    EXPECT_FALSE(a.timelineName || a.finalCutTimeline || a.groups);
+}
+
+} // namespace
