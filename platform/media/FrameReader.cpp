@@ -41,6 +41,8 @@ struct FrameReader::State {
     void seekTo(double seconds)
     {
         decoder.seek(ffmpeg::timestampOf(*context, decoder.stream(), seconds));
+        av_frame_unref(previous.get());
+        av_frame_unref(last.get());
         haveLast = havePrevious = false;
     }
 
@@ -75,6 +77,7 @@ struct FrameReader::State {
             av_frame_move_ref(previous.get(), last.get());
         previousTime = lastTime;
         havePrevious = haveLast;
+        av_frame_unref(last.get());
         av_frame_move_ref(last.get(), scratch.get());
         lastTime = time;
         haveLast = true;
