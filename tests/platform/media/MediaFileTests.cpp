@@ -5,6 +5,7 @@
 
 #include "TempDir.hpp"
 #include "TestMedia.hpp"
+#include "media/FormatDescription.hpp"
 #include "media/FrameReader.hpp"
 #include "media/MediaError.hpp"
 #include "media/MediaFile.hpp"
@@ -13,12 +14,6 @@ namespace {
 
 using platform::media::MediaError;
 using namespace testing_support;
-
-constexpr std::uint32_t fourcc(const char (&code)[5])
-{
-    return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16) |
-           (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
-}
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
@@ -44,7 +39,7 @@ TEST(MediaFile, ProResFacts)
     ASSERT_EQ(info.video.size(), 1u);
     const auto& video = info.video[0];
     EXPECT_EQ(video.codec, "prores");
-    EXPECT_EQ(video.codecTag, fourcc("apch"));
+    EXPECT_EQ(video.codecTag, platform::media::fourCharCode("apch"));
     EXPECT_EQ(video.profileName, "HQ");
     EXPECT_EQ(video.width, 1920);
     EXPECT_EQ(video.height, 1080);
@@ -69,7 +64,7 @@ TEST(MediaFile, H264Facts)
     ASSERT_EQ(info.video.size(), 1u);
     const auto& video = info.video[0];
     EXPECT_EQ(video.codec, "h264");
-    EXPECT_EQ(video.codecTag, fourcc("avc1"));
+    EXPECT_EQ(video.codecTag, platform::media::fourCharCode("avc1"));
     EXPECT_EQ(video.profile, 100);
     EXPECT_EQ(video.profileName, "High");
     EXPECT_EQ(video.width, 160);
@@ -91,7 +86,7 @@ TEST(MediaFile, Hevc10Facts)
     ASSERT_EQ(info.video.size(), 1u);
     const auto& video = info.video[0];
     EXPECT_EQ(video.codec, "hevc");
-    EXPECT_EQ(video.codecTag, fourcc("hvc1"));
+    EXPECT_EQ(video.codecTag, platform::media::fourCharCode("hvc1"));
     EXPECT_EQ(video.profileName, "Main 10");
     EXPECT_EQ(video.bitDepth, 10);
     EXPECT_EQ(video.chroma, "4:2:0");
