@@ -282,7 +282,7 @@ std::int64_t timestampOf(const AVFormatContext& context, const AVStream& stream,
     return static_cast<std::int64_t>(std::llround(std::clamp(ticks, -9.0e18, 9.0e18)));
 }
 
-StreamDecoder::StreamDecoder(AVFormatContext& context, int streamIndex, const std::filesystem::path& path)
+StreamDecoder::StreamDecoder(AVFormatContext& context, int streamIndex, const std::filesystem::path& path, Use use)
     : m_context(context), m_streamIndex(streamIndex), m_packet(makePacket())
 {
     const AVStream& target = *context.streams[streamIndex];
@@ -297,6 +297,9 @@ StreamDecoder::StreamDecoder(AVFormatContext& context, int streamIndex, const st
     m_codec->pkt_timebase = target.time_base;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     m_codec->thread_count = static_cast<int>(std::min<unsigned>(cores, kMaxDecoderThreads));
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(target.codecpar->codec_id);
+    if (use == Use::randomAccess && descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY))
+        m_codec->thread_type = FF_THREAD_SLICE;
     if (avcodec_open2(m_codec.get(), decoder, nullptr) < 0)
         throw MediaError(MediaError::Code::decodeFailed, path);
     for (unsigned i = 0; i < context.nb_streams; ++i)

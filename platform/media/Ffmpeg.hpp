@@ -50,7 +50,11 @@ std::int64_t timestampOf(const AVFormatContext& context, const AVStream& stream,
 // ends the stream as the end of the file would.
 class StreamDecoder {
 public:
-    StreamDecoder(AVFormatContext& context, int streamIndex, const std::filesystem::path& path);
+    // Random access wants the first picture soon after a seek: intra-only codecs then decode
+    // with slice threads, which add no delay, instead of frame threads, which do.
+    enum class Use { sequential, randomAccess };
+    StreamDecoder(AVFormatContext& context, int streamIndex, const std::filesystem::path& path,
+                  Use use = Use::sequential);
 
     const AVStream& stream() const { return *m_context.streams[m_streamIndex]; }
     const AVCodecContext& codec() const { return *m_codec; }

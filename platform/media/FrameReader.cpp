@@ -24,7 +24,7 @@ constexpr double kBackOff = 1.0;
 struct FrameReader::State {
     explicit State(const std::filesystem::path& file)
         : path(file), context(ffmpeg::openInput(file)), info(ffmpeg::describe(*context)),
-          track(firstVideo(info, file)), decoder(*context, track.streamIndex, file),
+          track(firstVideo(info, file)), decoder(*context, track.streamIndex, file, ffmpeg::StreamDecoder::Use::randomAccess),
           previous(ffmpeg::makeFrame()), last(ffmpeg::makeFrame()), scratch(ffmpeg::makeFrame())
     {
     }
@@ -89,9 +89,9 @@ struct FrameReader::State {
         std::optional<Image> image = pixels::toImage(frame, track.color, track.pixelAspect);
         if (!image)
             throw MediaError(MediaError::Code::decodeFailed, path);
-        Image result = scaledToFit(*image, request.maxSize);
+        Image result = scaledToFit(std::move(*image), request.maxSize);
         if (request.upright)
-            result = oriented(result, track.transform);
+            result = oriented(std::move(result), track.transform);
         return {std::move(result), time};
     }
 

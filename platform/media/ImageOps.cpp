@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace platform::media {
@@ -51,7 +52,7 @@ int quarterUnit(double value)
 
 } // namespace
 
-Image resized(const Image& image, int width, int height)
+Image resized(Image image, int width, int height)
 {
     if (image.empty() || width <= 0 || height <= 0)
         return {};
@@ -92,7 +93,7 @@ Image resized(const Image& image, int width, int height)
     return result;
 }
 
-Image scaledToFit(const Image& image, int maxSize)
+Image scaledToFit(Image image, int maxSize)
 {
     const int longer = std::max(image.width, image.height);
     if (maxSize <= 0 || image.empty() || longer <= maxSize)
@@ -100,12 +101,13 @@ Image scaledToFit(const Image& image, int maxSize)
     const double scale = static_cast<double>(maxSize) / longer;
     const int width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
-    Image result = resized(image, std::min(width, maxSize), std::min(height, maxSize));
-    result.pixelAspect = image.pixelAspect; // same shape: the pixels keep theirs
+    const double pixelAspect = image.pixelAspect; // same shape: the pixels keep theirs
+    Image result = resized(std::move(image), std::min(width, maxSize), std::min(height, maxSize));
+    result.pixelAspect = pixelAspect;
     return result;
 }
 
-Image oriented(const Image& image, const DisplayTransform& transform)
+Image oriented(Image image, const DisplayTransform& transform)
 {
     const int a = quarterUnit(transform.a), b = quarterUnit(transform.b);
     const int c = quarterUnit(transform.c), d = quarterUnit(transform.d);

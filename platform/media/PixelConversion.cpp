@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -19,6 +20,9 @@ namespace platform::media::pixels {
 namespace {
 
 constexpr int kMaxSide = 16384;
+// Large pictures are converted in bands on up to this many threads, each band at least this big.
+constexpr unsigned kMaxConversionThreads = 8;
+constexpr int kPixelsPerThread = 256 * 1024;
 // "HD and larger" for pictures without a matrix tag.
 constexpr int kHdWidth = 1280;
 constexpr int kHdHeight = 720;
@@ -115,6 +119,29 @@ bool fullRangeOf(const AVFrame& frame, const ColorTags& fileTags, const AVPixFmt
     return std::string_view(format.name).starts_with("yuvj");
 }
 
+// Runs convert(first, end) over bands of rows, on several threads for large pictures.
+template <typename Convert>
+void inBands(int height, int width, const Convert& convert)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int bands = static_cast<int>(std::min<unsigned>(
+        {cores, kMaxConversionThreads, static_cast<unsigned>(std::max(1, width * height / kPixelsPerThread))}));
+    if (bands <= 1) {
+        convert(0, height);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(bands - 1));
+    const int rowsPerBand = (height + bands - 1) / bands;
+    for (int band = 1; band < bands; ++band) {
+        const int first = std::min(height, band * rowsPerBand);
+        threads.emplace_back([&convert, first, end = std::min(height, first + rowsPerBand)] { convert(first, end); });
+    }
+    convert(0, std::min(height, rowsPerBand));
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 // Formats read component by component: planar, packed and semi-planar YUV, RGB and grey up to
 // 16 bits per component.
 Image convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, const ColorTags& fileTags)
@@ -148,9 +175,10 @@ Image convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, cons
     Image image;
     image.width = width;
     image.height = height;
-    image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
+    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    const auto convertRows = [&](int firstRow, int endRow) {
     std::array<std::vector<std::uint32_t>, 4> rows;
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         for (int c = 0; c < colourComponents; ++c) {
             const bool chroma = c > 0 && model != Model::rgb;
             readRow(frame, format, c, chroma ? y >> chromaShiftH : y, chroma ? chromaWidth : width, rows[c]);
@@ -185,6 +213,8 @@ Image convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, cons
             out[3] = a;
         }
     }
+    };
+    inBands(height, width, convertRows);
     return image;
 }
 

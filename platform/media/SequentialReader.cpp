@@ -77,7 +77,7 @@ struct SequentialReader::State {
         if (!image)
             throw MediaError(MediaError::Code::decodeFailed, path);
         if (options.width > 0 && options.height > 0)
-            *image = resized(*image, options.width, options.height);
+            *image = resized(std::move(*image), options.width, options.height);
         return Frame{std::move(*image), pendingTime};
     }
 
