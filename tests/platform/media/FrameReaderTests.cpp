@@ -250,3 +250,59 @@ TEST(FrameReader, ManyReadersAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Uncompressed pictures keep the decoder's pixel layout, so every way of reading components is
+// reached: planar, semi-planar and packed YUV, 8 to 16 bits, RGB with shifts and padding, palettes.
+// The ffmpeg program's own decoding of each file into 16-bit RGBA is the reference; it widens
+// 5- and 6-bit codes by shifting where we scale them to the full range, hence the wider tolerance.
+TEST(FrameReader, EveryPixelLayoutGivesTheSameColour)
+{
+    const TempDir dir;
+    const char* layouts[] = {"yuv420p",    "nv12",     "yuyv422", "uyvy422", "yuv444p16le", "yuv420p12le",
+                             "rgb24",      "rgba64le", "gbrp10le", "bgr0",   "rgb565le",    "pal8"};
+    constexpr int kX = 5, kY = 9, kSide = 16;
+    for (const char* layout : layouts) {
+        const auto file = dir / (std::string(layout) + ".nut");
+        // 75% yellow; untagged and small, so read as BT.601 video range.
+        ffmpeg({"-f", "lavfi", "-i", "color=c=0xBFBF00:s=16x16", "-frames:v", "1", "-vf",
+                std::string("scale=out_color_matrix=bt601:out_range=tv,format=") + layout, "-c:v", "rawvideo",
+                file.string()});
+        const auto reference = dir / (std::string(layout) + ".rgba64");
+        ffmpeg({"-i", file.string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba64le", reference.string()});
+        const std::string bytes = readFile(reference);
+        ASSERT_EQ(bytes.size(), std::size_t(kSide) * kSide * 8) << layout;
+
+        FrameReader reader(file);
+        const auto image = reader.frame(at(0.0)).image;
+        ASSERT_EQ(image.width, kSide) << layout;
+        const float* p = image.pixel(kX, kY);
+        for (int c = 0; c < 4; ++c) {
+            const std::size_t at = (std::size_t(kY) * kSide + kX) * 8 + c * 2;
+            const float expected = float(std::uint8_t(bytes[at]) | (std::uint8_t(bytes[at + 1]) << 8)) / 65535.0f;
+            const float tolerance = std::string(layout) == "rgb565le" ? 1.0f / 31.0f : 0.01f;
+            EXPECT_NEAR(p[c], expected, tolerance) << layout << " component " << c;
+        }
+    }
+}
+
+TEST(FrameReader, AlphaIsPremultiplied)
+{
+    // ProRes 4444 with a half-transparent picture, decoded at 12 bits.
+    const TempDir dir;
+    const auto file = dir / "alpha.mov";
+    ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=64x64:r=25,format=yuva444p10le,geq=lum=600:cb=512:cr=512:a=512",
+            "-frames:v", "1", "-c:v", "prores_ks", "-profile:v", "4", file.string()});
+    FrameReader reader(file);
+    EXPECT_EQ(reader.track().bitDepth, 12);
+    EXPECT_EQ(reader.track().chroma, "4:4:4");
+    const float* p = reader.frame(at(0.0)).image.pixel(20, 20);
+    const float alpha = 2050.0f / 4095.0f; // the decoder's 12-bit alpha for 10-bit 512
+    const float luma = (2400.0f - 256.0f) / 3504.0f;
+    EXPECT_NEAR(p[3], alpha, 1e-3f);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(p[c], luma * p[3], 1e-4f) << c;
+}
+
+} // namespace

@@ -169,6 +169,20 @@ TEST(MediaFile, OpensNamesThatLookLikeProtocolsOrPatterns)
     EXPECT_EQ(info.video[0].width, 160);
 }
 
+TEST(MediaFile, APatternNameIsOnlyThatOneFile)
+{
+    // frame001.png and frame002.png are red; the file literally named "frame%03d.png" is blue.
+    const TempDir dir;
+    ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "2", (dir / "frame%03d.png").string()});
+    ffmpeg({"-f", "lavfi", "-i", "color=c=blue:s=16x16", "-frames:v", "1", "-update", "1",
+            (dir / "literal.png").string()});
+    std::filesystem::rename(dir / "literal.png", dir / "frame%03d.png");
+    platform::media::FrameReader reader(dir / "frame%03d.png");
+    const auto image = reader.frame({}).image;
+    EXPECT_LT(image.pixel(8, 8)[0], 0.1f);
+    EXPECT_GT(image.pixel(8, 8)[2], 0.9f);
+}
+
 TEST(MediaFile, UnreadableFile)
 {
     if (::geteuid() == 0)
