@@ -309,6 +309,8 @@ Rows readRows(const ClipRecord& clip)
     std::filesystem::path file = std::filesystem::absolute(*clip.path, error);
     if (error)
         file = *clip.path;
+    if (!file.has_filename() && file.has_parent_path())
+        file = file.parent_path(); // "/a/b/" names b
     std::string extension = file.extension().string();
     if (!extension.empty())
         extension.erase(0, 1);
