@@ -297,7 +297,8 @@ TEST(FrameReader, AlphaIsPremultiplied)
     FrameReader reader(file);
     EXPECT_EQ(reader.track().bitDepth, 12);
     EXPECT_EQ(reader.track().chroma, "4:4:4");
-    const float* p = reader.frame(at(0.0)).image.pixel(20, 20);
+    const auto image = reader.frame(at(0.0)).image;
+    const float* p = image.pixel(20, 20);
     const float alpha = 2050.0f / 4095.0f; // the decoder's 12-bit alpha for 10-bit 512
     const float luma = (2400.0f - 256.0f) / 3504.0f;
     EXPECT_NEAR(p[3], alpha, 1e-3f);
