@@ -142,70 +142,141 @@ void inBands(int height, int width, const Convert& convert)
         thread.join();
 }
 
-// Formats read component by component: planar, packed and semi-planar YUV, RGB and grey up to
-// 16 bits per component.
-Image convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, const ColorTags& fileTags)
+// Where a picture's chroma samples sit: every 2^shift pixels, either on the first pixel they
+// cover (co-sited) or in the middle of them.
+struct ChromaSiting {
+    int shiftW = 0;
+    int shiftH = 0;
+    bool centredW = false;
+    bool centredH = true;
+};
+
+ChromaSiting sitingOf(const AVFrame& frame, const AVPixFmtDescriptor& format, Model model)
 {
-    const int width = frame.width;
-    const int height = frame.height;
-    const MatrixCoefficients matrix = matrixOf(frame, fileTags);
-    const Model model = modelOf(format, matrix);
-    const bool fullRange = fullRangeOf(frame, fileTags, format);
-    const bool alpha = format.flags & AV_PIX_FMT_FLAG_ALPHA;
-    const int alphaComponent = format.nb_components - 1;
-    const int colourComponents = model == Model::gray ? 1 : 3;
+    ChromaSiting siting;
+    if (model != Model::yuv && model != Model::ycgco)
+        return siting;
+    siting.shiftW = format.log2_chroma_w;
+    siting.shiftH = format.log2_chroma_h;
+    switch (frame.chroma_location) {
+    case AVCHROMA_LOC_CENTER:
+        siting.centredW = true;
+        break;
+    case AVCHROMA_LOC_TOP:
+        siting.centredW = true;
+        siting.centredH = false;
+        break;
+    case AVCHROMA_LOC_TOPLEFT:
+        siting.centredH = false;
+        break;
+    default: // left, the usual video siting, also when unspecified
+        break;
+    }
+    return siting;
+}
 
+// Linear interpolation between two neighbouring samples.
+struct Tap {
+    int first = 0;
+    int second = 0;
+    float weight = 0.0f; // of the second
+};
+
+Tap tapAt(int pixel, int shift, bool centred, int samples)
+{
+    const double scale = std::ldexp(1.0, -shift);
+    const double position = centred ? (pixel + 0.5) * scale - 0.5 : pixel * scale;
+    const double base = std::floor(position);
+    Tap tap;
+    tap.first = std::clamp(static_cast<int>(base), 0, samples - 1);
+    tap.second = std::min(tap.first + 1, samples - 1);
+    tap.weight = position < 0.0 ? 0.0f : static_cast<float>(position - base);
+    return tap;
+}
+
+// Everything about a picture's layout that is the same for all its rows.
+struct Layout {
+    Model model = Model::yuv;
+    bool alpha = false;
+    int alphaComponent = 3;
+    int colourComponents = 3;
     std::array<Normaliser, 3> norm{};
-    for (int c = 0; c < colourComponents; ++c)
-        norm[c] = normaliser(format.comp[c].depth, fullRange, c == 0, model);
-    const float alphaScale = alpha ? static_cast<float>(1.0 / (std::ldexp(1.0, format.comp[alphaComponent].depth) - 1.0)) : 1.0f;
-    const LumaWeights weights = lumaWeights(matrix, width, height);
-    const float kr = static_cast<float>(weights.kr);
-    const float kb = static_cast<float>(weights.kb);
+    float alphaScale = 1.0f;
+    float crToR = 0.0f, cbToB = 0.0f, cbToG = 0.0f, crToG = 0.0f;
+    ChromaSiting siting;
+    int chromaWidth = 0;
+    int chromaHeight = 0;
+    std::vector<Tap> columns; // chroma taps of each pixel column
+};
+
+Layout layoutOf(const AVFrame& frame, const AVPixFmtDescriptor& format, const ColorTags& fileTags)
+{
+    Layout layout;
+    const MatrixCoefficients matrix = matrixOf(frame, fileTags);
+    layout.model = modelOf(format, matrix);
+    const bool fullRange = fullRangeOf(frame, fileTags, format);
+    layout.alpha = format.flags & AV_PIX_FMT_FLAG_ALPHA;
+    layout.alphaComponent = format.nb_components - 1;
+    layout.colourComponents = layout.model == Model::gray ? 1 : 3;
+    for (int c = 0; c < layout.colourComponents; ++c)
+        layout.norm[c] = normaliser(format.comp[c].depth, fullRange, c == 0, layout.model);
+    if (layout.alpha)
+        layout.alphaScale = static_cast<float>(1.0 / (std::ldexp(1.0, format.comp[layout.alphaComponent].depth) - 1.0));
+    const LumaWeights weights = lumaWeights(matrix, frame.width, frame.height);
+    const auto kr = static_cast<float>(weights.kr);
+    const auto kb = static_cast<float>(weights.kb);
     const float kg = 1.0f - kr - kb;
-    const float crToR = 2.0f * (1.0f - kr);
-    const float cbToB = 2.0f * (1.0f - kb);
-    const float cbToG = cbToB * kb / kg;
-    const float crToG = crToR * kr / kg;
+    layout.crToR = 2.0f * (1.0f - kr);
+    layout.cbToB = 2.0f * (1.0f - kb);
+    layout.cbToG = layout.cbToB * kb / kg;
+    layout.crToG = layout.crToR * kr / kg;
+    layout.siting = sitingOf(frame, format, layout.model);
+    layout.chromaWidth = -((-frame.width) >> layout.siting.shiftW);
+    layout.chromaHeight = -((-frame.height) >> layout.siting.shiftH);
+    layout.columns.resize(static_cast<std::size_t>(frame.width));
+    for (int x = 0; x < frame.width; ++x)
+        layout.columns[x] = tapAt(x, layout.siting.shiftW, layout.siting.centredW, layout.chromaWidth);
+    return layout;
+}
 
-    const int chromaShiftW = model == Model::yuv || model == Model::ycgco ? format.log2_chroma_w : 0;
-    const int chromaShiftH = model == Model::yuv || model == Model::ycgco ? format.log2_chroma_h : 0;
-    const int chromaWidth = -((-width) >> chromaShiftW);
+// Converts rows of one picture; one per thread.
+class RowConverter {
+public:
+    RowConverter(const AVFrame& frame, const AVPixFmtDescriptor& format, const Layout& layout)
+        : m_frame(frame), m_format(format), m_layout(layout)
+    {
+    }
 
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    const auto convertRows = [&](int firstRow, int endRow) {
-    std::array<std::vector<std::uint32_t>, 4> rows;
-    for (int y = firstRow; y < endRow; ++y) {
-        for (int c = 0; c < colourComponents; ++c) {
-            const bool chroma = c > 0 && model != Model::rgb;
-            readRow(frame, format, c, chroma ? y >> chromaShiftH : y, chroma ? chromaWidth : width, rows[c]);
+    void convert(int y, float* out)
+    {
+        const Layout& l = m_layout;
+        const int width = m_frame.width;
+        readRow(m_frame, m_format, 0, y, width, m_codes[0]);
+        const bool subsampled = l.model == Model::yuv || l.model == Model::ycgco;
+        if (subsampled) {
+            chromaRow(1, y, m_u);
+            chromaRow(2, y, m_v);
+        } else if (l.model == Model::rgb) {
+            readRow(m_frame, m_format, 1, y, width, m_codes[1]);
+            readRow(m_frame, m_format, 2, y, width, m_codes[2]);
         }
-        if (alpha)
-            readRow(frame, format, alphaComponent, y, width, rows[3]);
-        float* out = image.rgba.data() + static_cast<std::size_t>(y) * width * 4;
+        if (l.alpha)
+            readRow(m_frame, m_format, l.alphaComponent, y, width, m_codes[3]);
         for (int x = 0; x < width; ++x, out += 4) {
-            const int cx = x >> chromaShiftW;
-            const float a = alpha ? static_cast<float>(rows[3][x]) * alphaScale : 1.0f;
-            const float v0 = (static_cast<float>(rows[0][x]) - norm[0].offset) * norm[0].scale;
+            const float a = l.alpha ? static_cast<float>(m_codes[3][x]) * l.alphaScale : 1.0f;
+            const float v0 = normalised(0, m_codes[0][x]);
             float r = v0, g = v0, b = v0;
-            if (model == Model::rgb) {
-                g = (static_cast<float>(rows[1][x]) - norm[1].offset) * norm[1].scale;
-                b = (static_cast<float>(rows[2][x]) - norm[2].offset) * norm[2].scale;
-            } else if (model != Model::gray) {
-                const float u = (static_cast<float>(rows[1][cx]) - norm[1].offset) * norm[1].scale;
-                const float v = (static_cast<float>(rows[2][cx]) - norm[2].offset) * norm[2].scale;
-                if (model == Model::ycgco) {
-                    r = v0 - u + v;
-                    g = v0 + u;
-                    b = v0 - u - v;
-                } else {
-                    r = v0 + crToR * v;
-                    g = v0 - cbToG * u - crToG * v;
-                    b = v0 + cbToB * u;
-                }
+            if (l.model == Model::rgb) {
+                g = normalised(1, m_codes[1][x]);
+                b = normalised(2, m_codes[2][x]);
+            } else if (l.model == Model::ycgco) {
+                r = v0 - m_u[x] + m_v[x];
+                g = v0 + m_u[x];
+                b = v0 - m_u[x] - m_v[x];
+            } else if (l.model == Model::yuv) {
+                r = v0 + l.crToR * m_v[x];
+                g = v0 - l.cbToG * m_u[x] - l.crToG * m_v[x];
+                b = v0 + l.cbToB * m_u[x];
             }
             out[0] = r * a;
             out[1] = g * a;
@@ -213,8 +284,60 @@ Image convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, cons
             out[3] = a;
         }
     }
-    };
-    inBands(height, width, convertRows);
+
+private:
+    float normalised(int component, std::uint32_t code) const
+    {
+        const Normaliser& n = m_layout.norm[component];
+        return (static_cast<float>(code) - n.offset) * n.scale;
+    }
+
+    // One chroma component at full width for pixel row y, interpolated between its samples.
+    void chromaRow(int component, int y, std::vector<float>& out)
+    {
+        const Layout& l = m_layout;
+        const Tap rows = tapAt(y, l.siting.shiftH, l.siting.centredH, l.chromaHeight);
+        readRow(m_frame, m_format, component, rows.first, l.chromaWidth, m_near);
+        if (rows.weight > 0.0f && rows.second != rows.first)
+            readRow(m_frame, m_format, component, rows.second, l.chromaWidth, m_far);
+        m_line.resize(static_cast<std::size_t>(l.chromaWidth));
+        const bool blend = rows.weight > 0.0f && rows.second != rows.first;
+        for (int i = 0; i < l.chromaWidth; ++i) {
+            const float nearValue = normalised(component, m_near[i]);
+            m_line[i] = blend ? nearValue + (normalised(component, m_far[i]) - nearValue) * rows.weight : nearValue;
+        }
+        out.resize(static_cast<std::size_t>(m_frame.width));
+        for (int x = 0; x < m_frame.width; ++x) {
+            const Tap& t = l.columns[x];
+            out[x] = m_line[t.first] + (m_line[t.second] - m_line[t.first]) * t.weight;
+        }
+    }
+
+    const AVFrame& m_frame;
+    const AVPixFmtDescriptor& m_format;
+    const Layout& m_layout;
+    std::array<std::vector<std::uint32_t>, 4> m_codes;
+    std::vector<std::uint32_t> m_near;
+    std::vector<std::uint32_t> m_far;
+    std::vector<float> m_line;
+    std::vector<float> m_u;
+    std::vector<float> m_v;
+};
+
+// Formats read component by component: planar, packed and semi-planar YUV, RGB and grey up to
+// 16 bits per component. Chroma is interpolated linearly from its samples' sites.
+Image convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, const ColorTags& fileTags)
+{
+    const Layout layout = layoutOf(frame, format, fileTags);
+    Image image;
+    image.width = frame.width;
+    image.height = frame.height;
+    image.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
+    inBands(frame.height, frame.width, [&](int firstRow, int endRow) {
+        RowConverter converter(frame, format, layout);
+        for (int y = firstRow; y < endRow; ++y)
+            converter.convert(y, image.rgba.data() + static_cast<std::size_t>(y) * frame.width * 4);
+    });
     return image;
 }
 

@@ -287,6 +287,39 @@ TEST(FrameReader, EveryPixelLayoutGivesTheSameColour)
     }
 }
 
+// Chroma between its samples is interpolated from their sites: co-sited on the left horizontally
+// and centred between rows vertically, the usual video siting.
+TEST(FrameReader, ChromaIsInterpolatedBetweenItsSamples)
+{
+    const TempDir dir;
+    const auto make = [&](const char* name, const char* format, const char* size, const char* cb) {
+        const auto file = dir / name;
+        ffmpeg({"-f", "lavfi", "-i", std::string("nullsrc=s=") + size + ",format=" + format +
+                                        ",geq=lum=128:cr=128:cb='" + cb + "'",
+                "-frames:v", "1", "-c:v", "rawvideo", file.string()});
+        return file;
+    };
+    // Chroma samples 0-3 hold 128, 4-7 hold 240 (columns in one, rows in the other).
+    const auto columns = make("columns.nut", "yuv422p", "16x2", "if(lt(X,4),128,240)");
+    const auto rows = make("rows.nut", "yuv420p", "4x16", "if(lt(Y,4),128,240)");
+    const struct {
+        std::filesystem::path file;
+        int x, y;
+        double cb;
+    } cases[] = {
+        {columns, 6, 0, 128}, {columns, 7, 0, 184}, {columns, 8, 0, 240}, {columns, 15, 1, 240}, {columns, 0, 0, 128},
+        {rows, 1, 0, 128},    {rows, 1, 7, 156},    {rows, 1, 8, 212},    {rows, 1, 15, 240},
+    };
+    const double luma = (128.0 - 16.0) / 219.0;
+    for (const auto& c : cases) {
+        FrameReader reader(c.file);
+        const auto image = reader.frame(at(0.0)).image;
+        // Small and untagged: BT.601, where blue = Y + 1.772 Cb.
+        const double expected = luma + 1.772 * (c.cb - 128.0) / 224.0;
+        EXPECT_NEAR(image.pixel(c.x, c.y)[2], expected, 1e-4) << c.file.filename() << " " << c.x << "," << c.y;
+    }
+}
+
 TEST(FrameReader, AlphaIsPremultiplied)
 {
     // ProRes 4444 with a half-transparent picture, decoded at 12 bits.
