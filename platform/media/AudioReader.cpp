@@ -22,7 +22,7 @@ struct ResamplerFreer {
 struct AudioReader::State {
     State(const std::filesystem::path& file, double startSeconds)
         : path(file), context(ffmpeg::openInput(file)), info(ffmpeg::describe(*context)),
-          track(info.audio.empty() ? throw MediaError(MediaError::Code::noAudioTrack, file) : info.audio.front()),
+          track(ffmpeg::firstAudioTrack(info, file)),
           decoder(*context, track.streamIndex, file), frame(ffmpeg::makeFrame())
     {
         start = std::isfinite(startSeconds) ? std::max(startSeconds, 0.0) : 0.0;

@@ -271,6 +271,20 @@ MediaInfo describe(const AVFormatContext& context)
     return info;
 }
 
+const VideoTrack& firstVideoTrack(const MediaInfo& info, const std::filesystem::path& path)
+{
+    if (info.video.empty())
+        throw MediaError(MediaError::Code::noVideoTrack, path);
+    return info.video.front();
+}
+
+const AudioTrack& firstAudioTrack(const MediaInfo& info, const std::filesystem::path& path)
+{
+    if (info.audio.empty())
+        throw MediaError(MediaError::Code::noAudioTrack, path);
+    return info.audio.front();
+}
+
 double secondsOf(const AVFormatContext& context, const AVStream& stream, std::int64_t timestamp)
 {
     return static_cast<double>(timestamp) * av_q2d(stream.time_base) - originSeconds(context);

@@ -42,6 +42,10 @@ FormatPtr openInput(const std::filesystem::path& path);
 // The facts of an opened file.
 MediaInfo describe(const AVFormatContext& context);
 
+// The first video or audio track; throws MediaError noVideoTrack or noAudioTrack.
+const VideoTrack& firstVideoTrack(const MediaInfo& info, const std::filesystem::path& path);
+const AudioTrack& firstAudioTrack(const MediaInfo& info, const std::filesystem::path& path);
+
 // Seconds from the file's start to the stream timestamp, and back.
 double secondsOf(const AVFormatContext& context, const AVStream& stream, std::int64_t timestamp);
 std::int64_t timestampOf(const AVFormatContext& context, const AVStream& stream, double seconds);

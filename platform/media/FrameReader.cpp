@@ -24,16 +24,9 @@ constexpr double kBackOff = 1.0;
 struct FrameReader::State {
     explicit State(const std::filesystem::path& file)
         : path(file), context(ffmpeg::openInput(file)), info(ffmpeg::describe(*context)),
-          track(firstVideo(info, file)), decoder(*context, track.streamIndex, file, ffmpeg::StreamDecoder::Use::randomAccess),
+          track(ffmpeg::firstVideoTrack(info, file)), decoder(*context, track.streamIndex, file, ffmpeg::StreamDecoder::Use::randomAccess),
           previous(ffmpeg::makeFrame()), last(ffmpeg::makeFrame()), scratch(ffmpeg::makeFrame())
     {
-    }
-
-    static VideoTrack firstVideo(const MediaInfo& info, const std::filesystem::path& file)
-    {
-        if (info.video.empty())
-            throw MediaError(MediaError::Code::noVideoTrack, file);
-        return info.video.front();
     }
 
     double frameDuration() const { return track.frameRate > 0 ? 1.0 / track.frameRate : 1.0 / 24.0; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -55,15 +56,17 @@ void readRow(const AVFrame& frame, const AVPixFmtDescriptor& format, int compone
     out.resize(static_cast<std::size_t>(count));
     const AVComponentDescriptor& c = format.comp[component];
     const std::uint8_t* line = frame.data[c.plane] + static_cast<std::ptrdiff_t>(row) * frame.linesize[c.plane];
-    const bool bigEndian = format.flags & AV_PIX_FMT_FLAG_BE;
-    if (c.shift == 0 && !bigEndian && c.depth == 8 && !(format.flags & AV_PIX_FMT_FLAG_BITSTREAM)) {
+    // Byte-aligned 8-bit samples and 16-bit little-endian words are read directly; any other
+    // packing goes through FFmpeg's generic reader.
+    const bool direct = std::endian::native == std::endian::little && !(format.flags & AV_PIX_FMT_FLAG_BE) &&
+                        !(format.flags & AV_PIX_FMT_FLAG_BITSTREAM);
+    if (direct && c.shift == 0 && c.depth == 8) {
         const std::uint8_t* p = line + c.offset;
         for (int x = 0; x < count; ++x)
             out[x] = p[static_cast<std::ptrdiff_t>(x) * c.step];
         return;
     }
-    if (!bigEndian && c.depth > 8 && c.depth <= 16 && c.step % 2 == 0 && c.offset % 2 == 0 &&
-        !(format.flags & AV_PIX_FMT_FLAG_BITSTREAM)) {
+    if (direct && c.depth > 8 && c.shift + c.depth <= 16 && c.step % 2 == 0 && c.offset % 2 == 0) {
         const std::uint8_t* p = line + c.offset;
         const std::uint32_t mask = (1u << c.depth) - 1u;
         for (int x = 0; x < count; ++x) {

@@ -18,7 +18,7 @@ constexpr double kTimeSlack = 1e-5;
 struct SequentialReader::State {
     State(const std::filesystem::path& file, const Options& chosen)
         : path(file), options(chosen), context(ffmpeg::openInput(file)), info(ffmpeg::describe(*context)),
-          track(info.video.empty() ? throw MediaError(MediaError::Code::noVideoTrack, file) : info.video.front()),
+          track(ffmpeg::firstVideoTrack(info, file)),
           decoder(*context, track.streamIndex, file), pending(ffmpeg::makeFrame()), scratch(ffmpeg::makeFrame())
     {
         const double start = std::isfinite(options.start) ? std::max(options.start, 0.0) : 0.0;
