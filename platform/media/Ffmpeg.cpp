@@ -29,8 +29,7 @@ constexpr std::array<std::string_view, 7> kRefusedDemuxers = {
 constexpr int kMaxSkippedPackets = 100000;
 constexpr int kMaxDecoderThreads = 8;
 
-// "scheme://..." or "scheme:..." with a scheme of two or more letters (a one-letter prefix is
-// not a URL on this system, but stays refused for clarity too).
+// "scheme://...": a URL, never a local path here.
 bool hasUrlScheme(std::string_view text)
 {
     const std::size_t colon = text.find(':');
@@ -65,6 +64,8 @@ void checkLocalFile(const std::filesystem::path& path)
         throw MediaError(MediaError::Code::notLocalFile, path);
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
+    if (error == std::errc::permission_denied)
+        throw MediaError(MediaError::Code::notReadable, path);
     if (status.type() == std::filesystem::file_type::not_found || (error && !std::filesystem::exists(status)))
         throw MediaError(MediaError::Code::noSuchFile, path);
     if (!std::filesystem::is_regular_file(status))

@@ -12,6 +12,7 @@ namespace platform::media {
 namespace {
 
 constexpr double kTimeSlack = 1e-5;
+constexpr double kBackOff = 1.0;
 
 } // namespace
 
@@ -23,8 +24,22 @@ struct SequentialReader::State {
     {
         const double start = std::isfinite(options.start) ? std::max(options.start, 0.0) : 0.0;
         options.start = start;
-        decoder.seek(ffmpeg::timestampOf(*context, decoder.stream(), start));
-        findFirst();
+        // A seek may land after the start (a key frame shown later than it is stored); then
+        // step back a second, and at last to the beginning.
+        for (const double from : {start, start - kBackOff, -kBackOff}) {
+            decoder.seek(ffmpeg::timestampOf(*context, decoder.stream(), from));
+            discardDecoded();
+            findFirst();
+            if (!havePending || pendingTime <= start + kTimeSlack || from <= 0)
+                break;
+        }
+    }
+
+    void discardDecoded()
+    {
+        av_frame_unref(pending.get());
+        lookahead.reset();
+        havePending = false;
     }
 
     double timeOf(const AVFrame& frame) const
@@ -56,6 +71,8 @@ struct SequentialReader::State {
 
     std::optional<Frame> next()
     {
+        if (finished)
+            return std::nullopt;
         if (!havePending) {
             if (lookahead) {
                 av_frame_move_ref(pending.get(), lookahead.get());
@@ -66,12 +83,15 @@ struct SequentialReader::State {
                 pendingTime = timeOf(*pending);
                 havePending = true;
             } else {
+                finished = true;
                 return std::nullopt;
             }
         }
         havePending = false;
-        if (options.end && pendingTime > *options.end + kTimeSlack)
+        if (options.end && pendingTime > *options.end + kTimeSlack) {
+            finished = true;
             return std::nullopt;
+        }
         std::optional<Image> image = pixels::toImage(*pending, track.color, track.pixelAspect);
         av_frame_unref(pending.get());
         if (!image)
@@ -93,6 +113,7 @@ struct SequentialReader::State {
     double pendingTime = 0.0;
     double lookaheadTime = 0.0;
     bool havePending = false;
+    bool finished = false; // the range or the stream has ended
 };
 
 SequentialReader::SequentialReader(const std::filesystem::path& path, const Options& options)
