@@ -66,6 +66,26 @@ TEST(FrameReader, SeeksBackwardsAndForwardsOnOneReader)
         EXPECT_EQ(h264FrameAt(reader, expected * d + d / 3), expected);
 }
 
+// Open groups of pictures (HEVC with leading pictures shown before their key frame) and H.264
+// B-frames: every frame, asked for alone on a fresh reader and in reverse order on one reader.
+TEST(FrameReader, EveryFrameOfReorderedStreams)
+{
+    const TempDir dir;
+    const auto openGop = dir / "open-gop.mp4";
+    ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=160x90:r=25,format=yuv420p,geq=lum='16+N*4':cb=128:cr=128",
+            "-frames:v", "40", "-c:v", "libx265", "-x265-params", "keyint=8:min-keyint=8:open-gop=1:bframes=4:log-level=error",
+            openGop.string()});
+    for (const auto& file : {openGop, testClip(TestClip::h264)}) {
+        const int frames = file == openGop ? 40 : kH264Frames;
+        FrameReader backwards(file);
+        for (int n = frames - 1; n >= 0; --n) {
+            FrameReader fresh(file);
+            EXPECT_EQ(h264FrameAt(fresh, n / kH264Rate), n) << file.filename();
+            EXPECT_EQ(h264FrameAt(backwards, n / kH264Rate + 0.01), n) << file.filename();
+        }
+    }
+}
+
 TEST(FrameReader, ToleranceAllowsANearbyFrame)
 {
     FrameReader reader(testClip(TestClip::h264));
