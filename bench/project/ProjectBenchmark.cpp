@@ -60,7 +60,6 @@ void BM_WriteProject(benchmark::State& state)
     for (auto _ : state)
         project.write(file);
     state.counters["bytes"] = double(std::filesystem::file_size(file));
-    state.counters["ms"] = benchmark::Counter(1e-3 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     std::filesystem::remove(file);
 }
 
@@ -71,7 +70,6 @@ void BM_ReadProject(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(Project::read(file));
     state.counters["bytes"] = double(std::filesystem::file_size(file));
-    state.counters["ms"] = benchmark::Counter(1e-3 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     std::filesystem::remove(file);
 }
 

@@ -43,4 +43,9 @@ bool validFlows(const std::vector<Flow>& flows)
 
 bool accepts(const Grade& grade) { return valid(grade) && (!grade.flows || validFlows(*grade.flows)); }
 
+bool accepts(const ClipGroup& group)
+{
+    return validFlows(group.pre) && validFlows(group.post) && (!group.templateFlows || validFlows(*group.templateFlows));
+}
+
 } // namespace GradeCheck

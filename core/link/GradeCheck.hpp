@@ -2,6 +2,7 @@
 // The range checks a grade must pass before anything uses it: applied by the project reader and at
 // every other boundary a grade crosses (link files, stills, drag payloads).
 
+#include "link/ClipGroup.hpp"
 #include "model/Grade.hpp"
 
 #include <vector>
@@ -18,5 +19,8 @@ bool validFlows(const std::vector<Flow>& flows);
 
 // A clip-level grade: valid itself and in all its nodes.
 bool accepts(const Grade& grade);
+
+// A clip group's shared and template nodes.
+bool accepts(const ClipGroup& group);
 
 } // namespace GradeCheck

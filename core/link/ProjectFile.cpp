@@ -24,12 +24,6 @@ bool validClip(const ClipRecord& clip)
     return GradeCheck::accepts(clip.grade);
 }
 
-bool validGroup(const ClipGroup& group)
-{
-    return GradeCheck::validFlows(group.pre) && GradeCheck::validFlows(group.post) &&
-           (!group.templateFlows || GradeCheck::validFlows(*group.templateFlows));
-}
-
 bool validStructure(const Project& project)
 {
     if (project.version != 1 || project.clips.empty())
@@ -110,7 +104,7 @@ Project Project::decode(std::string_view text, const std::filesystem::path& file
 {
     Project project = json::decode<Project>(json::parse(text));
     if (!validStructure(project) || !std::all_of(project.clips.begin(), project.clips.end(), validClip) ||
-        (project.groups && !std::all_of(project.groups->begin(), project.groups->end(), validGroup)))
+        (project.groups && !std::all_of(project.groups->begin(), project.groups->end(), [](const ClipGroup& g) { return GradeCheck::accepts(g); })))
         throw file_error::corrupt(file);
     for (ClipRecord& clip : project.clips)
         convertLegacy(clip.grade);

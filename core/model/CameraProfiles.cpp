@@ -113,9 +113,7 @@ const SharedLoad& sharedLoad()
         SharedLoad result;
         try {
             result.profiles = CameraProfiles::read(platform::paths::resource(camera_profiles::kResourceName));
-        } catch (const CameraProfilesError& error) {
-            result.error = kLoadErrorPrefix + std::string(error.what());
-        } catch (const std::exception& error) {
+        } catch (const std::exception& error) { // CameraProfilesError, or memory running out
             result.error = kLoadErrorPrefix + std::string(error.what());
         }
         return result;

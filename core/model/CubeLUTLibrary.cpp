@@ -75,6 +75,11 @@ bool validUtf8(std::string_view s)
 std::string readText(const std::filesystem::path& path, std::error_code& error)
 {
     error.clear();
+    if (std::filesystem::is_directory(path, error) || error) {
+        if (!error)
+            error = std::make_error_code(std::errc::is_a_directory);
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = errno != 0 ? std::error_code(errno, std::generic_category())

@@ -1,12 +1,13 @@
 #include "model/HueCurve.hpp"
 
+#include "model/BezierSegment.hpp"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kIdentityTolerance = 1e-9;
-constexpr int kBisectionSteps = 40;
 constexpr double kHueCircle = 360.0;
 
 // Converts value differences to input units, so handle lengths are measured on a square plot.
@@ -26,12 +27,6 @@ double limitSlope(double s, double dy, double h, double a)
             return limit;
     }
     return s;
-}
-
-double cubic(double p0, double p1, double p2, double p3, double t)
-{
-    const double s = 1.0 - t;
-    return s * s * s * p0 + 3.0 * s * s * t * p1 + 3.0 * s * t * t * p2 + t * t * t * p3;
 }
 
 } // namespace
@@ -186,21 +181,7 @@ double HueCurve::Spline::operator()(double input) const
     const double s1 = slope[segment + 1];
     const double h0 = (dx / 2.0) / std::sqrt((a * s0) * (a * s0) + 1.0);
     const double h1 = (dx / 2.0) / std::sqrt((a * s1) * (a * s1) + 1.0);
-    const double px1 = x0 + h0;
-    const double py1 = y0 + s0 * h0;
-    const double px2 = x1 - h1;
-    const double py2 = y1 - s1 * h1;
-
-    double lo = 0.0;
-    double hi = 1.0;
-    for (int step = 0; step < kBisectionSteps; ++step) {
-        const double t = 0.5 * (lo + hi);
-        if (cubic(x0, px1, px2, x1, t) < at)
-            lo = t;
-        else
-            hi = t;
-    }
-    return cubic(y0, py1, py2, y1, 0.5 * (lo + hi));
+    return bezier::solve({x0, x0 + h0, x1 - h1, x1}, {y0, y0 + s0 * h0, y1 - s1 * h1, y1}, at);
 }
 
 json::Value json::Coding<HueCurve>::encode(const HueCurve& curve)

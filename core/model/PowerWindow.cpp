@@ -1,5 +1,7 @@
 #include "model/PowerWindow.hpp"
 
+#include "model/SoftEdge.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -9,7 +11,7 @@ namespace {
 constexpr double kHalfExtent = 0.2;
 constexpr double kReferenceSize = 50.0;
 constexpr double kSoftPerUnit = 0.02;
-constexpr double kHardEdge = 0.000001;
+constexpr double kHardEdge = softEdge::hardEdgeWidth;
 constexpr double kMinimumHalf = 0.000000001;
 constexpr double kMinimumSquaredLength = 0.000000000001;
 constexpr size_t kSoftWidths = 4;
@@ -180,8 +182,7 @@ std::vector<double> PowerWindow::shaderParameters() const
 
 double PowerWindow::smooth(double t)
 {
-    const double c = std::clamp(t, 0.0, 1.0);
-    return c * c * (3.0 - 2.0 * c);
+    return softEdge::smooth(t);
 }
 
 double PowerWindow::edge(double distance, double softWidth)

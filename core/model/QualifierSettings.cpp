@@ -1,5 +1,7 @@
 #include "model/QualifierSettings.hpp"
 
+#include "model/SoftEdge.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -91,8 +93,7 @@ Picks summarise(const std::vector<RGB>& colours)
 
 double QualifierSettings::smooth(double t)
 {
-    const double c = std::clamp(t, 0.0, 1.0);
-    return c * c * (3.0 - 2.0 * c);
+    return softEdge::smooth(t);
 }
 
 double QualifierSettings::range(double value, double low, double high, double lowSoft, double highSoft)
@@ -103,8 +104,10 @@ double QualifierSettings::range(double value, double low, double high, double lo
 QualifierSettings::Measure QualifierSettings::measure(const RGB& rgb)
 {
     const double y = kLumaR * rgb.x + kLumaG * rgb.y + kLumaB * rgb.z;
-    const double cr = (rgb.x - y) / kCrScale;
-    const double cb = (rgb.z - y) / kCbScale;
+    // R - Y and B - Y written as channel differences, so grey measures exactly hue 0 and
+    // saturation 0 whatever the rounding of Y.
+    const double cr = (kLumaG * (rgb.x - rgb.y) + kLumaB * (rgb.x - rgb.z)) / kCrScale;
+    const double cb = (kLumaR * (rgb.z - rgb.x) + kLumaG * (rgb.z - rgb.y)) / kCbScale;
     double hue = degrees(std::atan2(cr, cb));
     if (hue < 0.0)
         hue += 360.0;

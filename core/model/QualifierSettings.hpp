@@ -3,6 +3,7 @@
 
 #include "model/JsonCoding.hpp"
 #include "model/MatteFinesse.hpp"
+#include "model/SoftEdge.hpp"
 #include "model/Vec3.hpp"
 
 #include <array>
@@ -15,7 +16,7 @@ struct QualifierSettings {
     // The chroma that one saturation unit stands for.
     static constexpr double satUnit = 0.024307;
     // Soft widths at or below this make hard, inclusive edges.
-    static constexpr double hardEdge = 0.000001;
+    static constexpr double hardEdge = softEdge::hardEdgeWidth;
     static constexpr int currentUnits = 2;
 
     struct Measure {

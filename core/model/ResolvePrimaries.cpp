@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -101,10 +103,11 @@ ColorEngine::Chromaticity kimLocus(double t)
     return {x, y};
 }
 
-// The correction factors at a temperature inside the table's range, linear between rows.
-Vec3 temperatureFactors(double temperature)
+} // namespace
+
+Vec3 ResolvePrimaries::temperatureCorrectionAt(double temperature)
 {
-    const auto& rows = ResolvePrimaries::temperatureCorrection;
+    const auto& rows = temperatureCorrection;
     for (size_t i = 1; i < rows.size(); ++i) {
         if (temperature <= rows[i].temperature) {
             const auto& lo = rows[i - 1];
@@ -115,8 +118,6 @@ Vec3 temperatureFactors(double temperature)
     }
     return rows.back().factors;
 }
-
-} // namespace
 
 std::optional<Mat3> ResolvePrimaries::whiteBalance(double temperature, double tint)
 {
@@ -137,7 +138,7 @@ std::optional<Mat3> ResolvePrimaries::whiteBalance(double temperature, double ti
     const ColorEngine::UV source{centre.u + step * (dv / length), centre.v - step * (du / length)};
 
     const Vec3 gains = ColorEngine::coneGains(ColorEngine::xyz(ColorEngine::xy(source)), kReferenceWhite) *
-                       temperatureFactors(clampedTemperature);
+                       temperatureCorrectionAt(clampedTemperature);
     return ColorEngine::coneGainMatrix(gains, ColorEngine::rec709);
 }
 

@@ -55,6 +55,9 @@ struct ResolvePrimaries {
         {4000, {1.000809, 0.999168, 0.99452}},
     }};
 
+    // The correction factors at a temperature within the table, linear between its rows.
+    static Vec3 temperatureCorrectionAt(double temperature);
+
     // The bundled contrast shapes; absent without the resource.
     static const std::optional<ContrastShapes>& contrastShapes() { return ContrastShapes::bundled(); }
 

@@ -1,12 +1,13 @@
 #include "model/ToneCurve.hpp"
 
+#include "model/BezierSegment.hpp"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kIdentityTolerance = 1e-9;
-constexpr int kBisectionSteps = 40;
 constexpr double kSlopeStepFraction = 0.001;
 
 struct Direction {
@@ -26,12 +27,6 @@ Direction tangent(const std::vector<double>& X, const std::vector<double>& Y, si
     if (length == 0.0)
         return {};
     return {dx / length, dy / length};
-}
-
-double bezier(const std::array<double, 4>& c, double t)
-{
-    const double s = 1.0 - t;
-    return s * s * s * c[0] + 3.0 * s * s * t * c[1] + 3.0 * s * t * t * c[2] + t * t * t * c[3];
 }
 
 // Handle length along a tangent, held so that its horizontal extent never exceeds dx.
@@ -97,18 +92,7 @@ double ToneCurve::Spline::operator()(double x) const
             break;
         }
     }
-    double lo = 0.0;
-    double hi = 1.0;
-    double t = 0.5;
-    for (int step = 0; step < kBisectionSteps; ++step) {
-        t = 0.5 * (lo + hi);
-        if (bezier(cx[segment], t) < w)
-            lo = t;
-        else
-            hi = t;
-    }
-    t = 0.5 * (lo + hi);
-    return unbend(bezier(cy[segment], t));
+    return unbend(bezier::solve(cx[segment], cy[segment], w));
 }
 
 const std::vector<double>& ToneCurve::knots() const
@@ -151,21 +135,25 @@ bool ToneCurve::valid() const
     return std::all_of(points.begin(), points.end(), [](double p) { return p >= 0.0 && p <= 1.0; });
 }
 
+std::optional<ToneCurve::Spline> ToneCurve::spline() const
+{
+    if (!positions)
+        return std::nullopt;
+    return Spline(*positions, points);
+}
+
 double ToneCurve::shape(double x) const
 {
-    if (positions) {
-        const Spline spline(*positions, points);
-        return shape(x, &spline);
-    }
-    return shape(x, nullptr);
+    const std::optional<Spline> prepared = spline();
+    return shape(x, prepared ? &*prepared : nullptr);
 }
 
 double ToneCurve::shape(double x, const Spline* spline) const
 {
     if (!std::isfinite(x))
         return x;
-    if (spline) {
-        if (spline->cx.empty() && positions->empty())
+    if (spline && positions) {
+        if (positions->empty())
             return x;
         if (x <= spline->start)
             return positions->front() <= 0.0 ? spline->low + (x - spline->start) : spline->low;
@@ -188,8 +176,15 @@ double ToneCurve::shape(double x, const Spline* spline) const
 
 double ToneCurve::apply(double x) const
 {
+    return apply(x, spline());
+}
+
+double ToneCurve::apply(double x, const std::optional<Spline>& prepared) const
+{
+    if (positions && !prepared)
+        return apply(x);
     const double s = strength();
-    const double shaped = shape(x);
+    const double shaped = shape(x, positions && prepared ? &*prepared : nullptr);
     if (s == 1.0)
         return shaped;
     return x + s * (shaped - x);

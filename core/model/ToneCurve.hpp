@@ -75,6 +75,11 @@ struct ToneCurve {
     double apply(double x) const;
     // The curve at full strength.
     double shape(double x) const;
+    // The spline of a free-knot curve, built once so that evaluating the curve need not rebuild
+    // it; none for the five fixed knots.
+    std::optional<Spline> spline() const;
+    // apply() with this curve's prepared spline (from spline()).
+    double apply(double x, const std::optional<Spline>& prepared) const;
     std::optional<Table> table() const;
 
     // The master curve on luma and the colour curves on their channels (each optional).

@@ -94,7 +94,7 @@ bool displayGamma(Transfer t);
 bool isAnalytic(Transfer t);
 std::optional<Gamut> nativeGamut(Transfer t);
 // The camera profiles' samples for this transfer (Apple Log 2 and F-Log 2 C read their siblings').
-// Empty when the resource has no such entry.
+// Empty when the resource has no such entry or could not be read.
 const std::vector<double>& table(Transfer t);
 // The catalog's transfer function of this transfer.
 const TransferFunction& function(Transfer t);

@@ -6,6 +6,7 @@
 #include "model/Vec3.hpp"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct TransferFunction {

@@ -1,5 +1,6 @@
 #include "paths/Paths.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,6 +9,8 @@
 
 namespace platform::paths {
 namespace {
+
+constexpr mode_t kPrivateMode = 0700;
 
 std::filesystem::path fromEnvironment(const char* name, const std::filesystem::path& fallback)
 {
@@ -100,7 +103,13 @@ bool createPrivateFolder(const std::filesystem::path& folder, std::error_code& e
             break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+        if (::mkdir(it->c_str(), kPrivateMode) == 0) {
+            // The umask may have taken bits away (even the owner's write bit): set the mode exactly.
+            if (::chmod(it->c_str(), kPrivateMode) != 0) {
+                error = std::error_code(errno, std::generic_category());
+                return false;
+            }
+        } else if (errno != EEXIST) {
             error = std::error_code(errno, std::generic_category());
             return false;
         }

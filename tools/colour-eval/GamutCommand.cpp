@@ -2,7 +2,6 @@
 
 #include "Subcommand.hpp"
 
-#include "model/CameraProfiles.hpp"
 #include "model/Gamut.hpp"
 
 #include <ostream>
@@ -16,7 +15,7 @@ int run(std::span<const std::string_view> args, std::istream&, std::ostream& out
         err << "usage: colour-eval gamut NAME\n";
         return 2;
     }
-    try {
+    return reportingErrors(err, [&] {
         const Mat3 m = gamut::requireMatrix(json::decode<Gamut>(json::Value(std::string(args[0]))));
         for (size_t row = 0; row < 3; ++row) {
             for (size_t column = 0; column < 3; ++column) {
@@ -27,12 +26,7 @@ int run(std::span<const std::string_view> args, std::istream&, std::ostream& out
             out << "\n";
         }
         return 0;
-    } catch (const json::DecodingError& error) {
-        err << error.what() << "\n";
-    } catch (const CameraProfilesError& error) {
-        err << error.what() << "\n";
-    }
-    return 1;
+    });
 }
 
 const Registration registration{{"gamut", "NAME", &run}};

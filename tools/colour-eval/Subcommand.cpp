@@ -1,6 +1,7 @@
 #include "Subcommand.hpp"
 
 #include <charconv>
+#include <exception>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -49,6 +50,16 @@ bool forEachNumber(std::istream& in, std::ostream& err, const std::function<void
         each(value);
     }
     return true;
+}
+
+int reportingErrors(std::ostream& err, const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        err << error.what() << "\n";
+        return 1;
+    }
 }
 
 void writeNumber(std::ostream& out, double value)

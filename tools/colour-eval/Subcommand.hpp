@@ -28,6 +28,10 @@ struct Registration {
 // not a number is reported on err; returns false then.
 bool forEachNumber(std::istream& in, std::ostream& err, const std::function<void(double)>& each);
 
+// Runs a subcommand's body; an error it throws is printed on err (the library's own text, such as
+// "Unknown gamut: X") and gives exit status 1.
+int reportingErrors(std::ostream& err, const std::function<int()>& body);
+
 // Writes a number with 17 significant digits, locale-independently.
 void writeNumber(std::ostream& out, double value);
 

@@ -2,7 +2,6 @@
 
 #include "Subcommand.hpp"
 
-#include "model/CameraProfiles.hpp"
 #include "model/TransferFunction.hpp"
 
 #include <ostream>
@@ -16,7 +15,7 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
         err << "usage: colour-eval transfer NAME decode|encode\n";
         return 2;
     }
-    try {
+    return reportingErrors(err, [&] {
         // Names are read as a grade's JSON would read them: legacy names too, the same error text.
         const Transfer t = json::decode<Transfer>(json::Value(std::string(args[0])));
         const TransferFunction& function = transfer::function(t);
@@ -26,12 +25,7 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
             out << "\n";
         });
         return ok ? 0 : 1;
-    } catch (const json::DecodingError& error) {
-        err << error.what() << "\n";
-    } catch (const CameraProfilesError& error) {
-        err << error.what() << "\n";
-    }
-    return 1;
+    });
 }
 
 const Registration registration{{"transfer", "NAME decode|encode", &run}};

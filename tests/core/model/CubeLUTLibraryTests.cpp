@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,7 @@ TEST_F(CubeLUTLibrary, InstallDoesNotCacheALUTUnderANameHoldingOtherText)
 TEST_F(CubeLUTLibrary, InstallPassesOnReadAndParseFailures)
 {
     EXPECT_THROW(CubeLUT::install(temp / "missing.cube"), std::filesystem::filesystem_error);
+    EXPECT_THROW(CubeLUT::install(temp.path()), std::filesystem::filesystem_error);
     const auto invalidText = temp / "latin1.cube";
     write(invalidText, "TITLE \"caf\xE9\"\n" + kIdentity);
     EXPECT_THROW(CubeLUT::install(invalidText), std::filesystem::filesystem_error);
@@ -130,6 +133,21 @@ TEST_F(CubeLUTLibrary, NamedRetriesFailuresAndKeepsWhatItLoaded)
 
     std::filesystem::remove(library() / "later.cube");
     EXPECT_EQ(CubeLUT::named("later.cube"), loaded);
+}
+
+TEST_F(CubeLUTLibrary, ConcurrentRequestsShareOneLoadedLUT)
+{
+    write(library() / "shared.cube", kIdentity);
+    constexpr int kThreads = 8;
+    std::vector<std::shared_ptr<const CubeLUT>> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&results, i] { results[size_t(i)] = CubeLUT::named("shared.cube"); });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_NE(results[0], nullptr);
+    for (const auto& result : results)
+        EXPECT_EQ(result, results[0]);
 }
 
 } // namespace

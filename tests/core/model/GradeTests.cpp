@@ -169,7 +169,8 @@ TEST(Grade, FlowWritesOnlyItsPresentFields)
 TEST(Grade, EnabledCorrectionsNeutralisesDisabledStages)
 {
     Grade g = everything();
-    g.disabledStages = std::set<CorrectionStage>(correction_stage::allCases().begin(), correction_stage::allCases().end());
+    const std::vector<CorrectionStage> stages = correction_stage::allCases();
+    g.disabledStages = std::set<CorrectionStage>(stages.begin(), stages.end());
     const Grade e = g.enabledCorrections();
     EXPECT_EQ(e.exposure, 0);
     EXPECT_EQ(e.contrast, 1);

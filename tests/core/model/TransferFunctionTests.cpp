@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -89,8 +90,12 @@ TEST(TransferFunction, ResourceCurvesOfFormulaTransfersAreTheFormulasSampled)
             continue;
         ++checked;
         ASSERT_EQ(table.size(), 4097u) << transfer::name(t);
-        for (size_t j = 0; j < table.size(); ++j)
-            ASSERT_EQ(table[j], ColorEngine::decodeAnalytic(double(j) / 4096.0, t)) << transfer::name(t) << " sample " << j;
+        for (size_t j = 0; j < table.size(); ++j) {
+            const double expected = ColorEngine::decodeAnalytic(double(j) / 4096.0, t);
+            // A maths library other than the generator's may round an ulp differently.
+            ASSERT_NEAR(table[j], expected, 1e-15 * std::max(1.0, std::fabs(expected)))
+                << transfer::name(t) << " sample " << j;
+        }
     }
     EXPECT_GT(checked, 0u);
     EXPECT_EQ(transfer::table(Transfer::apple2), transfer::table(Transfer::apple));

@@ -1,0 +1,17 @@
+#pragma once
+// The walk over one project's primary storyline and everything attached to it.
+
+#include "timeline/FcpxmlResources.hpp"
+#include "timeline/FinalCutTimeline.hpp"
+
+#include <pugixml.hpp>
+
+#include <optional>
+
+namespace FinalCutTimeline {
+
+// The project's timeline, or nothing when it has no sequence with a spine. Throws DocumentError
+// when the project takes more than kMaxVisits element visits.
+std::optional<Timeline> walkProject(const pugi::xml_node& project, const Resources& resources);
+
+} // namespace FinalCutTimeline

@@ -1,0 +1,18 @@
+#pragma once
+// Runs a function for every row of a picture, rows spread over the processors.
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+namespace ColorEngine {
+
+template <typename RowFunction>
+void forEachRow(int height, const RowFunction& row)
+{
+    tbb::parallel_for(tbb::blocked_range<int>(0, height), [&](const tbb::blocked_range<int>& rows) {
+        for (int y = rows.begin(); y != rows.end(); ++y)
+            row(y);
+    });
+}
+
+} // namespace ColorEngine

@@ -1,0 +1,100 @@
+#include "link/LinkGradeFiles.hpp"
+
+#include "link/GradeCheck.hpp"
+#include "link/LinkErrors.hpp"
+#include "link/LinkFileIO.hpp"
+#include "link/LinkFolder.hpp"
+#include "model/AtomicFile.hpp"
+#include "model/DomainError.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace FinalCutLink {
+namespace {
+
+template <class T>
+std::optional<std::string> encodeValue(const T& value)
+{
+    try {
+        return json::compact(json::encode(value));
+    } catch (const json::EncodingError&) {
+        return std::nullopt;
+    }
+}
+
+using PathOf = std::filesystem::path (*)(const Uuid&);
+
+void writeInstanceFile(std::string_view text, std::string_view instance, PathOf pathOf)
+{
+    const auto id = instanceId(instance);
+    if (!id)
+        throw invalidNameForWriting();
+    std::error_code error;
+    if (!createDirectory(*id, error))
+        throw file_error::writing(directory(*id), error);
+    const std::filesystem::path file = pathOf(*id);
+    if (!atomic_file::write(file, text, error))
+        throw file_error::writing(file, error);
+}
+
+bool acceptable(const Grade& grade) { return GradeCheck::accepts(grade); }
+
+bool acceptable(const LinkedTimeline& timeline)
+{
+    const auto clipsAccepted = [](const std::vector<ClipRecord>& clips) {
+        return std::all_of(clips.begin(), clips.end(),
+                           [](const ClipRecord& clip) { return GradeCheck::accepts(clip.grade); });
+    };
+    const auto groupAccepted = [](const ClipGroup& group) { return GradeCheck::accepts(group); };
+    return clipsAccepted(timeline.clips) && (!timeline.sources || clipsAccepted(*timeline.sources))
+        && (!timeline.groups || std::all_of(timeline.groups->begin(), timeline.groups->end(), groupAccepted));
+}
+
+template <class T>
+std::optional<T> readInstanceFile(std::string_view instance, PathOf pathOf, LinkReadFailure* failure)
+{
+    const auto fail = [failure](LinkReadFailure why) -> std::optional<T> {
+        if (failure)
+            *failure = why;
+        return std::nullopt;
+    };
+    const auto id = instanceId(instance);
+    if (!id)
+        return fail(LinkReadFailure::invalidInstance);
+    const auto text = io::readFile(pathOf(*id));
+    if (!text)
+        return fail(LinkReadFailure::unreadable);
+    std::optional<T> value;
+    try {
+        value = json::decode<T>(json::parse(*text));
+    } catch (const json::DecodingError&) {
+        return fail(LinkReadFailure::undecodable);
+    }
+    if (!acceptable(*value))
+        return fail(LinkReadFailure::refused);
+    return value;
+}
+
+} // namespace
+
+std::optional<std::string> encode(const Grade& grade) { return encodeValue(grade); }
+std::optional<std::string> encode(const LinkedTimeline& timeline) { return encodeValue(timeline); }
+
+void writeGrade(std::string_view text, std::string_view instance) { writeInstanceFile(text, instance, gradeURL); }
+void writeTimeline(std::string_view text, std::string_view instance)
+{
+    writeInstanceFile(text, instance, timelineURL);
+}
+
+std::optional<Grade> readGrade(std::string_view instance, LinkReadFailure* failure)
+{
+    return readInstanceFile<Grade>(instance, gradeURL, failure);
+}
+
+std::optional<LinkedTimeline> readTimeline(std::string_view instance, LinkReadFailure* failure)
+{
+    return readInstanceFile<LinkedTimeline>(instance, timelineURL, failure);
+}
+
+} // namespace FinalCutLink

@@ -1,0 +1,33 @@
+#pragma once
+// The text of one defaults domain file: a JSON object with one member per key, each value tagged
+// with its kind so that the kinds survive the round trip:
+//   {"Volume": {"type": "double", "value": 0.5}, "Hidden": {"type": "bool", "value": false}}
+// Kinds: "bool", "integer" (64-bit), "double" (non-finite ones as the texts "nan", "inf", "-inf"),
+// "string", "data" (base64), "array" (of tagged values), "dictionary" (of tagged values).
+
+#include "defaults/DefaultsValue.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct DefaultsDocument {
+    DefaultsValue::Dictionary values;
+    // Entries this program cannot read (an unknown kind, a value that does not fit its kind), kept
+    // as their compact JSON text and written back unchanged, so that rewriting a file loses nothing.
+    std::map<std::string, std::string, std::less<>> foreign;
+
+    // Nested arrays and dictionaries deeper than this are refused.
+    static constexpr int kMaxDepth = 64;
+
+    // None when the text is not a JSON object.
+    static std::optional<DefaultsDocument> decode(std::string_view text);
+    // None when a key or a text is not UTF-8 or the nesting is deeper than kMaxDepth.
+    std::optional<std::string> encode() const;
+
+    bool operator==(const DefaultsDocument&) const = default;
+};
+
+} // namespace platform

@@ -1,0 +1,167 @@
+#include "paths/Files.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::files {
+namespace {
+
+std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now and reports the close's own failure.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// The process's umask, read without setting it: setting it, even for a moment, would change the mode
+// of files other threads create meanwhile.
+mode_t currentUmask()
+{
+    const FileDescriptor fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    char buffer[4096];
+    const ssize_t got = fd.get() < 0 ? -1 : ::read(fd.get(), buffer, sizeof buffer);
+    if (got > 0) {
+        const std::string_view status(buffer, size_t(got));
+        constexpr std::string_view key = "Umask:";
+        if (const size_t at = status.find(key); at != std::string_view::npos) {
+            const size_t digits = status.find_first_of("01234567", at + key.size());
+            unsigned value = 0;
+            if (digits != std::string_view::npos &&
+                std::from_chars(status.data() + digits, status.data() + status.size(), value, 8).ec == std::errc())
+                return mode_t(value);
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= size_t(written);
+    }
+    return true;
+}
+
+bool writeAtomically(const std::filesystem::path& destination, std::string_view bytes, std::error_code& error,
+                     unsigned mode)
+{
+    error.clear();
+    const std::filesystem::path folder = destination.has_parent_path() ? destination.parent_path() : ".";
+    std::string pattern = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkstemp(pattern.data()));
+    if (fd.get() < 0) {
+        error = lastError();
+        return false;
+    }
+    const mode_t mask = currentUmask();
+    bool ok = ::fchmod(fd.get(), mode_t(mode) & ~mask) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (!ok)
+        error = lastError();
+    if (!fd.close() && ok) {
+        ok = false;
+        error = lastError();
+    }
+    if (ok && ::rename(pattern.c_str(), destination.c_str()) != 0) {
+        ok = false;
+        error = lastError();
+    }
+    if (!ok)
+        ::unlink(pattern.c_str());
+    return ok;
+}
+
+bool readWhole(int fd, std::string& bytes, std::error_code& error, size_t maxBytes)
+{
+    error.clear();
+    bytes.clear();
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = std::make_error_code(std::errc::is_a_directory);
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || bytes.size() + size_t(got) > maxBytes) {
+            error = got < 0 ? lastError() : std::error_code(EFBIG, std::generic_category());
+            bytes.clear();
+            return false;
+        }
+        if (got == 0)
+            return true;
+        bytes.append(buffer, size_t(got));
+    }
+}
+
+bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error, size_t maxBytes)
+{
+    bytes.clear();
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        error = lastError();
+        return false;
+    }
+    return readWhole(fd.get(), bytes, error, maxBytes);
+}
+
+bool moveWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& destination,
+                          std::error_code& error)
+{
+    error.clear();
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        error = lastError();
+        return false;
+    }
+    // The file system cannot rename without replacing: a hard link fails on a taken name just the same.
+    if (::link(source.c_str(), destination.c_str()) != 0) {
+        error = lastError();
+        return false;
+    }
+    if (::unlink(source.c_str()) != 0) {
+        error = lastError();
+        ::unlink(destination.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform::files

@@ -1,0 +1,37 @@
+#pragma once
+// Small file operations that several layers need: whole-file reads, atomic replacement and a move
+// that never replaces what is already there.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace platform::files {
+
+// Replaces the destination whole: the bytes go to a temporary file in the same folder, are flushed
+// to disk, and the temporary file is renamed over the destination, so a reader sees the old file or
+// the new one, never a part. Returns false and sets error on failure; the destination is then
+// unchanged and no temporary file is left behind. The new file has the given mode less the umask.
+bool writeAtomically(const std::filesystem::path& destination, std::string_view bytes, std::error_code& error,
+                     unsigned mode = 0644);
+
+// Writes all the bytes to an open descriptor, going on after interruptions and short writes. Calls
+// nothing but write(2), so a signal handler may use it. False when a write fails.
+bool writeAll(int fd, std::string_view bytes);
+
+// Reads a whole file. Returns false and sets error when it cannot be opened or read, is a folder
+// (errc::is_a_directory) or holds more than maxBytes (EFBIG); bytes are then empty.
+inline constexpr size_t kMaxReadBytes = size_t(1) << 30;
+bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error,
+               size_t maxBytes = kMaxReadBytes);
+// The same from an open descriptor, to its end.
+bool readWhole(int fd, std::string& bytes, std::error_code& error, size_t maxBytes = kMaxReadBytes);
+
+// Renames source to destination only while nothing exists at destination (a taken name fails with
+// errc::file_exists and changes nothing).
+bool moveWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& destination,
+                          std::error_code& error);
+
+} // namespace platform::files

@@ -1,0 +1,72 @@
+#pragma once
+// Small grades for the engine's tests.
+
+#include "model/CorrectionStage.hpp"
+#include "model/Grade.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace builders {
+
+inline std::string stage(CorrectionStage s) { return correction_stage::name(s); }
+
+inline Flow flow(std::vector<std::string> tools, Grade settings = {})
+{
+    Flow f;
+    f.name = "Node";
+    f.tools = std::move(tools);
+    f.settings = std::move(settings);
+    return f;
+}
+
+inline Grade graded(std::vector<Flow> flows, std::optional<WorkingSpace> working = WorkingSpace::rec709)
+{
+    Grade g;
+    g.workingSpace = working;
+    g.flows = std::move(flows);
+    return g;
+}
+
+inline ColorSpaceTransform transform(Gamut inGamut, Transfer inTransfer, Gamut outGamut, Transfer outTransfer,
+                                     ToneMapping tone = ToneMapping::none)
+{
+    ColorSpaceTransform t;
+    t.inputGamut = inGamut;
+    t.inputTransfer = inTransfer;
+    t.outputGamut = outGamut;
+    t.outputTransfer = outTransfer;
+    t.toneMapping = tone;
+    return t;
+}
+
+inline Grade withTransform(const ColorSpaceTransform& t)
+{
+    Grade g;
+    g.cst = t;
+    return g;
+}
+
+inline Grade withExposure(double stops)
+{
+    Grade g;
+    g.exposure = stops;
+    return g;
+}
+
+// A qualifier on luminance alone (25 Y' + 50 with Rec.601 luma), hard edges unless soft is given.
+inline QualifierSettings luminanceKey(double low, double high, double highSoft = 0.0)
+{
+    QualifierSettings q;
+    q.useHue = false;
+    q.useSaturation = false;
+    q.useLuminance = true;
+    q.lumLow = low;
+    q.lumHigh = high;
+    q.lumSoft = 0.0;
+    q.lumHighSoft = highSoft;
+    return q;
+}
+
+} // namespace builders

@@ -1,0 +1,45 @@
+#include "link/LinkNotifications.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace FinalCutLink;
+
+TEST(LinkNotifications, NamesAreDistinctAndInTheLinkNamespace)
+{
+    const std::set<std::string> names{gradeChanged,   frameChanged,    playheadChanged, playheadRequested,
+                                      seekRequested, timelineDropped, timelineEdited};
+    EXPECT_EQ(names.size(), 7u);
+    for (const std::string& name : names)
+        EXPECT_EQ(name.rfind("com.quorinpro.finalcut.", 0), 0u) << name;
+}
+
+TEST(LinkNotifications, PlayheadAndSeekTexts)
+{
+    EXPECT_EQ(playheadText(12.5), "12.500000");
+    EXPECT_EQ(readSeconds(playheadText(12.5)), 12.5);
+    EXPECT_EQ(seekText(12.5), "12.5");
+    EXPECT_EQ(seekText(0.1), "0.1");
+    EXPECT_EQ(seekText(3.0), "3");
+    for (const double seconds : {1.0 / 3.0, 1e-7, 86399.999999999, 0.0})
+        EXPECT_EQ(readSeconds(seekText(seconds)), seconds) << seekText(seconds);
+}
+
+TEST(LinkNotifications, OnlyFiniteNonNegativeNumbersReadAsSeconds)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> seconds;
+    };
+    const Case cases[] = {
+        {"12.500000", 12.5}, {"+3", 3.0},         {"0", 0.0},           {"-0", 0.0},
+        {".5", 0.5},         {"1e2", 100.0},      {"nan", std::nullopt}, {"inf", std::nullopt},
+        {"-inf", std::nullopt}, {"+nan", std::nullopt}, {"1e999", std::nullopt}, {"-0.5", std::nullopt},
+        {"abc", std::nullopt}, {"12.5s", std::nullopt}, {" 12.5", std::nullopt}, {"12.5 ", std::nullopt},
+        {"", std::nullopt},  {"+", std::nullopt}, {"+-1", std::nullopt}, {"0x10", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readSeconds(c.text), c.seconds) << '"' << c.text << '"';
+}

@@ -1,0 +1,41 @@
+// notify_helper post <name> <object>      posts one notification and exits once it is on the bus
+// notify_helper loopback <name> <object>  posts and waits (5 s at most) to observe it in this process;
+//                                         prints "delivered <object>" and exits 0, or exits 1
+#include "notify/Notifications.hpp"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QTimer>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 4)
+        return 2;
+    const std::string mode = argv[1];
+    const std::string name = argv[2];
+    const std::string object = argv[3];
+
+    if (mode == "post") {
+        platform::notify::post(name, object);
+        // A round trip to the bus daemon: the signal queued before it has then left the process.
+        if (QDBusConnection::sessionBus().isConnected())
+            QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+        return 0;
+    }
+    if (mode == "loopback") {
+        platform::notify::addObserver(name, [](const std::string&, const std::string& received) {
+            std::cout << "delivered " << received << std::endl;
+            QCoreApplication::exit(0);
+        });
+        platform::notify::post(name, object);
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+        return app.exec();
+    }
+    return 2;
+}

@@ -1,0 +1,111 @@
+#include "paths/Files.hpp"
+
+#include "TempDir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+size_t entries(const fs::path& folder) { return size_t(std::distance(fs::directory_iterator(folder), {})); }
+
+TEST(Files, WriteAtomicallyReplacesTheWholeFileWithTheGivenMode)
+{
+    const TempDir dir;
+    const fs::path file = dir / "settings.json";
+    std::error_code error;
+    ASSERT_TRUE(platform::files::writeAtomically(file, std::string(100000, 'a'), error, 0600)) << error.message();
+    ASSERT_TRUE(platform::files::writeAtomically(file, "short", error, 0600)) << error.message();
+    EXPECT_EQ(readFile(file), "short");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(entries(dir.path()), 1u) << "no temporary file is left";
+}
+
+TEST(Files, TheNewFilesModeIsTheGivenOneLessTheUmask)
+{
+    const TempDir dir;
+    struct Case {
+        mode_t umask;
+        unsigned mode;
+        unsigned expected;
+    };
+    for (const Case c : {Case{0022, 0644, 0644}, Case{0077, 0644, 0600}, Case{0022, 0666, 0644}, Case{0, 0600, 0600}}) {
+        SCOPED_TRACE(c.umask);
+        const mode_t old = ::umask(c.umask);
+        std::error_code error;
+        const bool written = platform::files::writeAtomically(dir / "f", "x", error, c.mode);
+        ::umask(old);
+        ASSERT_TRUE(written) << error.message();
+        struct stat info {};
+        ASSERT_EQ(::stat((dir / "f").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.expected);
+    }
+}
+
+TEST(Files, FailedWriteLeavesNothingBehind)
+{
+    const TempDir dir;
+    std::error_code error;
+    EXPECT_FALSE(platform::files::writeAtomically(dir / "missing" / "file", "x", error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+
+    // A folder in the destination's place cannot be replaced by a file.
+    fs::create_directory(dir / "folder");
+    EXPECT_FALSE(platform::files::writeAtomically(dir / "folder", "x", error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(entries(dir.path()), 1u);
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+}
+
+TEST(Files, ReadWholeReadsBytesAndReportsAMissingFile)
+{
+    const TempDir dir;
+    const std::string bytes("a\0b\n\xff", 5);
+    { std::ofstream(dir / "f", std::ios::binary) << bytes; }
+    std::string read;
+    std::error_code error;
+    ASSERT_TRUE(platform::files::readWhole(dir / "f", read, error));
+    EXPECT_EQ(read, bytes);
+    EXPECT_FALSE(platform::files::readWhole(dir / "none", read, error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(platform::files::readWhole(dir.path(), read, error));
+    EXPECT_EQ(error, std::errc::is_a_directory);
+}
+
+TEST(Files, ReadWholeRefusesAFileOverItsLimit)
+{
+    const TempDir dir;
+    { std::ofstream(dir / "f") << std::string(100, 'x'); }
+    std::string read;
+    std::error_code error;
+    EXPECT_TRUE(platform::files::readWhole(dir / "f", read, error, 100));
+    EXPECT_EQ(read.size(), 100u);
+    EXPECT_FALSE(platform::files::readWhole(dir / "f", read, error, 99));
+    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(Files, MoveWithoutReplacingNeverOverwrites)
+{
+    const TempDir dir;
+    { std::ofstream(dir / "a") << "A"; }
+    { std::ofstream(dir / "b") << "B"; }
+    std::error_code error;
+    EXPECT_FALSE(platform::files::moveWithoutReplacing(dir / "a", dir / "b", error));
+    EXPECT_EQ(error, std::errc::file_exists);
+    EXPECT_EQ(readFile(dir / "a"), "A");
+    EXPECT_EQ(readFile(dir / "b"), "B");
+
+    EXPECT_TRUE(platform::files::moveWithoutReplacing(dir / "a", dir / "c", error)) << error.message();
+    EXPECT_FALSE(fs::exists(dir / "a"));
+    EXPECT_EQ(readFile(dir / "c"), "A");
+}
+
+} // namespace
