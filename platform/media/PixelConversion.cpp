@@ -103,23 +103,24 @@ bool readable(const AVPixFmtDescriptor& format)
     return format.nb_components > 0;
 }
 
+// The file's own tags first, as its format description states them; the decoder's reading of
+// the bitstream where the file says nothing.
 MatrixCoefficients matrixOf(const AVFrame& frame, const ColorTags& fileTags)
 {
-    if (frame.colorspace != AVCOL_SPC_UNSPECIFIED && frame.colorspace != AVCOL_SPC_RESERVED)
-        return static_cast<MatrixCoefficients>(frame.colorspace);
-    return fileTags.matrix;
+    const auto stated = [](MatrixCoefficients m) { return m != MatrixCoefficients::unspecified && static_cast<int>(m) != 3; };
+    if (stated(fileTags.matrix))
+        return fileTags.matrix;
+    return static_cast<MatrixCoefficients>(frame.colorspace);
 }
 
 bool fullRangeOf(const AVFrame& frame, const ColorTags& fileTags, const AVPixFmtDescriptor& format)
 {
-    if (frame.color_range == AVCOL_RANGE_JPEG)
+    // The deprecated "j" formats are full range by definition.
+    if (std::string_view(format.name).starts_with("yuvj"))
         return true;
-    if (frame.color_range == AVCOL_RANGE_MPEG)
-        return false;
     if (fileTags.fullRange)
         return *fileTags.fullRange;
-    // The deprecated "j" formats are full range by definition.
-    return std::string_view(format.name).starts_with("yuvj");
+    return frame.color_range == AVCOL_RANGE_JPEG;
 }
 
 // Runs convert(first, end) over bands of rows, on several threads for large pictures.
