@@ -58,8 +58,8 @@ public:
 };
 
 // The platform's standard descriptions of the three reading failures.
-inline constexpr const char* kCorruptedText = "The data couldn't be read because it isn't in the correct format.";
-inline constexpr const char* kMissingText = "The data couldn't be read because it is missing.";
+inline constexpr const char* kCorruptedText = "The data couldn\u2019t be read because it isn\u2019t in the correct format.";
+inline constexpr const char* kMissingText = "The data couldn\u2019t be read because it is missing.";
 
 template <class T, class Enable = void>
 struct Coding;
