@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -25,6 +26,12 @@ TEST(LinkNotifications, PlayheadAndSeekTexts)
     EXPECT_EQ(seekText(3.0), "3");
     for (const double seconds : {1.0 / 3.0, 1e-7, 86399.999999999, 0.0})
         EXPECT_EQ(readSeconds(seekText(seconds)), seconds) << seekText(seconds);
+    // Six decimals of a huge time need hundreds of digits, all of them written.
+    for (const double seconds : {1e300, std::numeric_limits<double>::max()}) {
+        const std::string text = playheadText(seconds);
+        EXPECT_EQ(text.substr(text.size() - 7), ".000000") << text;
+        EXPECT_EQ(readSeconds(text), seconds) << text;
+    }
 }
 
 TEST(LinkNotifications, OnlyFiniteNonNegativeNumbersReadAsSeconds)

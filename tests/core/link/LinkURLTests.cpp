@@ -33,7 +33,10 @@ TEST(LinkURL, TheInstanceOfAHost)
         {"percent-decoded", {"quorinpro://editor?instance=%30B6E"}, editorHost, "0B6E"},
         {"a later URL of another host", {"quorinpro://update", editor}, editorHost, kId},
         {"only the first URL of the host", {"quorinpro://editor", editor}, editorHost, std::nullopt},
-        {"empty value", {"quorinpro://timeline?instance="}, timelineHost, std::nullopt},
+        // An empty value still names an instance, one that no id check passes: a timeline URL with it
+        // then does nothing at all instead of bringing the application to the front.
+        {"empty value", {"quorinpro://timeline?instance="}, timelineHost, ""},
+        {"empty value first", {"quorinpro://editor?instance=&instance=" + std::string(kId)}, editorHost, ""},
         {"no value", {"quorinpro://timeline?instance"}, timelineHost, std::nullopt},
         {"no query", {"quorinpro://editor"}, editorHost, std::nullopt},
         {"host compared as written", {std::string("quorinpro://Editor?instance=") + kId}, editorHost, std::nullopt},
