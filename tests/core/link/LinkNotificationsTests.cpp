@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <set>
+#include <utility>
 #include <string>
 
 using namespace FinalCutLink;
@@ -15,6 +16,22 @@ TEST(LinkNotifications, NamesAreDistinctAndInTheLinkNamespace)
     EXPECT_EQ(names.size(), 7u);
     for (const std::string& name : names)
         EXPECT_EQ(name.rfind("com.quorinpro.finalcut.", 0), 0u) << name;
+}
+
+// The names are the protocol: the plug-in service and the extension observe and post these texts.
+TEST(LinkNotifications, NamesAreTheProtocolTexts)
+{
+    const std::pair<std::string, std::string> names[] = {
+        {gradeChanged, "com.quorinpro.finalcut.grade"},
+        {frameChanged, "com.quorinpro.finalcut.frame"},
+        {playheadChanged, "com.quorinpro.finalcut.playhead"},
+        {playheadRequested, "com.quorinpro.finalcut.playhead-request"},
+        {seekRequested, "com.quorinpro.finalcut.seek"},
+        {timelineDropped, "com.quorinpro.finalcut.timeline-dropped"},
+        {timelineEdited, "com.quorinpro.finalcut.timeline-edited"},
+    };
+    for (const auto& [constant, text] : names)
+        EXPECT_EQ(constant, text);
 }
 
 TEST(LinkNotifications, PlayheadAndSeekTexts)

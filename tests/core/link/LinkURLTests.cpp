@@ -11,6 +11,9 @@ constexpr const char* kId = "0B6E3A1C-6F7D-4B5E-9A2F-3C4D5E6F7A8B";
 TEST(LinkURL, BuildsTheSchemeUrls)
 {
     EXPECT_EQ(linkURL(importHost), "quorinpro://import");
+    EXPECT_EQ(linkURL(openHost), "quorinpro://open");
+    EXPECT_EQ(linkURL(updateHost), "quorinpro://update");
+    EXPECT_EQ(linkURL(editorHost), "quorinpro://editor");
     EXPECT_EQ(linkURL(editorHost, kId), std::string("quorinpro://editor?instance=") + kId);
     EXPECT_EQ(linkURL(timelineHost, "a b&c"), "quorinpro://timeline?instance=a%20b%26c");
     EXPECT_EQ(instance({linkURL(timelineHost, "a b&c")}, timelineHost), "a b&c");
