@@ -271,3 +271,43 @@ TEST(FinalCutTimelineWalk, KeepsAnglesCollectedAroundANestedMulticam)
     EXPECT_EQ(timeline.clips[1].path, "/media/r1.mov");
     EXPECT_EQ(timeline.clips[2].path, "/media/r2.mov");
 }
+
+TEST(FinalCutTimelineWalk, TrimsRetimesStillsAndCutsToTheWindow)
+{
+    // c1 shows [4, 6] of its own time at 20: a double-speed clip and a still that both start at 16.
+    // c2 shows [10, 15] of a multicam use that starts at 90, on the compound's lane.
+    const std::string resources =
+        asset("r1") + "<asset id=\"s\" hasVideo=\"1\" duration=\"0s\" src=\"file:///s.png\"/>" +
+        compoundMedia("c1", "<asset-clip ref=\"r1\" offset=\"0s\" duration=\"10s\"><timeMap><timept time=\"0s\" "
+                            "value=\"0s\"/><timept time=\"10s\" value=\"20s\"/></timeMap></asset-clip>"
+                            "<video ref=\"s\" offset=\"0s\" duration=\"10s\"/>") +
+        "<media id=\"m1\"><multicam tcStart=\"0s\"><mc-angle angleID=\"A\"><asset-clip ref=\"r1\" offset=\"0s\" "
+        "duration=\"30s\"/></mc-angle></multicam></media>" +
+        compoundMedia("c2", "<mc-clip ref=\"m1\" offset=\"0s\" start=\"0s\" duration=\"30s\">"
+                            "<mc-source angleID=\"A\" srcEnable=\"video\"/></mc-clip>");
+    const Timeline timeline = only(document(resources, "<ref-clip ref=\"c1\" offset=\"20s\" start=\"4s\" duration=\"2s\"/>"
+                                                       "<ref-clip ref=\"c2\" offset=\"100s\" start=\"10s\" "
+                                                       "duration=\"5s\" lane=\"2\"/>"));
+    ASSERT_EQ(timeline.clips.size(), 3u);
+    EXPECT_EQ(timeline.skipped, 0);
+
+    const ClipRecord& retimed = timeline.clips[0];
+    EXPECT_EQ(retimed.timelineStart, 20.0);
+    EXPECT_EQ(retimed.sourceDuration, 2.0);
+    EXPECT_EQ(retimed.sourceIn, 8.0); // 4 s into the clip at double speed
+    EXPECT_EQ(retimed.seconds, 8.0);
+    EXPECT_EQ(retimed.retime, (std::vector<std::vector<double>>{{-4, 0}, {6, 20}}));
+
+    const ClipRecord& still = timeline.clips[1];
+    EXPECT_EQ(still.timelineStart, 20.0);
+    EXPECT_EQ(still.sourceDuration, 2.0);
+    EXPECT_EQ(still.sourceIn, 0.0);
+    EXPECT_EQ(still.container, (ClipContainer{ClipContainer::Kind::compound, "Compound Clip", std::nullopt}));
+
+    // The multicam record sorts at its use's position (90), its cut is cut to the window.
+    const ClipRecord& angle = timeline.clips[2];
+    EXPECT_EQ(angle.cuts, (std::vector<ClipCut>{{100, 5, 10, 2}}));
+    EXPECT_EQ(angle.timelineStart, 100.0);
+    EXPECT_EQ(angle.lane, 2);
+    EXPECT_EQ(angle.container, (ClipContainer{ClipContainer::Kind::multicam, "Multicam Clip", std::nullopt}));
+}
