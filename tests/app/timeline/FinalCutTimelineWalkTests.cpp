@@ -117,9 +117,13 @@ TEST(FinalCutTimelineWalk, ReadsClipsStillsAndRetimes)
         "<video ref=\"r1\" offset=\"8s\" start=\"60s\"/><adjust-volume amount=\"-96dB\"/></clip>"
         "<video ref=\"s\" offset=\"4s\" start=\"3s\" duration=\"2s\"/>"
         "<asset-clip ref=\"r1\" offset=\"6s\" start=\"52s\" duration=\"4s\"><timeMap><timept time=\"50s\" value=\"50s\"/>"
-        "<timept time=\"60s\" value=\"70s\"/></timeMap></asset-clip>"));
+        "<timept time=\"60s\" value=\"70s\"/></timeMap></asset-clip>"
+        "<clip name=\"R\" offset=\"10s\" start=\"10s\" duration=\"4s\"><video ref=\"r1\" offset=\"8s\" start=\"60s\"/>"
+        "<timeMap><timept time=\"0s\" value=\"0s\"/><timept time=\"20s\" value=\"40s\"/></timeMap></clip>"));
     // The clip: 10 - 8 + 60 - 50 into the file; the retimed clip runs at double speed from 2 s in.
-    expectClips(timeline, {{"K", 0, 12, 4}, {"s", 4, 0, 2}, {"Asset r1", 6, 4, 4}}, 0);
+    // The retimed clip R maps its local 10 and 14 to 20 and 28, shown at 60 + (v - 8) - 50.
+    expectClips(timeline, {{"K", 0, 12, 4}, {"s", 4, 0, 2}, {"Asset r1", 6, 4, 4}, {"R", 10, 22, 4}}, 0);
+    EXPECT_EQ(timeline.clips[3].retime, (std::vector<std::vector<double>>{{0, 22}, {4, 30}}));
     EXPECT_EQ(timeline.clips[0].volume, 0.0);
     EXPECT_FALSE(timeline.clips[0].retime);
     EXPECT_EQ(timeline.clips[2].retime, (std::vector<std::vector<double>>{{0, 4}, {4, 12}}));
