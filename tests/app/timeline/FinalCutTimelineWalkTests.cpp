@@ -134,14 +134,19 @@ TEST(FinalCutTimelineWalk, EntersCompoundClipsInsideTheirWindow)
     const std::string resources =
         asset("r1") + compoundMedia("c1", "<asset-clip ref=\"r1\" offset=\"0s\" start=\"30s\" duration=\"10s\"/>",
                                     "name=\"Inner Media\"") +
-        compoundMedia("c2", "<ref-clip ref=\"c1\" name=\"Inner\" offset=\"1s\" start=\"2s\" duration=\"3s\" lane=\"4\"/>");
+        compoundMedia("c2", "<ref-clip ref=\"c1\" name=\"Inner\" offset=\"1s\" start=\"2s\" duration=\"3s\" lane=\"4\"/>") +
+        "<media id=\"c3\"><sequence tcStart=\"3600s\"><spine><asset-clip ref=\"r1\" offset=\"3600s\" start=\"7s\" "
+        "duration=\"5s\"/></spine></sequence></media>";
     const Timeline timeline = only(document(
         resources, "<ref-clip ref=\"c1\" name=\"Comp\" offset=\"20s\" start=\"5s\" duration=\"4s\">"
                    "<asset-clip ref=\"r1\" name=\"Connected\" lane=\"1\" offset=\"6s\" duration=\"1s\"/></ref-clip>"
                    "<ref-clip ref=\"c2\" offset=\"30s\" duration=\"10s\" lane=\"3\"/>"
-                   "<ref-clip ref=\"c1\" offset=\"40s\" start=\"9.9996s\" duration=\"1s\"/>"));
+                   "<ref-clip ref=\"c1\" offset=\"40s\" start=\"9.9996s\" duration=\"1s\"/>"
+                   "<ref-clip ref=\"c3\" offset=\"50s\" duration=\"5s\"/>"));
     // The inner clip lies at 15 and is cut to [20, 24]; in c2 it lies at 29 and shows [31, 34].
-    expectClips(timeline, {{"Asset r1", 20, 35, 4}, {"Connected", 21, 0, 1}, {"Asset r1", 31, 32, 3}}, 0);
+    // Without a start, c3 shows its sequence from its tcStart.
+    expectClips(timeline,
+                {{"Asset r1", 20, 35, 4}, {"Connected", 21, 0, 1}, {"Asset r1", 31, 32, 3}, {"Asset r1", 50, 7, 5}}, 0);
     EXPECT_EQ(timeline.clips[0].container, (ClipContainer{ClipContainer::Kind::compound, "Comp", std::nullopt}));
     EXPECT_FALSE(timeline.clips[1].container);
     EXPECT_EQ(timeline.clips[2].container, (ClipContainer{ClipContainer::Kind::compound, "Compound Clip", std::nullopt}));
