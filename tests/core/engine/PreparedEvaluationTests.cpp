@@ -375,3 +375,62 @@ TEST(PreparedEvaluation, OnePreparedGradeOnManyThreads)
     for (const int m : mismatches)
         EXPECT_EQ(m, 0);
 }
+
+TEST(PreparedEvaluation, DaVinciWorkingSpaceCodesTheSignal)
+{
+    const std::string contrastTool = stage(CorrectionStage::contrast);
+    Grade contrast;
+    contrast.contrast = 1.5;
+    Grade saturation;
+    saturation.saturation = 0.0;
+    // The Y weights of DaVinci Wide Gamut, not Rec.709's.
+    const Vec3 dwgLuma = ref::davinci.row(1);
+    constexpr double pivot = 0.33604327238485526;
+
+    struct Case {
+        const char* name;
+        Prepared prepared;
+        RGB input;
+        std::function<RGB(const RGB&)> expected;
+    };
+    const std::vector<Case> cases{
+        {"contrast pivots on the code of 18% grey", Prepared(graded({flow({contrastTool}, contrast)}, WorkingSpace::davinci)),
+         {0.5, 0.2, -0.1},
+         [](const RGB& c) { return ref::each(c, [](double x) { return std::copysign(pivot * std::pow(std::fabs(x) / pivot, 1.5), x); }); }},
+        {"saturation takes the working gamut's luma", Prepared(graded({flow({contrastTool}, saturation)}, WorkingSpace::davinci)),
+         {0.5, 0.3, 0.2}, [&](const RGB& c) { return RGB::splat(dot(dwgLuma, c)); }},
+        {"single chain handed working-space colours decodes and encodes them",
+         Prepared([] { Grade g = withExposure(1.0); g.workingSpace = WorkingSpace::davinci; return g; }(), std::nullopt,
+                  CorrectionStage::curves, true, true),
+         {0.45, 0.3, 0.01}, [](const RGB& c) { return ref::each(c, [](double v) { return ref::encodeDI(2 * ref::decodeDI(v)); }); }},
+        {"single chain contrast on code values between linear ends",
+         Prepared([&] { Grade g = contrast; g.workingSpace = WorkingSpace::davinci; return g; }(), std::nullopt,
+                  CorrectionStage::curves, true, true),
+         {0.45, 0.3, 0.2},
+         [](const RGB& c) { return ref::each(c, [](double x) { return pivot * std::pow(x / pivot, 1.5); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectNear(c.prepared.outputRGB(c.input), c.expected(c.input), 1e-9);
+    }
+}
+
+TEST(PreparedEvaluation, WheelZonesBetweenTheirStops)
+{
+    // One stop under 18% grey: z = -1, shadow weight 1 - smoothstep(2/3) = 7/27, mid weight 20/27.
+    const Chain shadowAndMid{wheelsGrade({{0, 0, 1}, {0, 0, -1}, {}, {}})};
+    expectNear(shadowAndMid.prepared().outputRGB(RGB::splat(0.09)), RGB::splat(0.09 * std::exp2(7.0 / 27 - 20.0 / 27)), 1e-12);
+    // A stop and a half over: z = 1.5, highlight weight smoothstep(0.5) = 0.5, the rest mid.
+    const Chain midAndHighlight{wheelsGrade({{}, {0, 0, 1}, {0, 0, 3}, {}})};
+    expectNear(midAndHighlight.prepared().outputRGB(RGB::splat(0.18 * std::exp2(1.5))),
+               RGB::splat(0.18 * std::exp2(1.5) * std::exp2(0.5 + 1.5)), 1e-12);
+    // A negative luma counts as the darkest zone: all shadow.
+    const Chain shadowOnly{wheelsGrade({{0, 0, 1}, {0, 0, 5}, {}, {}})};
+    const RGB negative{0.5, -0.2, 0.0};
+    expectNear(shadowOnly.prepared().outputRGB(negative), negative * 2.0, 1e-12);
+    // Tints use 0.8660254 for the green and blue axes.
+    const Chain tinted{wheelsGrade({{}, {}, {}, {0, 0.2, 0}})};
+    const Prepared p = tinted.prepared();
+    ASSERT_EQ(p.wheelTints().size(), 4u);
+    EXPECT_EQ(p.wheelTints()[3], (RGB{0, 0.8660254 * 0.2, -0.8660254 * 0.2}));
+}

@@ -298,3 +298,44 @@ TEST(PreparedUnusableSettings, WithoutCameraProfilesNothingThrows)
     EXPECT_NO_THROW(Prepared(single).outputRGB(c));
     EXPECT_EQ(Prepared(single).inputCurve().transfer, Transfer::linear);
 }
+
+TEST(PreparedSingleChain, FieldsFollowTheWorkingSpace)
+{
+    Grade g;
+    g.workingSpace = WorkingSpace::davinci;
+    g.gamut = Gamut::rec2020;
+    g.outputGamut = Gamut::p3;
+    g.exposure = -1.5;
+    g.whiteBalance = WhiteBalance{0.4, -0.3};
+    const Prepared p(g);
+    const Mat3 w = ColorEngine::davinci;
+    const Mat3 out = *gamut::matrix(Gamut::p3);
+    const auto near = [](const Mat3& a, const Mat3& b) {
+        for (size_t r = 0; r < 3; ++r)
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(a.m[r][c], b.m[r][c], 1e-12) << r << "," << c;
+    };
+    EXPECT_TRUE(p.usesIntermediate());
+    EXPECT_EQ(p.luminance(), w.row(1));
+    near(p.inputMatrix(), w.inverse() * *gamut::matrix(Gamut::rec2020));
+    near(p.outputMatrix(), out.inverse() * w);
+    near(p.previewMatrix(), ColorEngine::rec709.inverse() * out);
+    EXPECT_DOUBLE_EQ(p.gain(), std::exp2(-1.5));
+    EXPECT_EQ(p.outputCurve().transfer, Transfer::srgb);
+    // The balance keeps the luma of white.
+    ASSERT_TRUE(p.balance());
+    EXPECT_NEAR(dot(p.luminance(), *p.balance() * Vec3::splat(1.0)), 1.0, 1e-12);
+    EXPECT_FALSE(Prepared(Grade()).balance());
+
+    // Both balances: the white balance acts first.
+    Grade both = g;
+    both.advancedBalance = AdvancedWhiteBalance();
+    both.advancedBalance->setWheel(0.3, 0.1);
+    const Prepared combined(both);
+    const Prepared whiteOnly(g);
+    Grade advanced = both;
+    advanced.whiteBalance.reset();
+    const Prepared advancedOnly(advanced);
+    ASSERT_TRUE(combined.balance() && advancedOnly.balance());
+    near(*combined.balance(), *advancedOnly.balance() * *whiteOnly.balance());
+}
