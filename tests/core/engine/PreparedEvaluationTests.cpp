@@ -28,6 +28,24 @@ void expectNear(const RGB& actual, const RGB& expected, double tolerance)
                                                        << actual.z << ")";
 }
 
+// A prepared grade, a colour and the formula its output must follow; without a bracket across the
+// curves point the two halves compose to the whole.
+struct PreparedCase {
+    const char* name;
+    Prepared prepared;
+    RGB input;
+    std::function<RGB(const RGB&)> expected;
+};
+
+void expectCases(const std::vector<PreparedCase>& cases)
+{
+    for (const PreparedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectNear(c.prepared.outputRGB(c.input), c.expected(c.input), 1e-9);
+        expectNear(c.prepared.outputFromCurves(c.prepared.curveInput(c.input)), c.prepared.outputRGB(c.input), 1e-12);
+    }
+}
+
 Grade inputFrom(Gamut g, Transfer t, Gamut to = Gamut::rec709, Transfer coded = Transfer::linear)
 {
     return graded({flow({Flow::input}, withTransform(transform(g, t, to, coded)))});
@@ -202,13 +220,7 @@ TEST(PreparedEvaluation, SingleChainAgainstItsFormulas)
     Grade saturation;
     saturation.saturation = 0.5;
 
-    struct Case {
-        const char* name;
-        Prepared prepared;
-        RGB input;
-        std::function<RGB(const RGB&)> expected;
-    };
-    const std::vector<Case> cases{
+    const std::vector<PreparedCase> cases{
         {"camera in, display out, clamped", Prepared(camera), {0.61, 0.45, 0.3},
          [&](const RGB& c) { return ref::each(ref::each(fromSony * ref::each(c, ref::slog3) * 2.0, ref::clamp01), ref::gamma24); }},
         {"soft highlights before the clamp", Prepared(soft), {0.61, 0.45, 0.3},
@@ -234,11 +246,7 @@ TEST(PreparedEvaluation, SingleChainAgainstItsFormulas)
         {"contrast 1 and saturation 1 change nothing", Chain{Grade()}.prepared(), {-0.2, 0.4, 1.7},
          [](const RGB& c) { return c; }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectNear(c.prepared.outputRGB(c.input), c.expected(c.input), 1e-9);
-        expectNear(c.prepared.outputFromCurves(c.prepared.curveInput(c.input)), c.prepared.outputRGB(c.input), 1e-12);
-    }
+    expectCases(cases);
 }
 
 TEST(PreparedEvaluation, LutStepMixesByIntensity)
@@ -387,13 +395,7 @@ TEST(PreparedEvaluation, DaVinciWorkingSpaceCodesTheSignal)
     const Vec3 dwgLuma = ref::davinci.row(1);
     constexpr double pivot = 0.33604327238485526;
 
-    struct Case {
-        const char* name;
-        Prepared prepared;
-        RGB input;
-        std::function<RGB(const RGB&)> expected;
-    };
-    const std::vector<Case> cases{
+    const std::vector<PreparedCase> cases{
         {"contrast pivots on the code of 18% grey", Prepared(graded({flow({contrastTool}, contrast)}, WorkingSpace::davinci)),
          {0.5, 0.2, -0.1},
          [](const RGB& c) { return ref::each(c, [](double x) { return std::copysign(pivot * std::pow(std::fabs(x) / pivot, 1.5), x); }); }},
@@ -403,16 +405,13 @@ TEST(PreparedEvaluation, DaVinciWorkingSpaceCodesTheSignal)
          Prepared([] { Grade g = withExposure(1.0); g.workingSpace = WorkingSpace::davinci; return g; }(), std::nullopt,
                   CorrectionStage::curves, true, true),
          {0.45, 0.3, 0.01}, [](const RGB& c) { return ref::each(c, [](double v) { return ref::encodeDI(2 * ref::decodeDI(v)); }); }},
-        {"single chain contrast on code values between linear ends",
+        {"single chain contrast works on code values",
          Prepared([&] { Grade g = contrast; g.workingSpace = WorkingSpace::davinci; return g; }(), std::nullopt,
                   CorrectionStage::curves, true, true),
          {0.45, 0.3, 0.2},
          [](const RGB& c) { return ref::each(c, [](double x) { return pivot * std::pow(x / pivot, 1.5); }); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectNear(c.prepared.outputRGB(c.input), c.expected(c.input), 1e-9);
-    }
+    expectCases(cases);
 }
 
 TEST(PreparedEvaluation, WheelZonesBetweenTheirStops)
