@@ -339,3 +339,53 @@ TEST(PreparedSingleChain, FieldsFollowTheWorkingSpace)
     ASSERT_TRUE(combined.balance() && advancedOnly.balance());
     near(*combined.balance(), *advancedOnly.balance() * *whiteOnly.balance());
 }
+
+TEST(PreparedUnusableSettings, ShortAndLongListsAreReadOnlyAsFarAsTheyGo)
+{
+    // Wheels past the fourth take no part; missing ones are neutral.
+    Grade many;
+    many.wheels = {{}, {}, {}, {}, {0, 0, 3}, {0.5, 0, 1}};
+    const RGB c{0.02, 0.3, 0.9};
+    EXPECT_EQ(Prepared(many, std::nullopt, CorrectionStage::curves, true, true).outputRGB(c), c);
+    Grade two;
+    two.wheels = {{0, 0, 1}, {}};
+    const RGB dark = RGB::splat(0.001);
+    EXPECT_EQ(Prepared(two, std::nullopt, CorrectionStage::curves, true, true).outputRGB(dark), dark * 2.0);
+
+    // Every tool of one flow with lists of the wrong length: preparing and evaluating stays in bounds.
+    Grade s;
+    s.wheels = {{0.1, 0.2, 0.3}};
+    s.primaries = ResolvePrimaries();
+    s.primaries->gamma = {1.1};
+    s.primaries->shadows = 10.0;
+    ToneCurve curve;
+    curve.points = {0.5};
+    curve.positions = std::vector<double>{0.0, 0.5, 1.0};
+    s.curves = std::map<CurveChannel, ToneCurve>{{CurveChannel::green, curve}, {CurveChannel::master, curve}};
+    HueCurve hue;
+    hue.inputs = {0, 120, 240};
+    hue.values = {0.5};
+    s.hueCurves = std::map<HueCurveKind, HueCurve>{{HueCurveKind::hueSat, hue}, {HueCurveKind::lumSat, HueCurve{{0.5}, {}}}};
+    PowerWindow oddOutline(WindowKind::polygon);
+    oddOutline.points = std::vector<double>{0.1, 0.2, 0.3};
+    oddOutline.soft = {};
+    PowerWindow noSoftness;
+    noSoftness.soft = {2.0};
+    s.windows = WindowSettings{{oddOutline, noSoftness}, 9};
+    s.qualifier = QualifierSettings();
+    const std::vector<std::string> tools{Flow::qualifier, Flow::window, exposure, stage(CorrectionStage::balance),
+                                         stage(CorrectionStage::advancedBalance), wheels, curves,
+                                         stage(CorrectionStage::contrast), hueCurves};
+    for (const WorkingSpace working : {WorkingSpace::rec709, WorkingSpace::davinci}) {
+        SCOPED_TRACE(json::storedName(working));
+        const Prepared p(graded({flow(tools, s)}, working), 0, CorrectionStage::hueCurves);
+        ASSERT_TRUE(p.steps());
+        for (const RGB colour : {RGB{0.2, 0.4, 0.6}, RGB{-0.5, 2.0, 0.0}}) {
+            const RGB out = p.outputRGB(colour, PicturePlace{0.3, 0.6, 1.5});
+            EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z));
+            const RGB split = p.outputFromCurves(p.curveInput(colour));
+            EXPECT_TRUE(std::isfinite(split.x) && std::isfinite(split.y) && std::isfinite(split.z));
+        }
+        EXPECT_EQ(p.signalSpace(1000), p.signalSpace(p.steps()->size()));
+    }
+}
