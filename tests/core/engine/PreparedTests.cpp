@@ -389,3 +389,17 @@ TEST(PreparedUnusableSettings, ShortAndLongListsAreReadOnlyAsFarAsTheyGo)
         EXPECT_EQ(p.signalSpace(1000), p.signalSpace(p.steps()->size()));
     }
 }
+
+TEST(PreparedSteps, LocalContrastPayloadFollowsTheWorkingSpace)
+{
+    Grade s;
+    s.primaries = ResolvePrimaries();
+    s.primaries->midDetail = 30.0;
+    for (const auto& [working, logEncoded] : {std::pair{WorkingSpace::davinci, true}, std::pair{WorkingSpace::rec709, false}}) {
+        const Prepared p(graded({flow({wheels}, s)}, working));
+        ASSERT_EQ(kinds(p), (std::vector<std::string>{"correction(" + wheels + ")", "local"}));
+        EXPECT_EQ(std::get<LocalContrastSettings>((*p.steps())[1]), (LocalContrastSettings{0, 0, 30, logEncoded}));
+    }
+    // Local contrast comes from the primaries of a flow that lists the wheels, and only then.
+    EXPECT_EQ(kinds(Prepared(graded({flow({curves}, s)}))), (std::vector<std::string>{"correction(" + curves + ")"}));
+}
