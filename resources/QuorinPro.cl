@@ -533,8 +533,12 @@ static inline float4 qp_primaries(__global const float* o, float4 c)
         m = qp_primariesContrast(m, pivot, mode, factor, low, high, n);
     }
     const float d = m - (wr * v[0] + wg * v[1] + wb * v[2]);
+    // All-zero colour wheels leave the colour as it is: skip their exponentials.
+    int wheels = 0;
+    for (int k = 18; k < 27; ++k)
+        wheels = wheels || o[k] != 0.0f;
     for (int k = 0; k < 3; ++k)
-        v[k] = qp_primariesWheel(v[k] + d, o[18 + k], o[21 + k], o[24 + k], o[27], o[28]);
+        v[k] = wheels ? qp_primariesWheel(v[k] + d, o[18 + k], o[21 + k], o[24 + k], o[27], o[28]) : v[k] + d;
     const float saturation = o[29];
     if (saturation != 1.0f) {
         const float y = 0.21f * v[0] + 0.7f * v[1] + 0.09f * v[2];

@@ -247,6 +247,14 @@ std::vector<GradeCase> gradeCases()
                              return cameraToDisplay(s, {stageName(CorrectionStage::wheels)});
                          }});
     }
+    cases.push_back({"primaries without colour wheels", [](const LutLibrary&) {
+                         Grade s;
+                         s.primaries = primariesWithContrast(1.2);
+                         s.primaries->shadow = {0, 0, 0};
+                         s.primaries->midtone = {0, 0, 0};
+                         s.primaries->highlight = {0, 0, 0};
+                         return cameraToDisplay(s, {stageName(CorrectionStage::wheels)});
+                     }});
     cases.push_back({"fixed-knot curves with the luma kept", [](const LutLibrary&) {
                          Grade s;
                          s.curves = std::map<CurveChannel, ToneCurve>{
