@@ -1,5 +1,7 @@
 #include "engine/GPUProgramPreview.hpp"
 
+#include "engine/EvaluableTransform.hpp"
+
 #include "engine/OpListCompiler.hpp"
 #include "engine/Prepared.hpp"
 #include "model/TransferFunction.hpp"
@@ -34,19 +36,6 @@ ColorSpaceTransform plainTransform(Gamut inGamut, Transfer inTransfer, Gamut out
     return {inGamut, inTransfer, outGamut, outTransfer, ToneMapping::none, std::nullopt, std::nullopt};
 }
 
-bool evaluable(const TransferFunction& f) { return transfer::isAnalytic(f.transfer) || f.sampled.has_value(); }
-
-std::optional<Prepared::CSTStep> evaluableTransform(const ColorSpaceTransform& t)
-{
-    try {
-        Prepared::CSTStep step(t);
-        if (evaluable(step.input()) && evaluable(step.output()))
-            return step;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
 // Compiles steps into the shared slot list; marks of every program but main are thrown away.
 class Programs {
 public:
@@ -69,7 +58,7 @@ public:
     // absent rather than failing the whole preview.
     Bytes prefixThen(size_t end, const ColorSpaceTransform& t, bool spatial)
     {
-        const std::optional<Prepared::CSTStep> step = evaluableTransform(t);
+        const std::optional<Prepared::CSTStep> step = ColorEngine::evaluableTransform(t);
         if (!step)
             return absentProgram();
         std::vector<Step> steps(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(end));
