@@ -110,35 +110,42 @@ public:
         if (!readyToDispatch())
             return;
         std::string problem;
-        std::vector<cpu::Arg> args = arguments(problem);
+        arguments(m_pipeline->entry(), m_bindings, problem);
         if (!problem.empty()) {
             m_buffer->fail(m_pipeline->functionName() + ": " + problem);
             return;
         }
-        // The recorded command keeps the bound buffers alive until it has run.
-        m_buffer->record([pipeline = m_pipeline, bindings = m_bindings, args = std::move(args), grid]() -> std::string {
+        // The command owns a copy of the bindings (keeping the bound buffers alive until it has run)
+        // and takes its argument slots from that copy, not from the encoder, which may be rebound
+        // or gone by then.
+        m_buffer->record([pipeline = m_pipeline, bindings = m_bindings, grid]() -> std::string {
             const size_t rows = grid.height * grid.depth;
             if (grid.width == 0 || rows == 0)
                 return {};
+            std::string problem;
+            const std::vector<cpu::Arg> args = arguments(pipeline->entry(), bindings, problem);
+            if (!problem.empty())
+                return pipeline->functionName() + ": " + problem;
             const cpu::RunRows run = pipeline->entry().run;
             tbb::parallel_for(tbb::blocked_range<size_t>(0, rows),
                               [&](const tbb::blocked_range<size_t>& r) { run(args.data(), grid, r.begin(), r.end()); });
             return {};
         });
     }
+
 private:
     // The argument slots, checked against the kernel's parameters as an OpenCL runtime would.
-    std::vector<cpu::Arg> arguments(std::string& problem)
+    // Bindings past the kernel's parameters are left alone: an encoder keeps them for later kernels.
+    static std::vector<cpu::Arg> arguments(const cpu::KernelEntry& entry, const BindingTable& table, std::string& problem)
     {
-        const cpu::KernelEntry& entry = m_pipeline->entry();
         std::vector<cpu::Arg> args(entry.paramCount);
         for (size_t i = 0; i < entry.paramCount; ++i) {
             const cpu::ParamInfo& param = entry.params[i];
-            if (i >= m_bindings.bindings.size() || m_bindings.bindings[i].kind == BindingTable::Binding::Kind::none) {
+            if (i >= table.bindings.size() || table.bindings[i].kind == BindingTable::Binding::Kind::none) {
                 problem = "argument " + std::to_string(i) + " is not set";
                 return {};
             }
-            auto& b = m_bindings.bindings[i];
+            const auto& b = table.bindings[i];
             if (param.isPointer) {
                 auto* buffer = dynamic_cast<CpuBuffer*>(b.buffer.get());
                 if (b.kind != BindingTable::Binding::Kind::buffer || !buffer) {

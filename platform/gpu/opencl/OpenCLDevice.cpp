@@ -191,11 +191,18 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
     cl_kernel kernel = clCreateKernel(pipeline.program()->program(), pipeline.functionName().c_str(), &status);
     if (status != CL_SUCCESS)
         return clError("clCreateKernel", status);
+    // An encoder keeps its bindings across dispatches; a kernel takes only its own parameters.
+    cl_uint parameterCount = 0;
+    clGetKernelInfo(kernel, CL_KERNEL_NUM_ARGS, sizeof parameterCount, &parameterCount, nullptr);
     std::vector<cl_mem> subBuffers;
     std::string error;
-    for (size_t i = 0; i < bindings.bindings.size() && error.empty(); ++i) {
-        const auto& b = bindings.bindings[i];
+    for (size_t i = 0; i < parameterCount && error.empty(); ++i) {
         const auto index = cl_uint(i);
+        if (i >= bindings.bindings.size() || bindings.bindings[i].kind == BindingTable::Binding::Kind::none) {
+            error = "argument " + std::to_string(i) + " is not set";
+            break;
+        }
+        const auto& b = bindings.bindings[i];
         if (b.kind == BindingTable::Binding::Kind::none) {
             error = "argument " + std::to_string(i) + " is not set";
         } else if (b.kind == BindingTable::Binding::Kind::bytes) {

@@ -199,6 +199,37 @@ TEST_P(GpuLayer, ACommandBufferOutlivesItsQueue)
     EXPECT_EQ(contents<int>(out, 1)[0], int(sizeof(Params)));
 }
 
+TEST_P(GpuLayer, BindingsLastForTheEncoderAndDispatchesKeepTheirOwn)
+{
+    std::vector<float> input{1, 2, 3, 4};
+    auto in = m_device->makeBuffer(input.data(), input.size() * sizeof(float));
+    auto half = m_device->makeBuffer(input.size() * sizeof(float));
+    auto twice = m_device->makeBuffer(input.size() * sizeof(float));
+    auto sizes = m_device->makeBuffer(4 * sizeof(int));
+    auto buffer = m_queue->makeCommandBuffer();
+    {
+        auto encoder = buffer->makeComputeCommandEncoder();
+        encoder->setComputePipelineState(pipeline("scale"));
+        encoder->setBuffer(in, 0, 0);
+        encoder->setBuffer(half, 0, 1);
+        encoder->setValue(0.5f, 2);
+        encoder->dispatchThreads({4, 1, 1}, {4, 1, 1});
+        encoder->setBuffer(twice, 0, 1); // rebinding must not reach the dispatch already encoded
+        encoder->setValue(2.0f, 2);
+        encoder->dispatchThreads({4, 1, 1}, {4, 1, 1});
+        encoder->setComputePipelineState(pipeline("layout")); // one parameter; three are still bound
+        encoder->setBuffer(sizes, 0, 0);
+        encoder->dispatchThreads({1, 1, 1}, {1, 1, 1});
+        encoder->endEncoding();
+    } // the encoder is gone before the commit
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    ASSERT_EQ(buffer->status(), CommandBuffer::Status::completed) << buffer->error();
+    EXPECT_EQ(contents<float>(half, 4), (std::vector<float>{0.5f, 1, 1.5f, 2}));
+    EXPECT_EQ(contents<float>(twice, 4), (std::vector<float>{2, 4, 6, 8}));
+    EXPECT_EQ(contents<int>(sizes, 1)[0], int(sizeof(Params)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GpuLayer, ::testing::Values(Backend::cpu, Backend::opencl),
                          [](const ::testing::TestParamInfo<Backend>& p) { return p.param == Backend::cpu ? "CPU" : "OpenCL"; });
 
