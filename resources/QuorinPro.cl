@@ -979,13 +979,15 @@ __kernel void mirandelApply(__global const float4* input, __global float4* outpu
 //
 // Parameter order (position: argument):
 //   mirandelSegment      0 input, 1 output, 2 gamut texture, 3 transfer tables, 4 op list (bound at
-//                        4 x start bytes), 5 first-segment flag (uint), 6 place, 7 frame
+//                        4 x start bytes), 5 first-segment flag (uint), 6 SpatialPlace, 7 frame,
+//                        8 gamut texture edge (int)
 //   mirandelBlur         0 input, 1 output, 2 weights w[0..r] (buffer), 3 SpatialBlurShape, 4 frame
 //   mirandelSharpen      0 source, 1-3 blurred levels (sigma s, 2s, 4s), 4 output, 5 SpatialSharpen, 6 frame
 //   mirandelLocal        0 source, 1 blurred, 2 output, 3 SpatialLocal, 4 frame
 //   mirandelDenoiseGuide 0 picture, 1 guide (write), 2 SpatialNoise, 3 frame
 //   mirandelDenoise      0 picture, 1 unfiltered picture, 2 output, 3 guide, 4 SpatialNoise, 5 frame
-//   mirandelMatte        0 source, 1 matte (write; the key in every channel), 2 SpatialQualifier, 3 frame
+//   mirandelMatte        0 source, 1 matte (write; the key in every channel), 2 the 12 qualifier
+//                        values (buffer: qualifierMatte reads global memory), 3 frame
 //   mirandelKeyMix       0 picture at the bracket start, 1 graded picture, 2 matte, 3 output,
 //                        4 SpatialKeyMix, 5 frame
 // The first-segment and last-pass flags change no colour: the passes need neither.
@@ -1014,9 +1016,16 @@ typedef struct SpatialNoise {
     float p[10];
 } SpatialNoise;
 
-typedef struct SpatialQualifier {
-    float p[12];
-} SpatialQualifier;
+// Where the input texture lies in the whole picture, in picture pixels: the centre of texture
+// pixel (x, y) is at (xOrigin + xStep (x + 0.5), yOrigin + yStep (y + 0.5)).
+typedef struct SpatialPlace {
+    float xOrigin;
+    float yOrigin;
+    float xStep;
+    float yStep;
+    float width;
+    float height;
+} SpatialPlace;
 
 typedef struct SpatialKeyMix {
     float p[5];
@@ -1078,6 +1087,25 @@ static inline int spatial_count(float v, int lower, int upper)
 static inline float4 spatial_with_alpha(float4 rgb, float4 alpha)
 {
     return make_float4(rgb.x, rgb.y, rgb.z, alpha.w);
+}
+
+// ---- segment: the op list from the bound position up to the next spatial opcode
+
+__kernel void mirandelSegment(__global const float* input, __global float* output, __global const float* gamut,
+                              __global const float* tables, __global const float* program, uint first,
+                              SpatialPlace place, SpatialFrame frame, int gamutSize)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= frame.width || y >= frame.height)
+        return;
+    const int i = y * frame.width + x;
+    const float px = place.xOrigin + place.xStep * ((float)x + 0.5f);
+    const float py = place.yOrigin + place.yStep * ((float)y + 0.5f);
+    const float4 c = spatial_load(input, frame.inputFormat, i);
+    const float4 graded = mirandelProgram(c, tables, program, 0, gamut, gamutSize, px / place.width,
+                                          py / place.height, place.width / place.height);
+    spatial_store(output, frame.format, i, spatial_with_alpha(graded, c));
 }
 
 // ---- blur
@@ -1289,7 +1317,20 @@ __kernel void mirandelDenoise(__global const float* picture, __global const floa
                   spatial_denoise(picture, unfiltered, guide, parameters, frame, x, y));
 }
 
-// ---- qualifier bracket: p[0...3] the finesse's lo, hi, clean black, clean white; p[4] last pass.
+// ---- qualifier bracket
+
+__kernel void mirandelMatte(__global const float* source, __global float* matte, __global const float* qualifier,
+                            SpatialFrame frame)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= frame.width || y >= frame.height)
+        return;
+    const int i = y * frame.width + x;
+    spatial_store(matte, frame.format, i, splat4(qualifierMatte(qualifier, spatial_load(source, frame.format, i))));
+}
+
+// The blend: p[0...3] the finesse's lo, hi, clean black, clean white; p[4] last pass.
 
 static inline float spatial_level(SpatialKeyMix m, float key)
 {

@@ -1,6 +1,7 @@
 #include "engine/SpatialPassesPipelines.hpp"
 
 #include "QuorinProCpuKernels.hpp"
+#include "engine/GPUProgramKernels.hpp"
 #include "model/FileContents.hpp"
 #include "paths/Paths.hpp"
 
@@ -15,8 +16,6 @@
 namespace SpatialPasses {
 
 namespace {
-
-constexpr std::string_view kResourceName = "QuorinPro.cl";
 
 using PipelineField = std::shared_ptr<platform::gpu::ComputePipelineState> Pipelines::*;
 
@@ -71,10 +70,10 @@ bool isUtf8(std::string_view text)
 std::optional<platform::gpu::KernelSource> bundledSource()
 {
     std::error_code error;
-    std::optional<std::string> text = file_contents::read(platform::paths::resource(kResourceName), error);
+    std::optional<std::string> text = file_contents::read(platform::paths::resource(GPUProgram::kKernelFile), error);
     if (!text || !isUtf8(*text))
         return std::nullopt;
-    return platform::gpu::KernelSource{std::string(kResourceName), std::move(*text), &QuorinProCpuKernels()};
+    return platform::gpu::KernelSource{GPUProgram::kKernelFile, std::move(*text), &QuorinProCpuKernels()};
 }
 
 std::shared_ptr<platform::gpu::Library> compileBundled(platform::gpu::Device& device)
