@@ -76,7 +76,14 @@ struct Bracket {
     TexturePtr matte;
 };
 
-// The passes of one mark, all in one compute encoder.
+// Encoders kept until the command buffer has run: the CPU device's recorded dispatches read their
+// by-value arguments from the encoder that recorded them.
+using KeptEncoders = std::vector<std::shared_ptr<ComputeCommandEncoder>>;
+
+// The passes of one mark. Each dispatch has an encoder of its own: the OpenCL encoder hands every
+// argument bound so far to the next kernel, so a kernel with fewer parameters than the one before
+// it would be refused, and a by-value argument bound again would change an earlier dispatch's on
+// the CPU device.
 class MarkPasses {
 public:
     // The segment result S, the scratch A and the pass output O of the mark.
@@ -86,10 +93,11 @@ public:
         TexturePtr output;
     };
 
-    MarkPasses(const Pipelines& pipelines, std::shared_ptr<ComputeCommandEncoder> encoder, Frame frame, int imageWidth,
-               Targets targets)
+    MarkPasses(const Pipelines& pipelines, platform::gpu::CommandBuffer& commands, KeptEncoders& kept, Frame frame,
+               int imageWidth, Targets targets)
         : m_pipelines(pipelines)
-        , m_encoder(std::move(encoder))
+        , m_commands(commands)
+        , m_kept(kept)
         , m_frame(frame)
         , m_imageWidth(imageWidth)
         , m_targets(std::move(targets))
@@ -99,23 +107,17 @@ public:
     const TexturePtr& segmentResult() const { return m_targets.segment; }
 
     // The op list from `start` over the whole input, into S.
-    void segment(const TexturePtr& input, const std::shared_ptr<Buffer>& program, int start,
+    bool segment(const TexturePtr& input, const std::shared_ptr<Buffer>& program, int start,
                  const std::shared_ptr<Buffer>& tables, const TexturePtr& gamut, uint32_t first, const Place& place)
     {
-        bind({input, m_targets.segment, gamut});
-        m_encoder->setBuffer(tables, 0, 3);
-        m_encoder->setBuffer(program, size_t(start) * sizeof(float), 4);
-        m_encoder->setValue(first, 5);
-        m_encoder->setValue(place, 6);
-        m_encoder->setValue(m_frame, 7);
-        m_encoder->setValue(int32_t(gamut->width()), 8);
-        dispatch(m_pipelines.segment);
-    }
-
-    void dispatch(const std::shared_ptr<ComputePipelineState>& pipeline)
-    {
-        m_encoder->setComputePipelineState(pipeline);
-        m_encoder->dispatchThreads({size_t(m_frame.width), size_t(m_frame.height), 1}, kThreadgroup);
+        return dispatch(m_pipelines.segment, {input, m_targets.segment, gamut}, [&](ComputeCommandEncoder& e) {
+            e.setBuffer(tables, 0, 3);
+            e.setBuffer(program, size_t(start) * sizeof(float), 4);
+            e.setValue(first, 5);
+            e.setValue(place, 6);
+            e.setValue(m_frame, 7);
+            e.setValue(int32_t(gamut->width()), 8);
+        });
     }
 
     // A separable Gaussian in two passes, rows then columns, through two fresh textures.
@@ -127,8 +129,9 @@ public:
         TexturePtr second = texture();
         if (!buffer || !first || !second)
             return nullptr;
-        blurPass(in, first, buffer, uint32_t(weights.size() - 1), 0);
-        blurPass(first, second, buffer, uint32_t(weights.size() - 1), 1);
+        const uint32_t radius = uint32_t(weights.size() - 1);
+        if (!blurPass(in, first, buffer, radius, 0) || !blurPass(first, second, buffer, radius, 1))
+            return nullptr;
         return second;
     }
 
@@ -139,14 +142,15 @@ public:
         for (size_t i = 0; i < levels.size(); ++i)
             if (!(levels[i] = blur(s, sigmas[i])))
                 return nullptr;
-        const TexturePtr& out = m_targets.output;
         Floats<8> parameters{ColorEngine::sharpen::shaderParameters(settings)};
         parameters.p[7] = last;
-        bind({s, levels[0], levels[1], levels[2], out});
-        m_encoder->setValue(parameters, 5);
-        m_encoder->setValue(m_frame, 6);
-        dispatch(m_pipelines.sharpen);
-        return out;
+        const TexturePtr& out = m_targets.output;
+        const bool done = dispatch(m_pipelines.sharpen, {s, levels[0], levels[1], levels[2], out},
+                                   [&](ComputeCommandEncoder& e) {
+                                       e.setValue(parameters, 5);
+                                       e.setValue(m_frame, 6);
+                                   });
+        return done ? out : nullptr;
     }
 
     TexturePtr local(const TexturePtr& s, const LocalContrastSettings& settings, float last)
@@ -154,15 +158,15 @@ public:
         TexturePtr blurred = blur(s, ColorEngine::localContrast::sigma(m_imageWidth));
         if (!blurred)
             return nullptr;
-        const TexturePtr& out = m_targets.output;
         Floats<ColorEngine::localContrast::kShaderParameterCount> parameters{
             ColorEngine::localContrast::shaderParameters(settings)};
         parameters.p[3] = last;
-        bind({s, blurred, out});
-        m_encoder->setValue(parameters, 3);
-        m_encoder->setValue(m_frame, 4);
-        dispatch(m_pipelines.local);
-        return out;
+        const TexturePtr& out = m_targets.output;
+        const bool done = dispatch(m_pipelines.local, {s, blurred, out}, [&](ComputeCommandEncoder& e) {
+            e.setValue(parameters, 3);
+            e.setValue(m_frame, 4);
+        });
+        return done ? out : nullptr;
     }
 
     // A horizontal pass into scratch, then a vertical pass blended with the segment result.
@@ -173,13 +177,16 @@ public:
             return nullptr;
         using ColorEngine::noiseReduction::shaderParameters;
         const TexturePtr& scratch = m_targets.scratch;
-        denoisePass(s, s, scratch, guide, {shaderParameters(settings, m_imageWidth, false, false)});
-        denoisePass(scratch, s, m_targets.output, guide, {shaderParameters(settings, m_imageWidth, true, last == 1.0f)});
-        return m_targets.output;
+        const TexturePtr& out = m_targets.output;
+        const bool done =
+            denoisePass(s, s, scratch, guide, {shaderParameters(settings, m_imageWidth, false, false)}) &&
+            denoisePass(scratch, s, out, guide, {shaderParameters(settings, m_imageWidth, true, last == 1.0f)});
+        return done ? out : nullptr;
     }
 
-    // The qualifier's key of every pixel of s, blurred when its finesse asks for it.
-    Bracket keyMatte(const TexturePtr& s, const QualifierSettings& qualifier)
+    // The qualifier's key of every pixel of s, blurred when its finesse asks for it; nothing when
+    // a dispatch cannot be encoded.
+    std::optional<Bracket> keyMatte(const TexturePtr& s, const QualifierSettings& qualifier)
     {
         std::array<float, 12> parameters{};
         const std::array<double, 12> values = qualifier.shaderParameters();
@@ -188,11 +195,12 @@ public:
         auto buffer = m_pipelines.device->makeBuffer(parameters.data(), sizeof parameters);
         TexturePtr matte = texture();
         if (!buffer || !matte)
-            return {};
-        bind({s, matte});
-        m_encoder->setBuffer(buffer, 0, 2);
-        m_encoder->setValue(m_frame, 3);
-        dispatch(m_pipelines.matte);
+            return std::nullopt;
+        if (!dispatch(m_pipelines.matte, {s, matte}, [&](ComputeCommandEncoder& e) {
+                e.setBuffer(buffer, 0, 2);
+                e.setValue(m_frame, 3);
+            }))
+            return std::nullopt;
         if (qualifier.finesse) {
             const double sigma = qualifier.finesse->sigma(m_imageWidth);
             if (sigma > kMinimumMatteSigma)
@@ -205,53 +213,69 @@ public:
     {
         if (!bracket.source || !bracket.matte)
             return nullptr;
-        const TexturePtr& out = m_targets.output;
         Floats<5> parameters{};
         const std::array<float, 4> f = finesse.shaderParameters();
         std::copy(f.begin(), f.end(), parameters.p.begin());
         parameters.p[4] = last;
-        bind({bracket.source, s, bracket.matte, out});
-        m_encoder->setValue(parameters, 4);
-        m_encoder->setValue(m_frame, 5);
-        dispatch(m_pipelines.keyMix);
-        return out;
+        const TexturePtr& out = m_targets.output;
+        const bool done = dispatch(m_pipelines.keyMix, {bracket.source, s, bracket.matte, out},
+                                   [&](ComputeCommandEncoder& e) {
+                                       e.setValue(parameters, 4);
+                                       e.setValue(m_frame, 5);
+                                   });
+        return done ? out : nullptr;
     }
 
 private:
     TexturePtr texture() { return makeTexture(*m_pipelines.device, m_frame); }
 
-    void bind(std::initializer_list<TexturePtr> textures)
+    // One kernel over the frame: textures at positions 0, 1, ..., then the rest bound by `bind`.
+    // False when no encoder can be made.
+    template <class Bind>
+    bool dispatch(const std::shared_ptr<ComputePipelineState>& pipeline, std::initializer_list<TexturePtr> textures,
+                  const Bind& bind)
     {
+        const std::shared_ptr<ComputeCommandEncoder> encoder = m_commands.makeComputeCommandEncoder();
+        if (!encoder)
+            return false;
+        m_kept.push_back(encoder);
+        encoder->setComputePipelineState(pipeline);
         unsigned index = 0;
         for (const TexturePtr& t : textures)
-            m_encoder->setTexture(t, index++);
+            encoder->setTexture(t, index++);
+        bind(*encoder);
+        encoder->dispatchThreads({size_t(m_frame.width), size_t(m_frame.height), 1}, kThreadgroup);
+        encoder->endEncoding();
+        return true;
     }
 
-    void blurPass(const TexturePtr& in, const TexturePtr& out, const std::shared_ptr<Buffer>& weights, uint32_t radius,
+    bool blurPass(const TexturePtr& in, const TexturePtr& out, const std::shared_ptr<Buffer>& weights, uint32_t radius,
                   uint32_t direction)
     {
-        bind({in, out});
-        m_encoder->setBuffer(weights, 0, 2);
-        m_encoder->setValue(BlurShape{radius, direction}, 3);
-        m_encoder->setValue(m_frame, 4);
-        dispatch(m_pipelines.blur);
+        return dispatch(m_pipelines.blur, {in, out}, [&](ComputeCommandEncoder& e) {
+            e.setBuffer(weights, 0, 2);
+            e.setValue(BlurShape{radius, direction}, 3);
+            e.setValue(m_frame, 4);
+        });
     }
 
-    void denoisePass(const TexturePtr& picture, const TexturePtr& unfiltered, const TexturePtr& out,
+    bool denoisePass(const TexturePtr& picture, const TexturePtr& unfiltered, const TexturePtr& out,
                      const TexturePtr& guide, const Floats<10>& parameters)
     {
-        bind({picture, guide});
-        m_encoder->setValue(parameters, 2);
-        m_encoder->setValue(m_frame, 3);
-        dispatch(m_pipelines.denoiseGuide);
-        bind({picture, unfiltered, out, guide});
-        m_encoder->setValue(parameters, 4);
-        m_encoder->setValue(m_frame, 5);
-        dispatch(m_pipelines.denoise);
+        return dispatch(m_pipelines.denoiseGuide, {picture, guide},
+                        [&](ComputeCommandEncoder& e) {
+                            e.setValue(parameters, 2);
+                            e.setValue(m_frame, 3);
+                        }) &&
+               dispatch(m_pipelines.denoise, {picture, unfiltered, out, guide}, [&](ComputeCommandEncoder& e) {
+                   e.setValue(parameters, 4);
+                   e.setValue(m_frame, 5);
+               });
     }
 
     const Pipelines& m_pipelines;
-    std::shared_ptr<ComputeCommandEncoder> m_encoder;
+    platform::gpu::CommandBuffer& m_commands;
+    KeptEncoders& m_kept;
     Frame m_frame;
     int m_imageWidth;
     Targets m_targets;
@@ -279,6 +303,9 @@ std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const
     const int height = int(input->height());
     const Place where = place.value_or(Place{0, 0, 1, 1, float(width), float(height)});
 
+    const auto kept = std::make_shared<KeptEncoders>();
+    commandBuffer.addCompletedHandler([kept](platform::gpu::CommandBuffer&) { kept->clear(); });
+
     TexturePtr current = input;
     int start = 0;
     uint32_t first = 1;
@@ -294,11 +321,9 @@ std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const
                                     makeTexture(*pipelines.device, frame)};
         if (!targets.segment || !targets.scratch || !targets.output)
             return std::nullopt;
-        auto encoder = commandBuffer.makeComputeCommandEncoder();
-        if (!encoder)
+        MarkPasses passes(pipelines, commandBuffer, *kept, frame, imageWidth, std::move(targets));
+        if (!passes.segment(current, program, start, tables, gamut, first, where))
             return std::nullopt;
-        MarkPasses passes(pipelines, encoder, frame, imageWidth, std::move(targets));
-        passes.segment(current, program, start, tables, gamut, first, where);
         const TexturePtr& s = passes.segmentResult();
         const float last = i + 1 == marks.size() ? 1.0f : 0.0f;
         const TexturePtr result = std::visit(
@@ -307,8 +332,9 @@ std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const
                 [&](const LocalContrastSettings& settings) { return passes.local(s, settings, last); },
                 [&](const NoiseSettings& settings) { return passes.denoise(s, settings, last); },
                 [&](const QualifierSettings& qualifier) {
-                    bracket = passes.keyMatte(s, qualifier);
-                    return s;
+                    const std::optional<Bracket> opened = passes.keyMatte(s, qualifier);
+                    bracket = opened.value_or(Bracket{});
+                    return opened ? s : nullptr;
                 },
                 [&](const MatteFinesse& finesse) {
                     const TexturePtr mixed = passes.keyMix(bracket, s, finesse, last);
@@ -317,7 +343,6 @@ std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const
                 },
             },
             mark.kind);
-        encoder->endEncoding();
         if (!result)
             return std::nullopt;
         current = result;

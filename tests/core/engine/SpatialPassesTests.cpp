@@ -44,7 +44,6 @@ struct Bound {
 struct Dispatch {
     std::string kernel;
     std::map<unsigned, Bound> args;
-    int encoder = 0;
     const Bound& at(unsigned i) const
     {
         static const Bound none;
@@ -67,7 +66,7 @@ private:
 
 class RecordingEncoder : public ComputeCommandEncoder {
 public:
-    RecordingEncoder(std::vector<Dispatch>& log, int number, bool& open) : m_log(log), m_number(number), m_open(open) {}
+    RecordingEncoder(std::vector<Dispatch>& log, bool& open) : m_log(log), m_open(open) {}
     void setComputePipelineState(std::shared_ptr<ComputePipelineState> pipeline) override { m_pipeline = pipeline; }
     void setBuffer(std::shared_ptr<Buffer> buffer, size_t offset, unsigned index) override
     {
@@ -87,13 +86,12 @@ public:
         EXPECT_EQ(group.width, 16u);
         EXPECT_EQ(group.height, 16u);
         EXPECT_GT(grid.width * grid.height, 0u);
-        m_log.push_back({m_pipeline ? m_pipeline->functionName() : "", m_args, m_number});
+        m_log.push_back({m_pipeline ? m_pipeline->functionName() : "", m_args});
     }
     void endEncoding() override { m_open = false; }
 
 private:
     std::vector<Dispatch>& m_log;
-    int m_number;
     bool& m_open;
     std::shared_ptr<ComputePipelineState> m_pipeline;
     std::map<unsigned, Bound> m_args;
@@ -103,10 +101,11 @@ class RecordingCommandBuffer : public CommandBuffer {
 public:
     std::shared_ptr<ComputeCommandEncoder> makeComputeCommandEncoder() override
     {
-        if (m_open)
+        if (m_open || encoders == refuseAfter)
             return nullptr;
         m_open = true;
-        return std::make_shared<RecordingEncoder>(dispatches, ++encoders, m_open);
+        ++encoders;
+        return std::make_shared<RecordingEncoder>(dispatches, m_open);
     }
     void addCompletedHandler(std::function<void(CommandBuffer&)>) override {}
     void commit() override {}
@@ -117,6 +116,8 @@ public:
 
     std::vector<Dispatch> dispatches;
     int encoders = 0;
+    // The encoder count at which no more encoders are made (-1: never).
+    int refuseAfter = -1;
 
 private:
     bool m_open = false;
@@ -195,7 +196,7 @@ TEST_F(SpatialPassesEncode, OneSharpenMarkRunsSegmentSixBlursAndSharpen)
     const std::vector<std::string> expected = {"mirandelSegment", "mirandelBlur", "mirandelBlur", "mirandelBlur",
                                                "mirandelBlur",    "mirandelBlur", "mirandelBlur", "mirandelSharpen"};
     ASSERT_EQ(kernels(log()), expected);
-    EXPECT_EQ(m_buffer.encoders, 1);
+    EXPECT_EQ(m_buffer.encoders, int(expected.size())) << "an encoder per dispatch";
 
     const Dispatch& segment = log()[0];
     EXPECT_EQ(segment.at(0).texture, m_input);
@@ -236,13 +237,11 @@ TEST_F(SpatialPassesEncode, TwoMarksChainTheirSegmentsAndOnlyTheLastIsFlagged)
     const auto result = encode({SpatialMark{3, 64, SharpenSettings{}}, SpatialMark{70, 256, local}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->resume, 256);
-    EXPECT_EQ(m_buffer.encoders, 2);
     ASSERT_EQ(log().size(), 8u + 4u);
     const Dispatch& sharpen = log()[7];
     const Dispatch& second = log()[8];
     EXPECT_EQ(sharpen.at(5).floatAt(7), 0.0f);
     EXPECT_EQ(second.kernel, "mirandelSegment");
-    EXPECT_EQ(second.encoder, 2);
     EXPECT_EQ(second.at(0).texture, sharpen.at(4).texture);
     EXPECT_EQ(second.at(4).offset, 64u * sizeof(float));
     EXPECT_EQ(second.at(5).value<uint32_t>(), 0u);
@@ -340,6 +339,12 @@ TEST_F(SpatialPassesEncode, GivesNothingForNoMarksOrAKeyMixWithoutItsMatte)
     qualifier.finesse = MatteFinesse{2, 0, 0, 0, 100};
     EXPECT_TRUE(encode({SpatialMark{0, 64, qualifier}}));
     EXPECT_FALSE(encode({SpatialMark{64, 128, *qualifier.finesse}}));
+    // An encoder that cannot be made, in the middle of a sharpen pass.
+    m_buffer = RecordingCommandBuffer{};
+    m_buffer.refuseAfter = 3;
+    EXPECT_FALSE(encode({SpatialMark{0, 64, SharpenSettings{}}}));
+    EXPECT_EQ(m_buffer.dispatches.size(), 3u);
+    m_buffer.refuseAfter = -1;
     // A resume beyond the op list.
     EXPECT_FALSE(encode({SpatialMark{0, 4096, SharpenSettings{}}, SpatialMark{4096, 4160, SharpenSettings{}}}));
 }
