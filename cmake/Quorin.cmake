@@ -36,10 +36,19 @@ function(quorin_test name)
                                              QUORIN_SHARED_DIR="${QUORIN_SHARED_DIR}")
   quorin_warnings(${name})
   set(home ${CMAKE_BINARY_DIR}/test-homes/${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_CACHE_HOME=${home}/.cache;QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources;QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+  set(environment
+    HOME=${home} XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share
+    XDG_STATE_HOME=${home}/.local/state XDG_CACHE_HOME=${home}/.cache
+    QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+  gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60)
+  # Discovery splits a list-valued ENVIRONMENT into separate properties, so the variables are set
+  # on each discovered test by a script ctest reads after the discovered list.
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_script}
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${environment}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
 
 # quorin_benchmark(<name> SOURCES ... DEPS ...)

@@ -69,6 +69,9 @@ static inline float qp_dlog2TopInverse(float x) { return (log2(x + 0.00375f) + 7
 
 static inline float4 qp_rgb(float r, float g, float b, float a) { return make_float4(r, g, b, a); }
 
+// 10^y by exp2, cheaper than a power on every device.
+static inline float qp_exp10(float y) { return exp2(y * 3.3219280948873623f); }
+
 static inline float qp_luma(float4 c, float wr, float wg, float wb) { return wr * c.x + wg * c.y + wb * c.z; }
 
 // ---- transfer curves by code -----------------------------------------------------------------
@@ -93,46 +96,46 @@ static inline float qp_decodeAnalytic(float v, int code)
     }
     case 8: {
         const float a = 1023.0f * v;
-        return v >= 0.16736099187966763f ? exp10((a - 420.0f) / 261.5f) * 0.19f - 0.01f
+        return v >= 0.16736099187966763f ? qp_exp10((a - 420.0f) / 261.5f) * 0.19f - 0.01f
                                          : (a - 95.0f) * 0.01125f / 76.21029469289999f;
     }
-    case 9: return v < 0.154402f ? (v - 0.09055934f) / 5.77837328f : exp10((v - 0.623992f) / 0.280055f) - 0.01f;
+    case 9: return v < 0.154402f ? (v - 0.09055934f) / 5.77837328f : qp_exp10((v - 0.623992f) / 0.280055f) - 0.01f;
     case 10: return expm1(6.396929655216146f * v) / 599.0f * 3.4822022531844965f;
     case 11: {
         const float n = qp_legalFromFull(v);
-        return n < 0.0730597f ? (exp10((0.0730597f - n) / 0.529136f) - 1.0f) / -10.1596f
-                              : (exp10((n - 0.0730597f) / 0.529136f) - 1.0f) / 10.1596f;
+        return n < 0.0730597f ? (qp_exp10((0.0730597f - n) / 0.529136f) - 1.0f) / -10.1596f
+                              : (qp_exp10((n - 0.0730597f) / 0.529136f) - 1.0f) / 10.1596f;
     }
     case 12: {
         const float n = qp_legalFromFull(v);
-        return n < 0.035388128f ? (exp10((0.035388128f - n) / 0.281863093f) - 1.0f) / -87.09937546f
-                                : (exp10((n - 0.035388128f) / 0.281863093f) - 1.0f) / 87.09937546f;
+        return n < 0.035388128f ? (qp_exp10((0.035388128f - n) / 0.281863093f) - 1.0f) / -87.09937546f
+                                : (qp_exp10((n - 0.035388128f) / 0.281863093f) - 1.0f) / 87.09937546f;
     }
     case 13: {
         const float n = qp_legalFromFull(v);
         if (n < 0.04076162f)
-            return (exp10((0.07623209f - n) / 0.42889912f) - 1.0f) / -14.98325f;
+            return (qp_exp10((0.07623209f - n) / 0.42889912f) - 1.0f) / -14.98325f;
         if (n <= 0.105357102f)
             return (n - 0.073059361f) / 2.3069815f;
-        return (exp10((n - 0.069886632f) / 0.42889912f) - 1.0f) / 14.98325f;
+        return (qp_exp10((n - 0.069886632f) / 0.42889912f) - 1.0f) / 14.98325f;
     }
     case 14:
         return v < 0.100537775223865f ? (v - 0.092864f) / 8.735631f
-                                      : exp10((v - 0.790453f) / 0.344676f) / 0.555556f - 0.017042386366090907f;
+                                      : qp_exp10((v - 0.790453f) / 0.344676f) / 0.555556f - 0.017042386366090907f;
     case 15:
         return v < 0.100686685370811f ? (v - 0.092864f) / 8.799461f
-                                      : exp10((v - 0.384316f) / 0.245281f) / 5.555556f - 0.011669219066462474f;
-    case 16: return v < 0.181f ? (v - 0.125f) / 5.6f : exp10((v - 0.598206f) / 0.241514f) - 0.00873f;
+                                      : qp_exp10((v - 0.384316f) / 0.245281f) / 5.555556f - 0.011669219066462474f;
+    case 16: return v < 0.181f ? (v - 0.125f) / 5.6f : qp_exp10((v - 0.598206f) / 0.241514f) - 0.00873f;
     case 17:
-        return v > 0.149657834105f ? (exp10((v - 0.385537f) / 0.24719f) - 0.052272f) / 5.555556f
+        return v > 0.149657834105f ? (qp_exp10((v - 0.385537f) / 0.24719f) - 0.052272f) / 5.555556f
                                    : (v - 0.092809f) / 5.367655f;
     case 18:
         return v >= 0.0f ? (exp2((v - 0.09286412512218964f) * 14.0f / 0.9071358748778103f + 6.0f) - 64.0f) /
                                2231.8263090676883f
                          : 0.1135972086105891f * v - 0.01805699611991131f;
-    case 19: return v < 0.0f ? v / 15.1927f - 0.01f : (exp10(v / 0.224282f) - 1.0f) / 155.975327f - 0.01f;
-    case 20: return v < 0.138f ? (v - 0.09f) * 0.125f : (exp10((v - 0.6f) / 0.27f) - 0.0115f) / 1.3f;
-    case 21: return v <= 0.14f ? (v - 0.0929f) / 6.025f : (exp10(3.89616f * v - 2.27752f) - 0.0108f) / 0.9892f;
+    case 19: return v < 0.0f ? v / 15.1927f - 0.01f : (qp_exp10(v / 0.224282f) - 1.0f) / 155.975327f - 0.01f;
+    case 20: return v < 0.138f ? (v - 0.09f) * 0.125f : (qp_exp10((v - 0.6f) / 0.27f) - 0.0115f) / 1.3f;
+    case 21: return v <= 0.14f ? (v - 0.0929f) / 6.025f : (qp_exp10(3.89616f * v - 2.27752f) - 0.0108f) / 0.9892f;
     case 22:
         if (v >= 0.20855531595464202f)
             return exp2((v - 0.69336945f) / 0.08550479f) - 0.00964052f;
@@ -145,7 +148,7 @@ static inline float qp_decodeAnalytic(float v, int code)
     case 24: return v <= 0.155251141552511f ? (v - 0.0729055341958355f) / 10.5402377416545f : exp2(17.52f * v - 9.72f);
     case 25: {
         const float n = qp_legalFromFull(v);
-        const float y = n >= 0.030001222851889303f ? exp10((n - 0.616596f - 0.03f) / 0.432699f) - 0.037584f
+        const float y = n >= 0.030001222851889303f ? qp_exp10((n - 0.616596f - 0.03f) / 0.432699f) - 0.037584f
                                                    : (n - 0.030001222851889303f) / 5.0f;
         return y * 0.9f * 219.0f / 155.0f;
     }
@@ -293,10 +296,15 @@ static inline float4 qp_compressHighlights(float4 c)
     return qp_rgb(c.x * k, c.y * k, c.z * k, c.w);
 }
 
+// The Rec.709 OETF of the forward OOTF, never negative.
+static inline float qp_oetf709(float x)
+{
+    return fmax(x < 0.018f ? 4.5f * x : 1.099f * pow(x, 0.45f) - 0.099f, 0.0f);
+}
+
 static inline float qp_forwardOOTF(float x)
 {
-    const float v = x < 0.018f ? 4.5f * x : 1.099f * pow(x, 0.45f) - 0.099f;
-    return pow(fmax(v, 0.0f), 2.4f);
+    return pow(qp_oetf709(x), 2.4f);
 }
 
 // rgb = c1 r + c2 g + c3 b, the nine values column by column.
@@ -321,6 +329,9 @@ static inline float4 qp_transform(__global const float* o, float4 c, __global co
         if ((flags & 1) != 0)
             v = qp_compressHighlights(v);
         v = qp_rgb(qp_clamp01(v.x), qp_clamp01(v.y), qp_clamp01(v.z), v.w);
+        // The OOTF ends in a 2.4 power that a Gamma 2.4 output undoes: keep its first half.
+        if ((flags & 2) != 0 && outCode == 0)
+            return qp_rgb(qp_oetf709(v.x), qp_oetf709(v.y), qp_oetf709(v.z), v.w);
         if ((flags & 2) != 0)
             v = qp_rgb(qp_forwardOOTF(v.x), qp_forwardOOTF(v.y), qp_forwardOOTF(v.z), v.w);
     }
@@ -522,8 +533,12 @@ static inline float4 qp_primaries(__global const float* o, float4 c)
         m = qp_primariesContrast(m, pivot, mode, factor, low, high, n);
     }
     const float d = m - (wr * v[0] + wg * v[1] + wb * v[2]);
+    // All-zero colour wheels leave the colour as it is: skip their exponentials.
+    int wheels = 0;
+    for (int k = 18; k < 27; ++k)
+        wheels = wheels || o[k] != 0.0f;
     for (int k = 0; k < 3; ++k)
-        v[k] = qp_primariesWheel(v[k] + d, o[18 + k], o[21 + k], o[24 + k], o[27], o[28]);
+        v[k] = wheels ? qp_primariesWheel(v[k] + d, o[18 + k], o[21 + k], o[24 + k], o[27], o[28]) : v[k] + d;
     const float saturation = o[29];
     if (saturation != 1.0f) {
         const float y = 0.21f * v[0] + 0.7f * v[1] + 0.09f * v[2];
@@ -856,6 +871,11 @@ static inline float4 mirandelProgram(float4 colour, __global const float* tables
             pc += 1;
             break;
         case 5:
+            // A correction without a linear-light part decodes and encodes again at once: skip both.
+            if (o[0] == 4.0f) {
+                pc += 2;
+                break;
+            }
             c = qp_rgb(qp_decodeIntermediate(c.x), qp_decodeIntermediate(c.y), qp_decodeIntermediate(c.z), c.w);
             pc += 1;
             break;
@@ -966,6 +986,15 @@ __kernel void mirandelApply(__global const float4* input, __global float4* outpu
     const float u = ((float)(place.originX + x) + 0.5f) / w;
     const float v = ((float)(place.originY + y) + 0.5f) / h;
     output[i] = mirandelProgram(input[i], tables, program, place.start, gamut, place.gamutSize, u, v, w / h);
+}
+
+// The layout of Place as this compiler sees it, for the host's mirror: its size, then the offsets
+// of start and gamutSize. Parameters: 0 three ints out.
+__kernel void mirandelPlaceLayout(__global int* out)
+{
+    out[0] = (int)sizeof(Place);
+    out[1] = (int)__builtin_offsetof(Place, start);
+    out[2] = (int)__builtin_offsetof(Place, gamutSize);
 }
 
 // ---- spatial passes ----

@@ -169,7 +169,8 @@ void windowHighlight(const std::vector<Step>& steps, Monitors& monitors)
         if (std::none_of(active.begin(), active.end(), [](const PowerWindow& w) { return w.highlight; }))
             continue;
         const std::vector<double> parameters = window->windows.highlightParameters();
-        monitors.windowShow = bytes(std::vector<float>(parameters.begin(), parameters.end()));
+        monitors.windowShow = parameters.empty() ? absentProgram()
+                                                 : bytes(std::vector<float>(parameters.begin(), parameters.end()));
         monitors.params[windowOn] = 1.0f;
         return;
     }
@@ -208,6 +209,8 @@ void falseColor(Programs& programs, const Prepared& prepared, Monitors& monitors
 }
 
 } // namespace
+
+Bytes absentProgram() { return bytes({0.0f}); }
 
 bool Monitors::active() const
 {

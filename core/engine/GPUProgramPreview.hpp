@@ -15,19 +15,22 @@ class Prepared;
 
 namespace GPUProgram {
 
+// An absent program is the single float 0.0: a GPU buffer cannot be empty.
+Bytes absentProgram();
+
 struct Monitors {
     static constexpr int paramCount = 112;
 
     // Monitor parameters; the preview fills the picture size at 0 and 1.
     std::array<float, paramCount> params{};
-    Bytes midRest;
-    Bytes midEncode;
-    Bytes midBeforeCurves;
-    Bytes skinLight;
-    Bytes falseLight;
-    Bytes keySource;
+    Bytes midRest = absentProgram();
+    Bytes midEncode = absentProgram();
+    Bytes midBeforeCurves = absentProgram();
+    Bytes skinLight = absentProgram();
+    Bytes falseLight = absentProgram();
+    Bytes keySource = absentProgram();
     // Mask parameters as floats, not an op list.
-    Bytes windowShow;
+    Bytes windowShow = absentProgram();
 
     bool active() const;
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <type_traits>
 
 namespace GPUProgram {
 namespace {

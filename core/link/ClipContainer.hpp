@@ -3,6 +3,7 @@
 
 #include "model/JsonCoding.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,17 @@ struct ClipContainer {
     const char* badge() const { return kind == Kind::multicam ? "M" : "C"; }
 
     bool operator==(const ClipContainer&) const = default;
+};
+
+// Hashing covers all three fields, like equality.
+template <>
+struct std::hash<ClipContainer> {
+    size_t operator()(const ClipContainer& c) const noexcept
+    {
+        size_t h = std::hash<int>()(int(c.kind));
+        h = h * 31 + std::hash<std::string>()(c.name);
+        return h * 31 + std::hash<std::optional<std::string>>()(c.angle);
+    }
 };
 
 template <>

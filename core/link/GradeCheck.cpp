@@ -43,6 +43,18 @@ bool validFlows(const std::vector<Flow>& flows)
 
 bool accepts(const Grade& grade) { return valid(grade) && (!grade.flows || validFlows(*grade.flows)); }
 
+bool accepts(const ClipRecord& clip)
+{
+    const auto finiteNonNegative = [](double value) { return std::isfinite(value) && value >= 0.0; };
+    if (!finiteNonNegative(clip.seconds) || clip.grade.wheels.size() != 4)
+        return false;
+    if (clip.sourceIn && !finiteNonNegative(*clip.sourceIn))
+        return false;
+    if (clip.sourceDuration && !(std::isfinite(*clip.sourceDuration) && *clip.sourceDuration > 0.0))
+        return false;
+    return accepts(clip.grade);
+}
+
 bool accepts(const ClipGroup& group)
 {
     return validFlows(group.pre) && validFlows(group.post) && (!group.templateFlows || validFlows(*group.templateFlows));

@@ -3,6 +3,7 @@
 // every other boundary a grade crosses (link files, stills, drag payloads).
 
 #include "link/ClipGroup.hpp"
+#include "link/ClipRecord.hpp"
 #include "model/Grade.hpp"
 
 #include <vector>
@@ -22,5 +23,9 @@ bool accepts(const Grade& grade);
 
 // A clip group's shared and template nodes.
 bool accepts(const ClipGroup& group);
+
+// A clip as a project holds it: finite, non-negative times, a positive duration, four wheels and an
+// accepted grade.
+bool accepts(const ClipRecord& clip);
 
 } // namespace GradeCheck

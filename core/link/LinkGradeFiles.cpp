@@ -44,7 +44,7 @@ bool acceptable(const LinkedTimeline& timeline)
 {
     const auto clipsAccepted = [](const std::vector<ClipRecord>& clips) {
         return std::all_of(clips.begin(), clips.end(),
-                           [](const ClipRecord& clip) { return GradeCheck::accepts(clip.grade); });
+                           [](const ClipRecord& clip) { return GradeCheck::accepts(clip); });
     };
     const auto groupAccepted = [](const ClipGroup& group) { return GradeCheck::accepts(group); };
     return clipsAccepted(timeline.clips) && (!timeline.sources || clipsAccepted(*timeline.sources))

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace FinalCutLink {
@@ -10,7 +11,8 @@ namespace {
 
 std::string format(double seconds, std::chars_format style, std::optional<int> precision)
 {
-    char text[64] = {};
+    // Fixed notation of the largest double takes 309 digits before the point.
+    char text[std::numeric_limits<double>::max_exponent10 + 64] = {};
     const auto result = precision ? std::to_chars(text, text + sizeof text, seconds, style, *precision)
                                   : std::to_chars(text, text + sizeof text, seconds, style);
     return std::string(text, result.ptr);

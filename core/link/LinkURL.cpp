@@ -117,13 +117,9 @@ std::optional<std::string> instance(const std::vector<std::string>& urls, std::s
     const URLParts* const parts = firstWithHost(parsed, host);
     if (!parts)
         return std::nullopt;
-    for (const auto& [name, value] : parts->queryItems) {
-        if (name != instanceQueryItem)
-            continue;
-        if (value && !value->empty())
+    for (const auto& [name, value] : parts->queryItems)
+        if (name == instanceQueryItem)
             return value;
-        return std::nullopt;
-    }
     return std::nullopt;
 }
 

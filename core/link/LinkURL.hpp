@@ -42,8 +42,9 @@ std::optional<URLParts> parseURL(std::string_view url);
 bool hasHost(const std::vector<std::string>& urls, std::string_view host);
 
 // The instance named by the first URL of the scheme with exactly this host: the value of its first
-// "instance" item, when that exists and is not empty. Later URLs with the host are not examined.
-// The text is not checked here; callers check it as an instance id.
+// "instance" item, when that item has a value ("instance=" gives an empty one). Later URLs with the
+// host are not examined. The text is not checked here; callers check it as an instance id, so an
+// empty value names an instance that links nothing.
 std::optional<std::string> instance(const std::vector<std::string>& urls, std::string_view host);
 
 } // namespace FinalCutLink

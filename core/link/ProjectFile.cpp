@@ -11,19 +11,6 @@
 
 namespace {
 
-bool finiteNonNegative(double value) { return std::isfinite(value) && value >= 0.0; }
-
-bool validClip(const ClipRecord& clip)
-{
-    if (!finiteNonNegative(clip.seconds) || clip.grade.wheels.size() != 4)
-        return false;
-    if (clip.sourceIn && !finiteNonNegative(*clip.sourceIn))
-        return false;
-    if (clip.sourceDuration && !(std::isfinite(*clip.sourceDuration) && *clip.sourceDuration > 0.0))
-        return false;
-    return GradeCheck::accepts(clip.grade);
-}
-
 bool validStructure(const Project& project)
 {
     if (project.version != 1 || project.clips.empty())
@@ -103,7 +90,7 @@ Project Project::read(const std::filesystem::path& file)
 Project Project::decode(std::string_view text, const std::filesystem::path& file)
 {
     Project project = json::decode<Project>(json::parse(text));
-    if (!validStructure(project) || !std::all_of(project.clips.begin(), project.clips.end(), validClip) ||
+    if (!validStructure(project) || !std::all_of(project.clips.begin(), project.clips.end(), [](const ClipRecord& c) { return GradeCheck::accepts(c); }) ||
         (project.groups && !std::all_of(project.groups->begin(), project.groups->end(), [](const ClipGroup& g) { return GradeCheck::accepts(g); })))
         throw file_error::corrupt(file);
     for (ClipRecord& clip : project.clips)

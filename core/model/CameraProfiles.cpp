@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -161,7 +161,7 @@ CameraProfiles CameraProfiles::read(const std::filesystem::path& file)
 
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw CameraProfilesError(where + std::strerror(errno));
+        throw CameraProfilesError(where + std::generic_category().message(errno)); // strerror is not thread-safe
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad())
         throw CameraProfilesError(where + "the file could not be read");

@@ -1,5 +1,7 @@
 #include "model/JsonCoding.hpp"
 
+#include <algorithm>
+
 namespace json {
 
 DecodingError DecodingError::corrupted(std::string context)
@@ -20,8 +22,39 @@ DecodingError DecodingError::mismatch(std::string_view expected, std::string con
     return DecodingError(Kind::typeMismatch, kCorruptedText, std::move(where));
 }
 
+namespace {
+
+// The deepest nesting of arrays and objects in the text, brackets inside strings not counted.
+// Stops counting once the limit is passed.
+size_t nestingDepth(std::string_view text)
+{
+    size_t depth = 0;
+    size_t deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size() && deepest <= kMaximumDepth; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace
+
 Value parse(std::string_view text)
 {
+    if (nestingDepth(text) > kMaximumDepth)
+        throw DecodingError::corrupted("the text nests more than " + std::to_string(kMaximumDepth) + " levels deep");
     Value value = Value::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded())
         throw DecodingError::corrupted("the text is not valid JSON");

@@ -58,8 +58,8 @@ public:
 };
 
 // The platform's standard descriptions of the three reading failures.
-inline constexpr const char* kCorruptedText = "The data couldn't be read because it isn't in the correct format.";
-inline constexpr const char* kMissingText = "The data couldn't be read because it is missing.";
+inline constexpr const char* kCorruptedText = "The data couldn\u2019t be read because it isn\u2019t in the correct format.";
+inline constexpr const char* kMissingText = "The data couldn\u2019t be read because it is missing.";
 
 template <class T, class Enable = void>
 struct Coding;
@@ -378,7 +378,11 @@ private:
 
 // --- documents ---------------------------------------------------------------
 
-// Parses text; malformed JSON is corrupted data.
+// Deepest nesting of arrays and objects a document may have. Real documents stay far below it;
+// decoding recurses once per level, so a document nested without bound would exhaust the stack.
+inline constexpr size_t kMaximumDepth = 512;
+
+// Parses text; malformed JSON, or JSON nested deeper than kMaximumDepth, is corrupted data.
 Value parse(std::string_view text);
 // Compact text with sorted keys (link files).
 std::string compact(const Value& value);

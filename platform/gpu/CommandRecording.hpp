@@ -59,4 +59,56 @@ struct BindingTable {
     }
 };
 
+// An encoder that records its bindings; a backend adds the dispatch.
+template <class Pipeline, class CommandBufferType>
+class RecordingEncoder : public ComputeCommandEncoder {
+public:
+    RecordingEncoder(std::shared_ptr<CommandBufferType> buffer, const char* deviceName)
+        : m_buffer(std::move(buffer)), m_deviceName(deviceName)
+    {
+    }
+
+    void setComputePipelineState(std::shared_ptr<ComputePipelineState> pipeline) override
+    {
+        m_pipeline = std::dynamic_pointer_cast<Pipeline>(pipeline);
+        if (!m_pipeline)
+            m_buffer->fail(std::string("The pipeline does not belong to the ") + m_deviceName + " device.");
+    }
+    void setBuffer(std::shared_ptr<Buffer> buffer, size_t offset, unsigned index) override
+    {
+        auto& b = m_bindings.at(index);
+        b.kind = BindingTable::Binding::Kind::buffer;
+        b.offset = offset;
+        b.buffer = std::move(buffer);
+    }
+    void setBytes(const void* bytes, size_t length, unsigned index) override
+    {
+        auto& b = m_bindings.at(index);
+        b.kind = BindingTable::Binding::Kind::bytes;
+        b.buffer.reset();
+        b.bytes.assign(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + length);
+    }
+    void setTexture(std::shared_ptr<Texture> texture, unsigned index) override
+    {
+        setBuffer(texture ? texture->storage() : nullptr, 0, index);
+    }
+    void endEncoding() override { m_buffer->setEncoderOpen(false); }
+
+protected:
+    // False (and the command buffer failed) when no pipeline is set.
+    bool readyToDispatch()
+    {
+        if (!m_pipeline)
+            m_buffer->fail("A dispatch has no pipeline.");
+        return m_pipeline != nullptr;
+    }
+
+    std::shared_ptr<CommandBufferType> m_buffer;
+    std::shared_ptr<Pipeline> m_pipeline;
+    BindingTable m_bindings;
+
+private:
+    const char* m_deviceName;
+};
+
 } // namespace platform::gpu

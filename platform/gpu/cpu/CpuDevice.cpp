@@ -101,40 +101,14 @@ private:
     std::string m_name;
 };
 
-class CpuEncoder final : public ComputeCommandEncoder {
+class CpuEncoder final : public RecordingEncoder<CpuPipeline, RecordingCommandBuffer> {
 public:
-    explicit CpuEncoder(std::shared_ptr<RecordingCommandBuffer> buffer) : m_buffer(std::move(buffer)) {}
+    explicit CpuEncoder(std::shared_ptr<RecordingCommandBuffer> buffer) : RecordingEncoder(std::move(buffer), "CPU") {}
 
-    void setComputePipelineState(std::shared_ptr<ComputePipelineState> pipeline) override
-    {
-        m_pipeline = std::dynamic_pointer_cast<CpuPipeline>(pipeline);
-        if (!m_pipeline)
-            m_buffer->fail("The pipeline does not belong to the CPU device.");
-    }
-    void setBuffer(std::shared_ptr<Buffer> buffer, size_t offset, unsigned index) override
-    {
-        auto& b = m_bindings.at(index);
-        b.kind = BindingTable::Binding::Kind::buffer;
-        b.offset = offset;
-        b.buffer = std::move(buffer);
-    }
-    void setBytes(const void* bytes, size_t length, unsigned index) override
-    {
-        auto& b = m_bindings.at(index);
-        b.kind = BindingTable::Binding::Kind::bytes;
-        b.buffer.reset();
-        b.bytes.assign(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + length);
-    }
-    void setTexture(std::shared_ptr<Texture> texture, unsigned index) override
-    {
-        setBuffer(texture ? texture->storage() : nullptr, 0, index);
-    }
     void dispatchThreads(Size3 grid, Size3) override
     {
-        if (!m_pipeline) {
-            m_buffer->fail("A dispatch has no pipeline.");
+        if (!readyToDispatch())
             return;
-        }
         std::string problem;
         std::vector<cpu::Arg> args = arguments(problem);
         if (!problem.empty()) {
@@ -152,8 +126,6 @@ public:
             return {};
         });
     }
-    void endEncoding() override { m_buffer->setEncoderOpen(false); }
-
 private:
     // The argument slots, checked against the kernel's parameters as an OpenCL runtime would.
     std::vector<cpu::Arg> arguments(std::string& problem)
@@ -188,10 +160,6 @@ private:
         }
         return args;
     }
-
-    std::shared_ptr<RecordingCommandBuffer> m_buffer;
-    std::shared_ptr<CpuPipeline> m_pipeline;
-    BindingTable m_bindings;
 };
 
 class CpuCommandBuffer final : public RecordingCommandBuffer, public std::enable_shared_from_this<CpuCommandBuffer> {

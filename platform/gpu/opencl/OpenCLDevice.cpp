@@ -240,52 +240,20 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
     return error;
 }
 
-class ClEncoder final : public ComputeCommandEncoder {
+class ClEncoder final : public RecordingEncoder<ClPipeline, ClCommandBuffer> {
 public:
-    explicit ClEncoder(std::shared_ptr<ClCommandBuffer> buffer) : m_buffer(std::move(buffer)) {}
+    explicit ClEncoder(std::shared_ptr<ClCommandBuffer> buffer) : RecordingEncoder(std::move(buffer), "OpenCL") {}
 
-    void setComputePipelineState(std::shared_ptr<ComputePipelineState> pipeline) override
-    {
-        m_pipeline = std::dynamic_pointer_cast<ClPipeline>(pipeline);
-        if (!m_pipeline)
-            m_buffer->fail("The pipeline does not belong to the OpenCL device.");
-    }
-    void setBuffer(std::shared_ptr<Buffer> buffer, size_t offset, unsigned index) override
-    {
-        auto& b = m_bindings.at(index);
-        b.kind = BindingTable::Binding::Kind::buffer;
-        b.offset = offset;
-        b.buffer = std::move(buffer);
-    }
-    void setBytes(const void* bytes, size_t length, unsigned index) override
-    {
-        auto& b = m_bindings.at(index);
-        b.kind = BindingTable::Binding::Kind::bytes;
-        b.buffer.reset();
-        b.bytes.assign(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + length);
-    }
-    void setTexture(std::shared_ptr<Texture> texture, unsigned index) override
-    {
-        setBuffer(texture ? texture->storage() : nullptr, 0, index);
-    }
     void dispatchThreads(Size3 grid, Size3) override
     {
-        if (!m_pipeline) {
-            m_buffer->fail("A dispatch has no pipeline.");
+        if (!readyToDispatch())
             return;
-        }
         std::weak_ptr<ClCommandBuffer> weak = m_buffer;
         m_buffer->record([weak, pipeline = m_pipeline, bindings = m_bindings, grid]() -> std::string {
             const auto buffer = weak.lock();
             return buffer ? runDispatch(*buffer, *pipeline, bindings, grid) : std::string("The command buffer is gone.");
         });
     }
-    void endEncoding() override { m_buffer->setEncoderOpen(false); }
-
-private:
-    std::shared_ptr<ClCommandBuffer> m_buffer;
-    std::shared_ptr<ClPipeline> m_pipeline;
-    BindingTable m_bindings;
 };
 
 std::shared_ptr<ComputeCommandEncoder> ClCommandBuffer::makeComputeCommandEncoder()

@@ -162,15 +162,18 @@ TEST(FinalCutTimelineAssets, NamesStillsAndRepeatedIds)
         "<asset id=\"r1\" hasVideo=\"1\" duration=\"5s\" src=\"file:///new.mov\"/>"
         "<asset id=\"r2\" duration=\"0/2400s\" start=\"7s\" src=\"file:///still.png\"/>"
         "<asset id=\"r3\" name=\"Sound\" hasAudio=\"1\" duration=\"5s\" src=\"file:///sound.wav\"/>"
+        "<asset id=\"r4\" hasVideo=\"1\" start=\"2s\" src=\"file:///long.mov\"/>"
         "<asset name=\"no id\" src=\"file:///x.mov\"/>";
     const Timeline timeline = only(document(resources, "<asset-clip ref=\"r1\" duration=\"2s\"/>"
                                                        "<video ref=\"r2\" offset=\"2s\" start=\"9s\" duration=\"3s\"/>"
-                                                       "<asset-clip ref=\"r3\" offset=\"5s\" duration=\"1s\"/>"));
-    ASSERT_EQ(timeline.clips.size(), 2u);
+                                                       "<asset-clip ref=\"r3\" offset=\"5s\" duration=\"1s\"/>"
+                                                       "<video ref=\"r4\" offset=\"8s\" start=\"5s\" duration=\"1s\"/>"));
+    ASSERT_EQ(timeline.clips.size(), 3u);
     EXPECT_EQ(timeline.clips[0].name, "r1");
     EXPECT_EQ(timeline.clips[0].path, "/new.mov");
     EXPECT_EQ(timeline.clips[1].name, "r2");
     EXPECT_EQ(timeline.clips[1].sourceIn, 0.0); // a still shows its only picture
+    EXPECT_EQ(timeline.clips[2].sourceIn, 3.0); // without a duration it is no still
     EXPECT_EQ(timeline.skipped, 0);             // audio-only assets are not video
 }
 

@@ -117,9 +117,13 @@ TEST(FinalCutTimelineWalk, ReadsClipsStillsAndRetimes)
         "<video ref=\"r1\" offset=\"8s\" start=\"60s\"/><adjust-volume amount=\"-96dB\"/></clip>"
         "<video ref=\"s\" offset=\"4s\" start=\"3s\" duration=\"2s\"/>"
         "<asset-clip ref=\"r1\" offset=\"6s\" start=\"52s\" duration=\"4s\"><timeMap><timept time=\"50s\" value=\"50s\"/>"
-        "<timept time=\"60s\" value=\"70s\"/></timeMap></asset-clip>"));
+        "<timept time=\"60s\" value=\"70s\"/></timeMap></asset-clip>"
+        "<clip name=\"R\" offset=\"10s\" start=\"10s\" duration=\"4s\"><video ref=\"r1\" offset=\"8s\" start=\"60s\"/>"
+        "<timeMap><timept time=\"0s\" value=\"0s\"/><timept time=\"20s\" value=\"40s\"/></timeMap></clip>"));
     // The clip: 10 - 8 + 60 - 50 into the file; the retimed clip runs at double speed from 2 s in.
-    expectClips(timeline, {{"K", 0, 12, 4}, {"s", 4, 0, 2}, {"Asset r1", 6, 4, 4}}, 0);
+    // The retimed clip R maps its local 10 and 14 to 20 and 28, shown at 60 + (v - 8) - 50.
+    expectClips(timeline, {{"K", 0, 12, 4}, {"s", 4, 0, 2}, {"Asset r1", 6, 4, 4}, {"R", 10, 22, 4}}, 0);
+    EXPECT_EQ(timeline.clips[3].retime, (std::vector<std::vector<double>>{{0, 22}, {4, 30}}));
     EXPECT_EQ(timeline.clips[0].volume, 0.0);
     EXPECT_FALSE(timeline.clips[0].retime);
     EXPECT_EQ(timeline.clips[2].retime, (std::vector<std::vector<double>>{{0, 4}, {4, 12}}));
@@ -130,14 +134,19 @@ TEST(FinalCutTimelineWalk, EntersCompoundClipsInsideTheirWindow)
     const std::string resources =
         asset("r1") + compoundMedia("c1", "<asset-clip ref=\"r1\" offset=\"0s\" start=\"30s\" duration=\"10s\"/>",
                                     "name=\"Inner Media\"") +
-        compoundMedia("c2", "<ref-clip ref=\"c1\" name=\"Inner\" offset=\"1s\" start=\"2s\" duration=\"3s\" lane=\"4\"/>");
+        compoundMedia("c2", "<ref-clip ref=\"c1\" name=\"Inner\" offset=\"1s\" start=\"2s\" duration=\"3s\" lane=\"4\"/>") +
+        "<media id=\"c3\"><sequence tcStart=\"3600s\"><spine><asset-clip ref=\"r1\" offset=\"3600s\" start=\"7s\" "
+        "duration=\"5s\"/></spine></sequence></media>";
     const Timeline timeline = only(document(
         resources, "<ref-clip ref=\"c1\" name=\"Comp\" offset=\"20s\" start=\"5s\" duration=\"4s\">"
                    "<asset-clip ref=\"r1\" name=\"Connected\" lane=\"1\" offset=\"6s\" duration=\"1s\"/></ref-clip>"
                    "<ref-clip ref=\"c2\" offset=\"30s\" duration=\"10s\" lane=\"3\"/>"
-                   "<ref-clip ref=\"c1\" offset=\"40s\" start=\"9.9996s\" duration=\"1s\"/>"));
+                   "<ref-clip ref=\"c1\" offset=\"40s\" start=\"9.9996s\" duration=\"1s\"/>"
+                   "<ref-clip ref=\"c3\" offset=\"50s\" duration=\"5s\"/>"));
     // The inner clip lies at 15 and is cut to [20, 24]; in c2 it lies at 29 and shows [31, 34].
-    expectClips(timeline, {{"Asset r1", 20, 35, 4}, {"Connected", 21, 0, 1}, {"Asset r1", 31, 32, 3}}, 0);
+    // Without a start, c3 shows its sequence from its tcStart.
+    expectClips(timeline,
+                {{"Asset r1", 20, 35, 4}, {"Connected", 21, 0, 1}, {"Asset r1", 31, 32, 3}, {"Asset r1", 50, 7, 5}}, 0);
     EXPECT_EQ(timeline.clips[0].container, (ClipContainer{ClipContainer::Kind::compound, "Comp", std::nullopt}));
     EXPECT_FALSE(timeline.clips[1].container);
     EXPECT_EQ(timeline.clips[2].container, (ClipContainer{ClipContainer::Kind::compound, "Compound Clip", std::nullopt}));
@@ -270,4 +279,44 @@ TEST(FinalCutTimelineWalk, KeepsAnglesCollectedAroundANestedMulticam)
     EXPECT_EQ(timeline.clips[0].path, "/media/r1.mov");
     EXPECT_EQ(timeline.clips[1].path, "/media/r1.mov");
     EXPECT_EQ(timeline.clips[2].path, "/media/r2.mov");
+}
+
+TEST(FinalCutTimelineWalk, TrimsRetimesStillsAndCutsToTheWindow)
+{
+    // c1 shows [4, 6] of its own time at 20: a double-speed clip and a still that both start at 16.
+    // c2 shows [10, 15] of a multicam use that starts at 90, on the compound's lane.
+    const std::string resources =
+        asset("r1") + "<asset id=\"s\" hasVideo=\"1\" duration=\"0s\" src=\"file:///s.png\"/>" +
+        compoundMedia("c1", "<asset-clip ref=\"r1\" offset=\"0s\" duration=\"10s\"><timeMap><timept time=\"0s\" "
+                            "value=\"0s\"/><timept time=\"10s\" value=\"20s\"/></timeMap></asset-clip>"
+                            "<video ref=\"s\" offset=\"0s\" duration=\"10s\"/>") +
+        "<media id=\"m1\"><multicam tcStart=\"0s\"><mc-angle angleID=\"A\"><asset-clip ref=\"r1\" offset=\"0s\" "
+        "duration=\"30s\"/></mc-angle></multicam></media>" +
+        compoundMedia("c2", "<mc-clip ref=\"m1\" offset=\"0s\" start=\"0s\" duration=\"30s\">"
+                            "<mc-source angleID=\"A\" srcEnable=\"video\"/></mc-clip>");
+    const Timeline timeline = only(document(resources, "<ref-clip ref=\"c1\" offset=\"20s\" start=\"4s\" duration=\"2s\"/>"
+                                                       "<ref-clip ref=\"c2\" offset=\"100s\" start=\"10s\" "
+                                                       "duration=\"5s\" lane=\"2\"/>"));
+    ASSERT_EQ(timeline.clips.size(), 3u);
+    EXPECT_EQ(timeline.skipped, 0);
+
+    const ClipRecord& retimed = timeline.clips[0];
+    EXPECT_EQ(retimed.timelineStart, 20.0);
+    EXPECT_EQ(retimed.sourceDuration, 2.0);
+    EXPECT_EQ(retimed.sourceIn, 8.0); // 4 s into the clip at double speed
+    EXPECT_EQ(retimed.seconds, 8.0);
+    EXPECT_EQ(retimed.retime, (std::vector<std::vector<double>>{{-4, 0}, {6, 20}}));
+
+    const ClipRecord& still = timeline.clips[1];
+    EXPECT_EQ(still.timelineStart, 20.0);
+    EXPECT_EQ(still.sourceDuration, 2.0);
+    EXPECT_EQ(still.sourceIn, 0.0);
+    EXPECT_EQ(still.container, (ClipContainer{ClipContainer::Kind::compound, "Compound Clip", std::nullopt}));
+
+    // The multicam record sorts at its use's position (90), its cut is cut to the window.
+    const ClipRecord& angle = timeline.clips[2];
+    EXPECT_EQ(angle.cuts, (std::vector<ClipCut>{{100, 5, 10, 2}}));
+    EXPECT_EQ(angle.timelineStart, 100.0);
+    EXPECT_EQ(angle.lane, 2);
+    EXPECT_EQ(angle.container, (ClipContainer{ClipContainer::Kind::multicam, "Multicam Clip", std::nullopt}));
 }

@@ -430,6 +430,12 @@ TEST(GPUProgramPreview, AGradeWithoutAidsHasNoMonitorPrograms)
     ASSERT_TRUE(p);
     EXPECT_EQ(p->main, GPUProgram::compile(prepared)->program);
     EXPECT_EQ(p->monitors, GPUProgram::Monitors());
+    EXPECT_EQ(p->monitors.params, (std::array<float, 112>{}));
+    // Absent programs are the single float 0.0, never an empty buffer.
+    for (const auto* program : {&p->monitors.midRest, &p->monitors.midEncode, &p->monitors.midBeforeCurves,
+                                &p->monitors.skinLight, &p->monitors.falseLight, &p->monitors.keySource,
+                                &p->monitors.windowShow})
+        EXPECT_EQ(*program, GPUProgram::bytes({0.0f}));
     EXPECT_FALSE(p->monitors.active());
     EXPECT_EQ(p->display, GPUProgram::bytes({0.0f}));
     EXPECT_EQ(p->beforeCurves, GPUProgram::bytes({0.0f})) << "no curves point: an empty range";
@@ -468,7 +474,7 @@ TEST(GPUProgramPreview, MidGrayParametersAndItsBeforeCurvesProgram)
     const auto before = GPUProgram::previewPrograms(ColorEngine::Prepared(
         graded({flow({curves}), flow({Flow::input, Flow::midGray}, input)})));
     ASSERT_TRUE(before);
-    EXPECT_TRUE(before->monitors.midBeforeCurves.empty());
+    EXPECT_EQ(before->monitors.midBeforeCurves, GPUProgram::absentProgram());
     EXPECT_EQ(before->monitors.params[18], 0.0f);
 }
 
@@ -509,7 +515,7 @@ TEST(GPUProgramPreview, FalseColourZones)
     arri.mode = FalseColorSettings::Mode::arri;
     const auto all = zoneCount(arri);
     EXPECT_EQ(all.params[20], 2.0f);
-    EXPECT_TRUE(all.falseLight.empty());
+    EXPECT_EQ(all.falseLight, GPUProgram::absentProgram());
     ASSERT_EQ(all.params[22], float(arri.zones().size()));
     EXPECT_EQ(all.params[24], float(arri.zones()[0].low));
 

@@ -5,6 +5,7 @@
 #include "InterpreterRunner.hpp"
 #include "LutLibrary.hpp"
 #include "engine/GPUProgram.hpp"
+#include "engine/GPUProgramPreview.hpp"
 #include "engine/OpListCompiler.hpp"
 #include "engine/Prepared.hpp"
 #include "model/SaturationCompressionLUT.hpp"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -139,7 +141,7 @@ std::map<HueCurveKind, HueCurve> hueCurves()
             {HueCurveKind::lumSat, HueCurve{{0.1, 0.5, 0.9}, {1.2, 0.8, 1.1}}}};
 }
 
-Grade legacyCorrection(bool intermediate)
+Grade legacyCorrection()
 {
     Grade c;
     c.exposure = 0.4;
@@ -147,7 +149,6 @@ Grade legacyCorrection(bool intermediate)
     c.wheels = {Wheel{0.05, -0.02, 0.1}, Wheel{-0.03, 0.04, 0.0}, Wheel{0.0, 0.02, -0.1}, Wheel{0.01, 0.0, 0.05}};
     c.contrast = 1.3;
     c.saturation = 0.7;
-    (void)intermediate;
     return c;
 }
 
@@ -230,12 +231,12 @@ std::vector<GradeCase> gradeCases()
                                                  stageName(CorrectionStage::balance),
                                                  stageName(CorrectionStage::wheels),
                                                  stageName(CorrectionStage::contrast)},
-                                                legacyCorrection(false));
+                                                legacyCorrection());
                      },
                      -0.1, 1.5});
     cases.push_back({"legacy corrections in DaVinci Intermediate",
                      [](const LutLibrary&) {
-                         return cameraToDisplay(legacyCorrection(true), {stageName(CorrectionStage::exposure),
+                         return cameraToDisplay(legacyCorrection(), {stageName(CorrectionStage::exposure),
                                                                          stageName(CorrectionStage::wheels),
                                                                          stageName(CorrectionStage::contrast)});
                      }});
@@ -246,6 +247,14 @@ std::vector<GradeCase> gradeCases()
                              return cameraToDisplay(s, {stageName(CorrectionStage::wheels)});
                          }});
     }
+    cases.push_back({"primaries without colour wheels", [](const LutLibrary&) {
+                         Grade s;
+                         s.primaries = primariesWithContrast(1.2);
+                         s.primaries->shadow = {0, 0, 0};
+                         s.primaries->midtone = {0, 0, 0};
+                         s.primaries->highlight = {0, 0, 0};
+                         return cameraToDisplay(s, {stageName(CorrectionStage::wheels)});
+                     }});
     cases.push_back({"fixed-knot curves with the luma kept", [](const LutLibrary&) {
                          Grade s;
                          s.curves = std::map<CurveChannel, ToneCurve>{
@@ -372,6 +381,37 @@ TEST_P(Interpreter, SegmentsStopAtMarksAndResume)
                "second segment");
 }
 
+// The monitors' programs: the grade up to the aid, then its conversion to linear Rec.709 light.
+TEST_P(Interpreter, MonitorProgramsEndInTheirConversions)
+{
+    Grade skinSettings = withExposure(0.25);
+    SkinFalseColorSettings skin;
+    skin.transfer = Transfer::gamma24;
+    skinSettings.skinFalseColor = skin;
+    const Grade grade = graded(
+        {flow({Flow::input}, withTransform(transform(Gamut::rec2020, Transfer::slog3, Gamut::rec709, Transfer::linear))),
+         flow({stageName(CorrectionStage::exposure), Flow::skinFalseColor}, skinSettings),
+         flow({Flow::output}, withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::p3, Transfer::gamma26)))});
+    const ColorEngine::Prepared prepared(grade);
+    const auto programs = GPUProgram::previewPrograms(prepared);
+    ASSERT_TRUE(programs);
+    const auto& steps = *prepared.steps();
+    const int k = prepared.skinFalseColor()->step;
+    ASSERT_EQ(k, 2);
+    const ColorEngine::CSTStep toLight(transform(Gamut::rec709, Transfer::gamma24, Gamut::rec709, Transfer::linear));
+    const ColorEngine::CSTStep toScreen(transform(Gamut::p3, Transfer::gamma26, Gamut::rec709, Transfer::srgb));
+    const std::vector<float> pixels = colourGrid(0.0, 1.0);
+    expectNear(pixels, run(GPUProgram::floats(programs->monitors.skinLight), programs->tables, pixels),
+               [&](const RGB& rgb, const PicturePlace&) {
+                   return toLight.apply(prepared.runAll({steps.data(), size_t(k)}, rgb));
+               },
+               "skin light");
+    expectNear(pixels, run(GPUProgram::floats(programs->display), programs->tables, pixels),
+               [&](const RGB& rgb, const PicturePlace&) { return toScreen.apply(rgb); }, "display");
+    expectNear(pixels, run(GPUProgram::floats(programs->main), programs->tables, pixels),
+               [&](const RGB& rgb, const PicturePlace& place) { return prepared.outputRGB(rgb, place); }, "main");
+}
+
 // The saturation-compression path through a texture made from a table.
 TEST_P(Interpreter, GamutLUTSamplesTheTexture)
 {
@@ -402,6 +442,31 @@ TEST_P(Interpreter, GamutLUTSamplesTheTexture)
                    },
                    ootf == 1.0f ? "gamut LUT with the OOTF" : "gamut LUT");
     }
+}
+
+TEST_P(Interpreter, PlaceHasTheHostLayout)
+{
+    auto& device = m_runner->device();
+    std::string error;
+    const auto library = device.makeLibrary(GPUProgram::kernelSource(), error);
+    ASSERT_TRUE(library) << error;
+    const auto pipeline = device.makeComputePipelineState(*library->makeFunction("mirandelPlaceLayout"), error);
+    ASSERT_TRUE(pipeline) << error;
+    auto out = device.makeBuffer(3 * sizeof(int));
+    auto queue = device.makeCommandQueue();
+    auto commands = queue->makeCommandBuffer();
+    auto encoder = commands->makeComputeCommandEncoder();
+    encoder->setComputePipelineState(pipeline);
+    encoder->setBuffer(out, 0, 0);
+    encoder->dispatchThreads({1, 1, 1}, {1, 1, 1});
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    int layout[3] = {0, 0, 0};
+    ASSERT_TRUE(out->read(0, layout, sizeof layout));
+    EXPECT_EQ(layout[0], int(sizeof(GPUProgram::Place)));
+    EXPECT_EQ(layout[1], int(offsetof(GPUProgram::Place, start)));
+    EXPECT_EQ(layout[2], int(offsetof(GPUProgram::Place, gamutSize)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Interpreter, ::testing::Values(Backend::cpu, Backend::opencl),

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 using namespace FinalCutLink;
 using LinkFolderFiles = LinkTestHome;
@@ -51,8 +52,15 @@ TEST_F(LinkFolderFiles, InstanceFoldersAreNamedByTheUpperCaseId)
 TEST_F(LinkFolderFiles, TheLinkFolderIsPrivateAndUnderTheDataHome)
 {
     EXPECT_EQ(base(), m_home / ".local/share" / "Quorin Pro" / "Final Cut");
-    EXPECT_EQ(appRunningURL(), base() / "app.pid");
-    EXPECT_EQ(incomingTimelineURL(), base() / "incoming.fcpxml");
+    const std::pair<std::filesystem::path, const char*> files[] = {
+        {appRunningURL(), "app.pid"},
+        {updateAvailableURL(), "update-available"},
+        {pluginInfoURL(), "plugin.json"},
+        {incomingTimelineURL(), "incoming.fcpxml"},
+        {lastDroppedTimelineURL(), "last-dropped.fcpxml"},
+    };
+    for (const auto& [file, name] : files)
+        EXPECT_EQ(file, base() / name);
 
     std::error_code error;
     ASSERT_TRUE(createDirectory(*instanceId(kUpperId), error)) << error.message();

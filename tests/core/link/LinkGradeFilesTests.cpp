@@ -135,6 +135,9 @@ TEST_F(LinkGradeFiles, ReadsGiveNothingAndSayWhy)
     LinkedTimeline withBadGroup;
     withBadGroup.clips = {clipWith(Grade())};
     withBadGroup.groups = std::vector<ClipGroup>{badGroup};
+    LinkedTimeline withBadClipTime;
+    withBadClipTime.clips = {clipWith(Grade())};
+    withBadClipTime.clips[0].seconds = -1;
     LinkedTimeline withBadSource;
     withBadSource.clips = {clipWith(Grade())};
     withBadSource.sources = std::vector<ClipRecord>{clipWith(nested())};
@@ -156,6 +159,7 @@ TEST_F(LinkGradeFiles, ReadsGiveNothingAndSayWhy)
         {"timeline clip refused", timeline, encoded(LinkedTimeline{std::nullopt, {clipWith(nested())}, {}, {}}),
          LinkReadFailure::refused},
         {"timeline group refused", timeline, encoded(withBadGroup), LinkReadFailure::refused},
+        {"timeline clip time refused", timeline, encoded(withBadClipTime), LinkReadFailure::refused},
         {"timeline source refused", timeline, encoded(withBadSource), LinkReadFailure::refused},
     };
     for (const Case& c : cases) {

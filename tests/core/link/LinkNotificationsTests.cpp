@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+#include <utility>
 #include <string>
 
 using namespace FinalCutLink;
@@ -16,6 +18,22 @@ TEST(LinkNotifications, NamesAreDistinctAndInTheLinkNamespace)
         EXPECT_EQ(name.rfind("com.quorinpro.finalcut.", 0), 0u) << name;
 }
 
+// The names are the protocol: the plug-in service and the extension observe and post these texts.
+TEST(LinkNotifications, NamesAreTheProtocolTexts)
+{
+    const std::pair<std::string, std::string> names[] = {
+        {gradeChanged, "com.quorinpro.finalcut.grade"},
+        {frameChanged, "com.quorinpro.finalcut.frame"},
+        {playheadChanged, "com.quorinpro.finalcut.playhead"},
+        {playheadRequested, "com.quorinpro.finalcut.playhead-request"},
+        {seekRequested, "com.quorinpro.finalcut.seek"},
+        {timelineDropped, "com.quorinpro.finalcut.timeline-dropped"},
+        {timelineEdited, "com.quorinpro.finalcut.timeline-edited"},
+    };
+    for (const auto& [constant, text] : names)
+        EXPECT_EQ(constant, text);
+}
+
 TEST(LinkNotifications, PlayheadAndSeekTexts)
 {
     EXPECT_EQ(playheadText(12.5), "12.500000");
@@ -25,6 +43,12 @@ TEST(LinkNotifications, PlayheadAndSeekTexts)
     EXPECT_EQ(seekText(3.0), "3");
     for (const double seconds : {1.0 / 3.0, 1e-7, 86399.999999999, 0.0})
         EXPECT_EQ(readSeconds(seekText(seconds)), seconds) << seekText(seconds);
+    // Six decimals of a huge time need hundreds of digits, all of them written.
+    for (const double seconds : {1e300, std::numeric_limits<double>::max()}) {
+        const std::string text = playheadText(seconds);
+        EXPECT_EQ(text.substr(text.size() - 7), ".000000") << text;
+        EXPECT_EQ(readSeconds(text), seconds) << text;
+    }
 }
 
 TEST(LinkNotifications, OnlyFiniteNonNegativeNumbersReadAsSeconds)

@@ -11,6 +11,9 @@ constexpr const char* kId = "0B6E3A1C-6F7D-4B5E-9A2F-3C4D5E6F7A8B";
 TEST(LinkURL, BuildsTheSchemeUrls)
 {
     EXPECT_EQ(linkURL(importHost), "quorinpro://import");
+    EXPECT_EQ(linkURL(openHost), "quorinpro://open");
+    EXPECT_EQ(linkURL(updateHost), "quorinpro://update");
+    EXPECT_EQ(linkURL(editorHost), "quorinpro://editor");
     EXPECT_EQ(linkURL(editorHost, kId), std::string("quorinpro://editor?instance=") + kId);
     EXPECT_EQ(linkURL(timelineHost, "a b&c"), "quorinpro://timeline?instance=a%20b%26c");
     EXPECT_EQ(instance({linkURL(timelineHost, "a b&c")}, timelineHost), "a b&c");
@@ -33,7 +36,10 @@ TEST(LinkURL, TheInstanceOfAHost)
         {"percent-decoded", {"quorinpro://editor?instance=%30B6E"}, editorHost, "0B6E"},
         {"a later URL of another host", {"quorinpro://update", editor}, editorHost, kId},
         {"only the first URL of the host", {"quorinpro://editor", editor}, editorHost, std::nullopt},
-        {"empty value", {"quorinpro://timeline?instance="}, timelineHost, std::nullopt},
+        // An empty value still names an instance, one that no id check passes: a timeline URL with it
+        // then does nothing at all instead of bringing the application to the front.
+        {"empty value", {"quorinpro://timeline?instance="}, timelineHost, ""},
+        {"empty value first", {"quorinpro://editor?instance=&instance=" + std::string(kId)}, editorHost, ""},
         {"no value", {"quorinpro://timeline?instance"}, timelineHost, std::nullopt},
         {"no query", {"quorinpro://editor"}, editorHost, std::nullopt},
         {"host compared as written", {std::string("quorinpro://Editor?instance=") + kId}, editorHost, std::nullopt},

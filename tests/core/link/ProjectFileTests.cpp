@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unordered_set>
 
 namespace {
 
@@ -160,6 +161,20 @@ TEST(ProjectFile, FailedWriteKeepsThePreviousFile)
     project.clips[0].grade.exposure = std::nan("");
     EXPECT_THROW(project.write(dir / "p.json"), json::EncodingError);
     EXPECT_EQ(testing_support::readFile(dir / "p.json"), before);
+}
+
+TEST(ProjectFile, ContainersHashAndCompareByAllThreeFields)
+{
+    using Kind = ClipContainer::Kind;
+    const std::vector<ClipContainer> containers = {
+        {Kind::multicam, "Interview", std::nullopt}, {Kind::multicam, "Interview", std::nullopt},
+        {Kind::multicam, "Interview", "Cam B"},       {Kind::multicam, "Interview", ""},
+        {Kind::compound, "Interview", std::nullopt},  {Kind::compound, "Interview 2", std::nullopt},
+    };
+    const std::unordered_set<ClipContainer> distinct(containers.begin(), containers.end());
+    EXPECT_EQ(distinct.size(), containers.size() - 1);
+    EXPECT_EQ(std::hash<ClipContainer>()(containers[0]), std::hash<ClipContainer>()(containers[1]));
+    EXPECT_EQ(containers[4].badge(), std::string("C"));
 }
 
 TEST(ProjectFile, DemonstrationProject)

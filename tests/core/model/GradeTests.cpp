@@ -237,6 +237,29 @@ TEST(Grade, CurvesAreLinked)
     EXPECT_FALSE(g.curvesAreLinked());
 }
 
+// Nodes hold grades that hold nodes: a document nested far deeper than any real grade is refused
+// as corrupt data instead of exhausting the stack while it is decoded.
+TEST(Grade, AbsurdlyDeepNodeNestingIsRefused)
+{
+    const std::string required(kRequired, std::string_view(kRequired).size() - 1);
+    const auto nested = [&](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += required + R"(,"flows":[{"name":"","tools":[],"settings":)";
+        text += kRequired;
+        for (int i = 0; i < levels; ++i)
+            text += "}]}";
+        return text;
+    };
+    EXPECT_EQ(read(nested(20)).flows->front().settings.flows->size(), 1u);
+    try {
+        read(nested(20000));
+        FAIL() << "a grade nested 20000 nodes deep was read";
+    } catch (const json::DecodingError& error) {
+        EXPECT_EQ(error.kind(), json::DecodingError::Kind::dataCorrupted);
+    }
+}
+
 TEST(Grade, LegacyTransformOfCstTools)
 {
     Grade g;

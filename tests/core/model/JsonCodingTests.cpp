@@ -100,6 +100,17 @@ TEST(JsonCoding, EnumerationsAndEnumKeyedMaps)
     EXPECT_EQ(json::fromStoredName<Fruit>("maçã"), std::nullopt);
 }
 
+TEST(JsonCoding, NestingDepthIsLimited)
+{
+    const auto arrays = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW(json::parse(arrays(json::kMaximumDepth)));
+    EXPECT_THROW(json::parse(arrays(json::kMaximumDepth + 1)), json::DecodingError);
+    // Brackets inside strings, escaped quotes included, do not count.
+    const std::string deepText = "[\"\\\"" + std::string(2 * json::kMaximumDepth, '{') + "\"]";
+    EXPECT_EQ(json::parse(deepText).size(), 1u);
+    EXPECT_THROW(json::parse(std::string(json::kMaximumDepth + 1, '{')), json::DecodingError);
+}
+
 TEST(JsonCoding, NonFiniteNumbersCannotBeWritten)
 {
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})

@@ -1,0 +1,107 @@
+// Random-access frame reads and sequential decoding into float RGBA, in milliseconds per frame,
+// with the ffmpeg program's own decoding of the same file ("ffmpeg -i f -f null -") as a counter.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "TestMedia.hpp"
+#include "media/FrameReader.hpp"
+#include "media/SequentialReader.hpp"
+
+namespace {
+
+constexpr int kFrames = 48;
+constexpr double kRate = 24.0;
+
+enum class Codec { prores, h264 };
+
+struct BenchFile {
+    std::filesystem::path path;
+    double ffmpegMillisecondsPerFrame = 0.0;
+};
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+const BenchFile& benchFile(Codec codec)
+{
+    static testing_support::TempDir folder;
+    static std::map<Codec, BenchFile> files;
+    if (auto found = files.find(codec); found != files.end())
+        return found->second;
+    BenchFile file;
+    const std::string source = "testsrc2=s=1920x1080:r=24";
+    if (codec == Codec::prores) {
+        file.path = folder / "bench-prores-hq.mov";
+        testing_support::ffmpeg({"-f", "lavfi", "-i", source, "-frames:v", std::to_string(kFrames), "-pix_fmt",
+                                 "yuv422p10le", "-c:v", "prores_ks", "-profile:v", "3", file.path.string()});
+    } else {
+        file.path = folder / "bench-h264.mp4";
+        testing_support::ffmpeg({"-f", "lavfi", "-i", source, "-frames:v", std::to_string(kFrames), "-pix_fmt",
+                                 "yuv420p", "-c:v", "libx264", "-g", "24", "-bf", "2", file.path.string()});
+    }
+    const auto start = std::chrono::steady_clock::now();
+    testing_support::runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", file.path.string(), "-f", "null", "-"});
+    file.ffmpegMillisecondsPerFrame = millisecondsSince(start) / kFrames;
+    return files.emplace(codec, file).first->second;
+}
+
+void report(benchmark::State& state, const BenchFile& file, double milliseconds, std::int64_t frames)
+{
+    state.counters["ms_per_frame"] = frames > 0 ? milliseconds / static_cast<double>(frames) : 0.0;
+    state.counters["ffmpeg_ms_per_frame"] = file.ffmpegMillisecondsPerFrame;
+}
+
+// Exact frames at scattered times: each read seeks to the key frame before it and decodes on.
+void RandomAccess(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    platform::media::FrameReader reader(file.path);
+    std::uint32_t seed = 12345;
+    double milliseconds = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        seed = seed * 1664525u + 1013904223u;
+        platform::media::FrameRequest request;
+        request.seconds = static_cast<double>(seed % kFrames) / kRate;
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(reader.frame(request));
+        milliseconds += millisecondsSince(start);
+        ++frames;
+    }
+    report(state, file, milliseconds, frames);
+}
+
+// The whole file in order, as playback reads it.
+void Sequential(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    double milliseconds = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        platform::media::SequentialReader reader(file.path, {});
+        while (auto frame = reader.next()) {
+            benchmark::DoNotOptimize(frame->image.rgba.data());
+            ++frames;
+        }
+        milliseconds += millisecondsSince(start);
+    }
+    report(state, file, milliseconds, frames);
+}
+
+BENCHMARK_CAPTURE(RandomAccess, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RandomAccess, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sequential, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sequential, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+#pragma once
+// Size and orientation changes of decoded pictures; values are averaged, never re-encoded.
+
+#include "media/Image.hpp"
+#include "media/MediaInfo.hpp"
+
+namespace platform::media {
+
+// The picture scaled to exactly width x height by area averaging (each output pixel is the mean
+// of the source area it covers).
+Image resized(Image image, int width, int height);
+
+// The picture scaled down, keeping its shape, so that its longer side is at most maxSize;
+// unchanged when it already fits or maxSize is 0 or less.
+Image scaledToFit(Image image, int maxSize);
+
+// The picture as the display transform shows it; only quarter turns and mirrorings are applied,
+// any other transform leaves the picture as stored.
+Image oriented(Image image, const DisplayTransform& transform);
+
+} // namespace platform::media

@@ -1,0 +1,13 @@
+#include "media/MediaFile.hpp"
+
+#include "media/Ffmpeg.hpp"
+
+namespace platform::media {
+
+MediaInfo readInfo(const std::filesystem::path& path)
+{
+    const ffmpeg::FormatPtr context = ffmpeg::openInput(path);
+    return ffmpeg::describe(*context);
+}
+
+} // namespace platform::media

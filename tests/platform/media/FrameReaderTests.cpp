@@ -1,0 +1,362 @@
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempDir.hpp"
+#include "TestMedia.hpp"
+#include "media/FrameReader.hpp"
+#include "media/MediaError.hpp"
+
+namespace {
+
+using platform::media::FrameReader;
+using platform::media::FrameRequest;
+using platform::media::MediaError;
+using namespace testing_support;
+
+FrameRequest at(double seconds, double tolerance = 0.0)
+{
+    FrameRequest request;
+    request.seconds = seconds;
+    request.tolerance = tolerance;
+    return request;
+}
+
+int h264FrameAt(FrameReader& reader, double seconds)
+{
+    const auto frame = reader.frame(at(seconds));
+    return h264FrameNumber(frame.image.pixel(frame.image.width / 2, frame.image.height / 2)[0]);
+}
+
+TEST(FrameReader, FrameOnScreenAtATime)
+{
+    FrameReader reader(testClip(TestClip::h264));
+    const double d = 1.0 / kH264Rate;
+    const struct {
+        double seconds;
+        int frame;
+    } cases[] = {
+        {0.0, 0}, {d * 0.5, 0}, {d, 1}, {d * 1.99, 1}, {10 * d, 10}, {10 * d - 1e-4, 9}, {23 * d + 0.001, 23},
+        {49 * d, 49}, {100.0, 49}, {-5.0, 0}, {std::nan(""), 0},
+    };
+    for (const auto& c : cases) {
+        FrameReader fresh(testClip(TestClip::h264));
+        EXPECT_EQ(h264FrameAt(fresh, c.seconds), c.frame) << "at " << c.seconds;
+    }
+    const auto frame = reader.frame(at(17 * d + 0.01));
+    EXPECT_NEAR(frame.time, 17 * d, 1e-6);
+    EXPECT_EQ(frame.image.width, 160);
+    EXPECT_EQ(frame.image.height, 90);
+    EXPECT_EQ(frame.image.rgba.size(), 160u * 90u * 4u);
+    EXPECT_FLOAT_EQ(frame.image.pixel(0, 0)[3], 1.0f);
+}
+
+TEST(FrameReader, SeeksBackwardsAndForwardsOnOneReader)
+{
+    FrameReader reader(testClip(TestClip::h264));
+    const double d = 1.0 / kH264Rate;
+    // Forward within a group, across groups, back into the same group, back across groups,
+    // the same frame twice, and the last frame.
+    const std::vector<int> order = {3, 4, 5, 14, 31, 30, 29, 12, 0, 0, 49, 48, 20, 21, 40, 9, 10};
+    for (int expected : order)
+        EXPECT_EQ(h264FrameAt(reader, expected * d + d / 3), expected);
+}
+
+// Open groups of pictures (HEVC with leading pictures shown before their key frame) and H.264
+// B-frames: every frame, asked for alone on a fresh reader and in reverse order on one reader.
+TEST(FrameReader, EveryFrameOfReorderedStreams)
+{
+    const TempDir dir;
+    const auto openGop = dir / "open-gop.mp4";
+    ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=160x90:r=25,format=yuv420p,geq=lum='16+N*4':cb=128:cr=128",
+            "-frames:v", "40", "-c:v", "libx265", "-x265-params", "keyint=8:min-keyint=8:open-gop=1:bframes=4:log-level=error",
+            openGop.string()});
+    for (const auto& file : {openGop, testClip(TestClip::h264)}) {
+        const int frames = file == openGop ? 40 : kH264Frames;
+        FrameReader backwards(file);
+        for (int n = frames - 1; n >= 0; --n) {
+            FrameReader fresh(file);
+            EXPECT_EQ(h264FrameAt(fresh, n / kH264Rate), n) << file.filename();
+            EXPECT_EQ(h264FrameAt(backwards, n / kH264Rate + 0.01), n) << file.filename();
+        }
+    }
+}
+
+TEST(FrameReader, ToleranceAllowsANearbyFrame)
+{
+    FrameReader reader(testClip(TestClip::h264));
+    const double d = 1.0 / kH264Rate;
+    const auto frame = reader.frame(at(13 * d, 0.25));
+    const int number = h264FrameNumber(frame.image.pixel(0, 0)[0]);
+    EXPECT_LE(std::abs(number - 13), 6);
+    EXPECT_NEAR(frame.time, number * d, 1e-6);
+}
+
+TEST(FrameReader, TenBitFramesAtTenBitPrecision)
+{
+    FrameReader reader(testClip(TestClip::prores));
+    for (int n : {0, 7, 3, 11}) {
+        const auto frame = reader.frame(at(n * 1001.0 / 24000.0));
+        EXPECT_EQ(frame.image.width, 1920);
+        EXPECT_EQ(proresFrameNumber(frame.image.pixel(960, 540)[0]), n);
+        const float expected = static_cast<float>(n * 64) / 876.0f;
+        EXPECT_NEAR(frame.image.pixel(100, 100)[0], expected, 0.5f / 876.0f);
+        EXPECT_NEAR(frame.image.pixel(100, 100)[2], expected, 0.5f / 876.0f);
+    }
+
+    // Neighbouring 10-bit codes stay apart: one code is 1/876, a quarter of an 8-bit step.
+    FrameReader hevc(testClip(TestClip::hevc10));
+    const auto frame = hevc.frame(at(0.0));
+    const float left = frame.image.pixel(10, 36)[1];
+    const float right = frame.image.pixel(110, 36)[1];
+    EXPECT_NEAR(left, (400.0f - 64.0f) / 876.0f, 1e-5f);
+    EXPECT_NEAR(right - left, 1.0f / 876.0f, 1e-5f);
+}
+
+TEST(FrameReader, SizesAndThumbnails)
+{
+    FrameReader reader(testClip(TestClip::prores));
+    const struct {
+        int maxSize;
+        int width;
+        int height;
+    } cases[] = {{0, 1920, 1080}, {4000, 1920, 1080}, {400, 400, 225}, {1280, 1280, 720}, {1, 1, 1}};
+    for (const auto& c : cases) {
+        FrameRequest request = at(5 * 1001.0 / 24000.0);
+        request.maxSize = c.maxSize;
+        const auto image = reader.frame(request).image;
+        EXPECT_EQ(image.width, c.width) << c.maxSize;
+        EXPECT_EQ(image.height, c.height) << c.maxSize;
+        EXPECT_EQ(proresFrameNumber(image.pixel(image.width / 2, image.height / 2)[0]), 5) << c.maxSize;
+    }
+    const auto thumbnail = reader.thumbnail(2 * 1001.0 / 24000.0, 160);
+    EXPECT_EQ(thumbnail.width, 160);
+    EXPECT_EQ(thumbnail.height, 90);
+    EXPECT_EQ(proresFrameNumber(thumbnail.pixel(80, 45)[0]), 2);
+}
+
+TEST(FrameReader, UprightFramesFollowTheDisplayMatrix)
+{
+    const auto path = testClip(TestClip::rotated);
+    FrameReader reader(path);
+    FrameRequest request = at(0.0);
+    const auto stored = reader.frame(request).image;
+    EXPECT_EQ(stored.width, 32);
+    EXPECT_EQ(stored.height, 16);
+    request.upright = true;
+    const auto upright = reader.frame(request).image;
+    ASSERT_EQ(upright.width, 16);
+    ASSERT_EQ(upright.height, 32);
+
+    // The ffmpeg program's own rotation is the reference.
+    const TempDir dir;
+    const auto reference = dir / "upright.gray";
+    ffmpeg({"-i", path.string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", reference.string()});
+    const std::string bytes = readFile(reference);
+    ASSERT_EQ(bytes.size(), 16u * 32u);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool white = static_cast<unsigned char>(bytes[y * 16 + x]) > 128;
+            EXPECT_EQ(upright.pixel(x, y)[0] > 0.5f, white) << x << "," << y;
+        }
+}
+
+// Pictures with exact code values (lossless H.264 4:4:4) of a 75% bar in each matrix and range.
+TEST(FrameReader, YuvBecomesRgbWithTheDeclaredMatrixAndRange)
+{
+    const TempDir dir;
+    const struct {
+        const char* name;
+        const char* size;
+        int y, cb, cr;
+        std::vector<std::string> tags;
+        float r, g, b;
+    } cases[] = {
+        // BT.709 75% yellow and cyan, video range.
+        {"709-yellow", "64x64", 168, 44, 136, {"-colorspace", "bt709", "-color_range", "tv"}, 0.75f, 0.75f, 0.0f},
+        {"709-cyan", "64x64", 145, 147, 44, {"-colorspace", "bt709", "-color_range", "tv"}, 0.0f, 0.75f, 0.75f},
+        // BT.601 75% yellow.
+        {"601-yellow", "64x64", 162, 44, 142, {"-colorspace", "smpte170m", "-color_range", "tv"}, 0.75f, 0.75f, 0.0f},
+        // BT.709 75% yellow in full range: Y = 0.69585 * 255, Cb = 128 - 0.375 * 255, Cr = 128 + 0.0344 * 255.
+        {"709-full", "64x64", 177, 32, 137, {"-colorspace", "bt709", "-color_range", "pc"}, 0.75f, 0.75f, 0.0f},
+        // BT.2020 75% red: Y = 0.197, Cb = -0.105, Cr = 0.375.
+        {"2020-red", "64x64", 59, 105, 212, {"-colorspace", "bt2020nc", "-color_range", "tv"}, 0.75f, 0.0f, 0.0f},
+        // Untagged: BT.709 for HD, BT.601 below.
+        {"hd-untagged", "1280x720", 168, 44, 136, {}, 0.75f, 0.75f, 0.0f},
+        {"sd-untagged", "640x480", 162, 44, 142, {}, 0.75f, 0.75f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir / (std::string(c.name) + ".mp4");
+        std::vector<std::string> arguments = {
+            "-f", "lavfi", "-i",
+            std::string("nullsrc=s=") + c.size + ",format=yuv444p,geq=lum=" + std::to_string(c.y) +
+                ":cb=" + std::to_string(c.cb) + ":cr=" + std::to_string(c.cr),
+            "-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-preset", "ultrafast"};
+        arguments.insert(arguments.end(), c.tags.begin(), c.tags.end());
+        arguments.push_back(file.string());
+        ffmpeg(arguments);
+        FrameReader reader(file);
+        const auto image = reader.frame(at(0.0)).image;
+        const float* p = image.pixel(image.width / 2, image.height / 2);
+        constexpr float kTolerance = 0.006f; // code rounding of the bar values
+        EXPECT_NEAR(p[0], c.r, kTolerance) << c.name;
+        EXPECT_NEAR(p[1], c.g, kTolerance) << c.name;
+        EXPECT_NEAR(p[2], c.b, kTolerance) << c.name;
+        EXPECT_EQ(p[3], 1.0f) << c.name;
+    }
+}
+
+TEST(FrameReader, DamagedFilesGiveErrorsOrFramesButNeverCrash)
+{
+    const TempDir dir;
+    // A busy picture, so that the pictures' data fill most of the file.
+    const auto source = dir / "busy.mp4";
+    ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25", "-frames:v", "50", "-c:v", "libx264", "-g", "10",
+            "-movflags", "+faststart", source.string()});
+    const std::string whole = readFile(source);
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    };
+    // Cut in the middle of the pictures (the index is at the front), cut inside the index, and
+    // scribbled over.
+    std::string scribbled = whole;
+    for (std::size_t i = whole.size() / 3; i < scribbled.size(); i += 97)
+        scribbled[i] = static_cast<char>(scribbled[i] ^ 0x5A);
+    const std::filesystem::path files[] = {
+        write("truncated.mp4", whole.substr(0, whole.size() / 2)),
+        write("header-only.mp4", whole.substr(0, 600)),
+        write("scribbled.mp4", scribbled),
+    };
+    for (const auto& file : files) {
+        try {
+            FrameReader reader(file);
+            for (double t : {0.0, 1.9, 0.7, 1.2, 0.04}) {
+                try {
+                    const auto frame = reader.frame(at(t));
+                    EXPECT_FALSE(frame.image.empty()) << file;
+                    EXPECT_EQ(frame.image.rgba.size(), std::size_t(frame.image.width) * frame.image.height * 4);
+                } catch (const MediaError& error) {
+                    EXPECT_EQ(error.code(), MediaError::Code::decodeFailed) << file;
+                }
+            }
+        } catch (const MediaError& error) {
+            EXPECT_NE(error.code(), MediaError::Code::noSuchFile) << file;
+        }
+    }
+
+    // A truncated file still gives its first frames exactly.
+    FrameReader truncated(files[0]);
+    EXPECT_NEAR(truncated.frame(at(2.0 / kH264Rate)).time, 2.0 / kH264Rate, 1e-6);
+}
+
+TEST(FrameReader, ManyReadersAtOnce)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> found(6, -1);
+    for (int i = 0; i < 6; ++i)
+        threads.emplace_back([&found, i] {
+            FrameReader reader(testClip(TestClip::h264));
+            found[i] = h264FrameAt(reader, (i * 7) / kH264Rate);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(found[i], i * 7);
+}
+
+} // namespace
+
+namespace {
+
+// Uncompressed pictures keep the decoder's pixel layout, so every way of reading components is
+// reached: planar, semi-planar and packed YUV, 8 to 16 bits, RGB with shifts and padding, palettes.
+// The ffmpeg program's own decoding of each file into 16-bit RGBA is the reference; it widens
+// 5- and 6-bit codes by shifting where we scale them to the full range, hence the wider tolerance.
+TEST(FrameReader, EveryPixelLayoutGivesTheSameColour)
+{
+    const TempDir dir;
+    const char* layouts[] = {"yuv420p",    "nv12",     "yuyv422", "uyvy422", "yuv444p16le", "yuv420p12le",
+                             "rgb24",      "rgba64le", "gbrp10le", "bgr0",   "rgb565le",    "pal8"};
+    constexpr int kX = 5, kY = 9, kSide = 16;
+    for (const char* layout : layouts) {
+        const auto file = dir / (std::string(layout) + ".nut");
+        // 75% yellow; untagged and small, so read as BT.601 video range.
+        ffmpeg({"-f", "lavfi", "-i", "color=c=0xBFBF00:s=16x16", "-frames:v", "1", "-vf",
+                std::string("scale=out_color_matrix=bt601:out_range=tv,format=") + layout, "-c:v", "rawvideo",
+                file.string()});
+        const auto reference = dir / (std::string(layout) + ".rgba64");
+        ffmpeg({"-i", file.string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba64le", reference.string()});
+        const std::string bytes = readFile(reference);
+        ASSERT_EQ(bytes.size(), std::size_t(kSide) * kSide * 8) << layout;
+
+        FrameReader reader(file);
+        const auto image = reader.frame(at(0.0)).image;
+        ASSERT_EQ(image.width, kSide) << layout;
+        const float* p = image.pixel(kX, kY);
+        for (int c = 0; c < 4; ++c) {
+            const std::size_t at = (std::size_t(kY) * kSide + kX) * 8 + c * 2;
+            const float expected = float(std::uint8_t(bytes[at]) | (std::uint8_t(bytes[at + 1]) << 8)) / 65535.0f;
+            const float tolerance = std::string(layout) == "rgb565le" ? 1.0f / 31.0f : 0.01f;
+            EXPECT_NEAR(p[c], expected, tolerance) << layout << " component " << c;
+        }
+    }
+}
+
+// Chroma between its samples is interpolated from their sites: co-sited on the left horizontally
+// and centred between rows vertically, the usual video siting.
+TEST(FrameReader, ChromaIsInterpolatedBetweenItsSamples)
+{
+    const TempDir dir;
+    const auto make = [&](const char* name, const char* format, const char* size, const char* cb) {
+        const auto file = dir / name;
+        ffmpeg({"-f", "lavfi", "-i", std::string("nullsrc=s=") + size + ",format=" + format +
+                                        ",geq=lum=128:cr=128:cb='" + cb + "'",
+                "-frames:v", "1", "-c:v", "rawvideo", file.string()});
+        return file;
+    };
+    // Chroma samples 0-3 hold 128, 4-7 hold 240 (columns in one, rows in the other).
+    const auto columns = make("columns.nut", "yuv422p", "16x2", "if(lt(X,4),128,240)");
+    const auto rows = make("rows.nut", "yuv420p", "4x16", "if(lt(Y,4),128,240)");
+    const struct {
+        std::filesystem::path file;
+        int x, y;
+        double cb;
+    } cases[] = {
+        {columns, 6, 0, 128}, {columns, 7, 0, 184}, {columns, 8, 0, 240}, {columns, 15, 1, 240}, {columns, 0, 0, 128},
+        {rows, 1, 0, 128},    {rows, 1, 7, 156},    {rows, 1, 8, 212},    {rows, 1, 15, 240},
+    };
+    const double luma = (128.0 - 16.0) / 219.0;
+    for (const auto& c : cases) {
+        FrameReader reader(c.file);
+        const auto image = reader.frame(at(0.0)).image;
+        // Small and untagged: BT.601, where blue = Y + 1.772 Cb.
+        const double expected = luma + 1.772 * (c.cb - 128.0) / 224.0;
+        EXPECT_NEAR(image.pixel(c.x, c.y)[2], expected, 1e-4) << c.file.filename() << " " << c.x << "," << c.y;
+    }
+}
+
+TEST(FrameReader, AlphaIsPremultiplied)
+{
+    // ProRes 4444 with a half-transparent picture, decoded at 12 bits.
+    const TempDir dir;
+    const auto file = dir / "alpha.mov";
+    ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=64x64:r=25,format=yuva444p10le,geq=lum=600:cb=512:cr=512:a=512",
+            "-frames:v", "1", "-c:v", "prores_ks", "-profile:v", "4", file.string()});
+    FrameReader reader(file);
+    EXPECT_EQ(reader.track().bitDepth, 12);
+    EXPECT_EQ(reader.track().chroma, "4:4:4");
+    const auto image = reader.frame(at(0.0)).image;
+    const float* p = image.pixel(20, 20);
+    const float alpha = 2050.0f / 4095.0f; // the decoder's 12-bit alpha for 10-bit 512
+    const float luma = (2400.0f - 256.0f) / 3504.0f;
+    EXPECT_NEAR(p[3], alpha, 1e-3f);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(p[c], luma * p[3], 1e-4f) << c;
+}
+
+} // namespace

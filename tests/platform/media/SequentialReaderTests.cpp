@@ -1,0 +1,75 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestMedia.hpp"
+#include "media/MediaError.hpp"
+#include "media/SequentialReader.hpp"
+
+namespace {
+
+using platform::media::SequentialReader;
+using namespace testing_support;
+
+std::vector<int> framesOf(SequentialReader& reader)
+{
+    std::vector<int> numbers;
+    while (auto frame = reader.next()) {
+        const int number = h264FrameNumber(frame->image.pixel(0, 0)[0]);
+        EXPECT_NEAR(frame->time, number / kH264Rate, 1e-6);
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+std::vector<int> range(int first, int last)
+{
+    std::vector<int> numbers;
+    for (int n = first; n <= last; ++n)
+        numbers.push_back(n);
+    return numbers;
+}
+
+TEST(SequentialReader, PlaysARangeInOrder)
+{
+    const double d = 1.0 / kH264Rate;
+    const struct {
+        double start;
+        std::optional<double> end;
+        std::vector<int> frames;
+    } cases[] = {
+        {0.0, std::nullopt, range(0, 49)},
+        {13 * d + d / 2, 20 * d, range(13, 20)}, // starts with the frame on screen at the start
+        {21 * d, 21 * d + d / 2, range(21, 21)},
+        {47 * d, 99.0, range(47, 49)},
+    };
+    for (const auto& c : cases) {
+        SequentialReader reader(testClip(TestClip::h264), {c.start, c.end, 0, 0});
+        EXPECT_EQ(framesOf(reader), c.frames) << c.start;
+    }
+}
+
+TEST(SequentialReader, ScalesToTheAskedSize)
+{
+    SequentialReader reader(testClip(TestClip::prores), {0.0, std::nullopt, 480, 270});
+    int count = 0;
+    while (auto frame = reader.next()) {
+        EXPECT_EQ(frame->image.width, 480);
+        EXPECT_EQ(frame->image.height, 270);
+        EXPECT_EQ(proresFrameNumber(frame->image.pixel(240, 135)[0]), count);
+        ++count;
+    }
+    EXPECT_EQ(count, kProResFrames);
+}
+
+TEST(SequentialReader, NeedsAVideoTrack)
+{
+    try {
+        SequentialReader reader(testClip(TestClip::audioOnly), {});
+        ADD_FAILURE() << "opened without video";
+    } catch (const platform::media::MediaError& error) {
+        EXPECT_EQ(error.code(), platform::media::MediaError::Code::noVideoTrack);
+    }
+}
+
+} // namespace
