@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,24 @@ private:
     std::shared_ptr<platform::gpu::Device> m_device;
     std::shared_ptr<platform::gpu::Library> m_library;
     std::shared_ptr<platform::gpu::CommandQueue> m_queue;
+};
+
+// A test run on each backend with a harness of its device; skipped where OpenCL is missing and
+// not required.
+class OnEachBackend : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        auto device = requiredDevice(GetParam());
+        if (!device)
+            GTEST_SKIP() << "no OpenCL device";
+        m_harness.emplace(device);
+        ASSERT_TRUE(m_harness->ready());
+    }
+
+    Harness& h() { return *m_harness; }
+
+    std::optional<Harness> m_harness;
 };
 
 // Equal within `tolerance` x max(|expected|, 1) per component; the message names the worst one.

@@ -34,19 +34,8 @@ constexpr float kTolerance = 1e-5f;
 // A chain of passes through half-float textures.
 constexpr float kHalfTolerance = 4e-3f;
 
-class SpatialKernels : public ::testing::TestWithParam<Backend> {
+class SpatialKernels : public OnEachBackend {
 protected:
-    void SetUp() override
-    {
-        auto device = requiredDevice(GetParam());
-        if (!device)
-            GTEST_SKIP() << "no OpenCL device";
-        m_harness.emplace(device);
-        ASSERT_TRUE(m_harness->ready());
-    }
-
-    Harness& h() { return *m_harness; }
-
     Frame frame(const Texture& t) const
     {
         return {int(t.width()), int(t.height()), formatCode(t.format()), formatCode(t.format())};
@@ -75,8 +64,6 @@ protected:
         }
         return current;
     }
-
-    std::optional<Harness> m_harness;
 };
 
 TEST_P(SpatialKernels, BlurMatchesTheSeparableCpuBlur)

@@ -175,22 +175,18 @@ Grade spatialGrade()
                                             s)});
 }
 
-class SpatialPassesRun : public ::testing::TestWithParam<Backend> {
+class SpatialPassesRun : public OnEachBackend {
 protected:
     void SetUp() override
     {
-        auto device = requiredDevice(GetParam());
-        if (!device)
-            GTEST_SKIP() << "no OpenCL device";
-        m_harness.emplace(device);
-        ASSERT_TRUE(m_harness->ready());
-        m_pipelines = SpatialPasses::pipelines(device);
+        OnEachBackend::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_pipelines = SpatialPasses::pipelines(h().devicePointer());
         ASSERT_TRUE(m_pipelines);
-        m_gamut = GPUProgram::gamutLUTTexture(*device);
+        m_gamut = GPUProgram::gamutLUTTexture(h().device());
         ASSERT_TRUE(m_gamut);
     }
-
-    Harness& h() { return *m_harness; }
 
     struct Buffers {
         std::shared_ptr<platform::gpu::Buffer> program;
@@ -236,7 +232,6 @@ protected:
         return h().download(*out);
     }
 
-    std::optional<Harness> m_harness;
     std::shared_ptr<const SpatialPasses::Pipelines> m_pipelines;
     std::shared_ptr<Texture> m_gamut;
 };
