@@ -202,19 +202,20 @@ protected:
 
     // The passes, then (when `finish`) the rest of the op list per pixel from the resume position.
     Picture run(const GPUProgram::CompiledWithMarks& compiled, const Picture& input, int imageWidth,
-                std::optional<SpatialPasses::Place> place, bool finish)
+                std::optional<SpatialPasses::Place> place, bool finish,
+                PixelFormat format = PixelFormat::rgba32Float)
     {
         const Buffers b = buffers(compiled);
         auto commands = h().queue()->makeCommandBuffer();
         const auto encoded = SpatialPasses::encode(*commands, *m_pipelines, h().upload(input), b.program, compiled.marks,
-                                                   b.tables, m_gamut, imageWidth, PixelFormat::rgba32Float, place);
+                                                   b.tables, m_gamut, imageWidth, format, place);
         EXPECT_TRUE(encoded);
         if (!encoded)
             return {};
         commands->commit();
         commands->waitUntilCompleted();
         EXPECT_EQ(commands->status(), platform::gpu::CommandBuffer::Status::completed) << commands->error();
-        if (!finish)
+        if (!finish || format != PixelFormat::rgba32Float)
             return h().download(*encoded->texture);
         auto out = h().texture(input.width, input.height, PixelFormat::rgba32Float);
         const GPUProgram::Place rest{input.width, input.height, 0, 0, input.width, input.height, encoded->resume,
@@ -294,6 +295,19 @@ TEST_P(SpatialPassesRun, AWholeGradeMatchesTheCpuRendering)
         const Picture cpu = renderOnCpu(prepared, picture, imageWidth);
         EXPECT_TRUE(nearPictures(gpu, cpu, 2e-4f)) << c.name;
     }
+}
+
+TEST_P(SpatialPassesRun, HalfFloatIntermediatesStayCloseToFloatOnes)
+{
+    const Picture picture = patchPicture(40, 24);
+    const Prepared prepared(spatialGrade());
+    const auto compiled = GPUProgram::compileWithMarks(prepared);
+    ASSERT_TRUE(compiled);
+    const Picture full = run(*compiled, picture, 200, std::nullopt, false);
+    const Picture half = run(*compiled, picture, 200, std::nullopt, false, PixelFormat::rgba16Float);
+    // Half-float rounding (about 5e-4) of every intermediate, raised by the sharpening and by the
+    // steep key at the patch's edge.
+    EXPECT_TRUE(nearPictures(half, full, 1.5e-2f));
 }
 
 TEST_P(SpatialPassesRun, ATileMatchesTheWholePicture)
