@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -285,10 +286,11 @@ private:
 
 int margin(std::span<const GPUProgram::SpatialMark> marks, int width)
 {
-    int total = 0;
+    // A mark's margin may already be the largest int (a radius no picture can use): saturate.
+    int64_t total = 0;
     for (const GPUProgram::SpatialMark& mark : marks)
-        total += mark.margin(width);
-    return total;
+        total = std::min<int64_t>(total + mark.margin(width), std::numeric_limits<int>::max());
+    return int(total);
 }
 
 std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const Pipelines& pipelines,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -380,6 +381,10 @@ TEST(SpatialPassesMargin, SumsTheMarksMargins)
               13);
     EXPECT_EQ(SpatialPasses::margin(std::vector<SpatialMark>{{0, 64, SharpenSettings{}}, {64, 128, noise}}, 1920),
               13 + 48);
+    QualifierSettings huge;
+    huge.finesse = MatteFinesse{1e300, 0, 0, 0, 100};
+    EXPECT_EQ(SpatialPasses::margin(std::vector<SpatialMark>{{0, 64, huge}, {64, 128, SharpenSettings{}}}, 1920),
+              std::numeric_limits<int>::max());
 }
 
 } // namespace
