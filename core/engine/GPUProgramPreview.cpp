@@ -2,8 +2,10 @@
 
 #include "engine/OpListCompiler.hpp"
 #include "engine/Prepared.hpp"
+#include "model/TransferFunction.hpp"
 
 #include <algorithm>
+#include <exception>
 
 namespace GPUProgram {
 namespace {
@@ -32,6 +34,19 @@ ColorSpaceTransform plainTransform(Gamut inGamut, Transfer inTransfer, Gamut out
     return {inGamut, inTransfer, outGamut, outTransfer, ToneMapping::none, std::nullopt, std::nullopt};
 }
 
+bool evaluable(const TransferFunction& f) { return transfer::isAnalytic(f.transfer) || f.sampled.has_value(); }
+
+std::optional<Prepared::CSTStep> evaluableTransform(const ColorSpaceTransform& t)
+{
+    try {
+        Prepared::CSTStep step(t);
+        if (evaluable(step.input()) && evaluable(step.output()))
+            return step;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
 // Compiles steps into the shared slot list; marks of every program but main are thrown away.
 class Programs {
 public:
@@ -49,11 +64,16 @@ public:
     {
         return bytes(instructions(steps, m_prepared, m_slots, marks, spatial));
     }
-    // The steps before `end`, then one transform.
+    // The steps before `end`, then one transform. A transform that cannot be evaluated (a gamut
+    // without a matrix, a sampled curve the camera profiles could not provide) leaves the program
+    // absent rather than failing the whole preview.
     Bytes prefixThen(size_t end, const ColorSpaceTransform& t, bool spatial)
     {
+        const std::optional<Prepared::CSTStep> step = evaluableTransform(t);
+        if (!step)
+            return absentProgram();
         std::vector<Step> steps(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(end));
-        steps.emplace_back(Prepared::CSTStep(t));
+        steps.emplace_back(*step);
         std::vector<SpatialMark> marks;
         return list(steps, spatial, marks);
     }

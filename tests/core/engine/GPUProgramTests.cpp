@@ -2,6 +2,7 @@
 
 #include "GradeBuilders.hpp"
 #include "LutLibrary.hpp"
+#include "TempDir.hpp"
 #include "engine/GPUProgram.hpp"
 #include "engine/GPUProgramPreview.hpp"
 #include "engine/GPUProgramTables.hpp"
@@ -476,6 +477,22 @@ TEST(GPUProgramPreview, MidGrayParametersAndItsBeforeCurvesProgram)
     ASSERT_TRUE(before);
     EXPECT_EQ(before->monitors.midBeforeCurves, GPUProgram::absentProgram());
     EXPECT_EQ(before->monitors.params[18], 0.0f);
+}
+
+TEST(GPUProgramPreview, AnAidWhoseConversionCannotBeEvaluatedHasNoProgram)
+{
+    // Without the camera profiles the sampled DJI curves cannot be evaluated.
+    const testing_support::TempDir empty;
+    const testing_support::ScopedEnv resources("QUORIN_RESOURCES", empty.path().string());
+    Grade settings;
+    SkinFalseColorSettings skin;
+    skin.transfer = Transfer::dlogM;
+    settings.skinFalseColor = skin;
+    const auto p = GPUProgram::previewPrograms(ColorEngine::Prepared(graded({flow({Flow::skinFalseColor}, settings)})));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->monitors.skinLight, GPUProgram::absentProgram());
+    EXPECT_EQ(p->monitors.params[11], 1.0f);
+    EXPECT_TRUE(p->tables.empty());
 }
 
 TEST(GPUProgramPreview, OnlyTheFirstHighlightedQualifierAndWindowCount)
