@@ -1292,6 +1292,13 @@ __kernel void mirandelDenoiseGuide(__global const float* picture, __global float
     spatial_store(guide, frame.format, y * frame.width + x, spatial_guide(picture, parameters, frame, x, y));
 }
 
+// exp(-max(excess, 0) / softness^2); a difference within the threshold (most neighbours) needs no
+// exp, whose value there is exactly 1.
+static inline float spatial_falloff(float excess, float softness)
+{
+    return excess > 0.0f ? exp(-excess / (softness * softness)) : 1.0f;
+}
+
 static inline float4 spatial_denoise(__global const float* picture, __global const float* unfiltered,
                                      __global const float* guide, SpatialNoise n, SpatialFrame f, int x, int y)
 {
@@ -1314,9 +1321,8 @@ static inline float4 spatial_denoise(__global const float* picture, __global con
         const int ny = vertical ? y + k : y;
         const float ws = exp(-(float)(k * k) / (2.0f * s * s));
         const float4 d = spatial_at(guide, f, nx, ny) - gq;
-        const float wl = cl > 0.0f ? ws * exp(-max(d.x * d.x - cl * cl, 0.0f) / (sl * sl)) : (k == 0 ? 1.0f : 0.0f);
-        const float wc = cc > 0.0f ? ws * exp(-max(d.y * d.y + d.z * d.z - cc * cc, 0.0f) / (sc * sc))
-                                   : (k == 0 ? 1.0f : 0.0f);
+        const float wl = cl > 0.0f ? ws * spatial_falloff(d.x * d.x - cl * cl, sl) : (k == 0 ? 1.0f : 0.0f);
+        const float wc = cc > 0.0f ? ws * spatial_falloff(d.y * d.y + d.z * d.z - cc * cc, sc) : (k == 0 ? 1.0f : 0.0f);
         const float4 v = spatial_ycc(spatial_at(picture, f, nx, ny));
         lumaWeights += wl;
         chromaWeights += wc;
