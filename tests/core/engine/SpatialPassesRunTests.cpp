@@ -207,7 +207,7 @@ protected:
     {
         const Buffers b = buffers(compiled);
         auto commands = h().queue()->makeCommandBuffer();
-        const auto encoded = SpatialPasses::encode(*commands, *m_pipelines, h().upload(input), b.program, compiled.marks,
+        const auto encoded = SpatialPasses::encode(*commands, *m_pipelines, h().upload(input, format), b.program, compiled.marks,
                                                    b.tables, m_gamut, imageWidth, format, place);
         EXPECT_TRUE(encoded);
         if (!encoded)
@@ -305,7 +305,7 @@ TEST_P(SpatialPassesRun, HalfFloatIntermediatesStayCloseToFloatOnes)
     ASSERT_TRUE(compiled);
     const Picture full = run(*compiled, picture, 200, std::nullopt, false);
     const Picture half = run(*compiled, picture, 200, std::nullopt, false, PixelFormat::rgba16Float);
-    // Half-float rounding (about 5e-4) of every intermediate, raised by the sharpening and by the
+    // Half-float rounding (about 5e-4) of the input and of every intermediate, raised by the sharpening and by the
     // steep key at the patch's edge.
     EXPECT_TRUE(nearPictures(half, full, 1.5e-2f));
 }
