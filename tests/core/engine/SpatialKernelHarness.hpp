@@ -142,6 +142,23 @@ public:
         return buffer->status() == platform::gpu::CommandBuffer::Status::completed ? std::string() : buffer->error();
     }
 
+    // A kernel of the usual shape over the first texture's size: textures at 0, 1, ..., then the
+    // parameters, then the frame.
+    template <class Parameters>
+    std::string pass(const char* kernel, std::initializer_list<std::shared_ptr<platform::gpu::Texture>> textures,
+                     const Parameters& parameters)
+    {
+        const platform::gpu::Texture& first = **textures.begin();
+        const Frame frame{int(first.width()), int(first.height()), formatCode(first.format()), formatCode(first.format())};
+        return run(kernel, frame.width, frame.height, [&](platform::gpu::ComputeCommandEncoder& e) {
+            unsigned index = 0;
+            for (const auto& t : textures)
+                e.setTexture(t, index++);
+            e.setValue(parameters, index);
+            e.setValue(frame, index + 1);
+        });
+    }
+
 private:
     std::shared_ptr<platform::gpu::Device> m_device;
     std::shared_ptr<platform::gpu::Library> m_library;

@@ -106,16 +106,7 @@ TEST_P(SpatialKernels, SharpenMatchesTheCpuSharpen)
         auto out = like(*source);
         Floats<8> parameters{ColorEngine::sharpen::shaderParameters(settings)};
         parameters.p[7] = 1.0f;
-        ASSERT_EQ(h().run("mirandelSharpen", picture.width, picture.height,
-                          [&](ComputeCommandEncoder& e) {
-                              e.setTexture(source, 0);
-                              for (unsigned i = 0; i < 3; ++i)
-                                  e.setTexture(levels[i], 1 + i);
-                              e.setTexture(out, 4);
-                              e.setValue(parameters, 5);
-                              e.setValue(frame(*source), 6);
-                          }),
-                  "");
+        ASSERT_EQ(h().pass("mirandelSharpen", {source, levels[0], levels[1], levels[2], out}, parameters), "");
         EXPECT_TRUE(nearPictures(h().download(*out), ColorEngine::sharpen::apply(settings, picture), kTolerance))
             << "amount " << settings.amount << ", coring " << settings.coringLevel;
     }
@@ -136,15 +127,7 @@ TEST_P(SpatialKernels, LocalContrastMatchesTheCpuLocalContrast)
         Floats<ColorEngine::localContrast::kShaderParameterCount> parameters{
             ColorEngine::localContrast::shaderParameters(settings)};
         parameters.p[3] = 1.0f;
-        ASSERT_EQ(h().run("mirandelLocal", picture.width, picture.height,
-                          [&](ComputeCommandEncoder& e) {
-                              e.setTexture(source, 0);
-                              e.setTexture(blurred, 1);
-                              e.setTexture(out, 2);
-                              e.setValue(parameters, 3);
-                              e.setValue(frame(*source), 4);
-                          }),
-                  "");
+        ASSERT_EQ(h().pass("mirandelLocal", {source, blurred, out}, parameters), "");
         EXPECT_TRUE(nearPictures(h().download(*out), ColorEngine::localContrast::apply(settings, picture, imageWidth),
                                  1e-4f))
             << "shadows " << settings.shadows << ", highlights " << settings.highlights << ", mid detail "
@@ -166,24 +149,8 @@ TEST_P(SpatialKernels, NoiseReductionMatchesTheCpuNoiseReduction)
         auto second = like(*picture0);
         auto pass = [&](const std::shared_ptr<Texture>& in, const std::shared_ptr<Texture>& out, bool vertical) {
             const Floats<10> p{ColorEngine::noiseReduction::shaderParameters(settings, imageWidth, vertical, vertical)};
-            EXPECT_EQ(h().run("mirandelDenoiseGuide", picture.width, picture.height,
-                              [&](ComputeCommandEncoder& e) {
-                                  e.setTexture(in, 0);
-                                  e.setTexture(guide, 1);
-                                  e.setValue(p, 2);
-                                  e.setValue(frame(*in), 3);
-                              }),
-                      "");
-            EXPECT_EQ(h().run("mirandelDenoise", picture.width, picture.height,
-                              [&](ComputeCommandEncoder& e) {
-                                  e.setTexture(in, 0);
-                                  e.setTexture(picture0, 1);
-                                  e.setTexture(out, 2);
-                                  e.setTexture(guide, 3);
-                                  e.setValue(p, 4);
-                                  e.setValue(frame(*in), 5);
-                              }),
-                      "");
+            EXPECT_EQ(h().pass("mirandelDenoiseGuide", {in, guide}, p), "");
+            EXPECT_EQ(h().pass("mirandelDenoise", {in, picture0, out, guide}, p), "");
         };
         pass(picture0, first, false);
         pass(first, second, true);
@@ -214,16 +181,7 @@ TEST_P(SpatialKernels, KeyMixBlendsByTheRefinedKey)
         const std::array<float, 4> f = finesse.shaderParameters();
         std::copy(f.begin(), f.end(), parameters.p.begin());
         parameters.p[4] = 1.0f;
-        ASSERT_EQ(h().run("mirandelKeyMix", source.width, source.height,
-                          [&](ComputeCommandEncoder& e) {
-                              e.setTexture(from, 0);
-                              e.setTexture(to, 1);
-                              e.setTexture(key, 2);
-                              e.setTexture(out, 3);
-                              e.setValue(parameters, 4);
-                              e.setValue(frame(*from), 5);
-                          }),
-                  "");
+        ASSERT_EQ(h().pass("mirandelKeyMix", {from, to, key, out}, parameters), "");
         // The bracket of the CPU engine: the bracket-start colour outside the key, the graded inside.
         Picture expected = graded;
         for (int y = 0; y < source.height; ++y)
