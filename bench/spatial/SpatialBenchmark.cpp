@@ -1,0 +1,131 @@
+// The spatial passes of a grade with sharpening, local contrast, noise reduction and a qualifier
+// with a blurred matte over a 1920 x 1080 frame, on the CPU device and on OpenCL, beside the CPU
+// spatial corrections on the same frame.
+
+#include "engine/GPUProgram.hpp"
+#include "engine/GPUProgramTables.hpp"
+#include "engine/LocalContrast.hpp"
+#include "engine/NoiseReduction.hpp"
+#include "engine/Picture.hpp"
+#include "engine/Prepared.hpp"
+#include "engine/Sharpen.hpp"
+#include "engine/SpatialPasses.hpp"
+#include "model/CorrectionStage.hpp"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+Grade spatialGrade()
+{
+    Grade s;
+    s.exposure = 0.3;
+    s.sharpen = SharpenSettings{};
+    s.noise = NoiseSettings{};
+    ResolvePrimaries primaries;
+    primaries.shadows = 30;
+    primaries.highlights = -20;
+    primaries.midDetail = 25;
+    s.primaries = primaries;
+    QualifierSettings qualifier;
+    qualifier.hueCenter = 30;
+    qualifier.hueWidth = 20;
+    qualifier.finesse = MatteFinesse{10, 5, 5, 5, 95};
+    s.qualifier = qualifier;
+    Flow flow;
+    flow.name = "Node";
+    flow.tools = {Flow::qualifier, correction_stage::name(CorrectionStage::exposure), Flow::noiseReduction,
+                  Flow::sharpen, correction_stage::name(CorrectionStage::wheels)};
+    flow.settings = s;
+    Grade grade;
+    grade.workingSpace = WorkingSpace::rec709;
+    grade.flows = std::vector<Flow>{flow};
+    return grade;
+}
+
+// Gradients, a fine checker and an orange patch for the qualifier.
+ColorEngine::Picture frame()
+{
+    ColorEngine::Picture p(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            float* px = p.pixel(x, y);
+            const float checker = float((x / 3 + y / 3) % 2) * 0.02f;
+            const bool patch = x > kWidth / 3 && x < kWidth / 2 && y > kHeight / 3 && y < kHeight / 2;
+            px[0] = patch ? 0.85f : 0.2f + 0.5f * float(x) / kWidth + checker;
+            px[1] = patch ? 0.4f : 0.3f + 0.4f * float(y) / kHeight + checker;
+            px[2] = patch ? 0.1f : 0.45f + checker;
+            px[3] = 1.0f;
+        }
+    return p;
+}
+
+// Argument 0: the backend (0 the CPU device, 1 OpenCL); argument 1: 1 for half-float textures.
+void spatialPasses(benchmark::State& state)
+{
+    using namespace platform::gpu;
+    const auto device = platform::gpu::device(state.range(0) == 0 ? Backend::cpu : Backend::opencl);
+    if (!device) {
+        state.SkipWithError("no OpenCL device");
+        return;
+    }
+    const auto pipelines = SpatialPasses::pipelines(device);
+    const ColorEngine::Prepared prepared(spatialGrade());
+    const auto compiled = GPUProgram::compileWithMarks(prepared);
+    if (!pipelines || !compiled) {
+        state.SkipWithError("no pipelines or no op list");
+        return;
+    }
+    const std::vector<float> tableValues = GPUProgram::tables(compiled->slots);
+    const auto program = device->makeBuffer(compiled->program.data(), compiled->program.size());
+    const auto tables = device->makeBuffer(tableValues.data(), tableValues.size() * sizeof(float));
+    const auto gamut = GPUProgram::gamutLUTTexture(*device);
+    const auto input = device->makeTexture(TextureDescriptor::texture2D(PixelFormat::rgba32Float, kWidth, kHeight));
+    const ColorEngine::Picture source = frame();
+    input->replace(source.rgba.data(), input->descriptor().bytesPerRow());
+    const auto queue = device->makeCommandQueue();
+    const PixelFormat format = state.range(1) ? PixelFormat::rgba16Float : PixelFormat::rgba32Float;
+    for (auto _ : state) {
+        auto commands = queue->makeCommandBuffer();
+        const auto encoded = SpatialPasses::encode(*commands, *pipelines, input, program, compiled->marks, tables, gamut,
+                                                   kWidth, format);
+        commands->commit();
+        commands->waitUntilCompleted();
+        if (!encoded || commands->status() != CommandBuffer::Status::completed) {
+            state.SkipWithError("the passes failed");
+            return;
+        }
+        benchmark::DoNotOptimize(encoded->texture.get());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(spatialPasses)
+    ->ArgNames({"opencl", "half"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The CPU spatial corrections of the same grade, one after the other, on the same frame.
+void cpuCorrections(benchmark::State& state)
+{
+    const ColorEngine::Picture source = frame();
+    const SharpenSettings sharpen;
+    const NoiseSettings noise;
+    const LocalContrastSettings local{30, -20, 25, true};
+    for (auto _ : state) {
+        const ColorEngine::Picture denoised = ColorEngine::noiseReduction::apply(noise, source, kWidth);
+        const ColorEngine::Picture sharpened = ColorEngine::sharpen::apply(sharpen, denoised);
+        benchmark::DoNotOptimize(ColorEngine::localContrast::apply(local, sharpened, kWidth).rgba.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(cpuCorrections)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

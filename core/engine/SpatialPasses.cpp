@@ -1,0 +1,357 @@
+#include "engine/SpatialPasses.hpp"
+
+#include "engine/GaussianBlur.hpp"
+#include "engine/LocalContrast.hpp"
+#include "engine/NoiseReduction.hpp"
+#include "engine/Sharpen.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <variant>
+#include <vector>
+
+namespace SpatialPasses {
+
+namespace {
+
+using platform::gpu::Buffer;
+using platform::gpu::ComputeCommandEncoder;
+using platform::gpu::ComputePipelineState;
+using platform::gpu::PixelFormat;
+using platform::gpu::Texture;
+using TexturePtr = std::shared_ptr<Texture>;
+
+// A finesse blur narrower than this leaves the matte as it is.
+constexpr double kMinimumMatteSigma = 0.3;
+constexpr platform::gpu::Size3 kThreadgroup{16, 16, 1};
+
+// The kernels' frame argument (QuorinPro.cl, SpatialFrame).
+struct Frame {
+    int32_t width;
+    int32_t height;
+    int32_t format;
+    int32_t inputFormat;
+};
+static_assert(sizeof(Frame) == 16);
+
+struct BlurShape {
+    uint32_t radius;
+    uint32_t direction;
+};
+static_assert(sizeof(BlurShape) == 8);
+
+template <size_t N>
+struct Floats {
+    std::array<float, N> p;
+};
+
+std::optional<int32_t> formatCode(PixelFormat format)
+{
+    if (format == PixelFormat::rgba32Float)
+        return 0;
+    if (format == PixelFormat::rgba16Float)
+        return 1;
+    return std::nullopt;
+}
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// A private texture of the frame's size and format; nullptr when it cannot be made.
+TexturePtr makeTexture(platform::gpu::Device& device, const Frame& frame)
+{
+    const PixelFormat format = frame.format == 1 ? PixelFormat::rgba16Float : PixelFormat::rgba32Float;
+    return device.makeTexture(platform::gpu::TextureDescriptor::texture2D(
+        format, size_t(frame.width), size_t(frame.height), platform::gpu::StorageMode::privateStorage));
+}
+
+// The bracket opened by a keyMatte mark: the picture at its start and its matte.
+struct Bracket {
+    TexturePtr source;
+    TexturePtr matte;
+};
+
+// Encoders kept until the command buffer has run: the CPU device's recorded dispatches read their
+// by-value arguments from the encoder that recorded them.
+using KeptEncoders = std::vector<std::shared_ptr<ComputeCommandEncoder>>;
+
+// The passes of one mark. Each dispatch has an encoder of its own: the OpenCL encoder hands every
+// argument bound so far to the next kernel, so a kernel with fewer parameters than the one before
+// it would be refused, and a by-value argument bound again would change an earlier dispatch's on
+// the CPU device.
+class MarkPasses {
+public:
+    // The segment result S, the scratch A and the pass output O of the mark.
+    struct Targets {
+        TexturePtr segment;
+        TexturePtr scratch;
+        TexturePtr output;
+    };
+
+    MarkPasses(const Pipelines& pipelines, platform::gpu::CommandBuffer& commands, KeptEncoders& kept, Frame frame,
+               int imageWidth, Targets targets)
+        : m_pipelines(pipelines)
+        , m_commands(commands)
+        , m_kept(kept)
+        , m_frame(frame)
+        , m_imageWidth(imageWidth)
+        , m_targets(std::move(targets))
+    {
+    }
+
+    const TexturePtr& segmentResult() const { return m_targets.segment; }
+
+    // The op list from `start` over the whole input, into S.
+    bool segment(const TexturePtr& input, const std::shared_ptr<Buffer>& program, int start,
+                 const std::shared_ptr<Buffer>& tables, const TexturePtr& gamut, uint32_t first, const Place& place)
+    {
+        return dispatch(m_pipelines.segment, {input, m_targets.segment, gamut}, [&](ComputeCommandEncoder& e) {
+            e.setBuffer(tables, 0, 3);
+            e.setBuffer(program, size_t(start) * sizeof(float), 4);
+            e.setValue(first, 5);
+            e.setValue(place, 6);
+            e.setValue(m_frame, 7);
+            e.setValue(int32_t(gamut->width()), 8);
+        });
+    }
+
+    // A separable Gaussian in two passes, rows then columns, through two fresh textures.
+    TexturePtr blur(const TexturePtr& in, double sigma)
+    {
+        const std::vector<float> weights = ColorEngine::gaussianWeights(sigma);
+        auto buffer = m_pipelines.device->makeBuffer(weights.data(), weights.size() * sizeof(float));
+        TexturePtr first = texture();
+        TexturePtr second = texture();
+        if (!buffer || !first || !second)
+            return nullptr;
+        const uint32_t radius = uint32_t(weights.size() - 1);
+        if (!blurPass(in, first, buffer, radius, 0) || !blurPass(first, second, buffer, radius, 1))
+            return nullptr;
+        return second;
+    }
+
+    TexturePtr sharpen(const TexturePtr& s, const SharpenSettings& settings, float last)
+    {
+        const std::array<double, 3> sigmas = ColorEngine::sharpen::sigmas(settings, m_imageWidth);
+        std::array<TexturePtr, 3> levels;
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (!(levels[i] = blur(s, sigmas[i])))
+                return nullptr;
+        Floats<8> parameters{ColorEngine::sharpen::shaderParameters(settings)};
+        parameters.p[7] = last;
+        const TexturePtr& out = m_targets.output;
+        const bool done = dispatch(m_pipelines.sharpen, {s, levels[0], levels[1], levels[2], out},
+                                   [&](ComputeCommandEncoder& e) {
+                                       e.setValue(parameters, 5);
+                                       e.setValue(m_frame, 6);
+                                   });
+        return done ? out : nullptr;
+    }
+
+    TexturePtr local(const TexturePtr& s, const LocalContrastSettings& settings, float last)
+    {
+        TexturePtr blurred = blur(s, ColorEngine::localContrast::sigma(m_imageWidth));
+        if (!blurred)
+            return nullptr;
+        Floats<ColorEngine::localContrast::kShaderParameterCount> parameters{
+            ColorEngine::localContrast::shaderParameters(settings)};
+        parameters.p[3] = last;
+        const TexturePtr& out = m_targets.output;
+        const bool done = dispatch(m_pipelines.local, {s, blurred, out}, [&](ComputeCommandEncoder& e) {
+            e.setValue(parameters, 3);
+            e.setValue(m_frame, 4);
+        });
+        return done ? out : nullptr;
+    }
+
+    // A horizontal pass into scratch, then a vertical pass blended with the segment result.
+    TexturePtr denoise(const TexturePtr& s, const NoiseSettings& settings, float last)
+    {
+        TexturePtr guide = texture();
+        if (!guide)
+            return nullptr;
+        using ColorEngine::noiseReduction::shaderParameters;
+        const TexturePtr& scratch = m_targets.scratch;
+        const TexturePtr& out = m_targets.output;
+        const bool done =
+            denoisePass(s, s, scratch, guide, {shaderParameters(settings, m_imageWidth, false, false)}) &&
+            denoisePass(scratch, s, out, guide, {shaderParameters(settings, m_imageWidth, true, last == 1.0f)});
+        return done ? out : nullptr;
+    }
+
+    // The qualifier's key of every pixel of s, blurred when its finesse asks for it; nothing when
+    // a dispatch cannot be encoded.
+    std::optional<Bracket> keyMatte(const TexturePtr& s, const QualifierSettings& qualifier)
+    {
+        std::array<float, 12> parameters{};
+        const std::array<double, 12> values = qualifier.shaderParameters();
+        std::transform(values.begin(), values.end(), parameters.begin(), [](double v) { return float(v); });
+        // A buffer: the interpreter's key function reads its values from global memory.
+        auto buffer = m_pipelines.device->makeBuffer(parameters.data(), sizeof parameters);
+        TexturePtr matte = texture();
+        if (!buffer || !matte)
+            return std::nullopt;
+        if (!dispatch(m_pipelines.matte, {s, matte}, [&](ComputeCommandEncoder& e) {
+                e.setBuffer(buffer, 0, 2);
+                e.setValue(m_frame, 3);
+            }))
+            return std::nullopt;
+        if (qualifier.finesse) {
+            const double sigma = qualifier.finesse->sigma(m_imageWidth);
+            if (sigma > kMinimumMatteSigma)
+                matte = blur(matte, sigma);
+        }
+        return Bracket{s, matte};
+    }
+
+    TexturePtr keyMix(const Bracket& bracket, const TexturePtr& s, const MatteFinesse& finesse, float last)
+    {
+        if (!bracket.source || !bracket.matte)
+            return nullptr;
+        Floats<5> parameters{};
+        const std::array<float, 4> f = finesse.shaderParameters();
+        std::copy(f.begin(), f.end(), parameters.p.begin());
+        parameters.p[4] = last;
+        const TexturePtr& out = m_targets.output;
+        const bool done = dispatch(m_pipelines.keyMix, {bracket.source, s, bracket.matte, out},
+                                   [&](ComputeCommandEncoder& e) {
+                                       e.setValue(parameters, 4);
+                                       e.setValue(m_frame, 5);
+                                   });
+        return done ? out : nullptr;
+    }
+
+private:
+    TexturePtr texture() { return makeTexture(*m_pipelines.device, m_frame); }
+
+    // One kernel over the frame: textures at positions 0, 1, ..., then the rest bound by `bind`.
+    // False when no encoder can be made.
+    template <class Bind>
+    bool dispatch(const std::shared_ptr<ComputePipelineState>& pipeline, std::initializer_list<TexturePtr> textures,
+                  const Bind& bind)
+    {
+        const std::shared_ptr<ComputeCommandEncoder> encoder = m_commands.makeComputeCommandEncoder();
+        if (!encoder)
+            return false;
+        m_kept.push_back(encoder);
+        encoder->setComputePipelineState(pipeline);
+        unsigned index = 0;
+        for (const TexturePtr& t : textures)
+            encoder->setTexture(t, index++);
+        bind(*encoder);
+        encoder->dispatchThreads({size_t(m_frame.width), size_t(m_frame.height), 1}, kThreadgroup);
+        encoder->endEncoding();
+        return true;
+    }
+
+    bool blurPass(const TexturePtr& in, const TexturePtr& out, const std::shared_ptr<Buffer>& weights, uint32_t radius,
+                  uint32_t direction)
+    {
+        return dispatch(m_pipelines.blur, {in, out}, [&](ComputeCommandEncoder& e) {
+            e.setBuffer(weights, 0, 2);
+            e.setValue(BlurShape{radius, direction}, 3);
+            e.setValue(m_frame, 4);
+        });
+    }
+
+    bool denoisePass(const TexturePtr& picture, const TexturePtr& unfiltered, const TexturePtr& out,
+                     const TexturePtr& guide, const Floats<10>& parameters)
+    {
+        return dispatch(m_pipelines.denoiseGuide, {picture, guide},
+                        [&](ComputeCommandEncoder& e) {
+                            e.setValue(parameters, 2);
+                            e.setValue(m_frame, 3);
+                        }) &&
+               dispatch(m_pipelines.denoise, {picture, unfiltered, out, guide}, [&](ComputeCommandEncoder& e) {
+                   e.setValue(parameters, 4);
+                   e.setValue(m_frame, 5);
+               });
+    }
+
+    const Pipelines& m_pipelines;
+    platform::gpu::CommandBuffer& m_commands;
+    KeptEncoders& m_kept;
+    Frame m_frame;
+    int m_imageWidth;
+    Targets m_targets;
+};
+
+} // namespace
+
+int margin(std::span<const GPUProgram::SpatialMark> marks, int width)
+{
+    // A mark's margin may already be the largest int (a radius no picture can use): saturate.
+    int64_t total = 0;
+    for (const GPUProgram::SpatialMark& mark : marks)
+        total = std::min<int64_t>(total + mark.margin(width), std::numeric_limits<int>::max());
+    return int(total);
+}
+
+std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const Pipelines& pipelines,
+                              const TexturePtr& input, const std::shared_ptr<Buffer>& program,
+                              std::span<const GPUProgram::SpatialMark> marks, const std::shared_ptr<Buffer>& tables,
+                              const TexturePtr& gamut, int imageWidth, PixelFormat format, std::optional<Place> place)
+{
+    const std::optional<int32_t> code = formatCode(format);
+    if (marks.empty() || !input || !program || !tables || !gamut || !code)
+        return std::nullopt;
+    const int width = int(input->width());
+    const int height = int(input->height());
+    const Place where = place.value_or(Place{0, 0, 1, 1, float(width), float(height)});
+
+    const auto kept = std::make_shared<KeptEncoders>();
+    commandBuffer.addCompletedHandler([kept](platform::gpu::CommandBuffer&) { kept->clear(); });
+
+    TexturePtr current = input;
+    int start = 0;
+    uint32_t first = 1;
+    Bracket bracket;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const GPUProgram::SpatialMark& mark = marks[i];
+        const std::optional<int32_t> inputCode = formatCode(current->format());
+        // A segment must start inside the op list.
+        if (!inputCode || start < 0 || size_t(start) * sizeof(float) >= program->length())
+            return std::nullopt;
+        const Frame frame{width, height, *code, *inputCode};
+        MarkPasses::Targets targets{makeTexture(*pipelines.device, frame), makeTexture(*pipelines.device, frame),
+                                    makeTexture(*pipelines.device, frame)};
+        if (!targets.segment || !targets.scratch || !targets.output)
+            return std::nullopt;
+        MarkPasses passes(pipelines, commandBuffer, *kept, frame, imageWidth, std::move(targets));
+        if (!passes.segment(current, program, start, tables, gamut, first, where))
+            return std::nullopt;
+        const TexturePtr& s = passes.segmentResult();
+        const float last = i + 1 == marks.size() ? 1.0f : 0.0f;
+        const TexturePtr result = std::visit(
+            Overloaded{
+                [&](const SharpenSettings& settings) { return passes.sharpen(s, settings, last); },
+                [&](const LocalContrastSettings& settings) { return passes.local(s, settings, last); },
+                [&](const NoiseSettings& settings) { return passes.denoise(s, settings, last); },
+                [&](const QualifierSettings& qualifier) {
+                    const std::optional<Bracket> opened = passes.keyMatte(s, qualifier);
+                    bracket = opened.value_or(Bracket{});
+                    return opened ? s : nullptr;
+                },
+                [&](const MatteFinesse& finesse) {
+                    const TexturePtr mixed = passes.keyMix(bracket, s, finesse, last);
+                    bracket = {};
+                    return mixed;
+                },
+            },
+            mark.kind);
+        if (!result)
+            return std::nullopt;
+        current = result;
+        start = mark.resume;
+        first = 0;
+    }
+    return Encoded{current, start};
+}
+
+} // namespace SpatialPasses

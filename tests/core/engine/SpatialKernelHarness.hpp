@@ -1,0 +1,233 @@
+#pragma once
+// Runs the spatial kernels of QuorinPro.cl on one backend: pictures in and out of textures, one
+// dispatch per call, and the comparison of two pictures with the worst difference in the message.
+
+#include "QuorinProCpuKernels.hpp"
+#include "TempDir.hpp"
+#include "engine/Picture.hpp"
+#include "gpu/Gpu.hpp"
+#include "paths/Paths.hpp"
+
+#include <Imath/half.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace spatial_test {
+
+using ColorEngine::Picture;
+using platform::gpu::Backend;
+using platform::gpu::PixelFormat;
+
+// The frame argument every spatial kernel takes last.
+struct Frame {
+    int width;
+    int height;
+    int format;
+    int inputFormat;
+};
+static_assert(sizeof(Frame) == 16);
+
+inline int formatCode(PixelFormat format) { return format == PixelFormat::rgba16Float ? 1 : 0; }
+
+inline std::string backendName(const ::testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::cpu ? "cpu" : "opencl";
+}
+
+// The device of the backend, or a failure when OpenCL is required and missing.
+inline std::shared_ptr<platform::gpu::Device> requiredDevice(Backend backend)
+{
+    auto device = platform::gpu::device(backend);
+    if (!device) {
+        const char* require = std::getenv("QUORIN_REQUIRE_OPENCL");
+        if (require && std::strcmp(require, "1") == 0)
+            ADD_FAILURE() << "no OpenCL device, and QUORIN_REQUIRE_OPENCL=1";
+    }
+    return device;
+}
+
+inline platform::gpu::KernelSource bundledSource()
+{
+    return {"QuorinPro.cl", testing_support::readFile(platform::paths::resource("QuorinPro.cl")),
+            &QuorinProCpuKernels()};
+}
+
+class Harness {
+public:
+    explicit Harness(std::shared_ptr<platform::gpu::Device> device)
+        : m_device(std::move(device))
+    {
+        std::string error;
+        m_library = m_device->makeLibrary(bundledSource(), error);
+        EXPECT_TRUE(m_library) << error;
+        m_queue = m_device->makeCommandQueue();
+    }
+
+    bool ready() const { return m_library && m_queue; }
+    platform::gpu::Device& device() { return *m_device; }
+    const std::shared_ptr<platform::gpu::Device>& devicePointer() const { return m_device; }
+    const std::shared_ptr<platform::gpu::Library>& library() const { return m_library; }
+    const std::shared_ptr<platform::gpu::CommandQueue>& queue() const { return m_queue; }
+
+    std::shared_ptr<platform::gpu::Texture> texture(int width, int height, PixelFormat format)
+    {
+        auto t = m_device->makeTexture(platform::gpu::TextureDescriptor::texture2D(
+            format, size_t(width), size_t(height), platform::gpu::StorageMode::shared));
+        EXPECT_TRUE(t);
+        return t;
+    }
+
+    std::shared_ptr<platform::gpu::Texture> upload(const Picture& picture, PixelFormat format = PixelFormat::rgba32Float)
+    {
+        auto t = texture(picture.width, picture.height, format);
+        if (format == PixelFormat::rgba16Float) {
+            std::vector<uint16_t> bits(picture.rgba.size());
+            for (size_t i = 0; i < bits.size(); ++i)
+                bits[i] = Imath::half(picture.rgba[i]).bits();
+            EXPECT_TRUE(t->replace(bits.data(), t->descriptor().bytesPerRow()));
+        } else {
+            EXPECT_TRUE(t->replace(picture.rgba.data(), t->descriptor().bytesPerRow()));
+        }
+        return t;
+    }
+
+    Picture download(const platform::gpu::Texture& t)
+    {
+        Picture picture(int(t.width()), int(t.height()));
+        if (t.format() == PixelFormat::rgba16Float) {
+            std::vector<uint16_t> bits(picture.rgba.size());
+            EXPECT_TRUE(t.getBytes(bits.data(), t.descriptor().bytesPerRow()));
+            for (size_t i = 0; i < bits.size(); ++i) {
+                Imath::half h;
+                h.setBits(bits[i]);
+                picture.rgba[i] = float(h);
+            }
+        } else {
+            EXPECT_TRUE(t.getBytes(picture.rgba.data(), t.descriptor().bytesPerRow()));
+        }
+        return picture;
+    }
+
+    std::shared_ptr<platform::gpu::ComputePipelineState> pipeline(const char* name)
+    {
+        auto function = m_library->makeFunction(name);
+        EXPECT_TRUE(function) << name;
+        if (!function)
+            return nullptr;
+        std::string error;
+        auto state = m_device->makeComputePipelineState(*function, error);
+        EXPECT_TRUE(state) << error;
+        return state;
+    }
+
+    // One dispatch of the kernel over width x height; the command buffer's error, empty on success.
+    template <class Bind>
+    std::string run(const char* kernel, int width, int height, Bind bind)
+    {
+        auto buffer = m_queue->makeCommandBuffer();
+        auto encoder = buffer->makeComputeCommandEncoder();
+        encoder->setComputePipelineState(pipeline(kernel));
+        bind(*encoder);
+        encoder->dispatchThreads({size_t(width), size_t(height), 1}, {16, 16, 1});
+        encoder->endEncoding();
+        buffer->commit();
+        buffer->waitUntilCompleted();
+        return buffer->status() == platform::gpu::CommandBuffer::Status::completed ? std::string() : buffer->error();
+    }
+
+    // A kernel of the usual shape over the first texture's size: textures at 0, 1, ..., then the
+    // parameters, then the frame.
+    template <class Parameters>
+    std::string pass(const char* kernel, std::initializer_list<std::shared_ptr<platform::gpu::Texture>> textures,
+                     const Parameters& parameters)
+    {
+        const platform::gpu::Texture& first = **textures.begin();
+        const Frame frame{int(first.width()), int(first.height()), formatCode(first.format()), formatCode(first.format())};
+        return run(kernel, frame.width, frame.height, [&](platform::gpu::ComputeCommandEncoder& e) {
+            unsigned index = 0;
+            for (const auto& t : textures)
+                e.setTexture(t, index++);
+            e.setValue(parameters, index);
+            e.setValue(frame, index + 1);
+        });
+    }
+
+private:
+    std::shared_ptr<platform::gpu::Device> m_device;
+    std::shared_ptr<platform::gpu::Library> m_library;
+    std::shared_ptr<platform::gpu::CommandQueue> m_queue;
+};
+
+// A test run on each backend with a harness of its device; skipped where OpenCL is missing and
+// not required.
+class OnEachBackend : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        auto device = requiredDevice(GetParam());
+        if (!device)
+            GTEST_SKIP() << "no OpenCL device";
+        m_harness.emplace(device);
+        ASSERT_TRUE(m_harness->ready());
+    }
+
+    Harness& h() { return *m_harness; }
+
+    std::optional<Harness> m_harness;
+};
+
+// Equal within `tolerance` x max(|expected|, 1) per component; the message names the worst one.
+inline ::testing::AssertionResult nearPictures(const Picture& actual, const Picture& expected, float tolerance)
+{
+    if (actual.width != expected.width || actual.height != expected.height)
+        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", expected "
+                                             << expected.width << "x" << expected.height;
+    float worst = 0;
+    size_t where = 0;
+    for (size_t i = 0; i < expected.rgba.size(); ++i) {
+        const float scale = std::max(std::fabs(expected.rgba[i]), 1.0f);
+        const float error = std::fabs(actual.rgba[i] - expected.rgba[i]) / scale;
+        if (!(error <= worst)) {
+            worst = error;
+            where = i;
+        }
+    }
+    if (worst <= tolerance)
+        return ::testing::AssertionSuccess();
+    const size_t pixel = where / 4;
+    return ::testing::AssertionFailure() << "worst error " << worst << " > tolerance " << tolerance << " at x "
+                                         << pixel % size_t(expected.width) << ", y " << pixel / size_t(expected.width)
+                                         << ", channel " << where % 4 << ": " << actual.rgba[where] << " vs "
+                                         << expected.rgba[where];
+}
+
+// Small test pictures: a vertical edge, a ramp, fixed pseudo-random noise and a varying alpha.
+inline Picture edgesAndNoise(int width, int height, float noise, unsigned seed = 7)
+{
+    Picture p(width, height);
+    unsigned state = seed;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24) - 0.5f;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float* px = p.pixel(x, y);
+            const float edge = x < width / 2 ? 0.15f : 0.7f;
+            const float ramp = float(y) / float(height);
+            px[0] = edge + 0.2f * ramp + noise * next();
+            px[1] = 0.5f * edge + 0.1f + noise * next();
+            px[2] = 0.9f - 0.6f * ramp + noise * next();
+            px[3] = 0.25f + 0.5f * float(x % 3) / 2.0f;
+        }
+    return p;
+}
+
+} // namespace spatial_test

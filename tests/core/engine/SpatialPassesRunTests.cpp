@@ -1,0 +1,349 @@
+// Whole grades through SpatialPasses::encode on both backends, against a CPU rendering of the same
+// steps, and a tile against the whole picture.
+
+#include "GradeBuilders.hpp"
+#include "SpatialKernelHarness.hpp"
+#include "engine/GPUProgram.hpp"
+#include "engine/GPUProgramKernels.hpp"
+#include "engine/GPUProgramTables.hpp"
+#include "engine/GaussianBlur.hpp"
+#include "engine/LocalContrast.hpp"
+#include "engine/NoiseReduction.hpp"
+#include "engine/PictureRows.hpp"
+#include "engine/Prepared.hpp"
+#include "engine/Sharpen.hpp"
+#include "engine/SpatialPasses.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace spatial_test;
+using ColorEngine::Prepared;
+using platform::gpu::Texture;
+
+// Sharpening with the radii of the whole picture's width (sharpen::apply takes the picture's own).
+Picture sharpenAt(const SharpenSettings& settings, const Picture& picture, int imageWidth)
+{
+    const std::array<double, 3> sigmas = ColorEngine::sharpen::sigmas(settings, imageWidth);
+    std::array<Picture, 3> levels;
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = ColorEngine::blur(picture, ColorEngine::gaussianWeights(sigmas[i]));
+    Picture out = picture;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const ColorEngine::FloatRGB rgb = ColorEngine::sharpen::combine(
+                settings, picture.rgb(x, y), levels[0].rgb(x, y), levels[1].rgb(x, y), levels[2].rgb(x, y));
+            std::copy(rgb.begin(), rgb.end(), out.pixel(x, y));
+        }
+    return out;
+}
+
+bool pictureStep(const Prepared::Step& step)
+{
+    if (const auto* begin = std::get_if<Prepared::KeyBegin>(&step))
+        return begin->qualifier.finesse && begin->qualifier.finesse->isActive();
+    return std::holds_alternative<SharpenSettings>(step) || std::holds_alternative<LocalContrastSettings>(step) ||
+           std::holds_alternative<NoiseSettings>(step);
+}
+
+// The steps of a prepared grade over a whole picture on the CPU: runs of colour steps per pixel at
+// its place, the neighbourhood corrections on the picture, and a qualifier bracket whose finesse is
+// active with its matte blurred as the picture paths do.
+Picture renderOnCpu(const Prepared& prepared, const Picture& input, int imageWidth)
+{
+    const std::vector<Prepared::Step>& steps = *prepared.steps();
+    Picture current = input;
+    Picture source;
+    Picture key;
+    std::optional<MatteFinesse> finesse;
+    auto perPixel = [&](auto f) {
+        ColorEngine::forEachRow(current.height, [&](int y) {
+            for (int x = 0; x < current.width; ++x)
+                f(x, y, current.pixel(x, y));
+        });
+    };
+    size_t i = 0;
+    while (i < steps.size()) {
+        const Prepared::Step& step = steps[i];
+        if (const auto* s = std::get_if<SharpenSettings>(&step)) {
+            current = sharpenAt(*s, current, imageWidth);
+        } else if (const auto* l = std::get_if<LocalContrastSettings>(&step)) {
+            current = ColorEngine::localContrast::apply(*l, current, imageWidth);
+        } else if (const auto* n = std::get_if<NoiseSettings>(&step)) {
+            current = ColorEngine::noiseReduction::apply(*n, current, imageWidth);
+        } else if (pictureStep(step)) {
+            const QualifierSettings& qualifier = std::get<Prepared::KeyBegin>(step).qualifier;
+            finesse = qualifier.finesse;
+            source = current;
+            key = Picture(current.width, current.height);
+            perPixel([&](int x, int y, float* px) {
+                std::fill_n(key.pixel(x, y), 4, float(qualifier.matte({px[0], px[1], px[2]})));
+            });
+            if (finesse->sigma(imageWidth) > 0.3)
+                key = ColorEngine::blur(key, ColorEngine::gaussianWeights(finesse->sigma(imageWidth)));
+        } else if (finesse && std::holds_alternative<Prepared::KeyEnd>(step)) {
+            perPixel([&](int x, int y, float* px) {
+                const double k = finesse->level(double(key.pixel(x, y)[0]));
+                for (int c = 0; c < 3; ++c)
+                    px[c] = float(source.pixel(x, y)[c] + (px[c] - source.pixel(x, y)[c]) * k);
+            });
+            finesse.reset();
+        } else {
+            size_t end = i + 1;
+            while (end < steps.size() && !pictureStep(steps[end]) &&
+                   !(finesse && std::holds_alternative<Prepared::KeyEnd>(steps[end])))
+                ++end;
+            const std::span<const Prepared::Step> run(steps.data() + i, end - i);
+            perPixel([&](int x, int y, float* px) {
+                const PicturePlace place{(x + 0.5) / current.width, (y + 0.5) / current.height,
+                                         double(current.width) / current.height};
+                const RGB rgb = prepared.runAll(run, {px[0], px[1], px[2]}, &place);
+                px[0] = float(rgb.x);
+                px[1] = float(rgb.y);
+                px[2] = float(rgb.z);
+            });
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+    return current;
+}
+
+Picture crop(const Picture& p, int x0, int y0, int width, int height)
+{
+    Picture out(width, height);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(p.pixel(x0, y0 + y), size_t(width) * 4, out.pixel(0, y));
+    return out;
+}
+
+Picture flipRows(const Picture& p)
+{
+    Picture out(p.width, p.height);
+    for (int y = 0; y < p.height; ++y)
+        std::copy_n(p.pixel(0, p.height - 1 - y), size_t(p.width) * 4, out.pixel(0, y));
+    return out;
+}
+
+// A grey-blue frame with a saturated orange patch, edges and some noise.
+Picture patchPicture(int width, int height)
+{
+    Picture p = edgesAndNoise(width, height, 0.04f);
+    for (int y = height / 4; y < height * 3 / 4; ++y)
+        for (int x = width / 3; x < width * 2 / 3; ++x) {
+            float* px = p.pixel(x, y);
+            px[0] = 0.85f + 0.1f * px[0];
+            px[1] = 0.35f + 0.1f * px[1];
+            px[2] = 0.08f;
+        }
+    return p;
+}
+
+// Keys the orange patch, with soft edges so that float and double keys agree.
+QualifierSettings orangeKey()
+{
+    QualifierSettings q;
+    q.hueCenter = 30;
+    q.hueWidth = 20;
+    q.hueSoft = 8;
+    q.satLow = 10;
+    q.satSoft = 6;
+    q.satHigh = 200;
+    q.satHighSoft = 10;
+    q.lumLow = 20;
+    q.lumSoft = 5;
+    return q;
+}
+
+Grade spatialGrade()
+{
+    using builders::stage;
+    Grade s = builders::withExposure(0.4);
+    s.qualifier = orangeKey();
+    s.qualifier->finesse = MatteFinesse{40, 10, 5, 5, 90};
+    s.noise = NoiseSettings{1, 25, 30, 0.8};
+    s.sharpen = SharpenSettings{0.8, 4, 1, 1, 0.5, 0.7, 0.002, 0.004, 1};
+    ResolvePrimaries primaries;
+    primaries.shadows = 35;
+    primaries.midDetail = 25;
+    s.primaries = primaries;
+    s.windows = WindowSettings{{PowerWindow()}, std::nullopt};
+    return builders::graded({builders::flow({Flow::qualifier, stage(CorrectionStage::exposure), Flow::noiseReduction,
+                                             Flow::sharpen, stage(CorrectionStage::wheels), Flow::window},
+                                            s)});
+}
+
+class SpatialPassesRun : public OnEachBackend {
+protected:
+    void SetUp() override
+    {
+        OnEachBackend::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_pipelines = SpatialPasses::pipelines(h().devicePointer());
+        ASSERT_TRUE(m_pipelines);
+        m_gamut = GPUProgram::gamutLUTTexture(h().device());
+        ASSERT_TRUE(m_gamut);
+    }
+
+    struct Buffers {
+        std::shared_ptr<platform::gpu::Buffer> program;
+        std::shared_ptr<platform::gpu::Buffer> tables;
+    };
+
+    Buffers buffers(const GPUProgram::CompiledWithMarks& compiled)
+    {
+        const std::vector<float> tables = GPUProgram::tables(compiled.slots);
+        return {h().device().makeBuffer(compiled.program.data(), compiled.program.size()),
+                h().device().makeBuffer(tables.data(), tables.size() * sizeof(float))};
+    }
+
+    // The passes, then (when `finish`) the rest of the op list per pixel from the resume position.
+    Picture run(const GPUProgram::CompiledWithMarks& compiled, const Picture& input, int imageWidth,
+                std::optional<SpatialPasses::Place> place, bool finish,
+                PixelFormat format = PixelFormat::rgba32Float)
+    {
+        const Buffers b = buffers(compiled);
+        auto commands = h().queue()->makeCommandBuffer();
+        const auto encoded = SpatialPasses::encode(*commands, *m_pipelines, h().upload(input, format), b.program, compiled.marks,
+                                                   b.tables, m_gamut, imageWidth, format, place);
+        EXPECT_TRUE(encoded);
+        if (!encoded)
+            return {};
+        commands->commit();
+        commands->waitUntilCompleted();
+        EXPECT_EQ(commands->status(), platform::gpu::CommandBuffer::Status::completed) << commands->error();
+        if (!finish || format != PixelFormat::rgba32Float)
+            return h().download(*encoded->texture);
+        auto out = h().texture(input.width, input.height, PixelFormat::rgba32Float);
+        const GPUProgram::Place rest{input.width, input.height, 0, 0, input.width, input.height, encoded->resume,
+                                     int(m_gamut->width())};
+        EXPECT_EQ(h().run("mirandelApply", input.width, input.height,
+                          [&](platform::gpu::ComputeCommandEncoder& e) {
+                              e.setTexture(encoded->texture, 0);
+                              e.setTexture(out, 1);
+                              e.setBuffer(b.tables, 0, 2);
+                              e.setBuffer(b.program, 0, 3);
+                              e.setTexture(m_gamut, 4);
+                              e.setValue(rest, 5);
+                          }),
+                  "");
+        return h().download(*out);
+    }
+
+    std::shared_ptr<const SpatialPasses::Pipelines> m_pipelines;
+    std::shared_ptr<Texture> m_gamut;
+};
+
+TEST_P(SpatialPassesRun, MatteKernelGivesTheQualifierKey)
+{
+    const Picture picture = patchPicture(30, 20);
+    const QualifierSettings qualifier = orangeKey();
+    const std::array<double, 12> values = qualifier.shaderParameters();
+    std::array<float, 12> parameters{};
+    std::transform(values.begin(), values.end(), parameters.begin(), [](double v) { return float(v); });
+    const auto buffer = h().device().makeBuffer(parameters.data(), sizeof parameters);
+    const auto source = h().upload(picture);
+    const auto matte = h().texture(picture.width, picture.height, PixelFormat::rgba32Float);
+    const Frame frame{picture.width, picture.height, 0, 0};
+    ASSERT_EQ(h().run("mirandelMatte", picture.width, picture.height,
+                      [&](platform::gpu::ComputeCommandEncoder& e) {
+                          e.setTexture(source, 0);
+                          e.setTexture(matte, 1);
+                          e.setBuffer(buffer, 0, 2);
+                          e.setValue(frame, 3);
+                      }),
+              "");
+    Picture expected(picture.width, picture.height);
+    double keyed = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const float* px = picture.pixel(x, y);
+            const double k = qualifier.matte({px[0], px[1], px[2]});
+            keyed += k;
+            std::fill_n(expected.pixel(x, y), 4, float(k));
+        }
+    EXPECT_GT(keyed, 50.0) << "the patch is keyed";
+    EXPECT_LT(keyed, 250.0) << "the background is not";
+    EXPECT_TRUE(nearPictures(h().download(*matte), expected, 1e-4f));
+}
+
+TEST_P(SpatialPassesRun, AWholeGradeMatchesTheCpuRendering)
+{
+    const Picture picture = patchPicture(48, 32);
+    struct Case {
+        const char* name;
+        Grade grade;
+    };
+    Grade sharpenOnly = builders::withExposure(-0.3);
+    sharpenOnly.sharpen = SharpenSettings{};
+    sharpenOnly.sharpen->size = 6;
+    const std::vector<Case> cases = {
+        {"exposure then sharpen",
+         builders::graded({builders::flow({builders::stage(CorrectionStage::exposure), Flow::sharpen}, sharpenOnly)})},
+        {"qualifier with finesse, noise, sharpen, local contrast and a window", spatialGrade()},
+    };
+    constexpr int imageWidth = 240;
+    for (const Case& c : cases) {
+        const Prepared prepared(c.grade);
+        const auto compiled = GPUProgram::compileWithMarks(prepared);
+        ASSERT_TRUE(compiled) << c.name;
+        ASSERT_FALSE(compiled->marks.empty()) << c.name;
+        const Picture gpu = run(*compiled, picture, imageWidth, std::nullopt, true);
+        const Picture cpu = renderOnCpu(prepared, picture, imageWidth);
+        EXPECT_TRUE(nearPictures(gpu, cpu, 2e-4f)) << c.name;
+    }
+}
+
+TEST_P(SpatialPassesRun, HalfFloatIntermediatesStayCloseToFloatOnes)
+{
+    const Picture picture = patchPicture(40, 24);
+    const Prepared prepared(spatialGrade());
+    const auto compiled = GPUProgram::compileWithMarks(prepared);
+    ASSERT_TRUE(compiled);
+    const Picture full = run(*compiled, picture, 200, std::nullopt, false);
+    const Picture half = run(*compiled, picture, 200, std::nullopt, false, PixelFormat::rgba16Float);
+    // Half-float rounding (about 5e-4) of the input and of every intermediate, raised by the sharpening and by the
+    // steep key at the patch's edge.
+    EXPECT_TRUE(nearPictures(half, full, 1.5e-2f));
+}
+
+TEST_P(SpatialPassesRun, ATileMatchesTheWholePicture)
+{
+    constexpr int width = 128;
+    constexpr int height = 80;
+    const Picture picture = patchPicture(width, height);
+    const Prepared prepared(spatialGrade());
+    const auto compiled = GPUProgram::compileWithMarks(prepared);
+    ASSERT_TRUE(compiled);
+    const Picture whole = run(*compiled, picture, width, std::nullopt, false);
+
+    // The tile [48, 80) x [30, 50), grown by the margin on each side.
+    const int margin = SpatialPasses::margin(compiled->marks, width);
+    ASSERT_GT(margin, 10);
+    const int x0 = 48 - margin;
+    const int y0 = 30 - margin;
+    const int w = 32 + 2 * margin;
+    const int th = 20 + 2 * margin;
+    ASSERT_GE(x0, 0);
+    ASSERT_GE(y0, 0);
+    ASSERT_LE(x0 + w, width);
+    ASSERT_LE(y0 + th, height);
+    const Picture expected = crop(whole, 48, 30, 32, 20);
+    const Picture tile = crop(picture, x0, y0, w, th);
+
+    const Picture upright = run(*compiled, tile, width, SpatialPasses::Place{float(x0), float(y0), 1, 1, width, height},
+                                false);
+    EXPECT_TRUE(nearPictures(crop(upright, margin, margin, 32, 20), expected, 1e-5f)) << "rows from the top";
+
+    // Rows from the bottom: texture row 0 is the tile's last picture row.
+    const Picture flipped = run(*compiled, flipRows(tile),
+                                width, SpatialPasses::Place{float(x0), float(y0 + th), 1, -1, width, height}, false);
+    EXPECT_TRUE(nearPictures(crop(flipRows(flipped), margin, margin, 32, 20), expected, 1e-5f)) << "rows from the bottom";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SpatialPassesRun, ::testing::Values(Backend::cpu, Backend::opencl), backendName);
+
+} // namespace
