@@ -77,14 +77,25 @@ struct Bracket {
     TexturePtr matte;
 };
 
-// Encoders kept until the command buffer has run: the CPU device's recorded dispatches read their
-// by-value arguments from the encoder that recorded them.
-using KeptEncoders = std::vector<std::shared_ptr<ComputeCommandEncoder>>;
+// The one compute encoder of a mark, ended however the mark's encoding ends.
+class MarkEncoder {
+public:
+    explicit MarkEncoder(platform::gpu::CommandBuffer& commands) : m_encoder(commands.makeComputeCommandEncoder()) {}
+    ~MarkEncoder()
+    {
+        if (m_encoder)
+            m_encoder->endEncoding();
+    }
+    MarkEncoder(const MarkEncoder&) = delete;
+    MarkEncoder& operator=(const MarkEncoder&) = delete;
 
-// The passes of one mark. Each dispatch has an encoder of its own: the OpenCL encoder hands every
-// argument bound so far to the next kernel, so a kernel with fewer parameters than the one before
-// it would be refused, and a by-value argument bound again would change an earlier dispatch's on
-// the CPU device.
+    ComputeCommandEncoder* get() const { return m_encoder.get(); }
+
+private:
+    std::shared_ptr<ComputeCommandEncoder> m_encoder;
+};
+
+// The passes of one mark, all through the mark's one encoder.
 class MarkPasses {
 public:
     // The segment result S, the scratch A and the pass output O of the mark.
@@ -94,11 +105,9 @@ public:
         TexturePtr output;
     };
 
-    MarkPasses(const Pipelines& pipelines, platform::gpu::CommandBuffer& commands, KeptEncoders& kept, Frame frame,
-               int imageWidth, Targets targets)
+    MarkPasses(const Pipelines& pipelines, ComputeCommandEncoder& encoder, Frame frame, int imageWidth, Targets targets)
         : m_pipelines(pipelines)
-        , m_commands(commands)
-        , m_kept(kept)
+        , m_encoder(encoder)
         , m_frame(frame)
         , m_imageWidth(imageWidth)
         , m_targets(std::move(targets))
@@ -231,22 +240,16 @@ private:
     TexturePtr texture() { return makeTexture(*m_pipelines.device, m_frame); }
 
     // One kernel over the frame: textures at positions 0, 1, ..., then the rest bound by `bind`.
-    // False when no encoder can be made.
     template <class Bind>
     bool dispatch(const std::shared_ptr<ComputePipelineState>& pipeline, std::initializer_list<TexturePtr> textures,
                   const Bind& bind)
     {
-        const std::shared_ptr<ComputeCommandEncoder> encoder = m_commands.makeComputeCommandEncoder();
-        if (!encoder)
-            return false;
-        m_kept.push_back(encoder);
-        encoder->setComputePipelineState(pipeline);
+        m_encoder.setComputePipelineState(pipeline);
         unsigned index = 0;
         for (const TexturePtr& t : textures)
-            encoder->setTexture(t, index++);
-        bind(*encoder);
-        encoder->dispatchThreads({size_t(m_frame.width), size_t(m_frame.height), 1}, kThreadgroup);
-        encoder->endEncoding();
+            m_encoder.setTexture(t, index++);
+        bind(m_encoder);
+        m_encoder.dispatchThreads({size_t(m_frame.width), size_t(m_frame.height), 1}, kThreadgroup);
         return true;
     }
 
@@ -275,8 +278,7 @@ private:
     }
 
     const Pipelines& m_pipelines;
-    platform::gpu::CommandBuffer& m_commands;
-    KeptEncoders& m_kept;
+    ComputeCommandEncoder& m_encoder;
     Frame m_frame;
     int m_imageWidth;
     Targets m_targets;
@@ -305,9 +307,6 @@ std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const
     const int height = int(input->height());
     const Place where = place.value_or(Place{0, 0, 1, 1, float(width), float(height)});
 
-    const auto kept = std::make_shared<KeptEncoders>();
-    commandBuffer.addCompletedHandler([kept](platform::gpu::CommandBuffer&) { kept->clear(); });
-
     TexturePtr current = input;
     int start = 0;
     uint32_t first = 1;
@@ -323,7 +322,10 @@ std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const
                                     makeTexture(*pipelines.device, frame)};
         if (!targets.segment || !targets.scratch || !targets.output)
             return std::nullopt;
-        MarkPasses passes(pipelines, commandBuffer, *kept, frame, imageWidth, std::move(targets));
+        const MarkEncoder encoder(commandBuffer);
+        if (!encoder.get())
+            return std::nullopt;
+        MarkPasses passes(pipelines, *encoder.get(), frame, imageWidth, std::move(targets));
         if (!passes.segment(current, program, start, tables, gamut, first, where))
             return std::nullopt;
         const TexturePtr& s = passes.segmentResult();

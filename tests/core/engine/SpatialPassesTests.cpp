@@ -197,7 +197,7 @@ TEST_F(SpatialPassesEncode, OneSharpenMarkRunsSegmentSixBlursAndSharpen)
     const std::vector<std::string> expected = {"mirandelSegment", "mirandelBlur", "mirandelBlur", "mirandelBlur",
                                                "mirandelBlur",    "mirandelBlur", "mirandelBlur", "mirandelSharpen"};
     ASSERT_EQ(kernels(log()), expected);
-    EXPECT_EQ(m_buffer.encoders, int(expected.size())) << "an encoder per dispatch";
+    EXPECT_EQ(m_buffer.encoders, 1) << "one encoder for the mark";
 
     const Dispatch& segment = log()[0];
     EXPECT_EQ(segment.at(0).texture, m_input);
@@ -340,11 +340,11 @@ TEST_F(SpatialPassesEncode, GivesNothingForNoMarksOrAKeyMixWithoutItsMatte)
     qualifier.finesse = MatteFinesse{2, 0, 0, 0, 100};
     EXPECT_TRUE(encode({SpatialMark{0, 64, qualifier}}));
     EXPECT_FALSE(encode({SpatialMark{64, 128, *qualifier.finesse}}));
-    // An encoder that cannot be made, in the middle of a sharpen pass.
+    // An encoder that cannot be made for the second mark: the first mark's passes stay encoded.
     m_buffer = RecordingCommandBuffer{};
-    m_buffer.refuseAfter = 3;
-    EXPECT_FALSE(encode({SpatialMark{0, 64, SharpenSettings{}}}));
-    EXPECT_EQ(m_buffer.dispatches.size(), 3u);
+    m_buffer.refuseAfter = 1;
+    EXPECT_FALSE(encode({SpatialMark{0, 64, SharpenSettings{}}, SpatialMark{64, 128, SharpenSettings{}}}));
+    EXPECT_EQ(m_buffer.dispatches.size(), 8u);
     m_buffer.refuseAfter = -1;
     // A resume beyond the op list.
     EXPECT_FALSE(encode({SpatialMark{0, 4096, SharpenSettings{}}, SpatialMark{4096, 4160, SharpenSettings{}}}));
