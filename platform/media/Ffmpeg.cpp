@@ -201,9 +201,13 @@ AudioTrack audioTrack(const AVStream& stream)
     return track;
 }
 
+// Where a file's time 0 lies in its timestamps. A QuickTime movie's timestamps are already its
+// timeline: an empty edit at its start shows the first frame that much later. Streams of other
+// containers start wherever they were cut, so their first timestamp is time 0.
 double originSeconds(const AVFormatContext& context)
 {
-    if (context.start_time == AV_NOPTS_VALUE || context.start_time <= 0)
+    const bool movie = context.iformat && std::string_view(context.iformat->name).starts_with("mov,");
+    if (movie || context.start_time == AV_NOPTS_VALUE || context.start_time <= 0)
         return 0.0;
     return static_cast<double>(context.start_time) / AV_TIME_BASE;
 }

@@ -86,8 +86,10 @@ Model modelOf(const AVPixFmtDescriptor& format, MatrixCoefficients matrix)
         return Model::rgb;
     if (format.nb_components <= 2)
         return Model::gray;
+    // The identity matrix needs a sample of each plane at every pixel; subsampled planes
+    // tagged with it are damaged tags, read as YUV.
     if (matrix == MatrixCoefficients::rgb)
-        return Model::rgb;
+        return format.log2_chroma_w == 0 && format.log2_chroma_h == 0 ? Model::rgb : Model::yuv;
     return matrix == MatrixCoefficients::ycgco ? Model::ycgco : Model::yuv;
 }
 
@@ -204,6 +206,8 @@ struct Layout {
     bool alpha = false;
     int alphaComponent = 3;
     int colourComponents = 3;
+    // Components that hold red, green and blue; YUV planes under the identity matrix hold G, B, R.
+    std::array<int, 3> rgbComponents = {0, 1, 2};
     std::array<Normaliser, 3> norm{};
     float alphaScale = 1.0f;
     float crToR = 0.0f, cbToB = 0.0f, cbToG = 0.0f, crToG = 0.0f;
@@ -222,6 +226,8 @@ Layout layoutOf(const AVFrame& frame, const AVPixFmtDescriptor& format, const Co
     layout.alpha = format.flags & AV_PIX_FMT_FLAG_ALPHA;
     layout.alphaComponent = format.nb_components - 1;
     layout.colourComponents = layout.model == Model::gray ? 1 : 3;
+    if (layout.model == Model::rgb && !(format.flags & AV_PIX_FMT_FLAG_RGB))
+        layout.rgbComponents = {2, 0, 1};
     for (int c = 0; c < layout.colourComponents; ++c)
         layout.norm[c] = normaliser(format.comp[c].depth, fullRange, c == 0, layout.model);
     if (layout.alpha)
@@ -255,14 +261,16 @@ public:
     {
         const Layout& l = m_layout;
         const int width = m_frame.width;
-        readRow(m_frame, m_format, 0, y, width, m_codes[0]);
         const bool subsampled = l.model == Model::yuv || l.model == Model::ycgco;
+        if (l.model == Model::rgb) {
+            for (int c = 0; c < 3; ++c)
+                readRow(m_frame, m_format, l.rgbComponents[c], y, width, m_codes[c]);
+        } else {
+            readRow(m_frame, m_format, 0, y, width, m_codes[0]);
+        }
         if (subsampled) {
             chromaRow(1, y, m_u);
             chromaRow(2, y, m_v);
-        } else if (l.model == Model::rgb) {
-            readRow(m_frame, m_format, 1, y, width, m_codes[1]);
-            readRow(m_frame, m_format, 2, y, width, m_codes[2]);
         }
         if (l.alpha)
             readRow(m_frame, m_format, l.alphaComponent, y, width, m_codes[3]);

@@ -340,6 +340,59 @@ TEST(FrameReader, ChromaIsInterpolatedBetweenItsSamples)
     }
 }
 
+// A picture stored in YUV planes but tagged with the identity matrix holds green, blue and red
+// in its three planes, in that order.
+TEST(FrameReader, IdentityMatrixPlanesAreGreenBlueRed)
+{
+    const TempDir dir;
+    const struct {
+        const char* name;
+        int g, b, r; // the three planes' codes
+    } cases[] = {{"red", 0, 0, 255}, {"green", 255, 0, 0}, {"blue", 0, 255, 0}};
+    for (const auto& c : cases) {
+        const auto file = dir / (std::string(c.name) + ".mkv");
+        ffmpeg({"-f", "lavfi", "-i",
+                "nullsrc=s=16x8,format=yuv444p,geq=lum=" + std::to_string(c.g) + ":cb=" + std::to_string(c.b) +
+                    ":cr=" + std::to_string(c.r),
+                "-frames:v", "1", "-c:v", "ffv1", "-colorspace", "rgb", "-color_range", "pc", file.string()});
+        FrameReader reader(file);
+        const auto image = reader.frame(at(0.0)).image;
+        const float* p = image.pixel(3, 3);
+        EXPECT_NEAR(p[0], c.r / 255.0f, 1e-5f) << c.name;
+        EXPECT_NEAR(p[1], c.g / 255.0f, 1e-5f) << c.name;
+        EXPECT_NEAR(p[2], c.b / 255.0f, 1e-5f) << c.name;
+    }
+    // Subsampled planes cannot hold G, B and R at every pixel: the tag is wrong, the planes YUV.
+    const auto subsampled = dir / "subsampled.mkv";
+    ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=16x8,format=yuv420p,geq=lum=200:cb=128:cr=128", "-frames:v", "1",
+            "-c:v", "ffv1", "-colorspace", "rgb", "-color_range", "pc", subsampled.string()});
+    FrameReader reader(subsampled);
+    const auto image = reader.frame(at(0.0)).image;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(image.pixel(3, 3)[c], 200.0f / 255.0f, 1e-5f) << c;
+}
+
+// A movie whose edit list starts with an empty edit shows its first frame that much later: times
+// are the movie's, not the first frame's.
+TEST(FrameReader, EmptyEditDelaysTheFirstFrame)
+{
+    const TempDir dir;
+    const auto file = dir / "delayed.mp4";
+    ffmpeg({"-itsoffset", "0.5", "-i", testClip(TestClip::h264).string(), "-c", "copy", file.string()});
+    const double d = 1.0 / kH264Rate;
+    const struct {
+        double seconds;
+        int frame;
+        double time;
+    } cases[] = {{0.2, 0, 0.5}, {0.5, 0, 0.5}, {1.0, 12, 0.5 + 12 * d}, {0.5 + 49 * d, 49, 0.5 + 49 * d}};
+    for (const auto& c : cases) {
+        FrameReader reader(file);
+        const auto frame = reader.frame(at(c.seconds));
+        EXPECT_EQ(h264FrameNumber(frame.image.pixel(80, 45)[0]), c.frame) << "at " << c.seconds;
+        EXPECT_NEAR(frame.time, c.time, 1e-3) << "at " << c.seconds;
+    }
+}
+
 TEST(FrameReader, AlphaIsPremultiplied)
 {
     // ProRes 4444 with a half-transparent picture, decoded at 12 bits.
