@@ -393,6 +393,41 @@ TEST(FrameReader, EmptyEditDelaysTheFirstFrame)
     }
 }
 
+// Floating-point pictures (OpenEXR) keep their values: above 1, below 0 and at full precision.
+TEST(FrameReader, FloatPicturesKeepTheirValues)
+{
+    const TempDir dir;
+    const auto planes = [](std::initializer_list<float> values) {
+        std::string bytes;
+        for (const float value : values)
+            for (int i = 0; i < 16; ++i)
+                bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return bytes;
+    };
+    const struct {
+        const char* layout;
+        std::string planes; // in the layout's plane order: G, B, R, A or grey
+        float r, g, b, a;
+    } cases[] = {
+        {"gbrpf32le", planes({0.25f, 0.123456f, 2.5f}), 2.5f, 0.25f, 0.123456f, 1.0f},
+        {"gbrapf32le", planes({0.25f, -0.125f, 3.0f, 0.5f}), 1.5f, 0.125f, -0.0625f, 0.5f},
+        {"grayf32le", planes({4.0f}), 4.0f, 4.0f, 4.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        const auto raw = dir / (std::string(c.layout) + ".raw");
+        std::ofstream(raw, std::ios::binary) << c.planes;
+        const auto file = dir / (std::string(c.layout) + ".exr");
+        ffmpeg({"-f", "rawvideo", "-pix_fmt", c.layout, "-s", "4x4", "-i", raw.string(), "-frames:v", "1", "-c:v",
+                "exr", file.string()});
+        FrameReader reader(file);
+        const float* p = reader.frame(at(0.0)).image.pixel(2, 1);
+        EXPECT_FLOAT_EQ(p[0], c.r) << c.layout;
+        EXPECT_FLOAT_EQ(p[1], c.g) << c.layout;
+        EXPECT_FLOAT_EQ(p[2], c.b) << c.layout;
+        EXPECT_FLOAT_EQ(p[3], c.a) << c.layout;
+    }
+}
+
 TEST(FrameReader, AlphaIsPremultiplied)
 {
     // ProRes 4444 with a half-transparent picture, decoded at 12 bits.
