@@ -128,6 +128,13 @@ std::string chromaOf(const AVPixFmtDescriptor* format)
     return {};
 }
 
+// Demuxers of single pictures and image sequences.
+bool isImageFormat(const AVInputFormat& format)
+{
+    const std::string_view name = format.name;
+    return name.starts_with("image") || name.ends_with("_pipe");
+}
+
 DisplayTransform transformOf(const AVStream& stream)
 {
     std::size_t size = 0;
@@ -180,6 +187,8 @@ VideoTrack videoTrack(const AVFormatContext& context, const AVStream& stream)
         track.color.fullRange = true;
     else if (parameters.color_range == AVCOL_RANGE_MPEG)
         track.color.fullRange = false;
+    else if (context.iformat && isImageFormat(*context.iformat))
+        track.color.fullRange = true; // a still's codes span the full range unless it says otherwise
     if (parameters.extradata && parameters.extradata_size > 0)
         track.extradata.assign(parameters.extradata, parameters.extradata + parameters.extradata_size);
     track.duration = seconds(stream.duration, stream.time_base);

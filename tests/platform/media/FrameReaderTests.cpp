@@ -420,11 +420,34 @@ TEST(FrameReader, FloatPicturesKeepTheirValues)
         ffmpeg({"-f", "rawvideo", "-pix_fmt", c.layout, "-s", "4x4", "-i", raw.string(), "-frames:v", "1", "-c:v",
                 "exr", file.string()});
         FrameReader reader(file);
-        const float* p = reader.frame(at(0.0)).image.pixel(2, 1);
+        const auto image = reader.frame(at(0.0)).image;
+        const float* p = image.pixel(2, 1);
         EXPECT_FLOAT_EQ(p[0], c.r) << c.layout;
         EXPECT_FLOAT_EQ(p[1], c.g) << c.layout;
         EXPECT_FLOAT_EQ(p[2], c.b) << c.layout;
         EXPECT_FLOAT_EQ(p[3], c.a) << c.layout;
+    }
+}
+
+// Still pictures hold full-range code values, grey ones included, unless they say otherwise.
+TEST(FrameReader, GreyStillsAreFullRange)
+{
+    const TempDir dir;
+    const struct {
+        const char* name;
+        const char* layout;
+    } cases[] = {{"grey.tiff", "gray"}, {"grey16.tiff", "gray16le"}, {"grey.dpx", "gray"}, {"grey.png", "gray"},
+                 {"rgb.tiff", "rgb24"}};
+    for (const auto& c : cases) {
+        const auto file = dir / c.name;
+        ffmpeg({"-f", "lavfi", "-i", "color=c=0x808080:s=4x4", "-vf", std::string("format=") + c.layout,
+                "-frames:v", "1", file.string()});
+        FrameReader reader(file);
+        const auto image = reader.frame(at(0.0)).image;
+        const float* p = image.pixel(1, 1);
+        for (int channel = 0; channel < 3; ++channel)
+            // The ffmpeg program widens grey 128 to 16 bits as 32788; video range would read 0.511.
+            EXPECT_NEAR(p[channel], 128.0f / 255.0f, 2e-3f) << c.name << " channel " << channel;
     }
 }
 
