@@ -169,10 +169,11 @@ VideoTrack videoTrack(const AVFormatContext& context, const AVStream& stream)
     if (aspect.num > 0 && aspect.den > 0)
         track.pixelAspect = av_q2d(aspect);
     track.transform = transformOf(stream);
+    const bool still = context.iformat && isImageFormat(*context.iformat);
     AVRational rate = stream.avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0)
         rate = stream.r_frame_rate;
-    if (rate.num > 0 && rate.den > 0)
+    if (rate.num > 0 && rate.den > 0 && !still) // a picture demuxer's rate is its default, not the file's
         track.frameRate = av_q2d(rate);
     track.dataRate = parameters.bit_rate > 0 ? static_cast<double>(parameters.bit_rate) : 0.0;
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters.format));
@@ -187,7 +188,7 @@ VideoTrack videoTrack(const AVFormatContext& context, const AVStream& stream)
         track.color.fullRange = true;
     else if (parameters.color_range == AVCOL_RANGE_MPEG)
         track.color.fullRange = false;
-    else if (context.iformat && isImageFormat(*context.iformat))
+    else if (still)
         track.color.fullRange = true; // a still's codes span the full range unless it says otherwise
     if (parameters.extradata && parameters.extradata_size > 0)
         track.extradata.assign(parameters.extradata, parameters.extradata + parameters.extradata_size);
