@@ -84,10 +84,11 @@ TEST(FormatDescription, HevcConfigurationOfAnyVersion)
         const auto extensions = formatDescription(track).extensions;
         const bool hasAtom = extensions && extensions->contains(extension::sampleDescriptionExtensionAtoms);
         EXPECT_EQ(hasAtom, c.atom) << c.what;
-        if (hasAtom)
+        if (hasAtom) {
             EXPECT_EQ(std::get<ExtensionAtoms>(extensions->at(extension::sampleDescriptionExtensionAtoms)),
                       (ExtensionAtoms{{"hvcC", c.extradata}}))
                 << c.what;
+        }
     }
 }
 
