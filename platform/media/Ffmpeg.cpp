@@ -128,6 +128,13 @@ std::string chromaOf(const AVPixFmtDescriptor* format)
     return {};
 }
 
+// Demuxers of single pictures and image sequences.
+bool isImageFormat(const AVInputFormat& format)
+{
+    const std::string_view name = format.name;
+    return name.starts_with("image") || name.ends_with("_pipe");
+}
+
 DisplayTransform transformOf(const AVStream& stream)
 {
     std::size_t size = 0;
@@ -162,10 +169,11 @@ VideoTrack videoTrack(const AVFormatContext& context, const AVStream& stream)
     if (aspect.num > 0 && aspect.den > 0)
         track.pixelAspect = av_q2d(aspect);
     track.transform = transformOf(stream);
+    const bool still = context.iformat && isImageFormat(*context.iformat);
     AVRational rate = stream.avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0)
         rate = stream.r_frame_rate;
-    if (rate.num > 0 && rate.den > 0)
+    if (rate.num > 0 && rate.den > 0 && !still) // a picture demuxer's rate is its default, not the file's
         track.frameRate = av_q2d(rate);
     track.dataRate = parameters.bit_rate > 0 ? static_cast<double>(parameters.bit_rate) : 0.0;
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters.format));
@@ -180,6 +188,8 @@ VideoTrack videoTrack(const AVFormatContext& context, const AVStream& stream)
         track.color.fullRange = true;
     else if (parameters.color_range == AVCOL_RANGE_MPEG)
         track.color.fullRange = false;
+    else if (still)
+        track.color.fullRange = true; // a still's codes span the full range unless it says otherwise
     if (parameters.extradata && parameters.extradata_size > 0)
         track.extradata.assign(parameters.extradata, parameters.extradata + parameters.extradata_size);
     track.duration = seconds(stream.duration, stream.time_base);
@@ -201,9 +211,13 @@ AudioTrack audioTrack(const AVStream& stream)
     return track;
 }
 
+// Where a file's time 0 lies in its timestamps. A QuickTime movie's timestamps are already its
+// timeline: an empty edit at its start shows the first frame that much later. Streams of other
+// containers start wherever they were cut, so their first timestamp is time 0.
 double originSeconds(const AVFormatContext& context)
 {
-    if (context.start_time == AV_NOPTS_VALUE || context.start_time <= 0)
+    const bool movie = context.iformat && std::string_view(context.iformat->name).starts_with("mov,");
+    if (movie || context.start_time == AV_NOPTS_VALUE || context.start_time <= 0)
         return 0.0;
     return static_cast<double>(context.start_time) / AV_TIME_BASE;
 }

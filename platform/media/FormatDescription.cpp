@@ -83,14 +83,15 @@ std::optional<std::string> matrixName(MatrixCoefficients value)
     }
 }
 
-// avcC and hvcC records both start with version 1; an Annex B header (start codes) is no atom.
+// An avcC record starts with version 1. An hvcC record may also have version 0 (early files);
+// only a start code marks Annex B parameter sets, which are no atom.
 std::optional<std::string> configurationAtom(const VideoTrack& track)
 {
-    if (track.extradata.empty() || track.extradata[0] != 1)
-        return std::nullopt;
-    if (track.codec == "h264" && track.extradata.size() >= 7)
+    const Bytes& b = track.extradata;
+    if (track.codec == "h264" && b.size() >= 7 && b[0] == 1)
         return "avcC";
-    if (track.codec == "hevc" && track.extradata.size() >= 23)
+    const bool startCode = b.size() >= 3 && b[0] == 0 && b[1] == 0 && b[2] <= 1;
+    if (track.codec == "hevc" && b.size() >= 23 && !startCode)
         return "hvcC";
     return std::nullopt;
 }

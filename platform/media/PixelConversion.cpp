@@ -86,8 +86,10 @@ Model modelOf(const AVPixFmtDescriptor& format, MatrixCoefficients matrix)
         return Model::rgb;
     if (format.nb_components <= 2)
         return Model::gray;
+    // The identity matrix needs a sample of each plane at every pixel; subsampled planes
+    // tagged with it are damaged tags, read as YUV.
     if (matrix == MatrixCoefficients::rgb)
-        return Model::rgb;
+        return format.log2_chroma_w == 0 && format.log2_chroma_h == 0 ? Model::rgb : Model::yuv;
     return matrix == MatrixCoefficients::ycgco ? Model::ycgco : Model::yuv;
 }
 
@@ -204,6 +206,8 @@ struct Layout {
     bool alpha = false;
     int alphaComponent = 3;
     int colourComponents = 3;
+    // Components that hold red, green and blue; YUV planes under the identity matrix hold G, B, R.
+    std::array<int, 3> rgbComponents = {0, 1, 2};
     std::array<Normaliser, 3> norm{};
     float alphaScale = 1.0f;
     float crToR = 0.0f, cbToB = 0.0f, cbToG = 0.0f, crToG = 0.0f;
@@ -222,6 +226,8 @@ Layout layoutOf(const AVFrame& frame, const AVPixFmtDescriptor& format, const Co
     layout.alpha = format.flags & AV_PIX_FMT_FLAG_ALPHA;
     layout.alphaComponent = format.nb_components - 1;
     layout.colourComponents = layout.model == Model::gray ? 1 : 3;
+    if (layout.model == Model::rgb && !(format.flags & AV_PIX_FMT_FLAG_RGB))
+        layout.rgbComponents = {2, 0, 1};
     for (int c = 0; c < layout.colourComponents; ++c)
         layout.norm[c] = normaliser(format.comp[c].depth, fullRange, c == 0, layout.model);
     if (layout.alpha)
@@ -255,14 +261,16 @@ public:
     {
         const Layout& l = m_layout;
         const int width = m_frame.width;
-        readRow(m_frame, m_format, 0, y, width, m_codes[0]);
         const bool subsampled = l.model == Model::yuv || l.model == Model::ycgco;
+        if (l.model == Model::rgb) {
+            for (int c = 0; c < 3; ++c)
+                readRow(m_frame, m_format, l.rgbComponents[c], y, width, m_codes[c]);
+        } else {
+            readRow(m_frame, m_format, 0, y, width, m_codes[0]);
+        }
         if (subsampled) {
             chromaRow(1, y, m_u);
             chromaRow(2, y, m_v);
-        } else if (l.model == Model::rgb) {
-            readRow(m_frame, m_format, 1, y, width, m_codes[1]);
-            readRow(m_frame, m_format, 2, y, width, m_codes[2]);
         }
         if (l.alpha)
             readRow(m_frame, m_format, l.alphaComponent, y, width, m_codes[3]);
@@ -345,15 +353,63 @@ Image convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, cons
     return image;
 }
 
+// 32-bit float components, planar or packed, in either byte order.
+bool singleFloat(const AVPixFmtDescriptor& format)
+{
+    if (!(format.flags & AV_PIX_FMT_FLAG_FLOAT) || (format.flags & AV_PIX_FMT_FLAG_BITSTREAM))
+        return false;
+    const bool colour = (format.flags & AV_PIX_FMT_FLAG_RGB) || format.nb_components <= 2;
+    for (int c = 0; c < format.nb_components; ++c)
+        if (format.comp[c].depth != 32 || format.comp[c].shift != 0)
+            return false;
+    return colour && format.nb_components > 0;
+}
+
+// Float pictures are scene values: read as they are, above 1 and below 0 included.
+Image convertFloat(const AVFrame& frame, const AVPixFmtDescriptor& format)
+{
+    const bool swap = (format.flags & AV_PIX_FMT_FLAG_BE) ? std::endian::native == std::endian::little
+                                                          : std::endian::native == std::endian::big;
+    const bool alpha = format.flags & AV_PIX_FMT_FLAG_ALPHA;
+    const bool gray = format.nb_components <= 2;
+    const auto sample = [&](int component, int x, int y) {
+        const AVComponentDescriptor& c = format.comp[component];
+        const std::uint8_t* at = frame.data[c.plane] + static_cast<std::ptrdiff_t>(y) * frame.linesize[c.plane] +
+                                 c.offset + static_cast<std::ptrdiff_t>(x) * c.step;
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, at, sizeof bits);
+        if (swap)
+            bits = __builtin_bswap32(bits);
+        return std::bit_cast<float>(bits);
+    };
+    Image image;
+    image.width = frame.width;
+    image.height = frame.height;
+    image.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
+    float* out = image.rgba.data();
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x, out += 4) {
+            const float a = alpha ? sample(format.nb_components - 1, x, y) : 1.0f;
+            const float r = sample(0, x, y);
+            const float g = gray ? r : sample(1, x, y);
+            const float b = gray ? r : sample(2, x, y);
+            out[0] = r * a;
+            out[1] = g * a;
+            out[2] = b * a;
+            out[3] = a;
+        }
+    }
+    return image;
+}
+
 struct ScalerFreer {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
 
-// Float, palette and Bayer formats go through swscale into an RGB format of full precision.
-std::optional<Image> convertThroughScaler(const AVFrame& frame, const AVPixFmtDescriptor& format)
+// Palette and Bayer formats (and half floats) go through swscale into 16-bit RGBA.
+std::optional<Image> convertThroughScaler(const AVFrame& frame)
 {
-    const bool floating = format.flags & AV_PIX_FMT_FLAG_FLOAT;
-    const AVPixelFormat target = floating ? AV_PIX_FMT_GBRAPF32LE : AV_PIX_FMT_RGBA64LE;
+    const AVPixelFormat target = AV_PIX_FMT_RGBA64LE;
     std::unique_ptr<SwsContext, ScalerFreer> scaler(
         sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
                        frame.height, target, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
@@ -375,17 +431,10 @@ std::optional<Image> convertThroughScaler(const AVFrame& frame, const AVPixFmtDe
         float* out = image.rgba.data() + static_cast<std::size_t>(y) * frame.width * 4;
         for (int x = 0; x < frame.width; ++x, out += 4) {
             float rgba[4] = {};
-            if (floating) {
-                // Planes of GBRAP: 0 = G, 1 = B, 2 = R, 3 = A.
-                constexpr int kPlaneOf[4] = {2, 0, 1, 3};
-                for (int c = 0; c < 4; ++c)
-                    std::memcpy(&rgba[c], planes[kPlaneOf[c]] + static_cast<std::ptrdiff_t>(y) * strides[kPlaneOf[c]] + x * 4, 4);
-            } else {
-                for (int c = 0; c < 4; ++c) {
-                    std::uint16_t word = 0;
-                    std::memcpy(&word, planes[0] + static_cast<std::ptrdiff_t>(y) * strides[0] + x * 8 + c * 2, 2);
-                    rgba[c] = static_cast<float>(word) / 65535.0f;
-                }
+            for (int c = 0; c < 4; ++c) {
+                std::uint16_t word = 0;
+                std::memcpy(&word, planes[0] + static_cast<std::ptrdiff_t>(y) * strides[0] + x * 8 + c * 2, 2);
+                rgba[c] = static_cast<float>(word) / 65535.0f;
             }
             for (int c = 0; c < 3; ++c)
                 out[c] = rgba[c] * rgba[3];
@@ -431,8 +480,10 @@ std::optional<Image> toImage(const AVFrame& frame, const ColorTags& fileTags, do
     std::optional<Image> image;
     if (readable(*format))
         image = convertDirect(frame, *format, fileTags);
+    else if (singleFloat(*format))
+        image = convertFloat(frame, *format);
     else if (!(format->flags & AV_PIX_FMT_FLAG_HWACCEL))
-        image = convertThroughScaler(frame, *format);
+        image = convertThroughScaler(frame);
     if (image) {
         const AVRational aspect = frame.sample_aspect_ratio;
         image->pixelAspect = aspect.num > 0 && aspect.den > 0 ? av_q2d(aspect) : pixelAspect;

@@ -283,6 +283,22 @@ TEST(ClipMediaInfo, ClipsWithoutReadableMedia)
     EXPECT_EQ(valueOf(garbage, "File size"), "11 bytes");
 }
 
+// A still picture has no frame rate: none is shown and time codes count at 30.
+TEST(ClipMediaInfo, StillPictureClip)
+{
+    const TempDir dir;
+    const auto file = dir / "still.png";
+    ffmpeg({"-f", "lavfi", "-i", "color=c=gray:s=8x4", "-frames:v", "1", file.string()});
+    ClipRecord clip = clipOf(file);
+    clip.timelineStart = 1.5;
+    const Rows rows = ClipMediaInfo::readRows(clip);
+    const std::vector<std::string> titles = {"Name",       "File",           "Container", "Codec",   "Bit depth",
+                                             "Resolution", "Timeline start", "File size", "Location"};
+    EXPECT_EQ(titlesOf(rows), titles);
+    EXPECT_EQ(valueOf(rows, "Resolution"), "8 \u00D7 4");
+    EXPECT_EQ(valueOf(rows, "Timeline start"), "00:00:01:15");
+}
+
 TEST(ClipMediaInfo, FileSizes)
 {
     const TempDir dir;

@@ -60,6 +60,38 @@ TEST(FormatDescription, Extensions)
     EXPECT_EQ(formatDescription(other).extensions, depthOnly);
 }
 
+// Early HEVC files carry their configuration record with version 0; only start codes mark Annex B.
+TEST(FormatDescription, HevcConfigurationOfAnyVersion)
+{
+    const auto record = [](std::vector<std::uint8_t> head) {
+        head.resize(23, 0xF0);
+        return head;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> extradata;
+        bool atom;
+    } cases[] = {
+        {"version 1", record({1, 0x22}), true},
+        {"version 0", record({0, 0x22}), true},
+        {"four-byte start code", record({0, 0, 0, 1, 0x40}), false},
+        {"three-byte start code", record({0, 0, 1, 0x40}), false},
+        {"too short", {1, 0x22, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        VideoTrack track = trackOf("hevc");
+        track.extradata = c.extradata;
+        const auto extensions = formatDescription(track).extensions;
+        const bool hasAtom = extensions && extensions->contains(extension::sampleDescriptionExtensionAtoms);
+        EXPECT_EQ(hasAtom, c.atom) << c.what;
+        if (hasAtom) {
+            EXPECT_EQ(std::get<ExtensionAtoms>(extensions->at(extension::sampleDescriptionExtensionAtoms)),
+                      (ExtensionAtoms{{"hvcC", c.extradata}}))
+                << c.what;
+        }
+    }
+}
+
 TEST(FormatDescription, SoundHasABasicDescription)
 {
     AudioTrack track;

@@ -340,6 +340,117 @@ TEST(FrameReader, ChromaIsInterpolatedBetweenItsSamples)
     }
 }
 
+// A picture stored in YUV planes but tagged with the identity matrix holds green, blue and red
+// in its three planes, in that order.
+TEST(FrameReader, IdentityMatrixPlanesAreGreenBlueRed)
+{
+    const TempDir dir;
+    const struct {
+        const char* name;
+        int g, b, r; // the three planes' codes
+    } cases[] = {{"red", 0, 0, 255}, {"green", 255, 0, 0}, {"blue", 0, 255, 0}};
+    for (const auto& c : cases) {
+        const auto file = dir / (std::string(c.name) + ".mkv");
+        ffmpeg({"-f", "lavfi", "-i",
+                "nullsrc=s=16x8,format=yuv444p,geq=lum=" + std::to_string(c.g) + ":cb=" + std::to_string(c.b) +
+                    ":cr=" + std::to_string(c.r),
+                "-frames:v", "1", "-c:v", "ffv1", "-colorspace", "rgb", "-color_range", "pc", file.string()});
+        FrameReader reader(file);
+        const auto image = reader.frame(at(0.0)).image;
+        const float* p = image.pixel(3, 3);
+        EXPECT_NEAR(p[0], c.r / 255.0f, 1e-5f) << c.name;
+        EXPECT_NEAR(p[1], c.g / 255.0f, 1e-5f) << c.name;
+        EXPECT_NEAR(p[2], c.b / 255.0f, 1e-5f) << c.name;
+    }
+    // Subsampled planes cannot hold G, B and R at every pixel: the tag is wrong, the planes YUV.
+    const auto subsampled = dir / "subsampled.mkv";
+    ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=16x8,format=yuv420p,geq=lum=200:cb=128:cr=128", "-frames:v", "1",
+            "-c:v", "ffv1", "-colorspace", "rgb", "-color_range", "pc", subsampled.string()});
+    FrameReader reader(subsampled);
+    const auto image = reader.frame(at(0.0)).image;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(image.pixel(3, 3)[c], 200.0f / 255.0f, 1e-5f) << c;
+}
+
+// A movie whose edit list starts with an empty edit shows its first frame that much later: times
+// are the movie's, not the first frame's.
+TEST(FrameReader, EmptyEditDelaysTheFirstFrame)
+{
+    const TempDir dir;
+    const auto file = dir / "delayed.mp4";
+    ffmpeg({"-itsoffset", "0.5", "-i", testClip(TestClip::h264).string(), "-c", "copy", file.string()});
+    const double d = 1.0 / kH264Rate;
+    const struct {
+        double seconds;
+        int frame;
+        double time;
+    } cases[] = {{0.2, 0, 0.5}, {0.5, 0, 0.5}, {1.0, 12, 0.5 + 12 * d}, {0.5 + 49 * d, 49, 0.5 + 49 * d}};
+    for (const auto& c : cases) {
+        FrameReader reader(file);
+        const auto frame = reader.frame(at(c.seconds));
+        EXPECT_EQ(h264FrameNumber(frame.image.pixel(80, 45)[0]), c.frame) << "at " << c.seconds;
+        EXPECT_NEAR(frame.time, c.time, 1e-3) << "at " << c.seconds;
+    }
+}
+
+// Floating-point pictures (OpenEXR) keep their values: above 1, below 0 and at full precision.
+TEST(FrameReader, FloatPicturesKeepTheirValues)
+{
+    const TempDir dir;
+    const auto planes = [](std::initializer_list<float> values) {
+        std::string bytes;
+        for (const float value : values)
+            for (int i = 0; i < 16; ++i)
+                bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return bytes;
+    };
+    const struct {
+        const char* layout;
+        std::string planes; // in the layout's plane order: G, B, R, A or grey
+        float r, g, b, a;
+    } cases[] = {
+        {"gbrpf32le", planes({0.25f, 0.123456f, 2.5f}), 2.5f, 0.25f, 0.123456f, 1.0f},
+        {"gbrapf32le", planes({0.25f, -0.125f, 3.0f, 0.5f}), 1.5f, 0.125f, -0.0625f, 0.5f},
+        {"grayf32le", planes({4.0f}), 4.0f, 4.0f, 4.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        const auto raw = dir / (std::string(c.layout) + ".raw");
+        std::ofstream(raw, std::ios::binary) << c.planes;
+        const auto file = dir / (std::string(c.layout) + ".exr");
+        ffmpeg({"-f", "rawvideo", "-pix_fmt", c.layout, "-s", "4x4", "-i", raw.string(), "-frames:v", "1", "-c:v",
+                "exr", file.string()});
+        FrameReader reader(file);
+        const auto image = reader.frame(at(0.0)).image;
+        const float* p = image.pixel(2, 1);
+        EXPECT_FLOAT_EQ(p[0], c.r) << c.layout;
+        EXPECT_FLOAT_EQ(p[1], c.g) << c.layout;
+        EXPECT_FLOAT_EQ(p[2], c.b) << c.layout;
+        EXPECT_FLOAT_EQ(p[3], c.a) << c.layout;
+    }
+}
+
+// Still pictures hold full-range code values, grey ones included, unless they say otherwise.
+TEST(FrameReader, GreyStillsAreFullRange)
+{
+    const TempDir dir;
+    const struct {
+        const char* name;
+        const char* layout;
+    } cases[] = {{"grey.tiff", "gray"}, {"grey16.tiff", "gray16le"}, {"grey.dpx", "gray"}, {"grey.png", "gray"},
+                 {"rgb.tiff", "rgb24"}};
+    for (const auto& c : cases) {
+        const auto file = dir / c.name;
+        ffmpeg({"-f", "lavfi", "-i", "color=c=0x808080:s=4x4", "-vf", std::string("format=") + c.layout,
+                "-frames:v", "1", file.string()});
+        FrameReader reader(file);
+        const auto image = reader.frame(at(0.0)).image;
+        const float* p = image.pixel(1, 1);
+        for (int channel = 0; channel < 3; ++channel)
+            // The ffmpeg program widens grey 128 to 16 bits as 32788; video range would read 0.511.
+            EXPECT_NEAR(p[channel], 128.0f / 255.0f, 2e-3f) << c.name << " channel " << channel;
+    }
+}
+
 TEST(FrameReader, AlphaIsPremultiplied)
 {
     // ProRes 4444 with a half-transparent picture, decoded at 12 bits.
