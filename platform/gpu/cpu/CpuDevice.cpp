@@ -109,52 +109,38 @@ public:
     {
         if (!readyToDispatch())
             return;
-        std::string problem;
-        std::vector<cpu::Arg> args = arguments(problem);
+        const std::string problem = checkBindings(m_pipeline->entry(), m_bindings, "CPU", [](const Buffer* buffer) {
+            return dynamic_cast<const CpuBuffer*>(buffer) != nullptr;
+        });
         if (!problem.empty()) {
             m_buffer->fail(m_pipeline->functionName() + ": " + problem);
             return;
         }
-        // The recorded command keeps the bound buffers alive until it has run.
-        m_buffer->record([pipeline = m_pipeline, bindings = m_bindings, args = std::move(args), grid]() -> std::string {
+        // The command owns a copy of the bindings: later bindings of this encoder, or its end, do not
+        // change what this dispatch sees.
+        m_buffer->record([pipeline = m_pipeline, bindings = m_bindings, grid]() -> std::string {
             const size_t rows = grid.height * grid.depth;
             if (grid.width == 0 || rows == 0)
                 return {};
+            const std::vector<cpu::Arg> args = arguments(pipeline->entry(), bindings);
             const cpu::RunRows run = pipeline->entry().run;
             tbb::parallel_for(tbb::blocked_range<size_t>(0, rows),
                               [&](const tbb::blocked_range<size_t>& r) { run(args.data(), grid, r.begin(), r.end()); });
             return {};
         });
     }
+
 private:
-    // The argument slots, checked against the kernel's parameters as an OpenCL runtime would.
-    std::vector<cpu::Arg> arguments(std::string& problem)
+    // The argument slots of checked bindings.
+    static std::vector<cpu::Arg> arguments(const cpu::KernelEntry& entry, const BindingTable& table)
     {
-        const cpu::KernelEntry& entry = m_pipeline->entry();
         std::vector<cpu::Arg> args(entry.paramCount);
         for (size_t i = 0; i < entry.paramCount; ++i) {
-            const cpu::ParamInfo& param = entry.params[i];
-            if (i >= m_bindings.bindings.size() || m_bindings.bindings[i].kind == BindingTable::Binding::Kind::none) {
-                problem = "argument " + std::to_string(i) + " is not set";
-                return {};
-            }
-            auto& b = m_bindings.bindings[i];
-            if (param.isPointer) {
-                auto* buffer = dynamic_cast<CpuBuffer*>(b.buffer.get());
-                if (b.kind != BindingTable::Binding::Kind::buffer || !buffer) {
-                    problem = "argument " + std::to_string(i) + " needs a buffer of the CPU device";
-                    return {};
-                }
-                if (b.offset > buffer->length()) {
-                    problem = "argument " + std::to_string(i) + " is bound past the end of its buffer";
-                    return {};
-                }
+            const auto& b = table.bindings[i];
+            if (entry.params[i].isPointer) {
+                auto* buffer = static_cast<CpuBuffer*>(b.buffer.get());
                 args[i] = cpu::Arg{buffer->bytes() + b.offset, buffer->length() - b.offset, true};
             } else {
-                if (b.kind != BindingTable::Binding::Kind::bytes || b.bytes.size() != param.size) {
-                    problem = "argument " + std::to_string(i) + " needs " + std::to_string(param.size) + " bytes";
-                    return {};
-                }
                 args[i] = cpu::Arg{b.bytes.data(), b.bytes.size(), false};
             }
         }

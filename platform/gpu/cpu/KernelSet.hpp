@@ -9,38 +9,10 @@
 #include <type_traits>
 
 #include "gpu/Gpu.hpp"
+#include "gpu/cpu/KernelEntry.hpp"
 #include "gpu/shim.hpp" // last: it defines the kernel qualifiers as macros
 
 namespace platform::gpu::cpu {
-
-struct ParamInfo {
-    size_t size;
-    bool isPointer;
-};
-
-// One bound argument: for a buffer, data is the pointer the kernel receives; for bytes, data points
-// at the value's bytes.
-struct Arg {
-    const void* data = nullptr;
-    size_t size = 0;
-    bool isBuffer = false;
-};
-
-// Runs rows [rowBegin, rowEnd) of the grid; a row is one (y, z) pair, rows counted y fastest.
-using RunRows = void (*)(const Arg* args, Size3 grid, size_t rowBegin, size_t rowEnd);
-
-struct KernelEntry {
-    const char* name;
-    const ParamInfo* params;
-    size_t paramCount;
-    RunRows run;
-};
-
-struct KernelSet {
-    const char* name;
-    const KernelEntry* entries;
-    size_t count;
-};
 
 template <class T>
 T unpackArg(const Arg& arg)
@@ -60,7 +32,8 @@ struct Adapter;
 template <class... A, void (*K)(A...)>
 struct Adapter<K> {
     static constexpr size_t paramCount = sizeof...(A);
-    static constexpr ParamInfo params[sizeof...(A) + 1] = {ParamInfo{sizeof(A), std::is_pointer_v<A>}..., ParamInfo{0, false}};
+    static constexpr ParamInfo params[sizeof...(A) + 1] = {ParamInfo{sizeof(A), std::is_pointer_v<A>, pointeeAlignment<A>()}...,
+                                                           ParamInfo{0, false, 1}};
 
     static void run(const Arg* args, Size3 grid, size_t rowBegin, size_t rowEnd)
     {

@@ -2,6 +2,7 @@
 #include "gpu/opencl/OpenCLDevice.hpp"
 
 #include "gpu/CommandRecording.hpp"
+#include "gpu/cpu/KernelEntry.hpp"
 
 #include <CL/cl.h>
 
@@ -110,28 +111,43 @@ private:
     cl_program m_program;
 };
 
+// The parameters of a kernel as its C++ build records them: the OpenCL runtime does not tell them
+// without extra build options, and clSetKernelArg takes any 8 bytes for a buffer handle.
+const cpu::KernelEntry* cpuEntry(const cpu::KernelSet* set, std::string_view name)
+{
+    for (size_t i = 0; set && i < set->count; ++i)
+        if (name == set->entries[i].name)
+            return &set->entries[i];
+    return nullptr;
+}
+
 class ClFunction final : public Function {
 public:
-    ClFunction(std::shared_ptr<ClProgram> program, std::string name) : m_program(std::move(program)), m_name(std::move(name)) {}
+    ClFunction(std::shared_ptr<ClProgram> program, std::string name, const cpu::KernelEntry* entry)
+        : m_program(std::move(program)), m_name(std::move(name)), m_entry(entry)
+    {
+    }
     const std::string& name() const override { return m_name; }
     const std::shared_ptr<ClProgram>& program() const { return m_program; }
+    const cpu::KernelEntry* entry() const { return m_entry; }
 
 private:
     std::shared_ptr<ClProgram> m_program;
     std::string m_name;
+    const cpu::KernelEntry* m_entry;
 };
 
 class ClLibrary final : public Library {
 public:
-    ClLibrary(std::shared_ptr<ClProgram> program, std::vector<std::string> names)
-        : m_program(std::move(program)), m_names(std::move(names))
+    ClLibrary(std::shared_ptr<ClProgram> program, std::vector<std::string> names, const cpu::KernelSet* cpuKernels)
+        : m_program(std::move(program)), m_names(std::move(names)), m_cpuKernels(cpuKernels)
     {
     }
     std::shared_ptr<Function> makeFunction(std::string_view name) const override
     {
         for (const std::string& known : m_names)
             if (known == name)
-                return std::make_shared<ClFunction>(m_program, known);
+                return std::make_shared<ClFunction>(m_program, known, cpuEntry(m_cpuKernels, known));
         return nullptr;
     }
     std::vector<std::string> functionNames() const override { return m_names; }
@@ -139,22 +155,26 @@ public:
 private:
     std::shared_ptr<ClProgram> m_program;
     std::vector<std::string> m_names;
+    const cpu::KernelSet* m_cpuKernels;
 };
 
 class ClPipeline final : public ComputePipelineState {
 public:
-    ClPipeline(std::shared_ptr<ClProgram> program, std::string name, size_t maxThreads, size_t width)
-        : m_program(std::move(program)), m_name(std::move(name)), m_maxThreads(maxThreads), m_width(width)
+    ClPipeline(const ClFunction& function, size_t maxThreads, size_t width)
+        : m_program(function.program()), m_name(function.name()), m_entry(function.entry()), m_maxThreads(maxThreads),
+          m_width(width)
     {
     }
     const std::string& functionName() const override { return m_name; }
     size_t maxTotalThreadsPerThreadgroup() const override { return m_maxThreads; }
     size_t threadExecutionWidth() const override { return m_width; }
     const std::shared_ptr<ClProgram>& program() const { return m_program; }
+    const cpu::KernelEntry* entry() const { return m_entry; }
 
 private:
     std::shared_ptr<ClProgram> m_program;
     std::string m_name;
+    const cpu::KernelEntry* m_entry;
     size_t m_maxThreads;
     size_t m_width;
 };
@@ -182,6 +202,13 @@ private:
 // threads never share one.
 std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, const BindingTable& bindings, Size3 grid)
 {
+    if (pipeline.entry()) {
+        std::string problem = checkBindings(*pipeline.entry(), bindings, "OpenCL", [](const Buffer* b) {
+            return dynamic_cast<const ClBuffer*>(b) != nullptr;
+        });
+        if (!problem.empty())
+            return pipeline.functionName() + ": " + problem;
+    }
     cl_int status = CL_SUCCESS;
     cl_kernel kernel = clCreateKernel(pipeline.program()->program(), pipeline.functionName().c_str(), &status);
     if (status != CL_SUCCESS)
@@ -358,7 +385,7 @@ public:
         }
         if (!current.empty())
             list.push_back(current);
-        return std::make_shared<ClLibrary>(std::make_shared<ClProgram>(m_context, program), std::move(list));
+        return std::make_shared<ClLibrary>(std::make_shared<ClProgram>(m_context, program), std::move(list), source.cpuKernels);
     }
 
     std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function, std::string& error) override
@@ -380,7 +407,7 @@ public:
         clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_PREFERRED_WORK_GROUP_SIZE_MULTIPLE, sizeof width, &width,
                                  nullptr);
         clReleaseKernel(kernel);
-        return std::make_shared<ClPipeline>(clFunction->program(), function.name(), maxThreads, width);
+        return std::make_shared<ClPipeline>(*clFunction, maxThreads, width);
     }
 
 private:
