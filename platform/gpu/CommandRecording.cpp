@@ -95,8 +95,8 @@ std::string checkBindings(const cpu::KernelEntry& entry, const BindingTable& tab
         if (param.isPointer) {
             if (b.kind != Kind::buffer || !b.buffer || !ownsBuffer(b.buffer.get()))
                 return argument + " needs a buffer of the " + deviceName + " device";
-            if (b.offset > b.buffer->length())
-                return argument + " is bound past the end of its buffer";
+            if (b.offset >= b.buffer->length())
+                return argument + " is bound at or past the end of its buffer";
             if (b.offset % param.pointeeAlign != 0)
                 return argument + " is bound at an offset that is not a multiple of " + std::to_string(param.pointeeAlign);
         } else if (b.kind != Kind::bytes || b.bytes.size() != param.size) {

@@ -381,7 +381,8 @@ struct WorkItem {
     uint dims;
 };
 
-extern thread_local WorkItem workItem __attribute__((tls_model("initial-exec")));
+// constinit: no dynamic initialisation, so reads need no TLS wrapper call.
+extern thread_local constinit WorkItem workItem __attribute__((tls_model("initial-exec")));
 
 } // namespace rt
 

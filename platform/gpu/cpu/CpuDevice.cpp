@@ -12,7 +12,7 @@
 #include <cstring>
 #include <mutex>
 
-thread_local clk::rt::WorkItem clk::rt::workItem __attribute__((tls_model("initial-exec"))) = {{0, 0, 0}, {1, 1, 1}, 1};
+constinit thread_local clk::rt::WorkItem clk::rt::workItem __attribute__((tls_model("initial-exec"))) = {{0, 0, 0}, {1, 1, 1}, 1};
 
 namespace platform::gpu {
 namespace {

@@ -13,6 +13,7 @@ struct ParamInfo {
     size_t size;
     bool isPointer;
     size_t pointeeAlign = 1; // a buffer's offset must be a multiple of this
+    bool pointeeConst = false; // the kernel only reads the buffer
 };
 
 template <class T>

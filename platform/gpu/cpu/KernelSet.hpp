@@ -32,8 +32,9 @@ struct Adapter;
 template <class... A, void (*K)(A...)>
 struct Adapter<K> {
     static constexpr size_t paramCount = sizeof...(A);
-    static constexpr ParamInfo params[sizeof...(A) + 1] = {ParamInfo{sizeof(A), std::is_pointer_v<A>, pointeeAlignment<A>()}...,
-                                                           ParamInfo{0, false, 1}};
+    static constexpr ParamInfo params[sizeof...(A) + 1] = {ParamInfo{sizeof(A), std::is_pointer_v<A>, pointeeAlignment<A>(),
+                                                                     std::is_const_v<std::remove_pointer_t<A>>}...,
+                                                           ParamInfo{0, false, 1, false}};
 
     static void run(const Arg* args, Size3 grid, size_t rowBegin, size_t rowEnd)
     {

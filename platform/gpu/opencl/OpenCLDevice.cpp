@@ -198,6 +198,79 @@ private:
     cl_command_queue m_queue;
 };
 
+// The memory a buffer bound at an offset gives the kernel: a sub-buffer where the offset meets the
+// device's base-address alignment, else a copy of the region on the device (copied back after the
+// kernel unless the kernel only reads it), since the engine binds at multiples of 256 bytes and
+// some GPUs align sub-buffers to 512.
+class Regions {
+public:
+    Regions() = default;
+    Regions(const Regions&) = delete;
+    Regions& operator=(const Regions&) = delete;
+    ~Regions()
+    {
+        for (cl_mem mem : m_made)
+            clReleaseMemObject(mem);
+    }
+
+    // nullptr and the error set when the device cannot give the region.
+    cl_mem bind(ClCommandBuffer& buffer, cl_mem whole, size_t offset, size_t size, bool readOnly, std::string& error)
+    {
+        if (offset == 0)
+            return whole;
+        cl_int status = CL_SUCCESS;
+        if (offset % buffer.context()->baseAlignBytes == 0) {
+            const cl_buffer_region region{offset, size};
+            return keep(clCreateSubBuffer(whole, CL_MEM_READ_WRITE, CL_BUFFER_CREATE_TYPE_REGION, &region, &status), status,
+                        "clCreateSubBuffer", error);
+        }
+        cl_mem copy = keep(clCreateBuffer(buffer.context()->context, CL_MEM_READ_WRITE, size, nullptr, &status), status,
+                           "clCreateBuffer", error);
+        if (!copy)
+            return nullptr;
+        status = clEnqueueCopyBuffer(buffer.queue(), whole, copy, offset, 0, size, 0, nullptr, nullptr);
+        if (status != CL_SUCCESS) {
+            error = clError("clEnqueueCopyBuffer", status);
+            return nullptr;
+        }
+        if (!readOnly)
+            m_copyBacks.push_back({copy, whole, offset, size});
+        return copy;
+    }
+
+    // Enqueues the copies back after the kernel; empty on success.
+    std::string copyBack(ClCommandBuffer& buffer) const
+    {
+        for (const CopyBack& c : m_copyBacks) {
+            const cl_int status = clEnqueueCopyBuffer(buffer.queue(), c.copy, c.whole, 0, c.offset, c.size, 0, nullptr, nullptr);
+            if (status != CL_SUCCESS)
+                return clError("clEnqueueCopyBuffer", status);
+        }
+        return {};
+    }
+
+private:
+    struct CopyBack {
+        cl_mem copy;
+        cl_mem whole;
+        size_t offset;
+        size_t size;
+    };
+
+    cl_mem keep(cl_mem mem, cl_int status, const char* what, std::string& error)
+    {
+        if (status != CL_SUCCESS) {
+            error = clError(what, status);
+            return nullptr;
+        }
+        m_made.push_back(mem);
+        return mem;
+    }
+
+    std::vector<cl_mem> m_made;
+    std::vector<CopyBack> m_copyBacks;
+};
+
 // Kernel objects hold argument state, so each dispatch makes its own: dispatches from several
 // threads never share one.
 std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, const BindingTable& bindings, Size3 grid)
@@ -213,7 +286,7 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
     cl_kernel kernel = clCreateKernel(pipeline.program()->program(), pipeline.functionName().c_str(), &status);
     if (status != CL_SUCCESS)
         return clError("clCreateKernel", status);
-    std::vector<cl_mem> subBuffers;
+    Regions regions;
     std::string error;
     for (size_t i = 0; i < bindings.bindings.size() && error.empty(); ++i) {
         const auto& b = bindings.bindings[i];
@@ -231,20 +304,14 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
                 break;
             }
             clBuffer->unmap();
-            cl_mem mem = clBuffer->mem();
-            if (b.offset != 0) {
-                if (b.offset % buffer.context()->baseAlignBytes != 0 || b.offset >= clBuffer->length()) {
-                    error = "argument " + std::to_string(i) + " is bound at an offset the device cannot take";
-                    break;
-                }
-                const cl_buffer_region region{b.offset, clBuffer->length() - b.offset};
-                mem = clCreateSubBuffer(mem, CL_MEM_READ_WRITE, CL_BUFFER_CREATE_TYPE_REGION, &region, &status);
-                if (status != CL_SUCCESS) {
-                    error = clError("clCreateSubBuffer", status);
-                    break;
-                }
-                subBuffers.push_back(mem);
+            if (b.offset >= clBuffer->length()) {
+                error = "argument " + std::to_string(i) + " is bound at or past the end of its buffer";
+                break;
             }
+            const bool readOnly = pipeline.entry() && pipeline.entry()->params[i].pointeeConst;
+            cl_mem mem = regions.bind(buffer, clBuffer->mem(), b.offset, clBuffer->length() - b.offset, readOnly, error);
+            if (!mem)
+                break;
             status = clSetKernelArg(kernel, index, sizeof(cl_mem), &mem);
             if (status != CL_SUCCESS)
                 error = clError(("argument " + std::to_string(i) + ": clSetKernelArg").c_str(), status);
@@ -257,12 +324,10 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
         if (status != CL_SUCCESS)
             error = clError(("kernel " + pipeline.functionName() + ": clEnqueueNDRangeKernel").c_str(), status);
         else
-            status = clFinish(buffer.queue());
-        if (error.empty() && status != CL_SUCCESS)
+            error = regions.copyBack(buffer);
+        if (error.empty() && (status = clFinish(buffer.queue())) != CL_SUCCESS)
             error = clError("clFinish", status);
     }
-    for (cl_mem mem : subBuffers)
-        clReleaseMemObject(mem);
     clReleaseKernel(kernel);
     return error;
 }

@@ -114,6 +114,26 @@ TEST_P(GpuLayer, BuffersAtOffsetsAndScalarArguments)
     EXPECT_EQ(contents<float>(out, 1)[0], 42.0f);
 }
 
+TEST_P(GpuLayer, BuffersAtOffsetsFinerThanTheDeviceAlignment)
+{
+    // Offsets the kernels' element types allow, below any device's base-address alignment.
+    std::vector<float> input(96);
+    std::iota(input.begin(), input.end(), 0.0f);
+    auto in = m_device->makeBuffer(input.data(), input.size() * sizeof(float));
+    std::vector<float> initial(64, -1.0f);
+    auto out = m_device->makeBuffer(initial.data(), initial.size() * sizeof(float));
+    EXPECT_EQ(run("scale", {16, 1, 1}, [&](ComputeCommandEncoder& e) {
+                  e.setBuffer(in, 17 * sizeof(float), 0);
+                  e.setBuffer(out, 4 * sizeof(float), 1);
+                  e.setValue(2.0f, 2);
+              }),
+              "");
+    const std::vector<float> result = contents<float>(out, 64);
+    for (size_t i = 0; i < result.size(); ++i)
+        EXPECT_EQ(result[i], i >= 4 && i < 20 ? (float(i) - 4.0f + 17.0f) * 2.0f : -1.0f) << i;
+    EXPECT_EQ(contents<float>(in, input.size()), input) << "a read-only binding is left as it was";
+}
+
 TEST_P(GpuLayer, StructArgumentsMatchTheHostLayout)
 {
     auto out = m_device->makeBuffer(4 * sizeof(int));
