@@ -3,8 +3,6 @@
 // inside a namespace nested in clk, then shim_end.hpp.
 #pragma once
 
-#include <Imath/half.h>
-
 #include <atomic>
 #include <cassert>
 #include <cmath>
@@ -14,15 +12,18 @@
 #include <type_traits>
 #include <utility>
 
+#include <Imath/half.h>
+
 namespace clk {
 
 typedef unsigned int uint;
 typedef unsigned char uchar;
 typedef unsigned short ushort;
 
-// The vector types are not aggregates and take no single float, so that OpenCL's
+// The vector types are not aggregates and aligned to their size as in OpenCL C (float3 takes the
+// room of a float4). They take no single float, so that OpenCL's
 // "(float4)(a, b, c, d)" cannot quietly compile as C++ aggregate initialisation.
-struct float2 {
+struct alignas(8) float2 {
     float x, y;
     float2() : x(0.0f), y(0.0f) {}
     float2(float, float) = delete;

@@ -292,13 +292,19 @@ struct alignas(16) Tint {
     int pad1[2];
 };
 static_assert(sizeof(Tint) == 32);
+// Mirrors Pair: float2 is 8-aligned.
+struct Pair {
+    float weight;
+    float pad;
+    float uv[2];
+};
 
-TEST_P(GpuLayer, StructWithFloat3MatchesTheHostLayoutAndPassesByValue)
+TEST_P(GpuLayer, StructsWithFloat3AndFloat2MatchTheHostLayout)
 {
-    auto out = m_device->makeBuffer(5 * sizeof(float));
+    auto out = m_device->makeBuffer(6 * sizeof(float));
     EXPECT_EQ(run("tint_layout", {1, 1, 1}, [&](ComputeCommandEncoder& e) { e.setBuffer(out, 0, 0); }), "");
-    EXPECT_EQ(contents<int>(out, 4), (std::vector<int>{int(sizeof(Tint)), int(offsetof(Tint, colour)),
-                                                      int(offsetof(Tint, amount)), int(offsetof(Tint, mode))}));
+    EXPECT_EQ(contents<int>(out, 6), (std::vector<int>{int(sizeof(Tint)), int(offsetof(Tint, colour)), int(offsetof(Tint, amount)),
+                                                      int(offsetof(Tint, mode)), int(sizeof(Pair)), int(offsetof(Pair, uv))}));
     const Tint t{{0.25f, -2.0f, 8.5f}, 0.0f, 0.75f, 3, {0, 0}};
     EXPECT_EQ(run("tint_echo", {1, 1, 1}, [&](ComputeCommandEncoder& e) {
                   e.setValue(t, 0);

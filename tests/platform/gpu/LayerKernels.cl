@@ -87,8 +87,15 @@ typedef struct Tint {
     int mode;
 } Tint;
 
+typedef struct Pair {
+    float weight;
+    float2 uv;
+} Pair;
+
 __kernel void tint_layout(__global int* out)
 {
+    out[4] = (int)sizeof(Pair);
+    out[5] = (int)__builtin_offsetof(Pair, uv);
     out[0] = (int)sizeof(Tint);
     out[1] = (int)__builtin_offsetof(Tint, colour);
     out[2] = (int)__builtin_offsetof(Tint, amount);
