@@ -4,8 +4,10 @@
 # to hand to platform::gpu::KernelSource. Kernels are found by their "__kernel void name(" lines.
 
 # The kernel unit's options: the subset's own checks (no double arithmetic, no narrowing, no
-# extensions, no unused values) and the speed of the per-work-item loop.
-set(QUORIN_KERNEL_CXX_OPTIONS -O3 -fvisibility=hidden -Wall -Wextra -Wpedantic -Wdouble-promotion -Wfloat-conversion -Werror)
+# extensions, no unused values) and the speed of the per-work-item loop. Kernels may leave a
+# parameter unused (flags that only some passes read), which OpenCL C does not mind either.
+set(QUORIN_KERNEL_CXX_OPTIONS -O3 -fvisibility=hidden -Wall -Wextra -Wpedantic -Wdouble-promotion -Wfloat-conversion -Werror
+    -Wno-unused-parameter)
 
 function(quorin_cpu_kernels target)
   cmake_parse_arguments(QK "" "ID;FILE" "" ${ARGN})

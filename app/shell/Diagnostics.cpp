@@ -115,18 +115,14 @@ void setAside(const std::filesystem::path& file, std::string_view because)
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return;
-    const std::string base = file.filename().string() + ".unreadable-" + compactTimestamp(std::time(nullptr));
-    for (int counter = 1;; ++counter) {
-        const std::string name = counter == 1 ? base : base + "-" + std::to_string(counter);
-        if (platform::files::moveWithoutReplacing(file, file.parent_path() / name, error)) {
-            log("Error: could not read " + file.string() + " (" + std::string(because) + "); kept as " + name);
-            return;
-        }
-        if (error != std::errc::file_exists || counter == kMaxSetAsideNames) {
-            log("Error: could not read " + file.string() + " nor set it aside (" + error.message() + ")");
-            return;
-        }
-    }
+    const std::filesystem::path target =
+        file.parent_path() / (file.filename().string() + ".unreadable-" + compactTimestamp(std::time(nullptr)));
+    if (const std::optional<std::filesystem::path> kept =
+            platform::files::moveToFreeName(file, target, error, kMaxSetAsideNames))
+        log("Error: could not read " + file.string() + " (" + std::string(because) + "); kept as " +
+            kept->filename().string());
+    else
+        log("Error: could not read " + file.string() + " nor set it aside (" + error.message() + ")");
 }
 
 void flush() { queue().sync(); }

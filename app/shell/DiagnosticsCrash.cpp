@@ -13,6 +13,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 
@@ -168,6 +169,10 @@ void reopen(const std::filesystem::path& logFile)
 {
     if (!g_installed.load())
         return;
+    // install and the writer's first line after a rotation may both get here: one at a time, so that
+    // the older file opened first cannot be put over the newer one.
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
     const int fd = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return;

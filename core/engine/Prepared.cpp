@@ -1,5 +1,7 @@
 #include "engine/Prepared.hpp"
 
+#include "engine/EvaluableTransform.hpp"
+
 #include "model/ColorEngineGamuts.hpp"
 #include "model/TransferFunction.hpp"
 
@@ -36,25 +38,12 @@ std::vector<const Flow*> activeFlows(const Grade& grade)
 Mat3 gamutMatrix(Gamut g, const Mat3& fallback) { return gamut::matrix(g).value_or(fallback); }
 
 // A sampled curve whose table the camera profiles could not provide cannot be evaluated.
-bool evaluable(const TransferFunction& f) { return transfer::isAnalytic(f.transfer) || f.sampled.has_value(); }
 
 // Linear light stands in for a curve that cannot be evaluated, so that evaluation never throws.
 const TransferFunction& usableCurve(Transfer t)
 {
     const auto& catalog = TransferFunction::catalog();
     return evaluable(catalog[t]) ? catalog[t] : catalog[Transfer::linear];
-}
-
-// None when a gamut has no matrix or a curve cannot be evaluated.
-std::optional<CSTStep> makeTransform(const ColorSpaceTransform& transform)
-{
-    try {
-        CSTStep step(transform);
-        if (evaluable(step.input()) && evaluable(step.output()))
-            return step;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
 }
 
 WindowSettings enabledWindows(const WindowSettings& settings)
@@ -149,6 +138,19 @@ Grade stageGrade(const Grade& settings, CorrectionStage stage, const Grade& give
 }
 
 } // namespace
+
+bool evaluable(const TransferFunction& f) { return transfer::isAnalytic(f.transfer) || f.sampled.has_value(); }
+
+std::optional<CSTStep> evaluableTransform(const ColorSpaceTransform& transform)
+{
+    try {
+        CSTStep step(transform);
+        if (evaluable(step.input()) && evaluable(step.output()))
+            return step;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
 
 Prepared::Prepared(const Grade& grade, std::optional<int> inspecting, CorrectionStage stage, bool externalInput,
                    bool externalOutput)
@@ -258,7 +260,7 @@ void Prepared::prepareSteps(const Grade& given, std::optional<int> inspecting, C
         for (const std::string& tool : flow.tools) {
             if (tool == Flow::input || tool == Flow::output) {
                 const ColorSpaceTransform transform = s.cst ? *s.cst : ColorSpaceTransform::legacy(tool, given);
-                if (std::optional<CSTStep> step = makeTransform(transform)) {
+                if (std::optional<CSTStep> step = evaluableTransform(transform)) {
                     steps.emplace_back(std::move(*step));
                     if (int(steps.size()) - 1 == lead)
                         lead = int(steps.size());

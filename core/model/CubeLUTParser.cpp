@@ -64,7 +64,8 @@ std::string_view trimmed(std::string_view s)
 }
 
 // Whether an unsigned number that does not fit a double is too large (rather than too small):
-// the order of its first significant digit plus its exponent.
+// the order of its first significant digit plus its exponent, in binary places for hexadecimal
+// (four per digit, against an exponent of two).
 bool overflows(std::string_view token, bool hex)
 {
     const size_t mark = token.find_first_of(hex ? "pP" : "eE");
@@ -74,6 +75,8 @@ bool overflows(std::string_view token, bool hex)
     if (first == std::string_view::npos)
         return false;
     std::int64_t order = first < point ? std::int64_t(point - first) : -std::int64_t(first - point);
+    if (hex)
+        order *= 4;
     if (mark != std::string_view::npos) {
         std::string_view exponent = token.substr(mark + 1);
         const bool negativeExponent = exponent.starts_with('-');

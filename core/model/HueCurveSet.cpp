@@ -54,7 +54,8 @@ double HueCurveSet::lookup(const std::vector<double>& table, double t)
         return 0.0;
     if (table.size() == 1)
         return table.front();
-    const double p = std::clamp(t, 0.0, 1.0) * double(table.size() - 1);
+    // Not-a-number counts as 0: it must never become an index.
+    const double p = (t > 0.0 ? std::min(t, 1.0) : 0.0) * double(table.size() - 1);
     const size_t i = std::min(size_t(std::floor(p)), table.size() - 2);
     return table[i] + (p - double(i)) * (table[i + 1] - table[i]);
 }

@@ -15,10 +15,9 @@ struct Direction {
     double y = 0.0;
 };
 
-// Unit vector from the previous knot to the next (clamped at the ends).
-Direction tangent(const std::vector<double>& X, const std::vector<double>& Y, size_t i)
+// Unit vector from the previous knot to the next (clamped at the first n knots).
+Direction tangent(const std::vector<double>& X, const std::vector<double>& Y, size_t n, size_t i)
 {
-    const size_t n = X.size();
     const size_t before = i == 0 ? 0 : i - 1;
     const size_t after = std::min(i + 1, n - 1);
     const double dx = X[after] - X[before];
@@ -65,8 +64,8 @@ ToneCurve::Spline::Spline(const std::vector<double>& X, const std::vector<double
     if (n == 0)
         return;
     for (size_t i = 0; i + 1 < n; ++i) {
-        const Direction d0 = tangent(X, Y, i);
-        const Direction d1 = tangent(X, Y, i + 1);
+        const Direction d0 = tangent(X, Y, n, i);
+        const Direction d1 = tangent(X, Y, n, i + 1);
         const double dx = X[i + 1] - X[i];
         const double third = std::hypot(dx, Y[i + 1] - Y[i]) / 3.0;
         const double a = handle(dx, d0.x, third);

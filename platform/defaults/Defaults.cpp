@@ -225,8 +225,8 @@ bool Defaults::write(Change change)
     const std::optional<std::string> text = next.encode();
     if (!text)
         return false;
-    // A damaged file is kept beside the new one rather than overwritten.
-    if (loaded->unreadable && ::rename(path.c_str(), withSuffix(path, ".unreadable").c_str()) != 0)
+    // A damaged file is kept beside the new one, and beside earlier damaged ones, never over them.
+    if (loaded->unreadable && !files::moveToFreeName(path, withSuffix(path, ".unreadable"), error))
         return false;
     if (!files::writeAtomically(path, *text, error, kFileMode))
         return false;

@@ -164,4 +164,20 @@ bool moveWithoutReplacing(const std::filesystem::path& source, const std::filesy
     return true;
 }
 
+std::optional<std::filesystem::path> moveToFreeName(const std::filesystem::path& source,
+                                                    const std::filesystem::path& destination, std::error_code& error,
+                                                    int maxNames)
+{
+    for (int counter = 1; counter <= maxNames; ++counter) {
+        std::filesystem::path target = destination;
+        if (counter > 1)
+            target += "-" + std::to_string(counter);
+        if (moveWithoutReplacing(source, target, error))
+            return target;
+        if (error != std::errc::file_exists)
+            break;
+    }
+    return std::nullopt;
+}
+
 } // namespace platform::files

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -33,5 +34,12 @@ bool readWhole(int fd, std::string& bytes, std::error_code& error, size_t maxByt
 // errc::file_exists and changes nothing).
 bool moveWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& destination,
                           std::error_code& error);
+
+// Moves source to destination without replacing anything, or, while that name is taken, to it with
+// "-2", "-3", ... appended, trying at most maxNames names. Returns the path it moved to; none when
+// the move failed (error says why: errc::file_exists when every name was taken).
+std::optional<std::filesystem::path> moveToFreeName(const std::filesystem::path& source,
+                                                    const std::filesystem::path& destination, std::error_code& error,
+                                                    int maxNames = 1000);
 
 } // namespace platform::files

@@ -181,7 +181,12 @@ private:
 
 class ClCommandBuffer final : public RecordingCommandBuffer, public std::enable_shared_from_this<ClCommandBuffer> {
 public:
-    ClCommandBuffer(std::shared_ptr<Context> context, cl_command_queue queue) : m_context(std::move(context)), m_queue(queue) {}
+    // The buffer keeps its queue alive: a caller may let the queue go before the buffer has run.
+    ClCommandBuffer(std::shared_ptr<Context> context, cl_command_queue queue) : m_context(std::move(context)), m_queue(queue)
+    {
+        clRetainCommandQueue(m_queue);
+    }
+    ~ClCommandBuffer() override { clReleaseCommandQueue(m_queue); }
     std::shared_ptr<ComputeCommandEncoder> makeComputeCommandEncoder() override;
     cl_command_queue queue() const { return m_queue; }
     const std::shared_ptr<Context>& context() const { return m_context; }

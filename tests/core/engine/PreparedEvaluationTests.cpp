@@ -28,6 +28,24 @@ void expectNear(const RGB& actual, const RGB& expected, double tolerance)
                                                        << actual.z << ")";
 }
 
+// A prepared grade, a colour and the formula its output must follow; without a bracket across the
+// curves point the two halves compose to the whole.
+struct PreparedCase {
+    const char* name;
+    Prepared prepared;
+    RGB input;
+    std::function<RGB(const RGB&)> expected;
+};
+
+void expectCases(const std::vector<PreparedCase>& cases)
+{
+    for (const PreparedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectNear(c.prepared.outputRGB(c.input), c.expected(c.input), 1e-9);
+        expectNear(c.prepared.outputFromCurves(c.prepared.curveInput(c.input)), c.prepared.outputRGB(c.input), 1e-12);
+    }
+}
+
 Grade inputFrom(Gamut g, Transfer t, Gamut to = Gamut::rec709, Transfer coded = Transfer::linear)
 {
     return graded({flow({Flow::input}, withTransform(transform(g, t, to, coded)))});
@@ -202,13 +220,7 @@ TEST(PreparedEvaluation, SingleChainAgainstItsFormulas)
     Grade saturation;
     saturation.saturation = 0.5;
 
-    struct Case {
-        const char* name;
-        Prepared prepared;
-        RGB input;
-        std::function<RGB(const RGB&)> expected;
-    };
-    const std::vector<Case> cases{
+    const std::vector<PreparedCase> cases{
         {"camera in, display out, clamped", Prepared(camera), {0.61, 0.45, 0.3},
          [&](const RGB& c) { return ref::each(ref::each(fromSony * ref::each(c, ref::slog3) * 2.0, ref::clamp01), ref::gamma24); }},
         {"soft highlights before the clamp", Prepared(soft), {0.61, 0.45, 0.3},
@@ -234,11 +246,7 @@ TEST(PreparedEvaluation, SingleChainAgainstItsFormulas)
         {"contrast 1 and saturation 1 change nothing", Chain{Grade()}.prepared(), {-0.2, 0.4, 1.7},
          [](const RGB& c) { return c; }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectNear(c.prepared.outputRGB(c.input), c.expected(c.input), 1e-9);
-        expectNear(c.prepared.outputFromCurves(c.prepared.curveInput(c.input)), c.prepared.outputRGB(c.input), 1e-12);
-    }
+    expectCases(cases);
 }
 
 TEST(PreparedEvaluation, LutStepMixesByIntensity)
@@ -374,4 +382,54 @@ TEST(PreparedEvaluation, OnePreparedGradeOnManyThreads)
         t.join();
     for (const int m : mismatches)
         EXPECT_EQ(m, 0);
+}
+
+TEST(PreparedEvaluation, DaVinciWorkingSpaceCodesTheSignal)
+{
+    const std::string contrastTool = stage(CorrectionStage::contrast);
+    Grade contrast;
+    contrast.contrast = 1.5;
+    Grade saturation;
+    saturation.saturation = 0.0;
+    // The Y weights of DaVinci Wide Gamut, not Rec.709's.
+    const Vec3 dwgLuma = ref::davinci.row(1);
+    constexpr double pivot = 0.33604327238485526;
+
+    const std::vector<PreparedCase> cases{
+        {"contrast pivots on the code of 18% grey", Prepared(graded({flow({contrastTool}, contrast)}, WorkingSpace::davinci)),
+         {0.5, 0.2, -0.1},
+         [](const RGB& c) { return ref::each(c, [](double x) { return std::copysign(pivot * std::pow(std::fabs(x) / pivot, 1.5), x); }); }},
+        {"saturation takes the working gamut's luma", Prepared(graded({flow({contrastTool}, saturation)}, WorkingSpace::davinci)),
+         {0.5, 0.3, 0.2}, [&](const RGB& c) { return RGB::splat(dot(dwgLuma, c)); }},
+        {"single chain handed working-space colours decodes and encodes them",
+         Prepared([] { Grade g = withExposure(1.0); g.workingSpace = WorkingSpace::davinci; return g; }(), std::nullopt,
+                  CorrectionStage::curves, true, true),
+         {0.45, 0.3, 0.01}, [](const RGB& c) { return ref::each(c, [](double v) { return ref::encodeDI(2 * ref::decodeDI(v)); }); }},
+        {"single chain contrast works on code values",
+         Prepared([&] { Grade g = contrast; g.workingSpace = WorkingSpace::davinci; return g; }(), std::nullopt,
+                  CorrectionStage::curves, true, true),
+         {0.45, 0.3, 0.2},
+         [](const RGB& c) { return ref::each(c, [](double x) { return pivot * std::pow(x / pivot, 1.5); }); }},
+    };
+    expectCases(cases);
+}
+
+TEST(PreparedEvaluation, WheelZonesBetweenTheirStops)
+{
+    // One stop under 18% grey: z = -1, shadow weight 1 - smoothstep(2/3) = 7/27, mid weight 20/27.
+    const Chain shadowAndMid{wheelsGrade({{0, 0, 1}, {0, 0, -1}, {}, {}})};
+    expectNear(shadowAndMid.prepared().outputRGB(RGB::splat(0.09)), RGB::splat(0.09 * std::exp2(7.0 / 27 - 20.0 / 27)), 1e-12);
+    // A stop and a half over: z = 1.5, highlight weight smoothstep(0.5) = 0.5, the rest mid.
+    const Chain midAndHighlight{wheelsGrade({{}, {0, 0, 1}, {0, 0, 3}, {}})};
+    expectNear(midAndHighlight.prepared().outputRGB(RGB::splat(0.18 * std::exp2(1.5))),
+               RGB::splat(0.18 * std::exp2(1.5) * std::exp2(0.5 + 1.5)), 1e-12);
+    // A negative luma counts as the darkest zone: all shadow.
+    const Chain shadowOnly{wheelsGrade({{0, 0, 1}, {0, 0, 5}, {}, {}})};
+    const RGB negative{0.5, -0.2, 0.0};
+    expectNear(shadowOnly.prepared().outputRGB(negative), negative * 2.0, 1e-12);
+    // Tints use 0.8660254 for the green and blue axes.
+    const Chain tinted{wheelsGrade({{}, {}, {}, {0, 0.2, 0}})};
+    const Prepared p = tinted.prepared();
+    ASSERT_EQ(p.wheelTints().size(), 4u);
+    EXPECT_EQ(p.wheelTints()[3], (RGB{0, 0.8660254 * 0.2, -0.8660254 * 0.2}));
 }

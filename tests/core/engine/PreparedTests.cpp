@@ -298,3 +298,108 @@ TEST(PreparedUnusableSettings, WithoutCameraProfilesNothingThrows)
     EXPECT_NO_THROW(Prepared(single).outputRGB(c));
     EXPECT_EQ(Prepared(single).inputCurve().transfer, Transfer::linear);
 }
+
+TEST(PreparedSingleChain, FieldsFollowTheWorkingSpace)
+{
+    Grade g;
+    g.workingSpace = WorkingSpace::davinci;
+    g.gamut = Gamut::rec2020;
+    g.outputGamut = Gamut::p3;
+    g.exposure = -1.5;
+    g.whiteBalance = WhiteBalance{0.4, -0.3};
+    const Prepared p(g);
+    const Mat3 w = ColorEngine::davinci;
+    const Mat3 out = *gamut::matrix(Gamut::p3);
+    const auto near = [](const Mat3& a, const Mat3& b) {
+        for (size_t r = 0; r < 3; ++r)
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(a.m[r][c], b.m[r][c], 1e-12) << r << "," << c;
+    };
+    EXPECT_TRUE(p.usesIntermediate());
+    EXPECT_EQ(p.luminance(), w.row(1));
+    near(p.inputMatrix(), w.inverse() * *gamut::matrix(Gamut::rec2020));
+    near(p.outputMatrix(), out.inverse() * w);
+    near(p.previewMatrix(), ColorEngine::rec709.inverse() * out);
+    EXPECT_DOUBLE_EQ(p.gain(), std::exp2(-1.5));
+    EXPECT_EQ(p.outputCurve().transfer, Transfer::srgb);
+    // The balance keeps the luma of white.
+    ASSERT_TRUE(p.balance());
+    EXPECT_NEAR(dot(p.luminance(), *p.balance() * Vec3::splat(1.0)), 1.0, 1e-12);
+    EXPECT_FALSE(Prepared(Grade()).balance());
+
+    // Both balances: the white balance acts first.
+    Grade both = g;
+    both.advancedBalance = AdvancedWhiteBalance();
+    both.advancedBalance->setWheel(0.3, 0.1);
+    const Prepared combined(both);
+    const Prepared whiteOnly(g);
+    Grade advanced = both;
+    advanced.whiteBalance.reset();
+    const Prepared advancedOnly(advanced);
+    ASSERT_TRUE(combined.balance() && advancedOnly.balance());
+    near(*combined.balance(), *advancedOnly.balance() * *whiteOnly.balance());
+}
+
+TEST(PreparedUnusableSettings, ShortAndLongListsAreReadOnlyAsFarAsTheyGo)
+{
+    // Wheels past the fourth take no part; missing ones are neutral.
+    Grade many;
+    many.wheels = {{}, {}, {}, {}, {0, 0, 3}, {0.5, 0, 1}};
+    const RGB c{0.02, 0.3, 0.9};
+    EXPECT_EQ(Prepared(many, std::nullopt, CorrectionStage::curves, true, true).outputRGB(c), c);
+    Grade two;
+    two.wheels = {{0, 0, 1}, {}};
+    const RGB dark = RGB::splat(0.001);
+    EXPECT_EQ(Prepared(two, std::nullopt, CorrectionStage::curves, true, true).outputRGB(dark), dark * 2.0);
+
+    // Every tool of one flow with lists of the wrong length: preparing and evaluating stays in bounds.
+    Grade s;
+    s.wheels = {{0.1, 0.2, 0.3}};
+    s.primaries = ResolvePrimaries();
+    s.primaries->gamma = {1.1};
+    s.primaries->shadows = 10.0;
+    ToneCurve curve;
+    curve.points = {0.5};
+    curve.positions = std::vector<double>{0.0, 0.5, 1.0};
+    s.curves = std::map<CurveChannel, ToneCurve>{{CurveChannel::green, curve}, {CurveChannel::master, curve}};
+    HueCurve hue;
+    hue.inputs = {0, 120, 240};
+    hue.values = {0.5};
+    s.hueCurves = std::map<HueCurveKind, HueCurve>{{HueCurveKind::hueSat, hue}, {HueCurveKind::lumSat, HueCurve{{0.5}, {}}}};
+    PowerWindow oddOutline(WindowKind::polygon);
+    oddOutline.points = std::vector<double>{0.1, 0.2, 0.3};
+    oddOutline.soft = {};
+    PowerWindow noSoftness;
+    noSoftness.soft = {2.0};
+    s.windows = WindowSettings{{oddOutline, noSoftness}, 9};
+    s.qualifier = QualifierSettings();
+    const std::vector<std::string> tools{Flow::qualifier, Flow::window, exposure, stage(CorrectionStage::balance),
+                                         stage(CorrectionStage::advancedBalance), wheels, curves,
+                                         stage(CorrectionStage::contrast), hueCurves};
+    for (const WorkingSpace working : {WorkingSpace::rec709, WorkingSpace::davinci}) {
+        SCOPED_TRACE(json::storedName(working));
+        const Prepared p(graded({flow(tools, s)}, working), 0, CorrectionStage::hueCurves);
+        ASSERT_TRUE(p.steps());
+        for (const RGB colour : {RGB{0.2, 0.4, 0.6}, RGB{-0.5, 2.0, 0.0}}) {
+            const RGB out = p.outputRGB(colour, PicturePlace{0.3, 0.6, 1.5});
+            EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z));
+            const RGB split = p.outputFromCurves(p.curveInput(colour));
+            EXPECT_TRUE(std::isfinite(split.x) && std::isfinite(split.y) && std::isfinite(split.z));
+        }
+        EXPECT_EQ(p.signalSpace(1000), p.signalSpace(p.steps()->size()));
+    }
+}
+
+TEST(PreparedSteps, LocalContrastPayloadFollowsTheWorkingSpace)
+{
+    Grade s;
+    s.primaries = ResolvePrimaries();
+    s.primaries->midDetail = 30.0;
+    for (const auto& [working, logEncoded] : {std::pair{WorkingSpace::davinci, true}, std::pair{WorkingSpace::rec709, false}}) {
+        const Prepared p(graded({flow({wheels}, s)}, working));
+        ASSERT_EQ(kinds(p), (std::vector<std::string>{"correction(" + wheels + ")", "local"}));
+        EXPECT_EQ(std::get<LocalContrastSettings>((*p.steps())[1]), (LocalContrastSettings{0, 0, 30, logEncoded}));
+    }
+    // Local contrast comes from the primaries of a flow that lists the wheels, and only then.
+    EXPECT_EQ(kinds(Prepared(graded({flow({curves}, s)}))), (std::vector<std::string>{"correction(" + curves + ")"}));
+}

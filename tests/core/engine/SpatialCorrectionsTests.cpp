@@ -313,3 +313,76 @@ TEST(SpatialCorrections, EmptyPicturesStayEmpty)
                                       noiseReduction::shaderParameters(NoiseSettings(), 1920, false, false)),
                  std::invalid_argument);
 }
+
+TEST(NoiseReduction, PassFollowsItsWeights)
+{
+    // A column of three pixels filtered vertically: patch 0 makes the guide the pixels' own Y'CbCr.
+    const std::array<FloatRGB, 3> colours{FloatRGB{0.30f, 0.32f, 0.35f}, FloatRGB{0.31f, 0.30f, 0.36f}, FloatRGB{0.60f, 0.2f, 0.1f}};
+    Picture p(1, 3);
+    Picture u(1, 3);
+    for (int y = 0; y < 3; ++y) {
+        std::copy(colours[size_t(y)].begin(), colours[size_t(y)].end(), p.pixel(0, y));
+        p.pixel(0, y)[3] = 0.25f * float(y);
+        u.pixel(0, y)[0] = u.pixel(0, y)[1] = u.pixel(0, y)[2] = 0.5f;
+        u.pixel(0, y)[3] = 1.0f;
+    }
+    const float cl = 0.02f, cc = 0.01f, sl = 0.003f, sc = 0.002f, sigma = 1.3f, blend = 0.75f;
+    const noiseReduction::Parameters parameters{1, sigma, cl, cc, blend, 1, 0, sl, sc, 0};
+    const Picture out = noiseReduction::pass(p, u, parameters);
+
+    const auto ycc = [](const FloatRGB& c) {
+        const float y = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+        return FloatRGB{y, (c[2] - y) / 1.8556f, (c[0] - y) / 1.5748f};
+    };
+    for (int q = 0; q < 3; ++q) {
+        SCOPED_TRACE(q);
+        float lw = 0, cw = 0, ys = 0, cbs = 0, crs = 0;
+        const FloatRGB gq = ycc(colours[size_t(q)]);
+        for (int k = -1; k <= 1; ++k) {
+            const FloatRGB gn = ycc(colours[size_t(std::clamp(q + k, 0, 2))]);
+            const float ws = std::exp(-float(k * k) / (2 * sigma * sigma));
+            const float dy = gn[0] - gq[0], dcb = gn[1] - gq[1], dcr = gn[2] - gq[2];
+            const float wl = ws * std::exp(-std::max(dy * dy - cl * cl, 0.0f) / (sl * sl));
+            const float wc = ws * std::exp(-std::max(dcb * dcb + dcr * dcr - cc * cc, 0.0f) / (sc * sc));
+            lw += wl;
+            cw += wc;
+            ys += wl * gn[0];
+            cbs += wc * gn[1];
+            crs += wc * gn[2];
+        }
+        const float yf = ys / lw, cbf = cbs / cw, crf = crs / cw;
+        const float bf = yf + 1.8556f * cbf, rf = yf + 1.5748f * crf;
+        const float gf = (yf - 0.2126f * rf - 0.0722f * bf) / 0.7152f;
+        EXPECT_NEAR(out.pixel(0, q)[0], 0.5f + (rf - 0.5f) * blend, 1e-6f);
+        EXPECT_NEAR(out.pixel(0, q)[1], 0.5f + (gf - 0.5f) * blend, 1e-6f);
+        EXPECT_NEAR(out.pixel(0, q)[2], 0.5f + (bf - 0.5f) * blend, 1e-6f);
+        EXPECT_EQ(out.pixel(0, q)[3], p.pixel(0, q)[3]);
+    }
+
+    // Without thresholds only the centre counts: the pass gives each pixel back.
+    const Picture kept = noiseReduction::pass(p, p, {1, sigma, 0, 0, 1, 1, 0, sl, sc, 0});
+    for (int q = 0; q < 3; ++q)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(kept.pixel(0, q)[c], p.pixel(0, q)[c], 1e-6f);
+}
+
+TEST(LocalContrast, CombineOnGammaEncodedColours)
+{
+    const LocalContrastSettings s{40, -30, 60, false};
+    const auto shadows = localContrast::shadowCurve(s);
+    const auto highlights = localContrast::highlightCurve(s);
+    const FloatRGB rgb{0.3f, 0.2f, 0.1f};
+    const float blurred = 0.15f;
+
+    const auto enc = [](float x) { return std::pow(x, 0.41666666f); };
+    FloatRGB c{enc(rgb[0]), enc(rgb[1]), enc(rgb[2])};
+    const float v = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+    const float t = enc(blurred);
+    const float x = 0.6f * v + 0.4f * t;
+    const float lift = 1 + localContrast::lookup(shadows, x) / std::max(x, 0.005f);
+    const float offset = localContrast::lookup(highlights, x);
+    const float detail = (v - t) * float(60 * 0.34 / 100) * std::exp(-std::pow((v - 0.5f) / 0.35f, 2.0f));
+    const FloatRGB out = localContrast::combine(s, rgb, blurred, shadows, highlights);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(out[i], std::pow(c[i] * lift + offset + detail, 2.4f), 1e-6f) << i;
+}

@@ -184,3 +184,57 @@ TEST(WhiteBalancePicker, ErrorFloorsEachChannel)
     EXPECT_DOUBLE_EQ(e.blue, 2.0);
     EXPECT_DOUBLE_EQ(WhiteBalancePicker::error({0.5, 0.25, 1.0}).length(), std::sqrt(1.0 + 4.0));
 }
+
+TEST(WhiteBalancePicker, NewtonStepsAndHowOftenItEvaluates)
+{
+    // The global wheel's tint scales the log ratios linearly, so one Newton update lands on the answer:
+    // red/green moves by 1.5 (1.5 x - 0.8660254 y), blue/green by 1.5 (-1.7320508 y).
+    const Grade g = graded({flow({wheelsTool})});
+    const RGB picked{0.4, 0.2, 0.1};
+    int evaluations = 0;
+    const WhiteBalancePicker::Setter global = [&](Grade& s, double x, double y) {
+        ++evaluations;
+        s.wheels = {{}, {}, {}, {x, y, 0}};
+    };
+    const double y = -1.0 / (1.5 * 1.7320508);
+    const double x = (-1.0 / 1.5 + 0.8660254 * y) / 1.5;
+    const auto solved = WhiteBalancePicker::solve(g, 0, picked, wheelsTool, {0, 0}, {0.01, 0.01}, {-2, 2}, {-2, 2}, global);
+    EXPECT_NEAR(solved.x, x, 1e-9);
+    EXPECT_NEAR(solved.y, y, 1e-9);
+    EXPECT_TRUE(solved.neutral);
+    // Three for the update, one that finds the colour neutral, one final check.
+    EXPECT_EQ(evaluations, 5);
+
+    // Already neutral: the first evaluation ends the iteration, then the final check.
+    evaluations = 0;
+    const auto kept = WhiteBalancePicker::solve(g, 0, RGB::splat(0.3), wheelsTool, {0, 0}, {0.01, 0.01}, {-2, 2}, {-2, 2}, global);
+    EXPECT_EQ(kept.x, 0.0);
+    EXPECT_EQ(kept.y, 0.0);
+    EXPECT_EQ(evaluations, 2);
+
+    // Out of reach: pinned to the limits, twelve updates of three evaluations and the final check.
+    evaluations = 0;
+    const auto pinned =
+        WhiteBalancePicker::solve(g, 0, picked, wheelsTool, {0, 0}, {0.01, 0.01}, {-0.1, 0.1}, {-0.1, 0.1}, global);
+    EXPECT_EQ(pinned.x, -0.1);
+    EXPECT_EQ(pinned.y, -0.1);
+    EXPECT_FALSE(pinned.neutral);
+    EXPECT_EQ(evaluations, 37);
+
+    // A setter that changes nothing makes the Jacobian singular: one probe round, then the check.
+    evaluations = 0;
+    const auto stuck = WhiteBalancePicker::solve(g, 0, picked, wheelsTool, {0.5, 0.5}, {0.01, 0.01}, {-2, 2}, {-2, 2},
+                                                 [&](Grade&, double, double) { ++evaluations; });
+    EXPECT_EQ(stuck.x, 0.5);
+    EXPECT_FALSE(stuck.neutral);
+    EXPECT_EQ(evaluations, 4);
+
+    // No flows at all: the start comes back, nothing is evaluated.
+    evaluations = 0;
+    Grade flat;
+    const auto none = WhiteBalancePicker::solve(flat, 0, picked, wheelsTool, {0.2, 0.3}, {0.01, 0.01}, {-2, 2}, {-2, 2}, global);
+    EXPECT_EQ(none.x, 0.2);
+    EXPECT_EQ(none.y, 0.3);
+    EXPECT_FALSE(none.neutral);
+    EXPECT_EQ(evaluations, 0);
+}

@@ -82,6 +82,11 @@ TEST(CubeLUTParse, OddFilesReadOrFailWithTheReadersMessage)
         {"nan row", "LUT_3D_SIZE 2\nnan 0 0\n" + lf.substr(6), kValuesMessage},
         {"value beyond a float", "LUT_3D_SIZE 2\n1e39 0 0\n" + lf.substr(6), kValuesMessage},
         {"value beyond a double", "LUT_3D_SIZE 2\n1e999 0 0\n" + lf.substr(6), kValuesMessage},
+        // Hexadecimal digits weigh four binary places each against the binary exponent.
+        {"hexadecimal value below a double", "LUT_3D_SIZE 2\n0x0." + std::string(1000, '0') + "1p2000 0 0\n" + lf.substr(6),
+         ""},
+        {"hexadecimal value beyond a double", "LUT_3D_SIZE 2\n0x1" + std::string(399, '0') + "p-400 0 0\n" + lf.substr(6),
+         kValuesMessage},
         {"empty blue domain", "DOMAIN_MIN 0 0 1\nDOMAIN_MAX 1 1 1\nLUT_3D_SIZE 2\n" + lf, kValuesMessage},
         {"inverted input range", "LUT_3D_INPUT_RANGE 1 0\nLUT_3D_SIZE 2\n" + lf, kValuesMessage},
         {"infinite domain", "DOMAIN_MAX inf 1 1\nLUT_3D_SIZE 2\n" + lf, kValuesMessage},

@@ -147,6 +147,8 @@ TEST(HueCurveSet, LookupAndIndex)
     EXPECT_DOUBLE_EQ(HueCurveSet::lookup(table, 1.0), 30.0);
     EXPECT_DOUBLE_EQ(HueCurveSet::lookup(table, -1.0), 0.0);
     EXPECT_DOUBLE_EQ(HueCurveSet::lookup(table, 7.0), 30.0);
+    // A NaN pixel must not turn into an index: it reads the start of the table.
+    EXPECT_DOUBLE_EQ(HueCurveSet::lookup(table, std::nan("")), 0.0);
     EXPECT_DOUBLE_EQ(HueCurveSet::resolveIndex(0.0), -0.5 / 1024.0);
     EXPECT_DOUBLE_EQ(HueCurveSet::resolveIndex(1.0), 1022.5 / 1024.0);
 }

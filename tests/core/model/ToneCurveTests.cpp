@@ -107,6 +107,17 @@ TEST(ToneCurve, NonFiniteInputsPassThrough)
     }
 }
 
+TEST(ToneCurve, KnotsWithoutValuesAreLeftOut)
+{
+    // A stored curve whose lists differ in length fails valid(), yet evaluating it must pair knots
+    // and values only as far as both lists go.
+    const Spline longer({0.0, 0.5, 0.8}, {0.0, 0.7});
+    const Spline cut({0.0, 0.5}, {0.0, 0.7});
+    for (const double x : {0.1, 0.25, 0.4})
+        EXPECT_EQ(longer(x), cut(x)) << x;
+    EXPECT_EQ(freeCurve({0.0, 0.5, 0.8}, {0.0, 0.7}).apply(0.3), freeCurve({0.0, 0.5}, {0.0, 0.7}).apply(0.3));
+}
+
 TEST(ToneCurve, ValidityRules)
 {
     std::vector<double> ramp33;

@@ -126,6 +126,13 @@ TEST_F(DefaultsTest, ADamagedFileReadsEmptyAndIsKeptAsideWhenRewritten)
     ASSERT_TRUE(defaults.set("Key", 1));
     EXPECT_EQ(readFile(fs::path(file()) += ".unreadable"), "{ this is not json");
     EXPECT_EQ(Defaults(kDomain).integerValue("Key"), 1);
+
+    // A second damaged file goes beside the first one rather than over it.
+    { std::ofstream(file()) << "[\"also broken\""; }
+    ASSERT_TRUE(defaults.set("Key", 2));
+    EXPECT_EQ(readFile(fs::path(file()) += ".unreadable"), "{ this is not json");
+    EXPECT_EQ(readFile(fs::path(file()) += ".unreadable-2"), "[\"also broken\"");
+    EXPECT_EQ(Defaults(kDomain).integerValue("Key"), 2);
 }
 
 TEST_F(DefaultsTest, EntriesOfAnotherVersionSurviveARewriteAndHideTheirRegistration)

@@ -476,6 +476,22 @@ TEST_P(GpuLayer, SeveralThreadsDispatchAtOnce)
         EXPECT_EQ(e, "");
 }
 
+TEST_P(GpuLayer, ACommandBufferOutlivesItsQueue)
+{
+    auto buffer = m_queue->makeCommandBuffer();
+    m_queue.reset();
+    auto out = m_device->makeBuffer(4 * sizeof(int));
+    auto encoder = buffer->makeComputeCommandEncoder();
+    encoder->setComputePipelineState(pipeline("layout"));
+    encoder->setBuffer(out, 0, 0);
+    encoder->dispatchThreads({1, 1, 1}, {1, 1, 1});
+    encoder->endEncoding();
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    EXPECT_EQ(buffer->status(), CommandBuffer::Status::completed) << buffer->error();
+    EXPECT_EQ(contents<int>(out, 1)[0], int(sizeof(Params)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GpuLayer, ::testing::Values(Backend::cpu, Backend::opencl),
                          [](const ::testing::TestParamInfo<Backend>& p) { return p.param == Backend::cpu ? "CPU" : "OpenCL"; });
 

@@ -1,0 +1,18 @@
+#pragma once
+// The op-list compiler shared by compile() and the preview programs: a contiguous range of a
+// prepared grade's steps to floats. With `spatial` false the neighbourhood corrections are left
+// out and qualifier brackets blend by their plain key.
+
+#include "engine/GPUProgram.hpp"
+#include "engine/Prepared.hpp"
+
+#include <span>
+#include <vector>
+
+namespace GPUProgram {
+
+std::vector<float> instructions(std::span<const ColorEngine::Prepared::Step> steps,
+                                const ColorEngine::Prepared& prepared, std::vector<int>& slots,
+                                std::vector<SpatialMark>& marks, bool spatial);
+
+} // namespace GPUProgram
