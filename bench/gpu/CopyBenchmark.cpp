@@ -120,11 +120,19 @@ void frames(benchmark::internal::Benchmark* b)
     b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+// The same pixels as one row: kernels that index pixels themselves dispatch one-dimensional grids.
+void lines(benchmark::internal::Benchmark* b)
+{
+    b->Args({1920 * 1080, 1})->Args({3840 * 2160, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 } // namespace
 
 BENCHMARK(BM_CopyKernelCpuDevice)->Apply(frames);
+BENCHMARK(BM_CopyKernelCpuDevice)->Apply(lines);
 BENCHMARK(BM_ParallelMemcpy)->Apply(frames);
 BENCHMARK(BM_Memcpy)->Apply(frames);
 BENCHMARK(BM_CopyKernelOpenCL)->Apply(frames);
+BENCHMARK(BM_CopyKernelOpenCL)->Apply(lines);
 
 BENCHMARK_MAIN();

@@ -101,6 +101,11 @@ private:
     std::string m_name;
 };
 
+// Grids of fewer rows than this are cut into spans of work items instead, so that they still
+// spread over the pool.
+constexpr size_t kRowsForRowTasks = 64;
+constexpr size_t kItemsPerTask = 4096;
+
 class CpuEncoder final : public RecordingEncoder<CpuPipeline, RecordingCommandBuffer> {
 public:
     explicit CpuEncoder(std::shared_ptr<RecordingCommandBuffer> buffer) : RecordingEncoder(std::move(buffer), "CPU") {}
@@ -123,9 +128,15 @@ public:
             if (grid.width == 0 || rows == 0)
                 return {};
             const std::vector<cpu::Arg> args = arguments(pipeline->entry(), bindings);
-            const cpu::RunRows run = pipeline->entry().run;
-            tbb::parallel_for(tbb::blocked_range<size_t>(0, rows),
-                              [&](const tbb::blocked_range<size_t>& r) { run(args.data(), grid, r.begin(), r.end()); });
+            const cpu::KernelEntry& entry = pipeline->entry();
+            if (rows >= kRowsForRowTasks) {
+                tbb::parallel_for(tbb::blocked_range<size_t>(0, rows),
+                                  [&](const tbb::blocked_range<size_t>& r) { entry.run(args.data(), grid, r.begin(), r.end()); });
+            } else {
+                tbb::parallel_for(tbb::blocked_range<size_t>(0, grid.width * rows, kItemsPerTask), [&](const tbb::blocked_range<size_t>& r) {
+                    entry.runItems(args.data(), grid, r.begin(), r.end());
+                });
+            }
             return {};
         });
     }

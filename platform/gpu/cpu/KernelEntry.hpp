@@ -35,12 +35,16 @@ struct Arg {
 
 // Runs rows [rowBegin, rowEnd) of the grid; a row is one (y, z) pair, rows counted y fastest.
 using RunRows = void (*)(const Arg* args, Size3 grid, size_t rowBegin, size_t rowEnd);
+// Runs work items [first, last) of the grid counted x fastest: for grids of few rows, such as one
+// thread per pixel in one dimension, which rows alone would leave to one thread.
+using RunItems = void (*)(const Arg* args, Size3 grid, size_t first, size_t last);
 
 struct KernelEntry {
     const char* name;
     const ParamInfo* params;
     size_t paramCount;
     RunRows run;
+    RunItems runItems;
 };
 
 struct KernelSet {

@@ -221,6 +221,23 @@ TEST_P(GpuLayer, WorkDimensionsFollowTheGrid)
     }
 }
 
+TEST_P(GpuLayer, EveryWorkItemRunsOnceWithItsIds)
+{
+    // One long row, a few long rows, a thin volume, many short rows.
+    for (const Size3 grid : {Size3{70000, 1, 1}, Size3{9001, 3, 1}, Size3{5003, 2, 3}, Size3{7, 300, 1}}) {
+        const size_t n = grid.width * grid.height * grid.depth;
+        auto out = m_device->makeBuffer(n * sizeof(int));
+        EXPECT_EQ(run("ids", grid, [&](ComputeCommandEncoder& e) { e.setBuffer(out, 0, 0); }), "");
+        const std::vector<int> got = contents<int>(out, n);
+        size_t wrong = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t x = i % grid.width, y = i / grid.width % grid.height, z = i / grid.width / grid.height;
+            wrong += got[i] != int(x + 100000 * y + 1000000 * z);
+        }
+        EXPECT_EQ(wrong, 0u) << grid.width << "x" << grid.height << "x" << grid.depth;
+    }
+}
+
 TEST_P(GpuLayer, NaNThroughMinMaxClampAndFminFmax)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

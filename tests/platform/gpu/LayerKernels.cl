@@ -116,3 +116,9 @@ __kernel void copy4(__global const float4* input, __global float4* output)
     const int i = (int)get_global_id(0);
     output[i] = input[i];
 }
+
+__kernel void ids(__global int* out)
+{
+    const size_t i = (get_global_id(2) * get_global_size(1) + get_global_id(1)) * get_global_size(0) + get_global_id(0);
+    out[i] = (int)(get_global_id(0) + 100000 * get_global_id(1) + 1000000 * get_global_id(2));
+}
