@@ -452,19 +452,25 @@ TEST_P(GpuLayer, SeveralThreadsDispatchAtOnce)
     std::vector<std::thread> workers;
     std::vector<std::string> errors(threads);
     auto sharedQueue = m_queue;
+    // Read by every third thread at the same time as the others write their own inputs.
+    std::vector<float> common(n);
+    std::iota(common.begin(), common.end(), 0.0f);
+    auto commonInput = m_device->makeBuffer(common.data(), n * sizeof(float));
     for (size_t t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             // Half the threads share the fixture's queue, the others make their own.
             auto queue = t % 2 == 0 ? sharedQueue : m_device->makeCommandQueue();
-            auto in = m_device->makeBuffer(n * sizeof(float));
+            const bool readsCommon = t % 3 == 0;
+            auto in = readsCommon ? commonInput : m_device->makeBuffer(n * sizeof(float));
             auto out = m_device->makeBuffer(n * sizeof(float));
+            const size_t base = readsCommon ? 0 : t;
             for (int round = 0; round < 20 && errors[t].empty(); ++round) {
                 auto* host = static_cast<float*>(in->contents());
                 if (!host) {
                     errors[t] = "no contents";
                     break;
                 }
-                for (size_t i = 0; i < n; ++i)
+                for (size_t i = 0; i < n && !readsCommon; ++i)
                     host[i] = float(i + t);
                 auto commandBuffer = queue->makeCommandBuffer();
                 auto encoder = commandBuffer->makeComputeCommandEncoder();
@@ -482,7 +488,7 @@ TEST_P(GpuLayer, SeveralThreadsDispatchAtOnce)
                 }
                 const auto* result = static_cast<const float*>(out->contents());
                 for (size_t i = 0; i < n && errors[t].empty(); i += 97)
-                    if (result[i] != float(i + t) * float(round))
+                    if (result[i] != float(i + base) * float(round))
                         errors[t] = "wrong value in thread " + std::to_string(t);
             }
         });
