@@ -2,6 +2,13 @@
 # Compiles a kernel file of the portable subset as C++ into <target> for the CPU device. The
 # generated header "<identifier>CpuKernels.hpp" declares `<identifier>CpuKernels()`, the kernel set
 # to hand to platform::gpu::KernelSource. Kernels are found by their "__kernel void name(" lines.
+
+# The kernel unit's options: the subset's own checks (no double arithmetic, no narrowing, no
+# extensions, no unused values) and the speed of the per-work-item loop. Kernels may leave a
+# parameter unused (flags that only some passes read), which OpenCL C does not mind either.
+set(QUORIN_KERNEL_CXX_OPTIONS -O3 -fvisibility=hidden -Wall -Wextra -Wpedantic -Wdouble-promotion -Wfloat-conversion -Werror
+    -Wno-unused-parameter)
+
 function(quorin_cpu_kernels target)
   cmake_parse_arguments(QK "" "ID;FILE" "" ${ARGN})
   get_filename_component(QK_FILE ${QK_FILE} ABSOLUTE)
@@ -19,8 +26,6 @@ function(quorin_cpu_kernels target)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/CpuKernels.hpp.in ${out}/${QK_ID}CpuKernels.hpp @ONLY)
   target_sources(${target} PRIVATE ${out}/${QK_ID}CpuKernels.cpp)
   target_include_directories(${target} PUBLIC ${out})
-  # The subset's own checks: no double arithmetic, no narrowing, no extensions.
-  set_source_files_properties(${out}/${QK_ID}CpuKernels.cpp PROPERTIES
-    COMPILE_OPTIONS "-O3;-fvisibility=hidden;-Wall;-Wextra;-Wpedantic;-Wdouble-promotion;-Wfloat-conversion;-Werror;-Wno-unused-parameter")
+  set_source_files_properties(${out}/${QK_ID}CpuKernels.cpp PROPERTIES COMPILE_OPTIONS "${QUORIN_KERNEL_CXX_OPTIONS}")
   target_link_libraries(${target} PRIVATE platform_gpu)
 endfunction()

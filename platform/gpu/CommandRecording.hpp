@@ -4,6 +4,7 @@
 
 #include "gpu/Gpu.hpp"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -25,8 +26,8 @@ public:
     // For encoders.
     void record(Command command);
     void fail(std::string message);
-    bool encoderOpen() const { return m_encoderOpen; }
-    void setEncoderOpen(bool open) { m_encoderOpen = open; }
+    bool encoderOpen() const { return m_encoderOpen.load(); }
+    void setEncoderOpen(bool open) { m_encoderOpen.store(open); }
 
 protected:
     // Runs after the commands, before the completion handlers (the OpenCL backend waits for its queue).
@@ -38,7 +39,7 @@ private:
     std::vector<std::function<void(CommandBuffer&)>> m_handlers;
     Status m_status = Status::notEnqueued;
     std::string m_error;
-    bool m_encoderOpen = false;
+    std::atomic<bool> m_encoderOpen = false;
 };
 
 // Checks shared by both backends' encoders.
@@ -58,6 +59,15 @@ struct BindingTable {
         return bindings[index];
     }
 };
+
+namespace cpu {
+struct KernelEntry;
+}
+
+// What is wrong with the bindings for a kernel's parameters, as clSetKernelArg and the dispatch would
+// see it; empty when they fit. ownsBuffer tells whether a buffer belongs to the device.
+std::string checkBindings(const cpu::KernelEntry& entry, const BindingTable& table, const char* deviceName,
+                          const std::function<bool(const Buffer*)>& ownsBuffer);
 
 // An encoder that records its bindings; a backend adds the dispatch.
 template <class Pipeline, class CommandBufferType>
@@ -92,15 +102,22 @@ public:
     {
         setBuffer(texture ? texture->storage() : nullptr, 0, index);
     }
-    void endEncoding() override { m_buffer->setEncoderOpen(false); }
+    void endEncoding() override
+    {
+        if (!m_ended)
+            m_buffer->setEncoderOpen(false);
+        m_ended = true;
+    }
 
 protected:
-    // False (and the command buffer failed) when no pipeline is set.
+    // False (and the command buffer failed) when no pipeline is set or the encoder has ended.
     bool readyToDispatch()
     {
-        if (!m_pipeline)
+        if (m_ended)
+            m_buffer->fail("A dispatch came after the end of its command encoder.");
+        else if (!m_pipeline)
             m_buffer->fail("A dispatch has no pipeline.");
-        return m_pipeline != nullptr;
+        return !m_ended && m_pipeline != nullptr;
     }
 
     std::shared_ptr<CommandBufferType> m_buffer;
@@ -109,6 +126,7 @@ protected:
 
 private:
     const char* m_deviceName;
+    bool m_ended = false;
 };
 
 } // namespace platform::gpu

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace platform::gpu {
 
@@ -36,6 +37,8 @@ bool Texture::replace(const void* bytes, size_t bytesPerRow)
 {
     const size_t row = m_descriptor.bytesPerRow();
     const size_t rows = m_descriptor.height * m_descriptor.depth;
+    if (bytesPerRow < row)
+        return false;
     if (bytesPerRow == row)
         return m_storage->write(0, bytes, row * rows);
     for (size_t y = 0; y < rows; ++y)
@@ -48,6 +51,8 @@ bool Texture::getBytes(void* bytes, size_t bytesPerRow) const
 {
     const size_t row = m_descriptor.bytesPerRow();
     const size_t rows = m_descriptor.height * m_descriptor.depth;
+    if (bytesPerRow < row)
+        return false;
     if (bytesPerRow == row)
         return m_storage->read(0, bytes, row * rows);
     for (size_t y = 0; y < rows; ++y)
@@ -69,6 +74,10 @@ std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& descriptor
     if (descriptor.width == 0 || descriptor.height == 0 || descriptor.depth == 0)
         return nullptr;
     if (descriptor.type == TextureDescriptor::Type::texture2D && descriptor.depth != 1)
+        return nullptr;
+    // byteLength() must not wrap around.
+    const size_t limit = std::numeric_limits<size_t>::max();
+    if (descriptor.width > limit / bytesPerPixel(descriptor.format) / descriptor.height / descriptor.depth)
         return nullptr;
     std::shared_ptr<Buffer> storage = makeBuffer(descriptor.byteLength(), descriptor.storage);
     if (!storage)

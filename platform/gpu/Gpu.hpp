@@ -9,7 +9,12 @@
 // Binding: the index given to setBuffer/setBytes/setTexture is the kernel parameter's position.
 // A texture is bound as its storage buffer (rows tightly packed, no padding); kernels learn its
 // size from the dispatch or from a bytes argument. setBytes binds a by-value argument (a scalar or
-// a struct of int, float and float4).
+// a struct of int, float and float4). A buffer's offset must lie inside it and be a multiple of
+// the alignment of the kernel's element type; any such offset works on both backends. Bindings are
+// checked against the kernel's parameters (count, buffer or value, value size; on OpenCL as far as
+// the runtime tells, fully when the source comes with its CPU build); a mismatch fails
+// the command buffer with a message. An encoder keeps its bindings across dispatches: each kernel
+// takes the ones at its own parameter positions and ignores those beyond.
 
 #include <cstddef>
 #include <cstdint>

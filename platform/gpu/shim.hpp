@@ -3,14 +3,16 @@
 // inside a namespace nested in clk, then shim_end.hpp.
 #pragma once
 
-#include <Imath/half.h>
-
 #include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include <Imath/half.h>
 
 namespace clk {
 
@@ -18,9 +20,10 @@ typedef unsigned int uint;
 typedef unsigned char uchar;
 typedef unsigned short ushort;
 
-// The vector types are not aggregates and take no single float, so that OpenCL's
+// The vector types are not aggregates and aligned to their size as in OpenCL C (float3 takes the
+// room of a float4). They take no single float, so that OpenCL's
 // "(float4)(a, b, c, d)" cannot quietly compile as C++ aggregate initialisation.
-struct float2 {
+struct alignas(8) float2 {
     float x, y;
     float2() : x(0.0f), y(0.0f) {}
     float2(float, float) = delete;
@@ -126,29 +129,37 @@ inline V splat_as(float s)
         return splat4(s);
 }
 
+// A scalar beside a vector: any arithmetic type OpenCL C converts to float, never a double
+// (OpenCL rejects "v * 0.5": the scalar outranks the element type).
+template <class S>
+inline constexpr bool is_vec_scalar = std::is_arithmetic_v<S> && !std::is_floating_point_v<S>;
+template <>
+inline constexpr bool is_vec_scalar<float> = true;
+
 #define CLK_VEC_TEMPLATE template <class V, class = std::enable_if_t<is_vec<V>>>
+#define CLK_VEC_SCALAR_TEMPLATE template <class V, class S, class = std::enable_if_t<is_vec<V> && is_vec_scalar<S>>>
 
 CLK_VEC_TEMPLATE inline V operator+(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return p + q; }); }
 CLK_VEC_TEMPLATE inline V operator-(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return p - q; }); }
 CLK_VEC_TEMPLATE inline V operator*(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return p * q; }); }
 CLK_VEC_TEMPLATE inline V operator/(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return p / q; }); }
-CLK_VEC_TEMPLATE inline V operator+(const V& a, float s) { return a + splat_as<V>(s); }
-CLK_VEC_TEMPLATE inline V operator-(const V& a, float s) { return a - splat_as<V>(s); }
-CLK_VEC_TEMPLATE inline V operator*(const V& a, float s) { return a * splat_as<V>(s); }
-CLK_VEC_TEMPLATE inline V operator/(const V& a, float s) { return a / splat_as<V>(s); }
-CLK_VEC_TEMPLATE inline V operator+(float s, const V& a) { return splat_as<V>(s) + a; }
-CLK_VEC_TEMPLATE inline V operator-(float s, const V& a) { return splat_as<V>(s) - a; }
-CLK_VEC_TEMPLATE inline V operator*(float s, const V& a) { return splat_as<V>(s) * a; }
-CLK_VEC_TEMPLATE inline V operator/(float s, const V& a) { return splat_as<V>(s) / a; }
+CLK_VEC_SCALAR_TEMPLATE inline V operator+(const V& a, S s) { return a + splat_as<V>(float(s)); }
+CLK_VEC_SCALAR_TEMPLATE inline V operator-(const V& a, S s) { return a - splat_as<V>(float(s)); }
+CLK_VEC_SCALAR_TEMPLATE inline V operator*(const V& a, S s) { return a * splat_as<V>(float(s)); }
+CLK_VEC_SCALAR_TEMPLATE inline V operator/(const V& a, S s) { return a / splat_as<V>(float(s)); }
+CLK_VEC_SCALAR_TEMPLATE inline V operator+(S s, const V& a) { return splat_as<V>(float(s)) + a; }
+CLK_VEC_SCALAR_TEMPLATE inline V operator-(S s, const V& a) { return splat_as<V>(float(s)) - a; }
+CLK_VEC_SCALAR_TEMPLATE inline V operator*(S s, const V& a) { return splat_as<V>(float(s)) * a; }
+CLK_VEC_SCALAR_TEMPLATE inline V operator/(S s, const V& a) { return splat_as<V>(float(s)) / a; }
 CLK_VEC_TEMPLATE inline V operator-(const V& a) { return vmap(a, [](float p) { return -p; }); }
 CLK_VEC_TEMPLATE inline V& operator+=(V& a, const V& b) { return a = a + b; }
 CLK_VEC_TEMPLATE inline V& operator-=(V& a, const V& b) { return a = a - b; }
 CLK_VEC_TEMPLATE inline V& operator*=(V& a, const V& b) { return a = a * b; }
 CLK_VEC_TEMPLATE inline V& operator/=(V& a, const V& b) { return a = a / b; }
-CLK_VEC_TEMPLATE inline V& operator+=(V& a, float s) { return a = a + s; }
-CLK_VEC_TEMPLATE inline V& operator-=(V& a, float s) { return a = a - s; }
-CLK_VEC_TEMPLATE inline V& operator*=(V& a, float s) { return a = a * s; }
-CLK_VEC_TEMPLATE inline V& operator/=(V& a, float s) { return a = a / s; }
+CLK_VEC_SCALAR_TEMPLATE inline V& operator+=(V& a, S s) { return a = a + s; }
+CLK_VEC_SCALAR_TEMPLATE inline V& operator-=(V& a, S s) { return a = a - s; }
+CLK_VEC_SCALAR_TEMPLATE inline V& operator*=(V& a, S s) { return a = a * s; }
+CLK_VEC_SCALAR_TEMPLATE inline V& operator/=(V& a, S s) { return a = a / s; }
 
 // --- scalar built-ins (float only; the double overloads stay outside clk) ---
 
@@ -206,6 +217,55 @@ inline float fma(float a, float b, float c) { return std::fma(a, b, c); }
 inline float mad(float a, float b, float c) { return a * b + c; }
 inline int abs(int x) { return x < 0 ? -x : x; }
 
+// No built-in takes a double: with these, "min(x, 0.5)" or "pow(x, 2.0)" is ambiguous or deleted in
+// C++ as it is in OpenCL C, instead of quietly narrowing the literal.
+#define CLK_NO_DOUBLE_1(name) float name(double) = delete;
+#define CLK_NO_DOUBLE_2(name) float name(double, double) = delete;
+#define CLK_NO_DOUBLE_3(name) float name(double, double, double) = delete;
+CLK_NO_DOUBLE_2(min)
+CLK_NO_DOUBLE_2(max)
+CLK_NO_DOUBLE_2(fmin)
+CLK_NO_DOUBLE_2(fmax)
+CLK_NO_DOUBLE_2(step)
+CLK_NO_DOUBLE_2(pow)
+CLK_NO_DOUBLE_2(powr)
+CLK_NO_DOUBLE_2(atan2)
+CLK_NO_DOUBLE_2(fmod)
+CLK_NO_DOUBLE_2(hypot)
+CLK_NO_DOUBLE_2(copysign)
+CLK_NO_DOUBLE_3(clamp)
+CLK_NO_DOUBLE_3(mix)
+CLK_NO_DOUBLE_3(smoothstep)
+CLK_NO_DOUBLE_3(fma)
+CLK_NO_DOUBLE_3(mad)
+CLK_NO_DOUBLE_1(fabs)
+CLK_NO_DOUBLE_1(floor)
+CLK_NO_DOUBLE_1(ceil)
+CLK_NO_DOUBLE_1(round)
+CLK_NO_DOUBLE_1(rint)
+CLK_NO_DOUBLE_1(trunc)
+CLK_NO_DOUBLE_1(sqrt)
+CLK_NO_DOUBLE_1(rsqrt)
+CLK_NO_DOUBLE_1(cbrt)
+CLK_NO_DOUBLE_1(exp)
+CLK_NO_DOUBLE_1(exp2)
+CLK_NO_DOUBLE_1(exp10)
+CLK_NO_DOUBLE_1(expm1)
+CLK_NO_DOUBLE_1(log)
+CLK_NO_DOUBLE_1(log2)
+CLK_NO_DOUBLE_1(log10)
+CLK_NO_DOUBLE_1(log1p)
+CLK_NO_DOUBLE_1(sin)
+CLK_NO_DOUBLE_1(cos)
+CLK_NO_DOUBLE_1(tan)
+CLK_NO_DOUBLE_1(asin)
+CLK_NO_DOUBLE_1(acos)
+CLK_NO_DOUBLE_1(atan)
+CLK_NO_DOUBLE_1(sign)
+#undef CLK_NO_DOUBLE_1
+#undef CLK_NO_DOUBLE_2
+#undef CLK_NO_DOUBLE_3
+
 inline int isnan(float x) { return std::isnan(x) ? 1 : 0; }
 inline int isinf(float x) { return std::isinf(x) ? 1 : 0; }
 inline int isfinite(float x) { return std::isfinite(x) ? 1 : 0; }
@@ -254,6 +314,14 @@ CLK_VEC_TEMPLATE inline V step(const V& e, const V& x) { return vmap(e, x, [](fl
 CLK_VEC_TEMPLATE inline V step(float e, const V& x) { return step(splat_as<V>(e), x); }
 CLK_VEC_TEMPLATE inline V pow(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return pow(p, q); }); }
 CLK_VEC_TEMPLATE inline V fmod(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return fmod(p, q); }); }
+// The mixed forms take a float, never a double.
+CLK_VEC_TEMPLATE V min(const V&, double) = delete;
+CLK_VEC_TEMPLATE V max(const V&, double) = delete;
+CLK_VEC_TEMPLATE V fmin(const V&, double) = delete;
+CLK_VEC_TEMPLATE V fmax(const V&, double) = delete;
+CLK_VEC_TEMPLATE V clamp(const V&, double, double) = delete;
+CLK_VEC_TEMPLATE V mix(const V&, const V&, double) = delete;
+CLK_VEC_TEMPLATE V step(double, const V&) = delete;
 
 #define CLK_VEC_UNARY(name)                                                                                       \
     CLK_VEC_TEMPLATE inline V name(const V& a) { return vmap(a, [](float p) { return name(p); }); }
@@ -284,6 +352,7 @@ inline float3 cross(const float3& a, const float3& b)
 }
 
 #undef CLK_VEC_TEMPLATE
+#undef CLK_VEC_SCALAR_TEMPLATE
 
 // --- half floats ---
 
@@ -313,7 +382,8 @@ struct WorkItem {
     uint dims;
 };
 
-extern thread_local WorkItem workItem __attribute__((tls_model("initial-exec")));
+// constinit: no dynamic initialisation, so reads need no TLS wrapper call.
+extern thread_local constinit WorkItem workItem __attribute__((tls_model("initial-exec")));
 
 } // namespace rt
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <mutex>
 
-thread_local clk::rt::WorkItem clk::rt::workItem __attribute__((tls_model("initial-exec"))) = {{0, 0, 0}, {1, 1, 1}, 1};
+constinit thread_local clk::rt::WorkItem clk::rt::workItem __attribute__((tls_model("initial-exec"))) = {{0, 0, 0}, {1, 1, 1}, 1};
 
 namespace platform::gpu {
 namespace {
@@ -101,6 +101,11 @@ private:
     std::string m_name;
 };
 
+// Grids of fewer rows than this are cut into spans of work items instead, so that they still
+// spread over the pool.
+constexpr size_t kRowsForRowTasks = 64;
+constexpr size_t kItemsPerTask = 4096;
+
 class CpuEncoder final : public RecordingEncoder<CpuPipeline, RecordingCommandBuffer> {
 public:
     explicit CpuEncoder(std::shared_ptr<RecordingCommandBuffer> buffer) : RecordingEncoder(std::move(buffer), "CPU") {}
@@ -109,59 +114,44 @@ public:
     {
         if (!readyToDispatch())
             return;
-        std::string problem;
-        arguments(m_pipeline->entry(), m_bindings, problem);
+        const std::string problem = checkBindings(m_pipeline->entry(), m_bindings, "CPU", [](const Buffer* buffer) {
+            return dynamic_cast<const CpuBuffer*>(buffer) != nullptr;
+        });
         if (!problem.empty()) {
             m_buffer->fail(m_pipeline->functionName() + ": " + problem);
             return;
         }
-        // The command owns a copy of the bindings (keeping the bound buffers alive until it has run)
-        // and takes its argument slots from that copy, not from the encoder, which may be rebound
-        // or gone by then.
+        // The command owns a copy of the bindings: later bindings of this encoder, or its end, do not
+        // change what this dispatch sees.
         m_buffer->record([pipeline = m_pipeline, bindings = m_bindings, grid]() -> std::string {
             const size_t rows = grid.height * grid.depth;
             if (grid.width == 0 || rows == 0)
                 return {};
-            std::string problem;
-            const std::vector<cpu::Arg> args = arguments(pipeline->entry(), bindings, problem);
-            if (!problem.empty())
-                return pipeline->functionName() + ": " + problem;
-            const cpu::RunRows run = pipeline->entry().run;
-            tbb::parallel_for(tbb::blocked_range<size_t>(0, rows),
-                              [&](const tbb::blocked_range<size_t>& r) { run(args.data(), grid, r.begin(), r.end()); });
+            const std::vector<cpu::Arg> args = arguments(pipeline->entry(), bindings);
+            const cpu::KernelEntry& entry = pipeline->entry();
+            if (rows >= kRowsForRowTasks) {
+                tbb::parallel_for(tbb::blocked_range<size_t>(0, rows),
+                                  [&](const tbb::blocked_range<size_t>& r) { entry.run(args.data(), grid, r.begin(), r.end()); });
+            } else {
+                tbb::parallel_for(tbb::blocked_range<size_t>(0, grid.width * rows, kItemsPerTask), [&](const tbb::blocked_range<size_t>& r) {
+                    entry.runItems(args.data(), grid, r.begin(), r.end());
+                });
+            }
             return {};
         });
     }
 
 private:
-    // The argument slots, checked against the kernel's parameters as an OpenCL runtime would.
-    // Bindings past the kernel's parameters are left alone: an encoder keeps them for later kernels.
-    static std::vector<cpu::Arg> arguments(const cpu::KernelEntry& entry, const BindingTable& table, std::string& problem)
+    // The argument slots of checked bindings.
+    static std::vector<cpu::Arg> arguments(const cpu::KernelEntry& entry, const BindingTable& table)
     {
         std::vector<cpu::Arg> args(entry.paramCount);
         for (size_t i = 0; i < entry.paramCount; ++i) {
-            const cpu::ParamInfo& param = entry.params[i];
-            if (i >= table.bindings.size() || table.bindings[i].kind == BindingTable::Binding::Kind::none) {
-                problem = "argument " + std::to_string(i) + " is not set";
-                return {};
-            }
             const auto& b = table.bindings[i];
-            if (param.isPointer) {
-                auto* buffer = dynamic_cast<CpuBuffer*>(b.buffer.get());
-                if (b.kind != BindingTable::Binding::Kind::buffer || !buffer) {
-                    problem = "argument " + std::to_string(i) + " needs a buffer of the CPU device";
-                    return {};
-                }
-                if (b.offset > buffer->length()) {
-                    problem = "argument " + std::to_string(i) + " is bound past the end of its buffer";
-                    return {};
-                }
+            if (entry.params[i].isPointer) {
+                auto* buffer = static_cast<CpuBuffer*>(b.buffer.get());
                 args[i] = cpu::Arg{buffer->bytes() + b.offset, buffer->length() - b.offset, true};
             } else {
-                if (b.kind != BindingTable::Binding::Kind::bytes || b.bytes.size() != param.size) {
-                    problem = "argument " + std::to_string(i) + " needs " + std::to_string(param.size) + " bytes";
-                    return {};
-                }
                 args[i] = cpu::Arg{b.bytes.data(), b.bytes.size(), false};
             }
         }

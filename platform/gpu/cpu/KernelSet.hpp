@@ -9,38 +9,10 @@
 #include <type_traits>
 
 #include "gpu/Gpu.hpp"
+#include "gpu/cpu/KernelEntry.hpp"
 #include "gpu/shim.hpp" // last: it defines the kernel qualifiers as macros
 
 namespace platform::gpu::cpu {
-
-struct ParamInfo {
-    size_t size;
-    bool isPointer;
-};
-
-// One bound argument: for a buffer, data is the pointer the kernel receives; for bytes, data points
-// at the value's bytes.
-struct Arg {
-    const void* data = nullptr;
-    size_t size = 0;
-    bool isBuffer = false;
-};
-
-// Runs rows [rowBegin, rowEnd) of the grid; a row is one (y, z) pair, rows counted y fastest.
-using RunRows = void (*)(const Arg* args, Size3 grid, size_t rowBegin, size_t rowEnd);
-
-struct KernelEntry {
-    const char* name;
-    const ParamInfo* params;
-    size_t paramCount;
-    RunRows run;
-};
-
-struct KernelSet {
-    const char* name;
-    const KernelEntry* entries;
-    size_t count;
-};
 
 template <class T>
 T unpackArg(const Arg& arg)
@@ -60,19 +32,16 @@ struct Adapter;
 template <class... A, void (*K)(A...)>
 struct Adapter<K> {
     static constexpr size_t paramCount = sizeof...(A);
-    static constexpr ParamInfo params[sizeof...(A) + 1] = {ParamInfo{sizeof(A), std::is_pointer_v<A>}..., ParamInfo{0, false}};
+    static constexpr ParamInfo params[sizeof...(A) + 1] = {ParamInfo{sizeof(A), std::is_pointer_v<A>, pointeeAlignment<A>(),
+                                                                     std::is_const_v<std::remove_pointer_t<A>>}...,
+                                                           ParamInfo{0, false, 1, false}};
 
     static void run(const Arg* args, Size3 grid, size_t rowBegin, size_t rowEnd)
     {
         const std::tuple<A...> unpacked = unpack(args, std::index_sequence_for<A...>{});
-        clk::rt::WorkItem& item = clk::rt::workItem;
-        item.size[0] = grid.width;
-        item.size[1] = grid.height;
-        item.size[2] = grid.depth;
-        item.dims = grid.depth > 1 ? 3u : (grid.height > 1 ? 2u : 1u);
+        clk::rt::WorkItem& item = start(grid);
         for (size_t row = rowBegin; row < rowEnd; ++row) {
-            item.id[1] = row % grid.height;
-            item.id[2] = row / grid.height;
+            setRow(item, grid, row);
             for (size_t x = 0; x < grid.width; ++x) {
                 item.id[0] = x;
                 std::apply(K, unpacked);
@@ -80,7 +49,39 @@ struct Adapter<K> {
         }
     }
 
+    static void runItems(const Arg* args, Size3 grid, size_t first, size_t last)
+    {
+        const std::tuple<A...> unpacked = unpack(args, std::index_sequence_for<A...>{});
+        clk::rt::WorkItem& item = start(grid);
+        size_t row = first / grid.width;
+        size_t x = first % grid.width;
+        setRow(item, grid, row);
+        for (size_t i = first; i < last; ++i) {
+            item.id[0] = x;
+            std::apply(K, unpacked);
+            if (++x == grid.width) {
+                x = 0;
+                setRow(item, grid, ++row);
+            }
+        }
+    }
+
 private:
+    static clk::rt::WorkItem& start(Size3 grid)
+    {
+        clk::rt::WorkItem& item = clk::rt::workItem;
+        item.size[0] = grid.width;
+        item.size[1] = grid.height;
+        item.size[2] = grid.depth;
+        item.dims = grid.depth > 1 ? 3u : (grid.height > 1 ? 2u : 1u);
+        return item;
+    }
+    static void setRow(clk::rt::WorkItem& item, Size3 grid, size_t row)
+    {
+        item.id[1] = row % grid.height;
+        item.id[2] = row / grid.height;
+    }
+
     template <size_t... I>
     static std::tuple<A...> unpack(const Arg* args, std::index_sequence<I...>)
     {
@@ -94,5 +95,5 @@ private:
     ::platform::gpu::cpu::KernelEntry                                                                            \
     {                                                                                                            \
         #kernel, ::platform::gpu::cpu::Adapter<&ns::kernel>::params, ::platform::gpu::cpu::Adapter<&ns::kernel>::paramCount, \
-            &::platform::gpu::cpu::Adapter<&ns::kernel>::run                                                     \
+            &::platform::gpu::cpu::Adapter<&ns::kernel>::run, &::platform::gpu::cpu::Adapter<&ns::kernel>::runItems \
     }

@@ -2,6 +2,7 @@
 #include "gpu/opencl/OpenCLDevice.hpp"
 
 #include "gpu/CommandRecording.hpp"
+#include "gpu/cpu/KernelEntry.hpp"
 
 #include <CL/cl.h>
 
@@ -110,28 +111,43 @@ private:
     cl_program m_program;
 };
 
+// The parameters of a kernel as its C++ build records them: the OpenCL runtime does not tell them
+// without extra build options, and clSetKernelArg takes any 8 bytes for a buffer handle.
+const cpu::KernelEntry* cpuEntry(const cpu::KernelSet* set, std::string_view name)
+{
+    for (size_t i = 0; set && i < set->count; ++i)
+        if (name == set->entries[i].name)
+            return &set->entries[i];
+    return nullptr;
+}
+
 class ClFunction final : public Function {
 public:
-    ClFunction(std::shared_ptr<ClProgram> program, std::string name) : m_program(std::move(program)), m_name(std::move(name)) {}
+    ClFunction(std::shared_ptr<ClProgram> program, std::string name, const cpu::KernelEntry* entry)
+        : m_program(std::move(program)), m_name(std::move(name)), m_entry(entry)
+    {
+    }
     const std::string& name() const override { return m_name; }
     const std::shared_ptr<ClProgram>& program() const { return m_program; }
+    const cpu::KernelEntry* entry() const { return m_entry; }
 
 private:
     std::shared_ptr<ClProgram> m_program;
     std::string m_name;
+    const cpu::KernelEntry* m_entry;
 };
 
 class ClLibrary final : public Library {
 public:
-    ClLibrary(std::shared_ptr<ClProgram> program, std::vector<std::string> names)
-        : m_program(std::move(program)), m_names(std::move(names))
+    ClLibrary(std::shared_ptr<ClProgram> program, std::vector<std::string> names, const cpu::KernelSet* cpuKernels)
+        : m_program(std::move(program)), m_names(std::move(names)), m_cpuKernels(cpuKernels)
     {
     }
     std::shared_ptr<Function> makeFunction(std::string_view name) const override
     {
         for (const std::string& known : m_names)
             if (known == name)
-                return std::make_shared<ClFunction>(m_program, known);
+                return std::make_shared<ClFunction>(m_program, known, cpuEntry(m_cpuKernels, known));
         return nullptr;
     }
     std::vector<std::string> functionNames() const override { return m_names; }
@@ -139,22 +155,26 @@ public:
 private:
     std::shared_ptr<ClProgram> m_program;
     std::vector<std::string> m_names;
+    const cpu::KernelSet* m_cpuKernels;
 };
 
 class ClPipeline final : public ComputePipelineState {
 public:
-    ClPipeline(std::shared_ptr<ClProgram> program, std::string name, size_t maxThreads, size_t width)
-        : m_program(std::move(program)), m_name(std::move(name)), m_maxThreads(maxThreads), m_width(width)
+    ClPipeline(const ClFunction& function, size_t maxThreads, size_t width)
+        : m_program(function.program()), m_name(function.name()), m_entry(function.entry()), m_maxThreads(maxThreads),
+          m_width(width)
     {
     }
     const std::string& functionName() const override { return m_name; }
     size_t maxTotalThreadsPerThreadgroup() const override { return m_maxThreads; }
     size_t threadExecutionWidth() const override { return m_width; }
     const std::shared_ptr<ClProgram>& program() const { return m_program; }
+    const cpu::KernelEntry* entry() const { return m_entry; }
 
 private:
     std::shared_ptr<ClProgram> m_program;
     std::string m_name;
+    const cpu::KernelEntry* m_entry;
     size_t m_maxThreads;
     size_t m_width;
 };
@@ -183,10 +203,90 @@ private:
     cl_command_queue m_queue;
 };
 
+// The memory a buffer bound at an offset gives the kernel: a sub-buffer where the offset meets the
+// device's base-address alignment, else a copy of the region on the device (copied back after the
+// kernel unless the kernel only reads it), since the engine binds at multiples of 256 bytes and
+// some GPUs align sub-buffers to 512.
+class Regions {
+public:
+    Regions() = default;
+    Regions(const Regions&) = delete;
+    Regions& operator=(const Regions&) = delete;
+    ~Regions()
+    {
+        for (cl_mem mem : m_made)
+            clReleaseMemObject(mem);
+    }
+
+    // nullptr and the error set when the device cannot give the region.
+    cl_mem bind(ClCommandBuffer& buffer, cl_mem whole, size_t offset, size_t size, bool readOnly, std::string& error)
+    {
+        if (offset == 0)
+            return whole;
+        cl_int status = CL_SUCCESS;
+        if (offset % buffer.context()->baseAlignBytes == 0) {
+            const cl_buffer_region region{offset, size};
+            return keep(clCreateSubBuffer(whole, CL_MEM_READ_WRITE, CL_BUFFER_CREATE_TYPE_REGION, &region, &status), status,
+                        "clCreateSubBuffer", error);
+        }
+        cl_mem copy = keep(clCreateBuffer(buffer.context()->context, CL_MEM_READ_WRITE, size, nullptr, &status), status,
+                           "clCreateBuffer", error);
+        if (!copy)
+            return nullptr;
+        status = clEnqueueCopyBuffer(buffer.queue(), whole, copy, offset, 0, size, 0, nullptr, nullptr);
+        if (status != CL_SUCCESS) {
+            error = clError("clEnqueueCopyBuffer", status);
+            return nullptr;
+        }
+        if (!readOnly)
+            m_copyBacks.push_back({copy, whole, offset, size});
+        return copy;
+    }
+
+    // Enqueues the copies back after the kernel; empty on success.
+    std::string copyBack(ClCommandBuffer& buffer) const
+    {
+        for (const CopyBack& c : m_copyBacks) {
+            const cl_int status = clEnqueueCopyBuffer(buffer.queue(), c.copy, c.whole, 0, c.offset, c.size, 0, nullptr, nullptr);
+            if (status != CL_SUCCESS)
+                return clError("clEnqueueCopyBuffer", status);
+        }
+        return {};
+    }
+
+private:
+    struct CopyBack {
+        cl_mem copy;
+        cl_mem whole;
+        size_t offset;
+        size_t size;
+    };
+
+    cl_mem keep(cl_mem mem, cl_int status, const char* what, std::string& error)
+    {
+        if (status != CL_SUCCESS) {
+            error = clError(what, status);
+            return nullptr;
+        }
+        m_made.push_back(mem);
+        return mem;
+    }
+
+    std::vector<cl_mem> m_made;
+    std::vector<CopyBack> m_copyBacks;
+};
+
 // Kernel objects hold argument state, so each dispatch makes its own: dispatches from several
 // threads never share one.
 std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, const BindingTable& bindings, Size3 grid)
 {
+    if (pipeline.entry()) {
+        std::string problem = checkBindings(*pipeline.entry(), bindings, "OpenCL", [](const Buffer* b) {
+            return dynamic_cast<const ClBuffer*>(b) != nullptr;
+        });
+        if (!problem.empty())
+            return pipeline.functionName() + ": " + problem;
+    }
     cl_int status = CL_SUCCESS;
     cl_kernel kernel = clCreateKernel(pipeline.program()->program(), pipeline.functionName().c_str(), &status);
     if (status != CL_SUCCESS)
@@ -194,15 +294,15 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
     // An encoder keeps its bindings across dispatches; a kernel takes only its own parameters.
     cl_uint parameterCount = 0;
     clGetKernelInfo(kernel, CL_KERNEL_NUM_ARGS, sizeof parameterCount, &parameterCount, nullptr);
-    std::vector<cl_mem> subBuffers;
+    Regions regions;
     std::string error;
     for (size_t i = 0; i < parameterCount && error.empty(); ++i) {
-        const auto index = cl_uint(i);
-        if (i >= bindings.bindings.size() || bindings.bindings[i].kind == BindingTable::Binding::Kind::none) {
+        if (i >= bindings.bindings.size()) {
             error = "argument " + std::to_string(i) + " is not set";
             break;
         }
         const auto& b = bindings.bindings[i];
+        const auto index = cl_uint(i);
         if (b.kind == BindingTable::Binding::Kind::none) {
             error = "argument " + std::to_string(i) + " is not set";
         } else if (b.kind == BindingTable::Binding::Kind::bytes) {
@@ -216,20 +316,14 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
                 break;
             }
             clBuffer->unmap();
-            cl_mem mem = clBuffer->mem();
-            if (b.offset != 0) {
-                if (b.offset % buffer.context()->baseAlignBytes != 0 || b.offset >= clBuffer->length()) {
-                    error = "argument " + std::to_string(i) + " is bound at an offset the device cannot take";
-                    break;
-                }
-                const cl_buffer_region region{b.offset, clBuffer->length() - b.offset};
-                mem = clCreateSubBuffer(mem, CL_MEM_READ_WRITE, CL_BUFFER_CREATE_TYPE_REGION, &region, &status);
-                if (status != CL_SUCCESS) {
-                    error = clError("clCreateSubBuffer", status);
-                    break;
-                }
-                subBuffers.push_back(mem);
+            if (b.offset >= clBuffer->length()) {
+                error = "argument " + std::to_string(i) + " is bound at or past the end of its buffer";
+                break;
             }
+            const bool readOnly = pipeline.entry() && pipeline.entry()->params[i].pointeeConst;
+            cl_mem mem = regions.bind(buffer, clBuffer->mem(), b.offset, clBuffer->length() - b.offset, readOnly, error);
+            if (!mem)
+                break;
             status = clSetKernelArg(kernel, index, sizeof(cl_mem), &mem);
             if (status != CL_SUCCESS)
                 error = clError(("argument " + std::to_string(i) + ": clSetKernelArg").c_str(), status);
@@ -242,12 +336,10 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
         if (status != CL_SUCCESS)
             error = clError(("kernel " + pipeline.functionName() + ": clEnqueueNDRangeKernel").c_str(), status);
         else
-            status = clFinish(buffer.queue());
-        if (error.empty() && status != CL_SUCCESS)
+            error = regions.copyBack(buffer);
+        if (error.empty() && (status = clFinish(buffer.queue())) != CL_SUCCESS)
             error = clError("clFinish", status);
     }
-    for (cl_mem mem : subBuffers)
-        clReleaseMemObject(mem);
     clReleaseKernel(kernel);
     return error;
 }
@@ -370,7 +462,7 @@ public:
         }
         if (!current.empty())
             list.push_back(current);
-        return std::make_shared<ClLibrary>(std::make_shared<ClProgram>(m_context, program), std::move(list));
+        return std::make_shared<ClLibrary>(std::make_shared<ClProgram>(m_context, program), std::move(list), source.cpuKernels);
     }
 
     std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function, std::string& error) override
@@ -392,7 +484,7 @@ public:
         clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_PREFERRED_WORK_GROUP_SIZE_MULTIPLE, sizeof width, &width,
                                  nullptr);
         clReleaseKernel(kernel);
-        return std::make_shared<ClPipeline>(clFunction->program(), function.name(), maxThreads, width);
+        return std::make_shared<ClPipeline>(*clFunction, maxThreads, width);
     }
 
 private:

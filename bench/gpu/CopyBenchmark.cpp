@@ -1,0 +1,138 @@
+// The CPU device's dispatch cost: a copy kernel over a float RGBA frame against memcpy, single and
+// parallel, and the same kernel on OpenCL.
+
+#include "gpu/Gpu.hpp"
+
+#include "CopyKernelsCpuKernels.hpp"
+
+#include <benchmark/benchmark.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace platform::gpu;
+
+constexpr size_t kPixel = 4 * sizeof(float);
+
+std::string kernelText()
+{
+    std::ifstream in(std::string(QUORIN_BENCH_SOURCE_DIR) + "/CopyKernels.cl");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CopyRun {
+public:
+    CopyRun(const std::shared_ptr<Device>& device, size_t width, size_t height) : m_device(device), m_width(width), m_height(height)
+    {
+        std::string error;
+        const auto library = device->makeLibrary({"CopyKernels.cl", kernelText(), &CopyKernelsCpuKernels()}, error);
+        if (!library)
+            throw std::runtime_error(error);
+        m_pipeline = device->makeComputePipelineState(*library->makeFunction("copy_rgba"), error);
+        m_queue = device->makeCommandQueue();
+        const std::vector<float> pixels(width * height * 4, 0.5f);
+        m_in = device->makeBuffer(pixels.data(), width * height * kPixel, StorageMode::privateStorage);
+        m_out = device->makeBuffer(width * height * kPixel, StorageMode::privateStorage);
+        if (!m_pipeline || !m_queue || !m_in || !m_out)
+            throw std::runtime_error("cannot set up the copy on " + device->name());
+    }
+
+    bool dispatch()
+    {
+        auto commandBuffer = m_queue->makeCommandBuffer();
+        auto encoder = commandBuffer->makeComputeCommandEncoder();
+        encoder->setComputePipelineState(m_pipeline);
+        encoder->setBuffer(m_in, 0, 0);
+        encoder->setBuffer(m_out, 0, 1);
+        encoder->dispatchThreads({m_width, m_height, 1}, {16, 16, 1});
+        encoder->endEncoding();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+        return commandBuffer->status() == CommandBuffer::Status::completed;
+    }
+
+private:
+    std::shared_ptr<Device> m_device;
+    size_t m_width;
+    size_t m_height;
+    std::shared_ptr<ComputePipelineState> m_pipeline;
+    std::shared_ptr<CommandQueue> m_queue;
+    std::shared_ptr<Buffer> m_in;
+    std::shared_ptr<Buffer> m_out;
+};
+
+void copyKernel(benchmark::State& state, Backend backend)
+{
+    const auto device = platform::gpu::device(backend);
+    if (!device) {
+        state.SkipWithError("no device");
+        return;
+    }
+    const auto width = size_t(state.range(0));
+    const auto height = size_t(state.range(1));
+    CopyRun run(device, width, height);
+    for (auto _ : state)
+        if (!run.dispatch())
+            state.SkipWithError("the dispatch failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(width * height * kPixel));
+}
+
+void BM_CopyKernelCpuDevice(benchmark::State& state) { copyKernel(state, Backend::cpu); }
+void BM_CopyKernelOpenCL(benchmark::State& state) { copyKernel(state, Backend::opencl); }
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * kPixel;
+    const std::vector<unsigned char> in(bytes, 1);
+    std::vector<unsigned char> out(bytes);
+    for (auto _ : state) {
+        std::memcpy(out.data(), in.data(), bytes);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+// memcpy of each row over the thread pool, as the CPU device cuts its grid.
+void BM_ParallelMemcpy(benchmark::State& state)
+{
+    const auto height = size_t(state.range(1));
+    const size_t row = size_t(state.range(0)) * kPixel;
+    const std::vector<unsigned char> in(row * height, 1);
+    std::vector<unsigned char> out(row * height);
+    for (auto _ : state) {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, height), [&](const tbb::blocked_range<size_t>& r) {
+            std::memcpy(out.data() + r.begin() * row, in.data() + r.begin() * row, r.size() * row);
+        });
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(row * height));
+}
+
+void frames(benchmark::internal::Benchmark* b)
+{
+    b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// The same pixels as one row: kernels that index pixels themselves dispatch one-dimensional grids.
+void lines(benchmark::internal::Benchmark* b)
+{
+    b->Args({1920 * 1080, 1})->Args({3840 * 2160, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(BM_CopyKernelCpuDevice)->Apply(frames);
+BENCHMARK(BM_CopyKernelCpuDevice)->Apply(lines);
+BENCHMARK(BM_ParallelMemcpy)->Apply(frames);
+BENCHMARK(BM_Memcpy)->Apply(frames);
+BENCHMARK(BM_CopyKernelOpenCL)->Apply(frames);
+BENCHMARK(BM_CopyKernelOpenCL)->Apply(lines);
+
+BENCHMARK_MAIN();
