@@ -277,7 +277,9 @@ private:
 };
 
 // Kernel objects hold argument state, so each dispatch makes its own: dispatches from several
-// threads never share one.
+// threads never share one. The queue runs in order, so a dispatch does not wait for its kernel: the
+// command buffer waits once for all of them (finish), and the runtime keeps the kernel and the
+// region buffers released here alive until the commands that use them have run.
 std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, const BindingTable& bindings, Size3 grid)
 {
     if (pipeline.entry()) {
@@ -337,8 +339,6 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
             error = clError(("kernel " + pipeline.functionName() + ": clEnqueueNDRangeKernel").c_str(), status);
         else
             error = regions.copyBack(buffer);
-        if (error.empty() && (status = clFinish(buffer.queue())) != CL_SUCCESS)
-            error = clError("clFinish", status);
     }
     clReleaseKernel(kernel);
     return error;
