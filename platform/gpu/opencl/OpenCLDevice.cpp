@@ -158,18 +158,56 @@ private:
     const cpu::KernelSet* m_cpuKernels;
 };
 
+// Kernel objects hold argument state, so a dispatch takes one of its pipeline's to itself and gives
+// it back once enqueued (the runtime captures the arguments at the enqueue): dispatches from several
+// threads never share one, and a kernel is made only when every one is in use.
 class ClPipeline final : public ComputePipelineState {
 public:
-    ClPipeline(const ClFunction& function, size_t maxThreads, size_t width)
+    // Takes the kernel the pipeline was made from as its first.
+    ClPipeline(const ClFunction& function, cl_kernel kernel, size_t maxThreads, size_t width)
         : m_program(function.program()), m_name(function.name()), m_entry(function.entry()), m_maxThreads(maxThreads),
-          m_width(width)
+          m_width(width), m_idle{kernel}
     {
+        clGetKernelInfo(kernel, CL_KERNEL_NUM_ARGS, sizeof m_parameterCount, &m_parameterCount, nullptr);
     }
+    ~ClPipeline() override
+    {
+        for (cl_kernel kernel : m_idle)
+            clReleaseKernel(kernel);
+    }
+    ClPipeline(const ClPipeline&) = delete;
+    ClPipeline& operator=(const ClPipeline&) = delete;
+
     const std::string& functionName() const override { return m_name; }
     size_t maxTotalThreadsPerThreadgroup() const override { return m_maxThreads; }
     size_t threadExecutionWidth() const override { return m_width; }
-    const std::shared_ptr<ClProgram>& program() const { return m_program; }
     const cpu::KernelEntry* entry() const { return m_entry; }
+    cl_uint parameterCount() const { return m_parameterCount; }
+
+    // nullptr and the error set when the runtime cannot make one.
+    cl_kernel takeKernel(std::string& error) const
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_idle.empty()) {
+                cl_kernel kernel = m_idle.back();
+                m_idle.pop_back();
+                return kernel;
+            }
+        }
+        cl_int status = CL_SUCCESS;
+        cl_kernel kernel = clCreateKernel(m_program->program(), m_name.c_str(), &status);
+        if (status != CL_SUCCESS) {
+            error = clError("clCreateKernel", status);
+            return nullptr;
+        }
+        return kernel;
+    }
+    void giveBack(cl_kernel kernel) const
+    {
+        const std::lock_guard lock(m_mutex);
+        m_idle.push_back(kernel);
+    }
 
 private:
     std::shared_ptr<ClProgram> m_program;
@@ -177,6 +215,9 @@ private:
     const cpu::KernelEntry* m_entry;
     size_t m_maxThreads;
     size_t m_width;
+    cl_uint m_parameterCount = 0;
+    mutable std::mutex m_mutex;
+    mutable std::vector<cl_kernel> m_idle;
 };
 
 class ClCommandBuffer final : public RecordingCommandBuffer, public std::enable_shared_from_this<ClCommandBuffer> {
@@ -276,10 +317,9 @@ private:
     std::vector<CopyBack> m_copyBacks;
 };
 
-// Kernel objects hold argument state, so each dispatch makes its own: dispatches from several
-// threads never share one. The queue runs in order, so a dispatch does not wait for its kernel: the
-// command buffer waits once for all of them (finish), and the runtime keeps the kernel and the
-// region buffers released here alive until the commands that use them have run.
+// The queue runs in order, so a dispatch does not wait for its kernel: the command buffer waits once
+// for all of them (finish), and the runtime keeps the region buffers released here alive until the
+// commands that use them have run.
 std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, const BindingTable& bindings, Size3 grid)
 {
     if (pipeline.entry()) {
@@ -289,15 +329,15 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
         if (!problem.empty())
             return pipeline.functionName() + ": " + problem;
     }
-    cl_int status = CL_SUCCESS;
-    cl_kernel kernel = clCreateKernel(pipeline.program()->program(), pipeline.functionName().c_str(), &status);
-    if (status != CL_SUCCESS)
-        return clError("clCreateKernel", status);
-    // An encoder keeps its bindings across dispatches; a kernel takes only its own parameters.
-    cl_uint parameterCount = 0;
-    clGetKernelInfo(kernel, CL_KERNEL_NUM_ARGS, sizeof parameterCount, &parameterCount, nullptr);
-    Regions regions;
     std::string error;
+    cl_kernel kernel = pipeline.takeKernel(error);
+    if (!kernel)
+        return error;
+    // An encoder keeps its bindings across dispatches; a kernel takes only its own parameters, and
+    // every one of them is set again here, so nothing of the kernel's last dispatch stays.
+    const cl_uint parameterCount = pipeline.parameterCount();
+    cl_int status = CL_SUCCESS;
+    Regions regions;
     for (size_t i = 0; i < parameterCount && error.empty(); ++i) {
         if (i >= bindings.bindings.size()) {
             error = "argument " + std::to_string(i) + " is not set";
@@ -340,7 +380,7 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
         else
             error = regions.copyBack(buffer);
     }
-    clReleaseKernel(kernel);
+    pipeline.giveBack(kernel);
     return error;
 }
 
@@ -483,8 +523,7 @@ public:
         clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_WORK_GROUP_SIZE, sizeof maxThreads, &maxThreads, nullptr);
         clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_PREFERRED_WORK_GROUP_SIZE_MULTIPLE, sizeof width, &width,
                                  nullptr);
-        clReleaseKernel(kernel);
-        return std::make_shared<ClPipeline>(*clFunction, maxThreads, width);
+        return std::make_shared<ClPipeline>(*clFunction, kernel, maxThreads, width);
     }
 
 private:
