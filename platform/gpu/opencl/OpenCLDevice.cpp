@@ -220,6 +220,52 @@ private:
     mutable std::vector<cl_kernel> m_idle;
 };
 
+// Device buffers for the regions bound at offsets below the device's alignment, kept by a command
+// buffer for all its dispatches: its queue runs in order, so the copy into one for a dispatch comes
+// after the previous dispatch's kernel and copy back.
+class Scratch {
+public:
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() { clear(); }
+
+    // The index-th buffer of a dispatch, at least size bytes; nullptr and the error set on failure.
+    cl_mem take(cl_context context, size_t index, size_t size, std::string& error)
+    {
+        if (index >= m_buffers.size())
+            m_buffers.resize(index + 1);
+        Entry& entry = m_buffers[index];
+        if (entry.mem && entry.size >= size)
+            return entry.mem;
+        if (entry.mem)
+            clReleaseMemObject(entry.mem); // the runtime keeps it until the commands using it have run
+        entry = {};
+        cl_int status = CL_SUCCESS;
+        cl_mem mem = clCreateBuffer(context, CL_MEM_READ_WRITE, size, nullptr, &status);
+        if (status != CL_SUCCESS) {
+            error = clError("clCreateBuffer", status);
+            return nullptr;
+        }
+        entry = {mem, size};
+        return mem;
+    }
+    void clear()
+    {
+        for (const Entry& entry : m_buffers)
+            if (entry.mem)
+                clReleaseMemObject(entry.mem);
+        m_buffers.clear();
+    }
+
+private:
+    struct Entry {
+        cl_mem mem = nullptr;
+        size_t size = 0;
+    };
+    std::vector<Entry> m_buffers;
+};
+
 class ClCommandBuffer final : public RecordingCommandBuffer, public std::enable_shared_from_this<ClCommandBuffer> {
 public:
     // The buffer keeps its queue alive: a caller may let the queue go before the buffer has run.
@@ -231,23 +277,27 @@ public:
     std::shared_ptr<ComputeCommandEncoder> makeComputeCommandEncoder() override;
     cl_command_queue queue() const { return m_queue; }
     const std::shared_ptr<Context>& context() const { return m_context; }
+    // Only the commands use it, one after the other, on the thread that commits.
+    Scratch& scratch() { return m_scratch; }
 
 protected:
     std::string finish() override
     {
         const cl_int status = clFinish(m_queue);
+        m_scratch.clear();
         return status == CL_SUCCESS ? std::string() : clError("clFinish", status);
     }
 
 private:
     std::shared_ptr<Context> m_context;
     cl_command_queue m_queue;
+    Scratch m_scratch;
 };
 
 // The memory a buffer bound at an offset gives the kernel: a sub-buffer where the offset meets the
 // device's base-address alignment, else a copy of the region on the device (copied back after the
 // kernel unless the kernel only reads it), since the engine binds at multiples of 256 bytes and
-// some GPUs align sub-buffers to 512.
+// some GPUs align sub-buffers to 512. The copies go to the command buffer's scratch buffers.
 class Regions {
 public:
     Regions() = default;
@@ -270,10 +320,10 @@ public:
             return keep(clCreateSubBuffer(whole, CL_MEM_READ_WRITE, CL_BUFFER_CREATE_TYPE_REGION, &region, &status), status,
                         "clCreateSubBuffer", error);
         }
-        cl_mem copy = keep(clCreateBuffer(buffer.context()->context, CL_MEM_READ_WRITE, size, nullptr, &status), status,
-                           "clCreateBuffer", error);
+        cl_mem copy = buffer.scratch().take(buffer.context()->context, m_scratchUsed, size, error);
         if (!copy)
             return nullptr;
+        ++m_scratchUsed;
         status = clEnqueueCopyBuffer(buffer.queue(), whole, copy, offset, 0, size, 0, nullptr, nullptr);
         if (status != CL_SUCCESS) {
             error = clError("clEnqueueCopyBuffer", status);
@@ -315,6 +365,7 @@ private:
 
     std::vector<cl_mem> m_made;
     std::vector<CopyBack> m_copyBacks;
+    size_t m_scratchUsed = 0;
 };
 
 // The queue runs in order, so a dispatch does not wait for its kernel: the command buffer waits once
