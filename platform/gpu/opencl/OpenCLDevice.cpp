@@ -36,7 +36,42 @@ public:
     ~ClBuffer() override
     {
         unmap();
+        if (m_zeroing)
+            clReleaseEvent(m_zeroing);
         clReleaseMemObject(m_mem);
+    }
+    ClBuffer(const ClBuffer&) = delete;
+    ClBuffer& operator=(const ClBuffer&) = delete;
+
+    // New buffers start zeroed on both backends. The fill runs while the caller goes on: transfers
+    // come after it on their queue, kernels wait for it (readyForKernel). False when it cannot start.
+    bool startZeroing()
+    {
+        const cl_uchar zero = 0;
+        const std::lock_guard lock(m_mutex);
+        const std::lock_guard transfer(m_context->transferMutex);
+        if (clEnqueueFillBuffer(m_context->transfers, m_mem, &zero, 1, 0, m_length, 0, nullptr, &m_zeroing) != CL_SUCCESS) {
+            m_zeroing = nullptr;
+            return false;
+        }
+        clFlush(m_context->transfers);
+        return true;
+    }
+
+    // A kernel is about to use the buffer: the mapped bytes go back to the device and the first fill
+    // is done. Empty on success.
+    std::string readyForKernel() const
+    {
+        unmap();
+        const std::lock_guard lock(m_mutex);
+        if (!m_zeroing)
+            return {};
+        cl_int status = clWaitForEvents(1, &m_zeroing);
+        if (status == CL_SUCCESS)
+            clGetEventInfo(m_zeroing, CL_EVENT_COMMAND_EXECUTION_STATUS, sizeof status, &status, nullptr);
+        clReleaseEvent(m_zeroing);
+        m_zeroing = nullptr;
+        return status >= 0 ? std::string() : clError("clEnqueueFillBuffer", status);
     }
 
     size_t length() const override { return m_length; }
@@ -60,6 +95,7 @@ public:
     }
 
     // A kernel or a transfer is about to use the buffer: give the mapped bytes back to the device.
+    // (Transfers need not wait for the first fill: they come after it on the same queue.)
     void unmap() const
     {
         const std::lock_guard lock(m_mutex);
@@ -97,6 +133,7 @@ private:
     StorageMode m_storage;
     mutable std::mutex m_mutex;
     mutable void* m_mapped = nullptr;
+    mutable cl_event m_zeroing = nullptr;
 };
 
 class ClProgram {
@@ -408,7 +445,8 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
                 error = "argument " + std::to_string(i) + " needs a buffer of the OpenCL device";
                 break;
             }
-            clBuffer->unmap();
+            if (error = clBuffer->readyForKernel(); !error.empty())
+                break;
             if (b.offset >= clBuffer->length()) {
                 error = "argument " + std::to_string(i) + " is bound at or past the end of its buffer";
                 break;
@@ -505,13 +543,7 @@ public:
         if (status != CL_SUCCESS)
             return nullptr;
         auto buffer = std::make_shared<ClBuffer>(m_context, mem, length, storage);
-        // New buffers start zeroed on both backends.
-        const cl_uchar zero = 0;
-        const std::lock_guard transfer(m_context->transferMutex);
-        if (clEnqueueFillBuffer(m_context->transfers, mem, &zero, 1, 0, length, 0, nullptr, nullptr) != CL_SUCCESS ||
-            clFinish(m_context->transfers) != CL_SUCCESS)
-            return nullptr;
-        return buffer;
+        return buffer->startZeroing() ? buffer : nullptr;
     }
 
     std::shared_ptr<Library> makeLibrary(const KernelSource& source, std::string& error) override

@@ -586,6 +586,32 @@ TEST_P(GpuLayer, DispatchesOfOneCommandBufferRunInOrder)
     EXPECT_EQ(contents<float>(b, n), expected);
 }
 
+// However a new buffer is first used, by a kernel, a read or the CPU, it holds zeros (frame-sized,
+// so that zeroing it takes a while on the device).
+TEST_P(GpuLayer, NewBuffersStartZeroedForEveryFirstUse)
+{
+    constexpr size_t n = 1920 * 1080 * 4;
+    const std::vector<float> ones(n, 1.0f);
+    const std::vector<float> zeros(n, 0.0f);
+    for (const StorageMode storage : {StorageMode::shared, StorageMode::privateStorage}) {
+        auto out = m_device->makeBuffer(ones.data(), n * sizeof(float));
+        auto fresh = m_device->makeBuffer(n * sizeof(float), storage);
+        ASSERT_TRUE(out && fresh);
+        EXPECT_EQ(run("scale", {n, 1, 1}, [&](ComputeCommandEncoder& e) {
+                      e.setBuffer(fresh, 0, 0);
+                      e.setBuffer(out, 0, 1);
+                      e.setValue(1.0f, 2);
+                  }),
+                  "");
+        EXPECT_TRUE(contents<float>(out, n) == zeros) << "a kernel read a new buffer";
+        EXPECT_TRUE(contents<float>(m_device->makeBuffer(n * sizeof(float), storage), n) == zeros) << "a read";
+    }
+    auto shared = m_device->makeBuffer(n * sizeof(float), StorageMode::shared);
+    const auto* host = static_cast<const float*>(shared->contents());
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(std::equal(zeros.begin(), zeros.end(), host)) << "the CPU's view of a new shared buffer";
+}
+
 // A failing dispatch ends the command buffer, and the ones after it do not run.
 TEST_P(GpuLayer, AFailedDispatchStopsTheRestOfItsCommandBuffer)
 {
