@@ -73,41 +73,35 @@ private:
     std::shared_ptr<Buffer> m_out;
 };
 
-void copyKernel(benchmark::State& state, Backend backend)
+// `count` copies of the grid in arguments 0 and 1 per command buffer, the input at `offset` bytes;
+// the number of copies run.
+int64_t copies(benchmark::State& state, Backend backend, size_t count, size_t offset)
 {
     const auto device = platform::gpu::device(backend);
     if (!device) {
         state.SkipWithError("no device");
-        return;
+        return 0;
     }
-    const auto width = size_t(state.range(0));
-    const auto height = size_t(state.range(1));
-    CopyRun run(device, width, height);
+    CopyRun run(device, size_t(state.range(0)), size_t(state.range(1)));
     for (auto _ : state)
-        if (!run.dispatch())
+        if (!run.dispatch(count, offset))
             state.SkipWithError("the dispatch failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(width * height * kPixel));
+    return int64_t(state.iterations() * count);
+}
+
+void copyKernel(benchmark::State& state, Backend backend)
+{
+    const int64_t done = copies(state, backend, 1, 0);
+    state.SetBytesProcessed(done * int64_t(size_t(state.range(0)) * size_t(state.range(1)) * kPixel));
 }
 
 void BM_CopyKernelCpuDevice(benchmark::State& state) { copyKernel(state, Backend::cpu); }
 void BM_CopyKernelOpenCL(benchmark::State& state) { copyKernel(state, Backend::opencl); }
 
-// Argument 0 and 1: the grid; 2: the input's offset in bytes (16 is below any device's alignment).
+// Arguments 0 and 1: the grid; 2: the input's offset in bytes (16 is below any device's alignment).
 void BM_CopyChainOpenCL(benchmark::State& state)
 {
-    constexpr size_t kChain = 32;
-    const auto device = platform::gpu::device(Backend::opencl);
-    if (!device) {
-        state.SkipWithError("no device");
-        return;
-    }
-    const auto width = size_t(state.range(0));
-    const auto height = size_t(state.range(1));
-    CopyRun run(device, width, height);
-    for (auto _ : state)
-        if (!run.dispatch(kChain, size_t(state.range(2))))
-            state.SkipWithError("the dispatch failed");
-    state.SetItemsProcessed(int64_t(state.iterations() * kChain));
+    state.SetItemsProcessed(copies(state, Backend::opencl, 32, size_t(state.range(2))));
 }
 
 void BM_Memcpy(benchmark::State& state)
