@@ -1,5 +1,6 @@
 // The CPU device's dispatch cost: a copy kernel over a float RGBA frame against memcpy, single and
-// parallel, and the same kernel on OpenCL.
+// parallel, and the same kernel on OpenCL; then chains of small copies in one command buffer, the
+// input bound at an offset, which is where a backend's cost per dispatch shows.
 
 #include "gpu/Gpu.hpp"
 
@@ -20,6 +21,8 @@ namespace {
 using namespace platform::gpu;
 
 constexpr size_t kPixel = 4 * sizeof(float);
+// Room at the end of the input for the chains' offsets.
+constexpr size_t kMaxOffset = 4096;
 
 std::string kernelText()
 {
@@ -38,20 +41,22 @@ public:
         m_pipeline = device->makeComputePipelineState(*library->makeFunction("copy_rgba"), error);
         m_queue = device->makeCommandQueue();
         const std::vector<float> pixels(width * height * 4, 0.5f);
-        m_in = device->makeBuffer(pixels.data(), width * height * kPixel, StorageMode::privateStorage);
+        m_in = device->makeBuffer(pixels.data(), width * height * kPixel + kMaxOffset, StorageMode::privateStorage);
         m_out = device->makeBuffer(width * height * kPixel, StorageMode::privateStorage);
         if (!m_pipeline || !m_queue || !m_in || !m_out)
             throw std::runtime_error("cannot set up the copy on " + device->name());
     }
 
-    bool dispatch()
+    // `count` copies in one command buffer, the input read from `offset` bytes into its buffer.
+    bool dispatch(size_t count = 1, size_t offset = 0)
     {
         auto commandBuffer = m_queue->makeCommandBuffer();
         auto encoder = commandBuffer->makeComputeCommandEncoder();
         encoder->setComputePipelineState(m_pipeline);
-        encoder->setBuffer(m_in, 0, 0);
+        encoder->setBuffer(m_in, offset, 0);
         encoder->setBuffer(m_out, 0, 1);
-        encoder->dispatchThreads({m_width, m_height, 1}, {16, 16, 1});
+        for (size_t i = 0; i < count; ++i)
+            encoder->dispatchThreads({m_width, m_height, 1}, {16, 16, 1});
         encoder->endEncoding();
         commandBuffer->commit();
         commandBuffer->waitUntilCompleted();
@@ -68,24 +73,36 @@ private:
     std::shared_ptr<Buffer> m_out;
 };
 
-void copyKernel(benchmark::State& state, Backend backend)
+// `count` copies of the grid in arguments 0 and 1 per command buffer, the input at `offset` bytes;
+// the number of copies run.
+int64_t copies(benchmark::State& state, Backend backend, size_t count, size_t offset)
 {
     const auto device = platform::gpu::device(backend);
     if (!device) {
         state.SkipWithError("no device");
-        return;
+        return 0;
     }
-    const auto width = size_t(state.range(0));
-    const auto height = size_t(state.range(1));
-    CopyRun run(device, width, height);
+    CopyRun run(device, size_t(state.range(0)), size_t(state.range(1)));
     for (auto _ : state)
-        if (!run.dispatch())
+        if (!run.dispatch(count, offset))
             state.SkipWithError("the dispatch failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(width * height * kPixel));
+    return int64_t(state.iterations() * count);
+}
+
+void copyKernel(benchmark::State& state, Backend backend)
+{
+    const int64_t done = copies(state, backend, 1, 0);
+    state.SetBytesProcessed(done * int64_t(size_t(state.range(0)) * size_t(state.range(1)) * kPixel));
 }
 
 void BM_CopyKernelCpuDevice(benchmark::State& state) { copyKernel(state, Backend::cpu); }
 void BM_CopyKernelOpenCL(benchmark::State& state) { copyKernel(state, Backend::opencl); }
+
+// Arguments 0 and 1: the grid; 2: the input's offset in bytes (16 is below any device's alignment).
+void BM_CopyChainOpenCL(benchmark::State& state)
+{
+    state.SetItemsProcessed(copies(state, Backend::opencl, 32, size_t(state.range(2))));
+}
 
 void BM_Memcpy(benchmark::State& state)
 {
@@ -134,5 +151,12 @@ BENCHMARK(BM_ParallelMemcpy)->Apply(frames);
 BENCHMARK(BM_Memcpy)->Apply(frames);
 BENCHMARK(BM_CopyKernelOpenCL)->Apply(frames);
 BENCHMARK(BM_CopyKernelOpenCL)->Apply(lines);
+BENCHMARK(BM_CopyChainOpenCL)
+    ->Args({64, 64, 0})
+    ->Args({64, 64, 16})
+    ->Args({64, 64, kMaxOffset})
+    ->Args({512, 512, 0})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -36,7 +36,42 @@ public:
     ~ClBuffer() override
     {
         unmap();
+        if (m_zeroing)
+            clReleaseEvent(m_zeroing);
         clReleaseMemObject(m_mem);
+    }
+    ClBuffer(const ClBuffer&) = delete;
+    ClBuffer& operator=(const ClBuffer&) = delete;
+
+    // New buffers start zeroed on both backends. The fill runs while the caller goes on: transfers
+    // come after it on their queue, kernels wait for it (readyForKernel). False when it cannot start.
+    bool startZeroing()
+    {
+        const cl_uchar zero = 0;
+        const std::lock_guard lock(m_mutex);
+        const std::lock_guard transfer(m_context->transferMutex);
+        if (clEnqueueFillBuffer(m_context->transfers, m_mem, &zero, 1, 0, m_length, 0, nullptr, &m_zeroing) != CL_SUCCESS) {
+            m_zeroing = nullptr;
+            return false;
+        }
+        clFlush(m_context->transfers);
+        return true;
+    }
+
+    // A kernel is about to use the buffer: the mapped bytes go back to the device and the first fill
+    // is done. Empty on success.
+    std::string readyForKernel() const
+    {
+        unmap();
+        const std::lock_guard lock(m_mutex);
+        if (!m_zeroing)
+            return {};
+        cl_int status = clWaitForEvents(1, &m_zeroing);
+        if (status == CL_SUCCESS)
+            clGetEventInfo(m_zeroing, CL_EVENT_COMMAND_EXECUTION_STATUS, sizeof status, &status, nullptr);
+        clReleaseEvent(m_zeroing);
+        m_zeroing = nullptr;
+        return status >= 0 ? std::string() : clError("clEnqueueFillBuffer", status);
     }
 
     size_t length() const override { return m_length; }
@@ -60,6 +95,7 @@ public:
     }
 
     // A kernel or a transfer is about to use the buffer: give the mapped bytes back to the device.
+    // (Transfers need not wait for the first fill: they come after it on the same queue.)
     void unmap() const
     {
         const std::lock_guard lock(m_mutex);
@@ -97,6 +133,7 @@ private:
     StorageMode m_storage;
     mutable std::mutex m_mutex;
     mutable void* m_mapped = nullptr;
+    mutable cl_event m_zeroing = nullptr;
 };
 
 class ClProgram {
@@ -158,18 +195,56 @@ private:
     const cpu::KernelSet* m_cpuKernels;
 };
 
+// Kernel objects hold argument state, so a dispatch takes one of its pipeline's to itself and gives
+// it back once enqueued (the runtime captures the arguments at the enqueue): dispatches from several
+// threads never share one, and a kernel is made only when every one is in use.
 class ClPipeline final : public ComputePipelineState {
 public:
-    ClPipeline(const ClFunction& function, size_t maxThreads, size_t width)
+    // Takes the kernel the pipeline was made from as its first.
+    ClPipeline(const ClFunction& function, cl_kernel kernel, size_t maxThreads, size_t width)
         : m_program(function.program()), m_name(function.name()), m_entry(function.entry()), m_maxThreads(maxThreads),
-          m_width(width)
+          m_width(width), m_idle{kernel}
     {
+        clGetKernelInfo(kernel, CL_KERNEL_NUM_ARGS, sizeof m_parameterCount, &m_parameterCount, nullptr);
     }
+    ~ClPipeline() override
+    {
+        for (cl_kernel kernel : m_idle)
+            clReleaseKernel(kernel);
+    }
+    ClPipeline(const ClPipeline&) = delete;
+    ClPipeline& operator=(const ClPipeline&) = delete;
+
     const std::string& functionName() const override { return m_name; }
     size_t maxTotalThreadsPerThreadgroup() const override { return m_maxThreads; }
     size_t threadExecutionWidth() const override { return m_width; }
-    const std::shared_ptr<ClProgram>& program() const { return m_program; }
     const cpu::KernelEntry* entry() const { return m_entry; }
+    cl_uint parameterCount() const { return m_parameterCount; }
+
+    // nullptr and the error set when the runtime cannot make one.
+    cl_kernel takeKernel(std::string& error) const
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_idle.empty()) {
+                cl_kernel kernel = m_idle.back();
+                m_idle.pop_back();
+                return kernel;
+            }
+        }
+        cl_int status = CL_SUCCESS;
+        cl_kernel kernel = clCreateKernel(m_program->program(), m_name.c_str(), &status);
+        if (status != CL_SUCCESS) {
+            error = clError("clCreateKernel", status);
+            return nullptr;
+        }
+        return kernel;
+    }
+    void giveBack(cl_kernel kernel) const
+    {
+        const std::lock_guard lock(m_mutex);
+        m_idle.push_back(kernel);
+    }
 
 private:
     std::shared_ptr<ClProgram> m_program;
@@ -177,6 +252,55 @@ private:
     const cpu::KernelEntry* m_entry;
     size_t m_maxThreads;
     size_t m_width;
+    cl_uint m_parameterCount = 0;
+    mutable std::mutex m_mutex;
+    mutable std::vector<cl_kernel> m_idle;
+};
+
+// Device buffers for the regions bound at offsets below the device's alignment, kept by a command
+// buffer for all its dispatches: its queue runs in order, so the copy into one for a dispatch comes
+// after the previous dispatch's kernel and copy back.
+class Scratch {
+public:
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() { clear(); }
+
+    // The index-th buffer of a dispatch, at least size bytes; nullptr and the error set on failure.
+    cl_mem take(cl_context context, size_t index, size_t size, std::string& error)
+    {
+        if (index >= m_buffers.size())
+            m_buffers.resize(index + 1);
+        Entry& entry = m_buffers[index];
+        if (entry.mem && entry.size >= size)
+            return entry.mem;
+        if (entry.mem)
+            clReleaseMemObject(entry.mem); // the runtime keeps it until the commands using it have run
+        entry = {};
+        cl_int status = CL_SUCCESS;
+        cl_mem mem = clCreateBuffer(context, CL_MEM_READ_WRITE, size, nullptr, &status);
+        if (status != CL_SUCCESS) {
+            error = clError("clCreateBuffer", status);
+            return nullptr;
+        }
+        entry = {mem, size};
+        return mem;
+    }
+    void clear()
+    {
+        for (const Entry& entry : m_buffers)
+            if (entry.mem)
+                clReleaseMemObject(entry.mem);
+        m_buffers.clear();
+    }
+
+private:
+    struct Entry {
+        cl_mem mem = nullptr;
+        size_t size = 0;
+    };
+    std::vector<Entry> m_buffers;
 };
 
 class ClCommandBuffer final : public RecordingCommandBuffer, public std::enable_shared_from_this<ClCommandBuffer> {
@@ -190,23 +314,27 @@ public:
     std::shared_ptr<ComputeCommandEncoder> makeComputeCommandEncoder() override;
     cl_command_queue queue() const { return m_queue; }
     const std::shared_ptr<Context>& context() const { return m_context; }
+    // Only the commands use it, one after the other, on the thread that commits.
+    Scratch& scratch() { return m_scratch; }
 
 protected:
     std::string finish() override
     {
         const cl_int status = clFinish(m_queue);
+        m_scratch.clear();
         return status == CL_SUCCESS ? std::string() : clError("clFinish", status);
     }
 
 private:
     std::shared_ptr<Context> m_context;
     cl_command_queue m_queue;
+    Scratch m_scratch;
 };
 
 // The memory a buffer bound at an offset gives the kernel: a sub-buffer where the offset meets the
 // device's base-address alignment, else a copy of the region on the device (copied back after the
 // kernel unless the kernel only reads it), since the engine binds at multiples of 256 bytes and
-// some GPUs align sub-buffers to 512.
+// some GPUs align sub-buffers to 512. The copies go to the command buffer's scratch buffers.
 class Regions {
 public:
     Regions() = default;
@@ -229,10 +357,10 @@ public:
             return keep(clCreateSubBuffer(whole, CL_MEM_READ_WRITE, CL_BUFFER_CREATE_TYPE_REGION, &region, &status), status,
                         "clCreateSubBuffer", error);
         }
-        cl_mem copy = keep(clCreateBuffer(buffer.context()->context, CL_MEM_READ_WRITE, size, nullptr, &status), status,
-                           "clCreateBuffer", error);
+        cl_mem copy = buffer.scratch().take(buffer.context()->context, m_scratchUsed, size, error);
         if (!copy)
             return nullptr;
+        ++m_scratchUsed;
         status = clEnqueueCopyBuffer(buffer.queue(), whole, copy, offset, 0, size, 0, nullptr, nullptr);
         if (status != CL_SUCCESS) {
             error = clError("clEnqueueCopyBuffer", status);
@@ -274,10 +402,12 @@ private:
 
     std::vector<cl_mem> m_made;
     std::vector<CopyBack> m_copyBacks;
+    size_t m_scratchUsed = 0;
 };
 
-// Kernel objects hold argument state, so each dispatch makes its own: dispatches from several
-// threads never share one.
+// The queue runs in order, so a dispatch does not wait for its kernel: the command buffer waits once
+// for all of them (finish), and the runtime keeps the region buffers released here alive until the
+// commands that use them have run.
 std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, const BindingTable& bindings, Size3 grid)
 {
     if (pipeline.entry()) {
@@ -287,15 +417,15 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
         if (!problem.empty())
             return pipeline.functionName() + ": " + problem;
     }
-    cl_int status = CL_SUCCESS;
-    cl_kernel kernel = clCreateKernel(pipeline.program()->program(), pipeline.functionName().c_str(), &status);
-    if (status != CL_SUCCESS)
-        return clError("clCreateKernel", status);
-    // An encoder keeps its bindings across dispatches; a kernel takes only its own parameters.
-    cl_uint parameterCount = 0;
-    clGetKernelInfo(kernel, CL_KERNEL_NUM_ARGS, sizeof parameterCount, &parameterCount, nullptr);
-    Regions regions;
     std::string error;
+    cl_kernel kernel = pipeline.takeKernel(error);
+    if (!kernel)
+        return error;
+    // An encoder keeps its bindings across dispatches; a kernel takes only its own parameters, and
+    // every one of them is set again here, so nothing of the kernel's last dispatch stays.
+    const cl_uint parameterCount = pipeline.parameterCount();
+    cl_int status = CL_SUCCESS;
+    Regions regions;
     for (size_t i = 0; i < parameterCount && error.empty(); ++i) {
         if (i >= bindings.bindings.size()) {
             error = "argument " + std::to_string(i) + " is not set";
@@ -315,7 +445,8 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
                 error = "argument " + std::to_string(i) + " needs a buffer of the OpenCL device";
                 break;
             }
-            clBuffer->unmap();
+            if (error = clBuffer->readyForKernel(); !error.empty())
+                break;
             if (b.offset >= clBuffer->length()) {
                 error = "argument " + std::to_string(i) + " is bound at or past the end of its buffer";
                 break;
@@ -337,10 +468,8 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
             error = clError(("kernel " + pipeline.functionName() + ": clEnqueueNDRangeKernel").c_str(), status);
         else
             error = regions.copyBack(buffer);
-        if (error.empty() && (status = clFinish(buffer.queue())) != CL_SUCCESS)
-            error = clError("clFinish", status);
     }
-    clReleaseKernel(kernel);
+    pipeline.giveBack(kernel);
     return error;
 }
 
@@ -414,13 +543,7 @@ public:
         if (status != CL_SUCCESS)
             return nullptr;
         auto buffer = std::make_shared<ClBuffer>(m_context, mem, length, storage);
-        // New buffers start zeroed on both backends.
-        const cl_uchar zero = 0;
-        const std::lock_guard transfer(m_context->transferMutex);
-        if (clEnqueueFillBuffer(m_context->transfers, mem, &zero, 1, 0, length, 0, nullptr, nullptr) != CL_SUCCESS ||
-            clFinish(m_context->transfers) != CL_SUCCESS)
-            return nullptr;
-        return buffer;
+        return buffer->startZeroing() ? buffer : nullptr;
     }
 
     std::shared_ptr<Library> makeLibrary(const KernelSource& source, std::string& error) override
@@ -483,8 +606,7 @@ public:
         clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_WORK_GROUP_SIZE, sizeof maxThreads, &maxThreads, nullptr);
         clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_PREFERRED_WORK_GROUP_SIZE_MULTIPLE, sizeof width, &width,
                                  nullptr);
-        clReleaseKernel(kernel);
-        return std::make_shared<ClPipeline>(*clFunction, maxThreads, width);
+        return std::make_shared<ClPipeline>(*clFunction, kernel, maxThreads, width);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <Imath/half.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -540,6 +541,105 @@ TEST_P(GpuLayer, BindingsLastForTheEncoderAndDispatchesKeepTheirOwn)
     EXPECT_EQ(contents<int>(sizes, 1)[0], int(sizeof(Params)));
 }
 
+// Each dispatch reads what the one before wrote, through whole buffers, sub-buffers and regions
+// finer than the device's alignment (which the OpenCL device copies out and back), and the completed
+// handler sees the last result.
+TEST_P(GpuLayer, DispatchesOfOneCommandBufferRunInOrder)
+{
+    constexpr size_t n = 64;
+    constexpr size_t aligned = 1024; // a multiple of any device's base-address alignment
+    constexpr size_t fine = 3 * sizeof(float);
+    std::vector<float> input(n);
+    std::iota(input.begin(), input.end(), 1.0f);
+    auto a = m_device->makeBuffer(input.data(), n * sizeof(float));
+    auto b = m_device->makeBuffer(aligned + n * sizeof(float));
+    auto c = m_device->makeBuffer(fine + n * sizeof(float));
+    struct Step {
+        std::shared_ptr<Buffer> in;
+        size_t inOffset;
+        std::shared_ptr<Buffer> out;
+        size_t outOffset;
+        float factor;
+    };
+    const Step steps[] = {
+        {a, 0, b, aligned, 2.0f}, {b, aligned, c, fine, 3.0f}, {c, fine, a, 0, 5.0f},
+        {a, 0, c, fine, 7.0f},    {c, fine, c, 0, 11.0f},      {c, 0, b, 0, 13.0f},
+    };
+    auto commandBuffer = m_queue->makeCommandBuffer();
+    std::vector<float> seenByHandler;
+    commandBuffer->addCompletedHandler([&](CommandBuffer&) { seenByHandler = contents<float>(b, n); });
+    auto encoder = commandBuffer->makeComputeCommandEncoder();
+    encoder->setComputePipelineState(pipeline("scale"));
+    for (const Step& step : steps) {
+        encoder->setBuffer(step.in, step.inOffset, 0);
+        encoder->setBuffer(step.out, step.outOffset, 1);
+        encoder->setValue(step.factor, 2);
+        encoder->dispatchThreads({n, 1, 1}, {64, 1, 1});
+    }
+    encoder->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    ASSERT_EQ(commandBuffer->status(), CommandBuffer::Status::completed) << commandBuffer->error();
+    std::vector<float> expected(n);
+    std::transform(input.begin(), input.end(), expected.begin(), [](float v) { return v * 2 * 3 * 5 * 7 * 11 * 13; });
+    EXPECT_EQ(seenByHandler, expected);
+    EXPECT_EQ(contents<float>(b, n), expected);
+}
+
+// However a new buffer is first used, by a kernel, a read or the CPU, it holds zeros (frame-sized,
+// so that zeroing it takes a while on the device).
+TEST_P(GpuLayer, NewBuffersStartZeroedForEveryFirstUse)
+{
+    constexpr size_t n = 1920 * 1080 * 4;
+    const std::vector<float> ones(n, 1.0f);
+    const std::vector<float> zeros(n, 0.0f);
+    for (const StorageMode storage : {StorageMode::shared, StorageMode::privateStorage}) {
+        auto out = m_device->makeBuffer(ones.data(), n * sizeof(float));
+        auto fresh = m_device->makeBuffer(n * sizeof(float), storage);
+        ASSERT_TRUE(out && fresh);
+        EXPECT_EQ(run("scale", {n, 1, 1}, [&](ComputeCommandEncoder& e) {
+                      e.setBuffer(fresh, 0, 0);
+                      e.setBuffer(out, 0, 1);
+                      e.setValue(1.0f, 2);
+                  }),
+                  "");
+        EXPECT_TRUE(contents<float>(out, n) == zeros) << "a kernel read a new buffer";
+        EXPECT_TRUE(contents<float>(m_device->makeBuffer(n * sizeof(float), storage), n) == zeros) << "a read";
+    }
+    auto shared = m_device->makeBuffer(n * sizeof(float), StorageMode::shared);
+    const auto* host = static_cast<const float*>(shared->contents());
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(std::equal(zeros.begin(), zeros.end(), host)) << "the CPU's view of a new shared buffer";
+}
+
+// A failing dispatch ends the command buffer, and the ones after it do not run.
+TEST_P(GpuLayer, AFailedDispatchStopsTheRestOfItsCommandBuffer)
+{
+    constexpr size_t n = 16;
+    const std::vector<float> ones(n, 1.0f);
+    auto in = m_device->makeBuffer(ones.data(), n * sizeof(float));
+    auto first = m_device->makeBuffer(n * sizeof(float));
+    auto after = m_device->makeBuffer(n * sizeof(float));
+    auto commandBuffer = m_queue->makeCommandBuffer();
+    auto encoder = commandBuffer->makeComputeCommandEncoder();
+    encoder->setComputePipelineState(pipeline("scale"));
+    encoder->setBuffer(in, 0, 0);
+    encoder->setBuffer(first, 0, 1);
+    encoder->setValue(4.0f, 2);
+    encoder->dispatchThreads({n, 1, 1}, {16, 1, 1});
+    encoder->setValue(1.0, 2); // a double where the kernel takes a float
+    encoder->dispatchThreads({n, 1, 1}, {16, 1, 1});
+    encoder->setBuffer(after, 0, 1);
+    encoder->setValue(4.0f, 2);
+    encoder->dispatchThreads({n, 1, 1}, {16, 1, 1});
+    encoder->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    EXPECT_EQ(commandBuffer->status(), CommandBuffer::Status::error);
+    EXPECT_NE(commandBuffer->error(), "");
+    EXPECT_EQ(contents<float>(after, n), std::vector<float>(n, 0.0f));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GpuLayer, ::testing::Values(Backend::cpu, Backend::opencl),
                          [](const ::testing::TestParamInfo<Backend>& p) { return p.param == Backend::cpu ? "CPU" : "OpenCL"; });
 
@@ -554,6 +654,45 @@ TEST(GpuLibrary, CompileFailuresGiveTheCompilerMessages)
     std::string error;
     EXPECT_FALSE(cpuDevice()->makeLibrary({"broken.cl", "", nullptr}, error));
     EXPECT_NE(error.find("broken.cl"), std::string::npos);
+}
+
+// Without a CPU build the OpenCL device learns a kernel's parameters from the runtime alone: a
+// binding missing from a later dispatch must fail it, not fall back on what an earlier dispatch of
+// the same pipeline gave its kernel object.
+TEST(GpuOpenCL, ADispatchTakesNothingFromTheOneBefore)
+{
+    const auto cl = openclDevice();
+    if (!cl)
+        GTEST_SKIP() << "no OpenCL device";
+    KernelSource source = layerSource();
+    source.cpuKernels = nullptr;
+    std::string error;
+    const auto library = cl->makeLibrary(source, error);
+    ASSERT_TRUE(library) << error;
+    const auto pipeline = cl->makeComputePipelineState(*library->makeFunction("scale"), error);
+    ASSERT_TRUE(pipeline) << error;
+    const auto queue = cl->makeCommandQueue();
+    constexpr size_t n = 8;
+    const std::vector<float> ones(n, 1.0f);
+    auto in = cl->makeBuffer(ones.data(), n * sizeof(float));
+    auto out = cl->makeBuffer(n * sizeof(float));
+    const auto dispatch = [&](bool withFactor) {
+        auto commandBuffer = queue->makeCommandBuffer();
+        auto encoder = commandBuffer->makeComputeCommandEncoder();
+        encoder->setComputePipelineState(pipeline);
+        encoder->setBuffer(in, 0, 0);
+        encoder->setBuffer(out, 0, 1);
+        if (withFactor)
+            encoder->setValue(3.0f, 2);
+        encoder->dispatchThreads({n, 1, 1}, {8, 1, 1});
+        encoder->endEncoding();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+        return commandBuffer->status();
+    };
+    ASSERT_EQ(dispatch(true), CommandBuffer::Status::completed);
+    EXPECT_EQ(dispatch(false), CommandBuffer::Status::error);
+    EXPECT_EQ(dispatch(true), CommandBuffer::Status::completed);
 }
 
 TEST(GpuTextures, RejectSizesAndRowsThatDoNotFit)
