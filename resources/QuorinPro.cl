@@ -1065,14 +1065,22 @@ __constant float kSpatialCb = 1.8556f;
 __constant float kSpatialCr = 1.5748f;
 __constant int kSpatialMaxRadius = 4096;
 
+static inline float4 spatial_load_half(__global const half* h, int i)
+{
+    return make_float4(vload_half(4 * i, h), vload_half(4 * i + 1, h), vload_half(4 * i + 2, h),
+                       vload_half(4 * i + 3, h));
+}
+
+static inline float4 spatial_load_float(__global const float* t, int i)
+{
+    return make_float4(t[4 * i], t[4 * i + 1], t[4 * i + 2], t[4 * i + 3]);
+}
+
 static inline float4 spatial_load(__global const float* t, int format, int i)
 {
-    if (format == 1) {
-        __global const half* h = (__global const half*)t;
-        return make_float4(vload_half(4 * i, h), vload_half(4 * i + 1, h), vload_half(4 * i + 2, h),
-                           vload_half(4 * i + 3, h));
-    }
-    return make_float4(t[4 * i], t[4 * i + 1], t[4 * i + 2], t[4 * i + 3]);
+    if (format == 1)
+        return spatial_load_half((__global const half*)t, i);
+    return spatial_load_float(t, i);
 }
 
 static inline void spatial_store(__global float* t, int format, int i, float4 v)
@@ -1143,11 +1151,30 @@ static inline float4 spatial_blur(__global const float* in, __global const float
                                   SpatialFrame f, int x, int y)
 {
     const int r = (int)min(s.radius, (uint)kSpatialMaxRadius);
-    const int dx = s.direction == 0 ? 1 : 0;
-    const int dy = s.direction == 0 ? 0 : 1;
-    float4 sum = w[0] * spatial_at(in, f, x, y);
+    const int rows = s.direction == 0;
+    const int at = rows ? x : y;
+    const int extent = rows ? f.width : f.height;
+    if (at - r < 0 || at + r >= extent) {
+        const int dx = rows ? 1 : 0;
+        const int dy = rows ? 0 : 1;
+        float4 sum = w[0] * spatial_at(in, f, x, y);
+        for (int k = 1; k <= r; ++k)
+            sum += w[k] * (spatial_at(in, f, x - k * dx, y - k * dy) + spatial_at(in, f, x + k * dx, y + k * dy));
+        return sum;
+    }
+    // Away from the edges no tap needs clamping: step through the texture, the format chosen once.
+    const int i = y * f.width + x;
+    const int step = rows ? 1 : f.width;
+    if (f.format == 1) {
+        __global const half* h = (__global const half*)in;
+        float4 sum = w[0] * spatial_load_half(h, i);
+        for (int k = 1; k <= r; ++k)
+            sum += w[k] * (spatial_load_half(h, i - k * step) + spatial_load_half(h, i + k * step));
+        return sum;
+    }
+    float4 sum = w[0] * spatial_load_float(in, i);
     for (int k = 1; k <= r; ++k)
-        sum += w[k] * (spatial_at(in, f, x - k * dx, y - k * dy) + spatial_at(in, f, x + k * dx, y + k * dy));
+        sum += w[k] * (spatial_load_float(in, i - k * step) + spatial_load_float(in, i + k * step));
     return sum;
 }
 
