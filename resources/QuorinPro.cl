@@ -1326,37 +1326,58 @@ static inline float spatial_falloff(float excess, float softness)
     return excess > 0.0f ? exp(-excess / (softness * softness)) : 1.0f;
 }
 
+// The weighted sums of one noise reduction pass.
+typedef struct SpatialNoiseSums {
+    float lumaWeights;
+    float chromaWeights;
+    float y;
+    float cb;
+    float cr;
+} SpatialNoiseSums;
+
+// Adds the neighbour at (nx, ny) with spatial weight ws; k0 says it is the pixel itself.
+static inline SpatialNoiseSums spatial_denoise_tap(SpatialNoiseSums sums, __global const float* picture,
+                                                   __global const float* guide, SpatialNoise n, SpatialFrame f,
+                                                   float4 gq, int nx, int ny, float ws, int k0)
+{
+    const float cl = n.p[2];
+    const float cc = n.p[3];
+    const float sl = max(n.p[7], 0.000001f);
+    const float sc = max(n.p[8], 0.000001f);
+    const float4 d = spatial_at(guide, f, nx, ny) - gq;
+    const float wl = cl > 0.0f ? ws * spatial_falloff(d.x * d.x - cl * cl, sl) : (k0 ? 1.0f : 0.0f);
+    const float wc = cc > 0.0f ? ws * spatial_falloff(d.y * d.y + d.z * d.z - cc * cc, sc) : (k0 ? 1.0f : 0.0f);
+    const float4 v = spatial_ycc(spatial_at(picture, f, nx, ny));
+    sums.lumaWeights += wl;
+    sums.chromaWeights += wc;
+    sums.y += wl * v.x;
+    sums.cb += wc * v.y;
+    sums.cr += wc * v.z;
+    return sums;
+}
+
 static inline float4 spatial_denoise(__global const float* picture, __global const float* unfiltered,
                                      __global const float* guide, SpatialNoise n, SpatialFrame f, int x, int y)
 {
     const int r = spatial_count(n.p[0], 0, kSpatialMaxRadius);
     const float s = max(n.p[1], 0.001f);
-    const float cl = n.p[2];
-    const float cc = n.p[3];
     const float blend = n.p[4];
-    const int vertical = n.p[5] != 0.0f;
-    const float sl = max(n.p[7], 0.000001f);
-    const float sc = max(n.p[8], 0.000001f);
+    const int dx = n.p[5] != 0.0f ? 0 : 1;
+    const int dy = 1 - dx;
     const float4 gq = spatial_at(guide, f, x, y);
-    float lumaWeights = 0.0f;
-    float chromaWeights = 0.0f;
-    float ySum = 0.0f;
-    float cbSum = 0.0f;
-    float crSum = 0.0f;
-    for (int k = -r; k <= r; ++k) {
-        const int nx = vertical ? x : x + k;
-        const int ny = vertical ? y + k : y;
+    SpatialNoiseSums sums = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, x, y, 1.0f, 1);
+    // The spatial weight is even in k: one exp serves both neighbours at distance k.
+    for (int k = 1; k <= r; ++k) {
         const float ws = exp(-(float)(k * k) / (2.0f * s * s));
-        const float4 d = spatial_at(guide, f, nx, ny) - gq;
-        const float wl = cl > 0.0f ? ws * spatial_falloff(d.x * d.x - cl * cl, sl) : (k == 0 ? 1.0f : 0.0f);
-        const float wc = cc > 0.0f ? ws * spatial_falloff(d.y * d.y + d.z * d.z - cc * cc, sc) : (k == 0 ? 1.0f : 0.0f);
-        const float4 v = spatial_ycc(spatial_at(picture, f, nx, ny));
-        lumaWeights += wl;
-        chromaWeights += wc;
-        ySum += wl * v.x;
-        cbSum += wc * v.y;
-        crSum += wc * v.z;
+        sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, x - k * dx, y - k * dy, ws, 0);
+        sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, x + k * dx, y + k * dy, ws, 0);
     }
+    const float lumaWeights = sums.lumaWeights;
+    const float chromaWeights = sums.chromaWeights;
+    const float ySum = sums.y;
+    const float cbSum = sums.cb;
+    const float crSum = sums.cr;
     const float yf = ySum / lumaWeights;
     const float cbf = cbSum / chromaWeights;
     const float crf = crSum / chromaWeights;
