@@ -1301,10 +1301,12 @@ static inline float4 spatial_ycc(float4 c)
 static inline float4 spatial_guide(__global const float* picture, SpatialNoise n, SpatialFrame f, int x, int y)
 {
     const int half_ = spatial_count(n.p[9], 0, kSpatialMaxRadius);
-    float4 sum = splat4(0.0f);
+    // The conversion is linear: convert the box's sum once rather than every pixel of it.
+    float4 box = splat4(0.0f);
     for (int j = -half_; j <= half_; ++j)
         for (int i = -half_; i <= half_; ++i)
-            sum += spatial_ycc(spatial_at(picture, f, x + i, y + j));
+            box += spatial_at(picture, f, x + i, y + j);
+    const float4 sum = spatial_ycc(box);
     const float side = (float)(2 * half_ + 1);
     return make_float4(sum.x / (side * side), sum.y / (side * side), sum.z / (side * side), 0.0f);
 }
