@@ -1337,19 +1337,19 @@ typedef struct SpatialNoiseSums {
     float cr;
 } SpatialNoiseSums;
 
-// Adds the neighbour at (nx, ny) with spatial weight ws; k0 says it is the pixel itself.
+// Adds the neighbour at texture index i with spatial weight ws; k0 says it is the pixel itself.
 static inline SpatialNoiseSums spatial_denoise_tap(SpatialNoiseSums sums, __global const float* picture,
                                                    __global const float* guide, SpatialNoise n, SpatialFrame f,
-                                                   float4 gq, int nx, int ny, float ws, int k0)
+                                                   float4 gq, int i, float ws, int k0)
 {
     const float cl = n.p[2];
     const float cc = n.p[3];
     const float sl = max(n.p[7], 0.000001f);
     const float sc = max(n.p[8], 0.000001f);
-    const float4 d = spatial_at(guide, f, nx, ny) - gq;
+    const float4 d = spatial_load(guide, f.format, i) - gq;
     const float wl = cl > 0.0f ? ws * spatial_falloff(d.x * d.x - cl * cl, sl) : (k0 ? 1.0f : 0.0f);
     const float wc = cc > 0.0f ? ws * spatial_falloff(d.y * d.y + d.z * d.z - cc * cc, sc) : (k0 ? 1.0f : 0.0f);
-    const float4 v = spatial_ycc(spatial_at(picture, f, nx, ny));
+    const float4 v = spatial_ycc(spatial_load(picture, f.format, i));
     sums.lumaWeights += wl;
     sums.chromaWeights += wc;
     sums.y += wl * v.x;
@@ -1364,16 +1364,21 @@ static inline float4 spatial_denoise(__global const float* picture, __global con
     const int r = spatial_count(n.p[0], 0, kSpatialMaxRadius);
     const float s = max(n.p[1], 0.001f);
     const float blend = n.p[4];
-    const int dx = n.p[5] != 0.0f ? 0 : 1;
-    const int dy = 1 - dx;
-    const float4 gq = spatial_at(guide, f, x, y);
+    const int rows = n.p[5] == 0.0f;
+    // The neighbours lie on one line: only their coordinate along it needs clamping.
+    const int at = rows ? x : y;
+    const int last = (rows ? f.width : f.height) - 1;
+    const int base = rows ? y * f.width : x;
+    const int step = rows ? 1 : f.width;
+    const int i = y * f.width + x;
+    const float4 gq = spatial_load(guide, f.format, i);
     SpatialNoiseSums sums = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, x, y, 1.0f, 1);
+    sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, i, 1.0f, 1);
     // The spatial weight is even in k: one exp serves both neighbours at distance k.
     for (int k = 1; k <= r; ++k) {
         const float ws = exp(-(float)(k * k) / (2.0f * s * s));
-        sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, x - k * dx, y - k * dy, ws, 0);
-        sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, x + k * dx, y + k * dy, ws, 0);
+        sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, base + clamp(at - k, 0, last) * step, ws, 0);
+        sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, base + clamp(at + k, 0, last) * step, ws, 0);
     }
     const float lumaWeights = sums.lumaWeights;
     const float chromaWeights = sums.chromaWeights;
