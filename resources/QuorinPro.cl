@@ -1374,9 +1374,15 @@ static inline float4 spatial_denoise(__global const float* picture, __global con
     const float4 gq = spatial_load(guide, f.format, i);
     SpatialNoiseSums sums = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, i, 1.0f, 1);
-    // The spatial weight is even in k: one exp serves both neighbours at distance k.
+    // The spatial weight exp(-k^2 / 2s^2) is q^(k^2), even in k: each distance serves both its
+    // neighbours, and q^(k^2) follows from q^((k-1)^2) times q^(2k-1) with no exp per tap.
+    const float q = exp(-1.0f / (2.0f * s * s));
+    const float q2 = q * q;
+    float ws = 1.0f;
+    float grow = q;
     for (int k = 1; k <= r; ++k) {
-        const float ws = exp(-(float)(k * k) / (2.0f * s * s));
+        ws *= grow;
+        grow *= q2;
         sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, base + clamp(at - k, 0, last) * step, ws, 0);
         sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, base + clamp(at + k, 0, last) * step, ws, 0);
     }
