@@ -273,17 +273,6 @@ static inline float qp_decode(float v, int code, __global const float* table)
     return qp_decodeAnalytic(v, code);
 }
 
-// A colour's decode: the working space's curve and linear light, which most transforms meet, are
-// settled once for the three components instead of through the curve switch each.
-static inline float4 qp_decodeColour(float4 c, int code, __global const float* table)
-{
-    if (code == 5)
-        return c;
-    if (code == 4)
-        return qp_rgb(qp_decodeIntermediate(c.x), qp_decodeIntermediate(c.y), qp_decodeIntermediate(c.z), c.w);
-    return qp_rgb(qp_decode(c.x, code, table), qp_decode(c.y, code, table), qp_decode(c.z, code, table), c.w);
-}
-
 static inline float qp_encode(float x, int code, __global const float* table)
 {
     if (code == 26 && x > QP_DLOG2_TOP_START)
@@ -291,16 +280,6 @@ static inline float qp_encode(float x, int code, __global const float* table)
     if (code == 6 || code == 26)
         return qp_encodeTable(x, table);
     return qp_encodeAnalytic(x, code);
-}
-
-// The inverse of qp_decodeColour.
-static inline float4 qp_encodeColour(float4 c, int code, __global const float* table)
-{
-    if (code == 5)
-        return c;
-    if (code == 4)
-        return qp_rgb(qp_encodeIntermediate(c.x), qp_encodeIntermediate(c.y), qp_encodeIntermediate(c.z), c.w);
-    return qp_rgb(qp_encode(c.x, code, table), qp_encode(c.y, code, table), qp_encode(c.z, code, table), c.w);
 }
 
 // ---- colour-space transform ------------------------------------------------------------------
@@ -343,7 +322,8 @@ static inline float4 qp_transform(__global const float* o, float4 c, __global co
     const int flags = (int)o[3];
     __global const float* inTable = tables + (int)o[0] * QP_TABLE_SAMPLES;
     __global const float* outTable = tables + (int)o[2] * QP_TABLE_SAMPLES;
-    float4 v = qp_decodeColour(c, inCode, inTable);
+    float4 v = qp_rgb(qp_decode(c.x, inCode, inTable), qp_decode(c.y, inCode, inTable),
+                      qp_decode(c.z, inCode, inTable), c.w);
     v = qp_matrix(o + 4, v);
     if (outCode >= 0 && outCode <= 3) {
         if ((flags & 1) != 0)
@@ -355,7 +335,8 @@ static inline float4 qp_transform(__global const float* o, float4 c, __global co
         if ((flags & 2) != 0)
             v = qp_rgb(qp_forwardOOTF(v.x), qp_forwardOOTF(v.y), qp_forwardOOTF(v.z), v.w);
     }
-    return qp_encodeColour(v, outCode, outTable);
+    return qp_rgb(qp_encode(v.x, outCode, outTable), qp_encode(v.y, outCode, outTable),
+                  qp_encode(v.z, outCode, outTable), v.w);
 }
 
 // Op 10: the display tone curve sampled by DaVinci Intermediate code.
