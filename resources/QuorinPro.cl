@@ -51,7 +51,8 @@ static inline float qp_fullFromLegal(float w) { return (876.0f * w + 64.0f) / 10
 
 static inline float qp_decodeIntermediate(float v)
 {
-    return v > 0.02740668f ? exp2(v / 0.07329248f - 7.0f) - 0.0075f : v / 10.44426855f;
+    // Products by the reciprocals: a division by a constant costs several multiplications.
+    return v > 0.02740668f ? exp2(v * 13.6439646f - 7.0f) - 0.0075f : v * 0.0957462933f;
 }
 
 static inline float qp_encodeIntermediate(float x)
@@ -96,7 +97,7 @@ static inline float qp_decodeAnalytic(float v, int code)
     }
     case 8: {
         const float a = 1023.0f * v;
-        return v >= 0.16736099187966763f ? qp_exp10((a - 420.0f) / 261.5f) * 0.19f - 0.01f
+        return v >= 0.16736099187966763f ? qp_exp10((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f
                                          : (a - 95.0f) * 0.01125f / 76.21029469289999f;
     }
     case 9: return v < 0.154402f ? (v - 0.09055934f) / 5.77837328f : qp_exp10((v - 0.623992f) / 0.280055f) - 0.01f;
