@@ -51,7 +51,8 @@ static inline float qp_fullFromLegal(float w) { return (876.0f * w + 64.0f) / 10
 
 static inline float qp_decodeIntermediate(float v)
 {
-    return v > 0.02740668f ? exp2(v / 0.07329248f - 7.0f) - 0.0075f : v / 10.44426855f;
+    // Products by the reciprocals: a division by a constant costs several multiplications.
+    return v > 0.02740668f ? exp2(v * 13.6439646f - 7.0f) - 0.0075f : v * 0.0957462933f;
 }
 
 static inline float qp_encodeIntermediate(float x)
@@ -96,7 +97,7 @@ static inline float qp_decodeAnalytic(float v, int code)
     }
     case 8: {
         const float a = 1023.0f * v;
-        return v >= 0.16736099187966763f ? qp_exp10((a - 420.0f) / 261.5f) * 0.19f - 0.01f
+        return v >= 0.16736099187966763f ? qp_exp10((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f
                                          : (a - 95.0f) * 0.01125f / 76.21029469289999f;
     }
     case 9: return v < 0.154402f ? (v - 0.09055934f) / 5.77837328f : qp_exp10((v - 0.623992f) / 0.280055f) - 0.01f;
@@ -1065,14 +1066,22 @@ __constant float kSpatialCb = 1.8556f;
 __constant float kSpatialCr = 1.5748f;
 __constant int kSpatialMaxRadius = 4096;
 
+static inline float4 spatial_load_half(__global const half* h, int i)
+{
+    return make_float4(vload_half(4 * i, h), vload_half(4 * i + 1, h), vload_half(4 * i + 2, h),
+                       vload_half(4 * i + 3, h));
+}
+
+static inline float4 spatial_load_float(__global const float* t, int i)
+{
+    return make_float4(t[4 * i], t[4 * i + 1], t[4 * i + 2], t[4 * i + 3]);
+}
+
 static inline float4 spatial_load(__global const float* t, int format, int i)
 {
-    if (format == 1) {
-        __global const half* h = (__global const half*)t;
-        return make_float4(vload_half(4 * i, h), vload_half(4 * i + 1, h), vload_half(4 * i + 2, h),
-                           vload_half(4 * i + 3, h));
-    }
-    return make_float4(t[4 * i], t[4 * i + 1], t[4 * i + 2], t[4 * i + 3]);
+    if (format == 1)
+        return spatial_load_half((__global const half*)t, i);
+    return spatial_load_float(t, i);
 }
 
 static inline void spatial_store(__global float* t, int format, int i, float4 v)
@@ -1143,11 +1152,30 @@ static inline float4 spatial_blur(__global const float* in, __global const float
                                   SpatialFrame f, int x, int y)
 {
     const int r = (int)min(s.radius, (uint)kSpatialMaxRadius);
-    const int dx = s.direction == 0 ? 1 : 0;
-    const int dy = s.direction == 0 ? 0 : 1;
-    float4 sum = w[0] * spatial_at(in, f, x, y);
+    const int rows = s.direction == 0;
+    const int at = rows ? x : y;
+    const int extent = rows ? f.width : f.height;
+    if (at - r < 0 || at + r >= extent) {
+        const int dx = rows ? 1 : 0;
+        const int dy = rows ? 0 : 1;
+        float4 sum = w[0] * spatial_at(in, f, x, y);
+        for (int k = 1; k <= r; ++k)
+            sum += w[k] * (spatial_at(in, f, x - k * dx, y - k * dy) + spatial_at(in, f, x + k * dx, y + k * dy));
+        return sum;
+    }
+    // Away from the edges no tap needs clamping: step through the texture, the format chosen once.
+    const int i = y * f.width + x;
+    const int step = rows ? 1 : f.width;
+    if (f.format == 1) {
+        __global const half* h = (__global const half*)in;
+        float4 sum = w[0] * spatial_load_half(h, i);
+        for (int k = 1; k <= r; ++k)
+            sum += w[k] * (spatial_load_half(h, i - k * step) + spatial_load_half(h, i + k * step));
+        return sum;
+    }
+    float4 sum = w[0] * spatial_load_float(in, i);
     for (int k = 1; k <= r; ++k)
-        sum += w[k] * (spatial_at(in, f, x - k * dx, y - k * dy) + spatial_at(in, f, x + k * dx, y + k * dy));
+        sum += w[k] * (spatial_load_float(in, i - k * step) + spatial_load_float(in, i + k * step));
     return sum;
 }
 
@@ -1274,10 +1302,12 @@ static inline float4 spatial_ycc(float4 c)
 static inline float4 spatial_guide(__global const float* picture, SpatialNoise n, SpatialFrame f, int x, int y)
 {
     const int half_ = spatial_count(n.p[9], 0, kSpatialMaxRadius);
-    float4 sum = splat4(0.0f);
+    // The conversion is linear: convert the box's sum once rather than every pixel of it.
+    float4 box = splat4(0.0f);
     for (int j = -half_; j <= half_; ++j)
         for (int i = -half_; i <= half_; ++i)
-            sum += spatial_ycc(spatial_at(picture, f, x + i, y + j));
+            box += spatial_at(picture, f, x + i, y + j);
+    const float4 sum = spatial_ycc(box);
     const float side = (float)(2 * half_ + 1);
     return make_float4(sum.x / (side * side), sum.y / (side * side), sum.z / (side * side), 0.0f);
 }
@@ -1299,37 +1329,69 @@ static inline float spatial_falloff(float excess, float softness)
     return excess > 0.0f ? exp(-excess / (softness * softness)) : 1.0f;
 }
 
+// The weighted sums of one noise reduction pass.
+typedef struct SpatialNoiseSums {
+    float lumaWeights;
+    float chromaWeights;
+    float y;
+    float cb;
+    float cr;
+} SpatialNoiseSums;
+
+// Adds the neighbour at texture index i with spatial weight ws; k0 says it is the pixel itself.
+static inline SpatialNoiseSums spatial_denoise_tap(SpatialNoiseSums sums, __global const float* picture,
+                                                   __global const float* guide, SpatialNoise n, SpatialFrame f,
+                                                   float4 gq, int i, float ws, int k0)
+{
+    const float cl = n.p[2];
+    const float cc = n.p[3];
+    const float sl = max(n.p[7], 0.000001f);
+    const float sc = max(n.p[8], 0.000001f);
+    const float4 d = spatial_load(guide, f.format, i) - gq;
+    const float wl = cl > 0.0f ? ws * spatial_falloff(d.x * d.x - cl * cl, sl) : (k0 ? 1.0f : 0.0f);
+    const float wc = cc > 0.0f ? ws * spatial_falloff(d.y * d.y + d.z * d.z - cc * cc, sc) : (k0 ? 1.0f : 0.0f);
+    const float4 v = spatial_ycc(spatial_load(picture, f.format, i));
+    sums.lumaWeights += wl;
+    sums.chromaWeights += wc;
+    sums.y += wl * v.x;
+    sums.cb += wc * v.y;
+    sums.cr += wc * v.z;
+    return sums;
+}
+
 static inline float4 spatial_denoise(__global const float* picture, __global const float* unfiltered,
                                      __global const float* guide, SpatialNoise n, SpatialFrame f, int x, int y)
 {
     const int r = spatial_count(n.p[0], 0, kSpatialMaxRadius);
     const float s = max(n.p[1], 0.001f);
-    const float cl = n.p[2];
-    const float cc = n.p[3];
     const float blend = n.p[4];
-    const int vertical = n.p[5] != 0.0f;
-    const float sl = max(n.p[7], 0.000001f);
-    const float sc = max(n.p[8], 0.000001f);
-    const float4 gq = spatial_at(guide, f, x, y);
-    float lumaWeights = 0.0f;
-    float chromaWeights = 0.0f;
-    float ySum = 0.0f;
-    float cbSum = 0.0f;
-    float crSum = 0.0f;
-    for (int k = -r; k <= r; ++k) {
-        const int nx = vertical ? x : x + k;
-        const int ny = vertical ? y + k : y;
-        const float ws = exp(-(float)(k * k) / (2.0f * s * s));
-        const float4 d = spatial_at(guide, f, nx, ny) - gq;
-        const float wl = cl > 0.0f ? ws * spatial_falloff(d.x * d.x - cl * cl, sl) : (k == 0 ? 1.0f : 0.0f);
-        const float wc = cc > 0.0f ? ws * spatial_falloff(d.y * d.y + d.z * d.z - cc * cc, sc) : (k == 0 ? 1.0f : 0.0f);
-        const float4 v = spatial_ycc(spatial_at(picture, f, nx, ny));
-        lumaWeights += wl;
-        chromaWeights += wc;
-        ySum += wl * v.x;
-        cbSum += wc * v.y;
-        crSum += wc * v.z;
+    const int rows = n.p[5] == 0.0f;
+    // The neighbours lie on one line: only their coordinate along it needs clamping.
+    const int at = rows ? x : y;
+    const int last = (rows ? f.width : f.height) - 1;
+    const int base = rows ? y * f.width : x;
+    const int step = rows ? 1 : f.width;
+    const int i = y * f.width + x;
+    const float4 gq = spatial_load(guide, f.format, i);
+    SpatialNoiseSums sums = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, i, 1.0f, 1);
+    // The spatial weight exp(-k^2 / 2s^2) is q^(k^2), even in k: each distance serves both its
+    // neighbours, and q^(k^2) follows from q^((k-1)^2) times q^(2k-1) with no exp per tap.
+    const float q = exp(-1.0f / (2.0f * s * s));
+    const float q2 = q * q;
+    float ws = 1.0f;
+    float grow = q;
+    for (int k = 1; k <= r; ++k) {
+        ws *= grow;
+        grow *= q2;
+        sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, base + clamp(at - k, 0, last) * step, ws, 0);
+        sums = spatial_denoise_tap(sums, picture, guide, n, f, gq, base + clamp(at + k, 0, last) * step, ws, 0);
     }
+    const float lumaWeights = sums.lumaWeights;
+    const float chromaWeights = sums.chromaWeights;
+    const float ySum = sums.y;
+    const float cbSum = sums.cb;
+    const float crSum = sums.cr;
     const float yf = ySum / lumaWeights;
     const float cbf = cbSum / chromaWeights;
     const float crf = crSum / chromaWeights;
