@@ -40,8 +40,9 @@ public:
             throw std::runtime_error(error);
         m_pipeline = device->makeComputePipelineState(*library->makeFunction("copy_rgba"), error);
         m_queue = device->makeCommandQueue();
-        const std::vector<float> pixels(width * height * 4, 0.5f);
-        m_in = device->makeBuffer(pixels.data(), width * height * kPixel + kMaxOffset, StorageMode::privateStorage);
+        // Room for the input at any benchmarked offset; the bytes written are the vector's own.
+        std::vector<float> pixels((width * height * kPixel + kMaxOffset) / sizeof(float), 0.5f);
+        m_in = device->makeBuffer(pixels.data(), pixels.size() * sizeof(float), StorageMode::privateStorage);
         m_out = device->makeBuffer(width * height * kPixel, StorageMode::privateStorage);
         if (!m_pipeline || !m_queue || !m_in || !m_out)
             throw std::runtime_error("cannot set up the copy on " + device->name());
