@@ -13,13 +13,12 @@ function(quorin_warnings target)
 endfunction()
 
 # quorin_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# One static library per source folder; the folder's parent is on the include path so that
-# sources include "model/Grade.hpp", "paths/Paths.hpp" and so on.
+# One static library per source folder. Every source includes from the repository root
+# ("core/model/Grade.hpp"); that root is the one include directory.
 function(quorin_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
-  target_include_directories(${name} PUBLIC ${parent})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   quorin_warnings(${name})
 endfunction()
@@ -31,7 +30,7 @@ function(quorin_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QUORIN_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
                                              QUORIN_SHARED_DIR="${QUORIN_SHARED_DIR}")
   quorin_warnings(${name})
@@ -56,7 +55,7 @@ function(quorin_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/support)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   quorin_warnings(${name})
 endfunction()
 

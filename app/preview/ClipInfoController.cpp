@@ -1,4 +1,4 @@
-#include "preview/ClipInfoController.hpp"
+#include "app/preview/ClipInfoController.hpp"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -5,8 +5,8 @@
 #include <QSize>
 #include <QWidget>
 
-#include "link/ClipRecord.hpp"
-#include "preview/ClipMediaInfo.hpp"
+#include "core/link/ClipRecord.hpp"
+#include "app/preview/ClipMediaInfo.hpp"
 
 class QGridLayout;
 

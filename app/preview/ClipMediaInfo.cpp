@@ -1,4 +1,4 @@
-#include "preview/ClipMediaInfo.hpp"
+#include "app/preview/ClipMediaInfo.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "media/MediaError.hpp"
-#include "media/MediaFile.hpp"
+#include "platform/media/MediaError.hpp"
+#include "platform/media/MediaFile.hpp"
 
 namespace ClipMediaInfo {
 namespace {

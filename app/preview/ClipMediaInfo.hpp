@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "link/ClipRecord.hpp"
-#include "media/FormatDescription.hpp"
+#include "core/link/ClipRecord.hpp"
+#include "platform/media/FormatDescription.hpp"
 
 namespace ClipMediaInfo {
 

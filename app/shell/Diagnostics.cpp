@@ -1,11 +1,11 @@
-#include "shell/Diagnostics.hpp"
+#include "app/shell/Diagnostics.hpp"
 
-#include "shell/DiagnosticsCrash.hpp"
-#include "shell/DiagnosticsLog.hpp"
-#include "shell/DiagnosticsQueue.hpp"
+#include "app/shell/DiagnosticsCrash.hpp"
+#include "app/shell/DiagnosticsLog.hpp"
+#include "app/shell/DiagnosticsQueue.hpp"
 
-#include "paths/Files.hpp"
-#include "paths/Paths.hpp"
+#include "platform/paths/Files.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "shell/DiagnosticsCrash.hpp"
+#include "app/shell/DiagnosticsCrash.hpp"
 
-#include "shell/DiagnosticsLog.hpp"
+#include "app/shell/DiagnosticsLog.hpp"
 
-#include "paths/Files.hpp"
+#include "platform/paths/Files.hpp"
 
 #include <atomic>
 #include <csignal>

@@ -1,7 +1,7 @@
-#include "shell/DiagnosticsLog.hpp"
+#include "app/shell/DiagnosticsLog.hpp"
 
-#include "paths/Files.hpp"
-#include "paths/Paths.hpp"
+#include "platform/paths/Files.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <charconv>
 #include <fcntl.h>

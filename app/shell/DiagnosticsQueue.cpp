@@ -1,4 +1,4 @@
-#include "shell/DiagnosticsQueue.hpp"
+#include "app/shell/DiagnosticsQueue.hpp"
 
 namespace Diagnostics {
 

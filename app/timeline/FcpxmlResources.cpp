@@ -1,7 +1,7 @@
-#include "timeline/FcpxmlResources.hpp"
+#include "app/timeline/FcpxmlResources.hpp"
 
-#include "timeline/FcpxmlUrl.hpp"
-#include "timeline/FcpxmlValues.hpp"
+#include "app/timeline/FcpxmlUrl.hpp"
+#include "app/timeline/FcpxmlValues.hpp"
 
 #include <unistd.h>
 

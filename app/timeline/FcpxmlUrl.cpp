@@ -1,8 +1,8 @@
-#include "timeline/FcpxmlUrl.hpp"
+#include "app/timeline/FcpxmlUrl.hpp"
 
-#include "timeline/FcpxmlValues.hpp"
+#include "app/timeline/FcpxmlValues.hpp"
 
-#include "model/PercentEncoding.hpp"
+#include "core/model/PercentEncoding.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "timeline/FcpxmlValues.hpp"
+#include "app/timeline/FcpxmlValues.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,11 +1,11 @@
-#include "timeline/FinalCutTimeline.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
 
-#include "model/DomainError.hpp"
-#include "model/FileContents.hpp"
-#include "timeline/FcpxmlResources.hpp"
-#include "timeline/FcpxmlUrl.hpp"
-#include "timeline/FcpxmlValues.hpp"
-#include "timeline/FinalCutTimelineWalk.hpp"
+#include "core/model/DomainError.hpp"
+#include "core/model/FileContents.hpp"
+#include "app/timeline/FcpxmlResources.hpp"
+#include "app/timeline/FcpxmlUrl.hpp"
+#include "app/timeline/FcpxmlValues.hpp"
+#include "app/timeline/FinalCutTimelineWalk.hpp"
 
 #include <pugixml.hpp>
 

@@ -2,7 +2,7 @@
 // Reading Final Cut Pro XML interchange documents (.fcpxml files, .fcpxmld bundles, dragged XML data)
 // into one timeline of clips per project.
 
-#include "link/ClipRecord.hpp"
+#include "core/link/ClipRecord.hpp"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "timeline/FinalCutTimelineWalk.hpp"
+#include "app/timeline/FinalCutTimelineWalk.hpp"
 
-#include "timeline/FcpxmlValues.hpp"
+#include "app/timeline/FcpxmlValues.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // The walk over one project's primary storyline and everything attached to it.
 
-#include "timeline/FcpxmlResources.hpp"
-#include "timeline/FinalCutTimeline.hpp"
+#include "app/timeline/FcpxmlResources.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
 
 #include <pugixml.hpp>
 

@@ -1,7 +1,7 @@
 // Per-pixel evaluation of prepared colour-space transforms and primaries over a ramp of colours.
 
-#include "model/ColorSpaceTransformStep.hpp"
-#include "model/ResolvePrimaries.hpp"
+#include "core/model/ColorSpaceTransformStep.hpp"
+#include "core/model/ResolvePrimaries.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,14 @@
 // A typical grade evaluated per pixel over a 1920 x 1080 frame on all cores, its preparation, and
 // each CPU spatial correction on the same frame.
 
-#include "engine/LocalContrast.hpp"
-#include "engine/NoiseReduction.hpp"
-#include "engine/Picture.hpp"
-#include "engine/PictureRows.hpp"
-#include "engine/Prepared.hpp"
-#include "engine/Sharpen.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/Picture.hpp"
+#include "core/engine/PictureRows.hpp"
+#include "core/engine/Prepared.hpp"
+#include "core/engine/Sharpen.hpp"
 
-#include "TypicalGrade.hpp"
+#include "bench/support/TypicalGrade.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Reading a generated FCPXML document of N timeline items: asset clips, compound clips (two clips
 // each) and multicam clips (four angles) on one spine with connected clips.
 
-#include "timeline/FinalCutTimeline.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Writing and reading the frame file at the largest size the plug-in sends (1280 x 720).
 
-#include "link/FrameFile.hpp"
+#include "core/link/FrameFile.hpp"
 
 #include <benchmark/benchmark.h>
 

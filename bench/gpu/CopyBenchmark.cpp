@@ -2,7 +2,7 @@
 // parallel, and the same kernel on OpenCL; then chains of small copies in one command buffer, the
 // input bound at an offset, which is where a backend's cost per dispatch shows.
 
-#include "gpu/Gpu.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 #include "CopyKernelsCpuKernels.hpp"
 

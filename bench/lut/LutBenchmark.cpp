@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "model/CubeLUT.hpp"
+#include "core/model/CubeLUT.hpp"
 
 namespace {
 

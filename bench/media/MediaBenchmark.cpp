@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
-#include "TestMedia.hpp"
-#include "media/FrameReader.hpp"
-#include "media/SequentialReader.hpp"
+#include "tests/support/TestMedia.hpp"
+#include "platform/media/FrameReader.hpp"
+#include "platform/media/SequentialReader.hpp"
 
 namespace {
 

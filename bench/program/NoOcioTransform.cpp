@@ -1,6 +1,6 @@
 // Built when OpenColorIO is not installed: no reference benchmark.
 
-#include "OcioReference.hpp"
+#include "bench/program/OcioReference.hpp"
 
 namespace bench {
 

@@ -1,7 +1,7 @@
 #pragma once
 // OpenColorIO's CPU processor on the transform-only grade, when it is installed.
 
-#include "model/Mat3.hpp"
+#include "core/model/Mat3.hpp"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // S-Log3 decode, the gamut matrix and the DaVinci Intermediate encode as OpenColorIO transforms:
 // two log-camera transforms around a matrix, applied row by row on all cores.
 
-#include "OcioReference.hpp"
+#include "bench/program/OcioReference.hpp"
 
 #include <OpenColorIO/OpenColorIO.h>
 #include <benchmark/benchmark.h>

@@ -2,14 +2,14 @@
 // float frame on the CPU device and on OpenCL, the double-precision CPU engine beside it; then a
 // transform-only grade beside OpenColorIO's CPU processor doing the same transform.
 
-#include "InterpreterRunner.hpp"
-#include "OcioReference.hpp"
-#include "engine/GPUProgram.hpp"
-#include "engine/Picture.hpp"
-#include "engine/PictureRows.hpp"
-#include "engine/Prepared.hpp"
+#include "tests/core/engine/InterpreterRunner.hpp"
+#include "bench/program/OcioReference.hpp"
+#include "core/engine/GPUProgram.hpp"
+#include "core/engine/Picture.hpp"
+#include "core/engine/PictureRows.hpp"
+#include "core/engine/Prepared.hpp"
 
-#include "TypicalGrade.hpp"
+#include "bench/support/TypicalGrade.hpp"
 
 #include <benchmark/benchmark.h>
 

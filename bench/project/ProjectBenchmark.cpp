@@ -1,6 +1,6 @@
 // Writing and reading a large project file: 1,000 clips with three nodes each.
 
-#include "link/Project.hpp"
+#include "core/link/Project.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -2,15 +2,15 @@
 // with a blurred matte over a 1920 x 1080 frame, on the CPU device and on OpenCL, beside the CPU
 // spatial corrections on the same frame.
 
-#include "engine/GPUProgram.hpp"
-#include "engine/GPUProgramTables.hpp"
-#include "engine/LocalContrast.hpp"
-#include "engine/NoiseReduction.hpp"
-#include "engine/Picture.hpp"
-#include "engine/Prepared.hpp"
-#include "engine/Sharpen.hpp"
-#include "engine/SpatialPasses.hpp"
-#include "model/CorrectionStage.hpp"
+#include "core/engine/GPUProgram.hpp"
+#include "core/engine/GPUProgramTables.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/Picture.hpp"
+#include "core/engine/Prepared.hpp"
+#include "core/engine/Sharpen.hpp"
+#include "core/engine/SpatialPasses.hpp"
+#include "core/model/CorrectionStage.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // The grade the engine and interpreter benchmarks run: camera log in, primaries, curves, out to
 // Rec.709 with the tone curve.
 
-#include "model/Grade.hpp"
+#include "core/model/Grade.hpp"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 // Built when OpenColorIO is not installed: no reference benchmarks.
 
-#include "Reference.hpp"
+#include "bench/transfers/Reference.hpp"
 
 namespace bench {
 

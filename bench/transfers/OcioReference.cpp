@@ -2,7 +2,7 @@
 // the display curves as exponent transforms. It works in float RGB; the values are packed three
 // to a pixel.
 
-#include "Reference.hpp"
+#include "bench/transfers/Reference.hpp"
 
 #include <OpenColorIO/OpenColorIO.h>
 

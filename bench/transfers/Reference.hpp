@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/Transfer.hpp"
+#include "core/model/Transfer.hpp"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // reference library's figure for the same curve on the line below when it has the curve.
 // "time_per_value" is the figure to compare (ours works in double, references may use float).
 
-#include "Reference.hpp"
+#include "bench/transfers/Reference.hpp"
 
-#include "model/TransferFunction.hpp"
+#include "core/model/TransferFunction.hpp"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "engine/GPUProgram.hpp"
+#include "core/engine/GPUProgram.hpp"
 
-#include "engine/LocalContrast.hpp"
-#include "engine/NoiseReduction.hpp"
-#include "engine/OpListCompiler.hpp"
-#include "engine/Sharpen.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/OpListCompiler.hpp"
+#include "core/engine/Sharpen.hpp"
 
 #include <bit>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "engine/GPUProgramKernels.hpp"
+#include "core/engine/GPUProgramKernels.hpp"
 
 #include "QuorinProCpuKernels.hpp"
-#include "paths/Paths.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <fstream>
 #include <sstream>

@@ -2,7 +2,7 @@
 // The kernel library of the op-list interpreter: QuorinPro.cl, read from the resources for the
 // OpenCL device and compiled into the program for the CPU device.
 
-#include "gpu/Gpu.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 #include <cstdint>
 #include <string>

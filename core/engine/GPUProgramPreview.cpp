@@ -1,10 +1,10 @@
-#include "engine/GPUProgramPreview.hpp"
+#include "core/engine/GPUProgramPreview.hpp"
 
-#include "engine/EvaluableTransform.hpp"
+#include "core/engine/EvaluableTransform.hpp"
 
-#include "engine/OpListCompiler.hpp"
-#include "engine/Prepared.hpp"
-#include "model/TransferFunction.hpp"
+#include "core/engine/OpListCompiler.hpp"
+#include "core/engine/Prepared.hpp"
+#include "core/model/TransferFunction.hpp"
 
 #include <algorithm>
 #include <exception>

@@ -3,7 +3,7 @@
 // conversion to the screen and the inputs of the monitoring aids, compiled from one prepared grade
 // into op lists that share one slot list.
 
-#include "engine/GPUProgram.hpp"
+#include "core/engine/GPUProgram.hpp"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "engine/GPUProgramTables.hpp"
+#include "core/engine/GPUProgramTables.hpp"
 
-#include "gpu/Gpu.hpp"
-#include "model/Transfer.hpp"
-#include "model/TransferFunction.hpp"
+#include "platform/gpu/Gpu.hpp"
+#include "core/model/Transfer.hpp"
+#include "core/model/TransferFunction.hpp"
 
 namespace GPUProgram {
 

@@ -2,7 +2,7 @@
 // What every op list reads beside itself: the sampled transfer tables of its slot list and the
 // saturation-compression LUT as a 3D texture.
 
-#include "model/SaturationCompressionLUT.hpp"
+#include "core/model/SaturationCompressionLUT.hpp"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "engine/GaussianBlur.hpp"
+#include "core/engine/GaussianBlur.hpp"
 
-#include "engine/PictureRows.hpp"
+#include "core/engine/PictureRows.hpp"
 
 #include <algorithm>
 #include <cmath>

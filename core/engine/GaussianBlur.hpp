@@ -1,7 +1,7 @@
 #pragma once
 // Gaussian weights and the separable blur that every spatial correction (CPU and GPU) uses.
 
-#include "engine/Picture.hpp"
+#include "core/engine/Picture.hpp"
 
 #include <span>
 #include <vector>

@@ -2,8 +2,8 @@
 // Local contrast: a blurred luminance steers two families of tabulated curves and a mid-detail
 // term. The CPU form, its sizes and the GPU parameters.
 
-#include "engine/Picture.hpp"
-#include "model/LocalContrastSettings.hpp"
+#include "core/engine/Picture.hpp"
+#include "core/model/LocalContrastSettings.hpp"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "engine/NoiseReduction.hpp"
+#include "core/engine/NoiseReduction.hpp"
 
-#include "engine/GaussianBlur.hpp"
-#include "engine/PictureRows.hpp"
-#include "engine/SpatialMaths.hpp"
+#include "core/engine/GaussianBlur.hpp"
+#include "core/engine/PictureRows.hpp"
+#include "core/engine/SpatialMaths.hpp"
 
 #include <algorithm>
 #include <cmath>

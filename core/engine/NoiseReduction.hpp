@@ -2,8 +2,8 @@
 // Edge-preserving noise reduction in Y'CbCr, steered by a patch guide, in two one-dimensional
 // passes: the CPU form, its sizes and the GPU parameters.
 
-#include "engine/Picture.hpp"
-#include "model/NoiseSettings.hpp"
+#include "core/engine/Picture.hpp"
+#include "core/model/NoiseSettings.hpp"
 
 #include <array>
 

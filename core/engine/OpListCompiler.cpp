@@ -1,9 +1,9 @@
-#include "engine/OpListCompiler.hpp"
+#include "core/engine/OpListCompiler.hpp"
 
-#include "engine/LocalContrast.hpp"
-#include "engine/Sharpen.hpp"
-#include "model/ColorSpaceTransform.hpp"
-#include "model/HueCurve.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "core/engine/Sharpen.hpp"
+#include "core/model/ColorSpaceTransform.hpp"
+#include "core/model/HueCurve.hpp"
 
 #include <algorithm>
 #include <initializer_list>

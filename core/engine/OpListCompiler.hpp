@@ -3,8 +3,8 @@
 // prepared grade's steps to floats. With `spatial` false the neighbourhood corrections are left
 // out and qualifier brackets blend by their plain key.
 
-#include "engine/GPUProgram.hpp"
-#include "engine/Prepared.hpp"
+#include "core/engine/GPUProgram.hpp"
+#include "core/engine/Prepared.hpp"
 
 #include <span>
 #include <vector>

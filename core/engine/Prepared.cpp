@@ -1,9 +1,9 @@
-#include "engine/Prepared.hpp"
+#include "core/engine/Prepared.hpp"
 
-#include "engine/EvaluableTransform.hpp"
+#include "core/engine/EvaluableTransform.hpp"
 
-#include "model/ColorEngineGamuts.hpp"
-#include "model/TransferFunction.hpp"
+#include "core/model/ColorEngineGamuts.hpp"
+#include "core/model/TransferFunction.hpp"
 
 #include <algorithm>
 #include <cmath>

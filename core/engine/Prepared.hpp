@@ -3,16 +3,16 @@
 // grade is worked out once here; evaluating a colour only walks the prepared data. A prepared
 // grade is immutable and may be evaluated from any number of threads at once.
 
-#include "model/ColorSpaceTransformStep.hpp"
-#include "model/CorrectionStage.hpp"
-#include "model/CubeLUT.hpp"
-#include "model/Grade.hpp"
-#include "model/HueCurveSet.hpp"
-#include "model/LocalContrastSettings.hpp"
-#include "model/Mat3.hpp"
-#include "model/PicturePlace.hpp"
-#include "model/TransferFunction.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/ColorSpaceTransformStep.hpp"
+#include "core/model/CorrectionStage.hpp"
+#include "core/model/CubeLUT.hpp"
+#include "core/model/Grade.hpp"
+#include "core/model/HueCurveSet.hpp"
+#include "core/model/LocalContrastSettings.hpp"
+#include "core/model/Mat3.hpp"
+#include "core/model/PicturePlace.hpp"
+#include "core/model/TransferFunction.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,10 +1,10 @@
 // Evaluating a prepared grade on one colour, in double precision: the reference form of a grade
 // that the GPU interpreter reproduces.
 
-#include "engine/Prepared.hpp"
+#include "core/engine/Prepared.hpp"
 
-#include "model/TransferFormulas.hpp"
-#include "model/TransferFunction.hpp"
+#include "core/model/TransferFormulas.hpp"
+#include "core/model/TransferFunction.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // Sharpening in three detail bands with coring: the CPU form, its sizes and the GPU parameters.
 
-#include "engine/Picture.hpp"
-#include "model/SharpenSettings.hpp"
+#include "core/engine/Picture.hpp"
+#include "core/model/SharpenSettings.hpp"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small float helpers shared by the spatial corrections.
 
-#include "engine/Picture.hpp"
+#include "core/engine/Picture.hpp"
 
 namespace ColorEngine {
 

@@ -1,9 +1,9 @@
-#include "engine/SpatialPasses.hpp"
+#include "core/engine/SpatialPasses.hpp"
 
-#include "engine/GaussianBlur.hpp"
-#include "engine/LocalContrast.hpp"
-#include "engine/NoiseReduction.hpp"
-#include "engine/Sharpen.hpp"
+#include "core/engine/GaussianBlur.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/Sharpen.hpp"
 
 #include <algorithm>
 #include <array>

@@ -4,9 +4,9 @@
 // mark: the op list from the previous mark up to this one over the whole input (a segment), then
 // the mark's passes, each result feeding the next segment.
 
-#include "engine/GPUProgram.hpp"
-#include "engine/SpatialPassesPipelines.hpp"
-#include "gpu/Gpu.hpp"
+#include "core/engine/GPUProgram.hpp"
+#include "core/engine/SpatialPassesPipelines.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "engine/SpatialPassesPipelines.hpp"
+#include "core/engine/SpatialPassesPipelines.hpp"
 
 #include "QuorinProCpuKernels.hpp"
-#include "engine/GPUProgramKernels.hpp"
-#include "model/FileContents.hpp"
-#include "paths/Paths.hpp"
+#include "core/engine/GPUProgramKernels.hpp"
+#include "core/model/FileContents.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <syslog.h>
 

@@ -2,7 +2,7 @@
 // The eight compute pipelines of the spatial passes, made once per GPU device and kept for the life
 // of the process.
 
-#include "gpu/Gpu.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 #include <memory>
 

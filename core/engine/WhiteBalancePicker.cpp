@@ -1,6 +1,6 @@
-#include "engine/WhiteBalancePicker.hpp"
+#include "core/engine/WhiteBalancePicker.hpp"
 
-#include "engine/Prepared.hpp"
+#include "core/engine/Prepared.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // The white-balance eyedropper: the settings of one balance tool that make a picked colour leave
 // its flow neutral, found by a Newton iteration through the real grade.
 
-#include "model/AdvancedWhiteBalance.hpp"
-#include "model/Grade.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/AdvancedWhiteBalance.hpp"
+#include "core/model/Grade.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <functional>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "link/AppRunning.hpp"
+#include "core/link/AppRunning.hpp"
 
-#include "link/LinkFileIO.hpp"
-#include "link/LinkFolder.hpp"
+#include "core/link/LinkFileIO.hpp"
+#include "core/link/LinkFolder.hpp"
 
 #include <cerrno>
 #include <charconv>

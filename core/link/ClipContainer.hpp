@@ -1,7 +1,7 @@
 #pragma once
 // The compound or multicam clip a timeline clip was taken from, and one stretch of a multicam angle.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "link/ClipGroup.hpp"
+#include "core/link/ClipGroup.hpp"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 // A group of clips sharing the nodes placed before and after each member's own nodes.
 
-#include "model/Flow.hpp"
-#include "model/Uuid.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/Flow.hpp"
+#include "core/model/Uuid.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <array>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 // One clip of a project, with the mapping between its timeline seconds and its source-file seconds.
 
-#include "link/ClipContainer.hpp"
-#include "model/Grade.hpp"
-#include "model/Uuid.hpp"
+#include "core/link/ClipContainer.hpp"
+#include "core/model/Grade.hpp"
+#include "core/model/Uuid.hpp"
 
 #include <optional>
 #include <string>

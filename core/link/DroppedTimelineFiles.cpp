@@ -1,9 +1,9 @@
-#include "link/DroppedTimelineFiles.hpp"
+#include "core/link/DroppedTimelineFiles.hpp"
 
-#include "link/LinkFileIO.hpp"
-#include "link/LinkFolder.hpp"
-#include "model/AtomicFile.hpp"
-#include "model/DomainError.hpp"
+#include "core/link/LinkFileIO.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "core/model/AtomicFile.hpp"
+#include "core/model/DomainError.hpp"
 
 namespace FinalCutLink {
 

@@ -1,8 +1,8 @@
-#include "link/FrameFile.hpp"
+#include "core/link/FrameFile.hpp"
 
-#include "link/LinkErrors.hpp"
-#include "link/LinkFolder.hpp"
-#include "model/AtomicFile.hpp"
+#include "core/link/LinkErrors.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "core/model/AtomicFile.hpp"
 
 #include <bit>
 #include <cerrno>

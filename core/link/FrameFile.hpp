@@ -4,7 +4,7 @@
 // as unsigned 32-bit values, for "MRF2" the timeline time as a 64-bit float, then width x height
 // RGBA pixels of four half floats each, rows from the top.
 
-#include "model/Uuid.hpp"
+#include "core/model/Uuid.hpp"
 
 #include <Imath/half.h>
 

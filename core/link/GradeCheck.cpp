@@ -1,4 +1,4 @@
-#include "link/GradeCheck.hpp"
+#include "core/link/GradeCheck.hpp"
 
 #include <algorithm>
 #include <cmath>

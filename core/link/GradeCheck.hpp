@@ -2,9 +2,9 @@
 // The range checks a grade must pass before anything uses it: applied by the project reader and at
 // every other boundary a grade crosses (link files, stills, drag payloads).
 
-#include "link/ClipGroup.hpp"
-#include "link/ClipRecord.hpp"
-#include "model/Grade.hpp"
+#include "core/link/ClipGroup.hpp"
+#include "core/link/ClipRecord.hpp"
+#include "core/model/Grade.hpp"
 
 #include <vector>
 

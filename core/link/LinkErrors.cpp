@@ -1,4 +1,4 @@
-#include "link/LinkErrors.hpp"
+#include "core/link/LinkErrors.hpp"
 
 namespace FinalCutLink {
 

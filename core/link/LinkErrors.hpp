@@ -2,7 +2,7 @@
 // The file errors of link-file operations given an instance id that is not a UUID: the id never
 // reaches the file system, so there is no file to name.
 
-#include "model/DomainError.hpp"
+#include "core/model/DomainError.hpp"
 
 namespace FinalCutLink {
 

@@ -1,8 +1,8 @@
-#include "link/LinkFileIO.hpp"
+#include "core/link/LinkFileIO.hpp"
 
-#include "link/LinkFolder.hpp"
-#include "model/AtomicFile.hpp"
-#include "model/FileContents.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "core/model/AtomicFile.hpp"
+#include "core/model/FileContents.hpp"
 
 namespace FinalCutLink::io {
 

@@ -1,6 +1,6 @@
-#include "link/LinkFolder.hpp"
+#include "core/link/LinkFolder.hpp"
 
-#include "paths/Paths.hpp"
+#include "platform/paths/Paths.hpp"
 
 namespace FinalCutLink {
 

@@ -7,7 +7,7 @@
 // compared, by the upper-case canonical text (the plug-in makes upper-case ids), so the per-instance
 // paths take a parsed id: an unchecked text cannot reach the file system.
 
-#include "model/Uuid.hpp"
+#include "core/model/Uuid.hpp"
 
 #include <filesystem>
 #include <optional>

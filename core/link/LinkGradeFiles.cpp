@@ -1,11 +1,11 @@
-#include "link/LinkGradeFiles.hpp"
+#include "core/link/LinkGradeFiles.hpp"
 
-#include "link/GradeCheck.hpp"
-#include "link/LinkErrors.hpp"
-#include "link/LinkFileIO.hpp"
-#include "link/LinkFolder.hpp"
-#include "model/AtomicFile.hpp"
-#include "model/DomainError.hpp"
+#include "core/link/GradeCheck.hpp"
+#include "core/link/LinkErrors.hpp"
+#include "core/link/LinkFileIO.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "core/model/AtomicFile.hpp"
+#include "core/model/DomainError.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,8 +4,8 @@
 // plug-in service write them; whatever is read is checked like a project file's grades before it
 // is given to anyone.
 
-#include "link/LinkedTimeline.hpp"
-#include "model/Grade.hpp"
+#include "core/link/LinkedTimeline.hpp"
+#include "core/model/Grade.hpp"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "link/LinkURL.hpp"
+#include "core/link/LinkURL.hpp"
 
-#include "model/PercentEncoding.hpp"
+#include "core/model/PercentEncoding.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "link/LinkedTimeline.hpp"
+#include "core/link/LinkedTimeline.hpp"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // piece of the timeline, with the groups and, when some clip has cuts, the clips as the project
 // holds them.
 
-#include "link/ClipGroup.hpp"
-#include "link/ClipRecord.hpp"
-#include "model/JsonCoding.hpp"
+#include "core/link/ClipGroup.hpp"
+#include "core/link/ClipRecord.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "link/PluginInfo.hpp"
+#include "core/link/PluginInfo.hpp"
 
-#include "link/LinkFileIO.hpp"
-#include "link/LinkFolder.hpp"
-#include "model/JsonCoding.hpp"
+#include "core/link/LinkFileIO.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <cmath>
 

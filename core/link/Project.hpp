@@ -2,9 +2,9 @@
 // The saved state of one graded timeline: its clips with their grades, the selection, the link to a
 // timeline effect and the clip groups.
 
-#include "link/ClipGroup.hpp"
-#include "link/ClipRecord.hpp"
-#include "model/Uuid.hpp"
+#include "core/link/ClipGroup.hpp"
+#include "core/link/ClipRecord.hpp"
+#include "core/model/Uuid.hpp"
 
 #include <filesystem>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "link/Project.hpp"
+#include "core/link/Project.hpp"
 
-#include "link/GradeCheck.hpp"
-#include "model/AtomicFile.hpp"
-#include "model/DomainError.hpp"
-#include "model/FileContents.hpp"
+#include "core/link/GradeCheck.hpp"
+#include "core/model/AtomicFile.hpp"
+#include "core/model/DomainError.hpp"
+#include "core/model/FileContents.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "link/UpdateNotice.hpp"
+#include "core/link/UpdateNotice.hpp"
 
-#include "link/LinkFileIO.hpp"
-#include "link/LinkFolder.hpp"
+#include "core/link/LinkFileIO.hpp"
+#include "core/link/LinkFolder.hpp"
 
 namespace FinalCutLink {
 

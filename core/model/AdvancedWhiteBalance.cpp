@@ -1,4 +1,4 @@
-#include "model/AdvancedWhiteBalance.hpp"
+#include "core/model/AdvancedWhiteBalance.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // Per-channel exposure offsets with a master (tool "Advanced White Balance").
 
-#include "model/JsonCoding.hpp"
-#include "model/Mat3.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Mat3.hpp"
 
 #include <optional>
 

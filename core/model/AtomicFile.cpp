@@ -1,6 +1,6 @@
-#include "model/AtomicFile.hpp"
+#include "core/model/AtomicFile.hpp"
 
-#include "paths/Files.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace atomic_file {
 

@@ -1,4 +1,4 @@
-#include "model/CSTTransform.hpp"
+#include "core/model/CSTTransform.hpp"
 
 json::Value json::Coding<CSTTransform>::encode(const CSTTransform& t)
 {

@@ -2,7 +2,7 @@
 // The integer-coded transform of older project files (grade fields kolorInput, kolorOutput).
 // It is never evaluated: the project reader converts or refuses it.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <cstdint>
 

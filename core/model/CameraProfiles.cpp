@@ -1,8 +1,8 @@
-#include "model/CameraProfiles.hpp"
+#include "core/model/CameraProfiles.hpp"
 
 #include <plist/plist.h>
 
-#include "paths/Paths.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <cerrno>
 #include <cmath>

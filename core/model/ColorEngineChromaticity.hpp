@@ -1,8 +1,8 @@
 #pragma once
 // Conversions between CIE xy, CIE 1960 uv and XYZ with Y = 1, shared by both white-balance models.
 
-#include "model/ColorEngineGamuts.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/ColorEngineGamuts.hpp"
+#include "core/model/Vec3.hpp"
 
 namespace ColorEngine {
 

@@ -2,8 +2,8 @@
 // The built-in gamut matrices and the fixed colour-science constants beside them. Every matrix
 // maps linear RGB to CIE XYZ with the D65 white; all are computed at compile time.
 
-#include "model/Mat3.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/Mat3.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <array>
 #include <span>

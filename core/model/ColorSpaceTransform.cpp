@@ -1,4 +1,4 @@
-#include "model/ColorSpaceTransform.hpp"
+#include "core/model/ColorSpaceTransform.hpp"
 
 #include <algorithm>
 #include <cmath>

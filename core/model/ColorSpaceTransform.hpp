@@ -2,13 +2,13 @@
 // A colour-space transform: decode the input curve, convert the gamut through XYZ, map tone and
 // gamut for a display, encode the output curve.
 
-#include "model/Gamut.hpp"
-#include "model/GamutMapping.hpp"
-#include "model/JsonCoding.hpp"
-#include "model/SaturationCompressionLUT.hpp"
-#include "model/ToneMapping.hpp"
-#include "model/Transfer.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/Gamut.hpp"
+#include "core/model/GamutMapping.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/SaturationCompressionLUT.hpp"
+#include "core/model/ToneMapping.hpp"
+#include "core/model/Transfer.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "model/ColorSpaceTransformStep.hpp"
+#include "core/model/ColorSpaceTransformStep.hpp"
 
-#include "model/ColorEngineGamuts.hpp"
-#include "model/TransferFunction.hpp"
+#include "core/model/ColorEngineGamuts.hpp"
+#include "core/model/TransferFunction.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // and the curves are resolved once, so that apply has no branches on settings.
 // The prepared grade names it ColorEngine::Prepared::CSTStep.
 
-#include "model/ColorSpaceTransform.hpp"
-#include "model/Mat3.hpp"
+#include "core/model/ColorSpaceTransform.hpp"
+#include "core/model/Mat3.hpp"
 
 struct TransferFunction;
 

@@ -1,7 +1,7 @@
-#include "model/ContrastShapes.hpp"
+#include "core/model/ContrastShapes.hpp"
 
-#include "model/ResourceTable.hpp"
-#include "paths/Paths.hpp"
+#include "core/model/ResourceTable.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <bit>
 

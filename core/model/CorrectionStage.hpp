@@ -2,7 +2,7 @@
 // The seven correction stages. A stage's stored name is at once its tool name in a flow, its member
 // value in a grade's disabled stages and its JSON value.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <optional>
 #include <string_view>

@@ -2,7 +2,7 @@
 // A parsed 3D LUT in the .cube text format, its two interpolations and the LUT library: the
 // installed files and the process-wide cache of parsed LUTs.
 
-#include "model/Vec3.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The LUT library: installed .cube files in the product's LUT folder and the process-wide cache
 // of their parsed LUTs.
 
-#include "model/CubeLUT.hpp"
+#include "core/model/CubeLUT.hpp"
 
 #include <openssl/evp.h>
 
@@ -11,8 +11,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "model/AtomicFile.hpp"
-#include "paths/Paths.hpp"
+#include "core/model/AtomicFile.hpp"
+#include "platform/paths/Paths.hpp"
 
 namespace {
 

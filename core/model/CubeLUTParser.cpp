@@ -1,7 +1,7 @@
 // The .cube reader. Files come from anywhere: every line is scanned once, nothing is kept but the
 // data rows, and at most maxSize^3 rows are stored whatever the file claims.
 
-#include "model/CubeLUT.hpp"
+#include "core/model/CubeLUT.hpp"
 
 #include <algorithm>
 #include <array>

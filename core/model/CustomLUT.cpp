@@ -1,4 +1,4 @@
-#include "model/CustomLUT.hpp"
+#include "core/model/CustomLUT.hpp"
 
 json::Value json::Coding<CustomLUT>::encode(const CustomLUT& lut)
 {

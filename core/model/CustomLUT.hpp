@@ -1,7 +1,7 @@
 #pragma once
 // A grade's reference to an installed LUT file.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <optional>
 #include <string>

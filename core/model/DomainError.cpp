@@ -1,4 +1,4 @@
-#include "model/DomainError.hpp"
+#include "core/model/DomainError.hpp"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "model/FalseColorSettings.hpp"
+#include "core/model/FalseColorSettings.hpp"
 
 #include <array>
 #include <limits>

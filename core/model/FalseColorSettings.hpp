@@ -1,9 +1,9 @@
 #pragma once
 // General false colour: exposure zones in stops (scene) or signal levels (ARRI, extended).
 
-#include "model/JsonCoding.hpp"
-#include "model/Transfer.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Transfer.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "model/FileContents.hpp"
+#include "core/model/FileContents.hpp"
 
-#include "paths/Files.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace file_contents {
 

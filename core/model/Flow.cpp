@@ -1,4 +1,4 @@
-#include "model/Flow.hpp"
+#include "core/model/Flow.hpp"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 // A node of a clip's grade graph: a named list of tools with a grade of its own for their settings.
 
-#include "model/CorrectionStage.hpp"
-#include "model/Grade.hpp"
-#include "model/JsonCoding.hpp"
+#include "core/model/CorrectionStage.hpp"
+#include "core/model/Grade.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "model/Gamut.hpp"
+#include "core/model/Gamut.hpp"
 
-#include "model/CameraProfiles.hpp"
-#include "model/ColorEngineGamuts.hpp"
+#include "core/model/CameraProfiles.hpp"
+#include "core/model/ColorEngineGamuts.hpp"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The 22 gamuts with their RGB-to-XYZ matrices, and the working-space and highlight enumerations.
 
-#include "model/JsonCoding.hpp"
-#include "model/Mat3.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Mat3.hpp"
 
 #include <optional>
 #include <string_view>

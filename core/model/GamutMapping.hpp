@@ -1,7 +1,7 @@
 #pragma once
 // Gamut mapping of a colour-space transform with a display output.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 enum class GamutMapping { none, saturationCompression };
 

@@ -1,4 +1,4 @@
-#include "model/Grade.hpp"
+#include "core/model/Grade.hpp"
 
 std::vector<Wheel> Grade::neutralWheels() { return std::vector<Wheel>(4, Wheel{}); }
 

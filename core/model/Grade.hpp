@@ -1,26 +1,26 @@
 #pragma once
 // The complete grade of one clip, and the settings of each node of its grade graph.
 
-#include "model/CorrectionStage.hpp"
-#include "model/Gamut.hpp"
-#include "model/JsonCoding.hpp"
-#include "model/Transfer.hpp"
-#include "model/AdvancedWhiteBalance.hpp"
-#include "model/CSTTransform.hpp"
-#include "model/ColorSpaceTransform.hpp"
-#include "model/CustomLUT.hpp"
-#include "model/FalseColorSettings.hpp"
-#include "model/HueCurve.hpp"
-#include "model/MidGraySettings.hpp"
-#include "model/NoiseSettings.hpp"
-#include "model/QualifierSettings.hpp"
-#include "model/ResolvePrimaries.hpp"
-#include "model/SharpenSettings.hpp"
-#include "model/SkinFalseColorSettings.hpp"
-#include "model/ToneCurve.hpp"
-#include "model/Wheel.hpp"
-#include "model/WhiteBalance.hpp"
-#include "model/WindowSettings.hpp"
+#include "core/model/CorrectionStage.hpp"
+#include "core/model/Gamut.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Transfer.hpp"
+#include "core/model/AdvancedWhiteBalance.hpp"
+#include "core/model/CSTTransform.hpp"
+#include "core/model/ColorSpaceTransform.hpp"
+#include "core/model/CustomLUT.hpp"
+#include "core/model/FalseColorSettings.hpp"
+#include "core/model/HueCurve.hpp"
+#include "core/model/MidGraySettings.hpp"
+#include "core/model/NoiseSettings.hpp"
+#include "core/model/QualifierSettings.hpp"
+#include "core/model/ResolvePrimaries.hpp"
+#include "core/model/SharpenSettings.hpp"
+#include "core/model/SkinFalseColorSettings.hpp"
+#include "core/model/ToneCurve.hpp"
+#include "core/model/Wheel.hpp"
+#include "core/model/WhiteBalance.hpp"
+#include "core/model/WindowSettings.hpp"
 
 #include <array>
 #include <map>
@@ -82,4 +82,4 @@ struct json::Coding<Grade> {
 };
 
 // Flow holds a Grade by value and a Grade holds flows: bring both in with either header.
-#include "model/Flow.hpp"
+#include "core/model/Flow.hpp"

@@ -1,6 +1,6 @@
-#include "model/HueCurve.hpp"
+#include "core/model/HueCurve.hpp"
 
-#include "model/BezierSegment.hpp"
+#include "core/model/BezierSegment.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // Hue curves: control points joined by a shape-preserving cubic spline that wraps around the hue
 // circle for the three hue kinds.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "model/HueCurveSet.hpp"
+#include "core/model/HueCurveSet.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // The four hue curves of a grade sampled into tables, and their effect on one colour.
 
-#include "model/HueCurve.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/HueCurve.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <array>
 #include <map>

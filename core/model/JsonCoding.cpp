@@ -1,4 +1,4 @@
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A 3x3 matrix of 64-bit floats that multiplies column vectors (y = M x).
 
-#include "model/Vec3.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <array>
 

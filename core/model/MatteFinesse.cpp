@@ -1,4 +1,4 @@
-#include "model/MatteFinesse.hpp"
+#include "core/model/MatteFinesse.hpp"
 
 #include <algorithm>
 #include <cmath>

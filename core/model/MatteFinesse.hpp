@@ -1,7 +1,7 @@
 #pragma once
 // Refinement of a qualifier key: clip and clean levels, and a blur that the picture paths apply.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "model/MidGraySettings.hpp"
+#include "core/model/MidGraySettings.hpp"
 
 json::Value json::Coding<MidGraySettings>::encode(const MidGraySettings& s)
 {

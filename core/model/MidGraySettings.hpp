@@ -1,8 +1,8 @@
 #pragma once
 // The mid-grey reference bar painted over the graded picture.
 
-#include "model/JsonCoding.hpp"
-#include "model/Transfer.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Transfer.hpp"
 
 #include <optional>
 #include <vector>

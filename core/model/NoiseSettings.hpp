@@ -1,7 +1,7 @@
 #pragma once
 // Settings of the tool "Noise Reduction".
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 struct NoiseSettings {
     // Patch-size class 0, 1 or 2 (larger counts as 2, negative as 0).

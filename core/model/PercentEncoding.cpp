@@ -1,4 +1,4 @@
-#include "model/PercentEncoding.hpp"
+#include "core/model/PercentEncoding.hpp"
 
 #include <cctype>
 

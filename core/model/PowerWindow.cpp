@@ -1,6 +1,6 @@
-#include "model/PowerWindow.hpp"
+#include "core/model/PowerWindow.hpp"
 
-#include "model/SoftEdge.hpp"
+#include "core/model/SoftEdge.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // One shape mask: a rectangle, an ellipse, a linear gradient, a smooth closed curve or a polygon.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <array>
 #include <optional>

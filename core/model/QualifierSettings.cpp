@@ -1,6 +1,6 @@
-#include "model/QualifierSettings.hpp"
+#include "core/model/QualifierSettings.hpp"
 
-#include "model/SoftEdge.hpp"
+#include "core/model/SoftEdge.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 // The HSL qualifier: a key in [0, 1] for each colour from hue, saturation and luminance windows.
 
-#include "model/JsonCoding.hpp"
-#include "model/MatteFinesse.hpp"
-#include "model/SoftEdge.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/MatteFinesse.hpp"
+#include "core/model/SoftEdge.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <array>
 #include <optional>

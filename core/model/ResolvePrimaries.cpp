@@ -1,7 +1,7 @@
-#include "model/ResolvePrimaries.hpp"
+#include "core/model/ResolvePrimaries.hpp"
 
-#include "model/ColorEngineGamuts.hpp"
-#include "model/WhiteBalance.hpp"
+#include "core/model/ColorEngineGamuts.hpp"
+#include "core/model/WhiteBalance.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // The primaries of a "Log Wheels" tool: lift, gamma, gain and offset with a master channel,
 // contrast around a pivot, three log wheels, saturation and a built-in temperature/tint.
 
-#include "model/ContrastShapes.hpp"
-#include "model/JsonCoding.hpp"
-#include "model/LocalContrastSettings.hpp"
-#include "model/Mat3.hpp"
+#include "core/model/ContrastShapes.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/LocalContrastSettings.hpp"
+#include "core/model/Mat3.hpp"
 
 #include <array>
 #include <optional>

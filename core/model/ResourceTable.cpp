@@ -1,4 +1,4 @@
-#include "model/ResourceTable.hpp"
+#include "core/model/ResourceTable.hpp"
 
 #include <fstream>
 #include <system_error>

@@ -1,7 +1,7 @@
-#include "model/SaturationCompressionLUT.hpp"
+#include "core/model/SaturationCompressionLUT.hpp"
 
-#include "model/ResourceTable.hpp"
-#include "paths/Paths.hpp"
+#include "core/model/ResourceTable.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // stands for the "Quorin Pro" tone curve plus gamut compression. Without it the gamut-LUT path of
 // a colour-space transform is never taken, a legal state.
 
-#include "model/Vec3.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <cstddef>
 #include <filesystem>

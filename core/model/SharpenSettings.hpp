@@ -1,7 +1,7 @@
 #pragma once
 // Settings of the tool "Sharpen": three detail bands with coring.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 struct SharpenSettings {
     double amount = 0.5;

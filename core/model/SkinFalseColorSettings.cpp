@@ -1,4 +1,4 @@
-#include "model/SkinFalseColorSettings.hpp"
+#include "core/model/SkinFalseColorSettings.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 // Skin-exposure false colour: bands in stops around a skin target exposure.
 
-#include "model/JsonCoding.hpp"
-#include "model/Transfer.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Transfer.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <array>
 #include <optional>

@@ -3,7 +3,7 @@
 // [0, 1] (not-a-number counts as 0), centred on the boundary; widths at or below hardEdgeWidth
 // make hard, inclusive edges.
 
-#include "model/Smoothstep.hpp"
+#include "core/model/Smoothstep.hpp"
 
 namespace softEdge {
 

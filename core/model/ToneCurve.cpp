@@ -1,6 +1,6 @@
-#include "model/ToneCurve.hpp"
+#include "core/model/ToneCurve.hpp"
 
-#include "model/BezierSegment.hpp"
+#include "core/model/BezierSegment.hpp"
 
 #include <algorithm>
 #include <cmath>

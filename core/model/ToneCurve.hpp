@@ -2,8 +2,8 @@
 // Tone curves: five fixed knots with free values, or free knots joined by a Bezier spline drawn in
 // a slightly warped coordinate system; an optional intensity mixes the curve with the identity.
 
-#include "model/JsonCoding.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <array>
 #include <optional>

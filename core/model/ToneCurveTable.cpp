@@ -1,4 +1,4 @@
-#include "model/ColorSpaceTransform.hpp"
+#include "core/model/ColorSpaceTransform.hpp"
 
 // The "Quorin Pro" tone curve, eight samples a row, each row labelled by its first index.
 const std::array<double, 257> ColorSpaceTransform::davinciToneCurve{{

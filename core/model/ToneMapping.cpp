@@ -1,4 +1,4 @@
-#include "model/ToneMapping.hpp"
+#include "core/model/ToneMapping.hpp"
 
 ToneMapping json::Coding<ToneMapping>::decode(const Value& value)
 {

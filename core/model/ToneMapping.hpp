@@ -1,7 +1,7 @@
 #pragma once
 // Display tone mapping of a colour-space transform.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 enum class ToneMapping { none, soft, davinci };
 

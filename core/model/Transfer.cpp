@@ -1,8 +1,8 @@
-#include "model/Transfer.hpp"
+#include "core/model/Transfer.hpp"
 
-#include "model/CameraProfiles.hpp"
-#include "model/Gamut.hpp"
-#include "model/TransferFunction.hpp"
+#include "core/model/CameraProfiles.hpp"
+#include "core/model/Gamut.hpp"
+#include "core/model/TransferFunction.hpp"
 
 #include <string>
 

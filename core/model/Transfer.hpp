@@ -1,7 +1,7 @@
 #pragma once
 // The 31 transfer curves: code values to scene-linear light and back.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <optional>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "model/TransferFormulas.hpp"
+#include "core/model/TransferFormulas.hpp"
 
-#include "model/TransferFunction.hpp"
+#include "core/model/TransferFunction.hpp"
 
 #include <cmath>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // The closed formulas of the transfer curves, one channel at a time, and the catalog-backed
 // decode/encode of any transfer.
 
-#include "model/Transfer.hpp"
+#include "core/model/Transfer.hpp"
 
 namespace ColorEngine {
 

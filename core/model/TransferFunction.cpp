@@ -1,7 +1,7 @@
-#include "model/TransferFunction.hpp"
+#include "core/model/TransferFunction.hpp"
 
-#include "model/CameraProfiles.hpp"
-#include "model/TransferFormulas.hpp"
+#include "core/model/CameraProfiles.hpp"
+#include "core/model/TransferFormulas.hpp"
 
 #include <string>
 #include <utility>

@@ -1,9 +1,9 @@
 #pragma once
 // A transfer curve ready to evaluate: its formula, or for the DJI curves its sampled table.
 
-#include "model/SampledCurve.hpp"
-#include "model/Transfer.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/SampledCurve.hpp"
+#include "core/model/Transfer.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <optional>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "model/Uuid.hpp"
+#include "core/model/Uuid.hpp"
 
 #include <uuid/uuid.h>
 

@@ -2,7 +2,7 @@
 // A UUID value: clip, group and plug-in instance identities. Written as the canonical 36-character
 // upper-case hyphenated text; parsing accepts either letter case.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 #include <array>
 #include <compare>

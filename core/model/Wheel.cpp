@@ -1,4 +1,4 @@
-#include "model/Wheel.hpp"
+#include "core/model/Wheel.hpp"
 
 #include <cmath>
 

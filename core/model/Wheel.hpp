@@ -1,7 +1,7 @@
 #pragma once
 // One of the grade's four older colour wheels.
 
-#include "model/JsonCoding.hpp"
+#include "core/model/JsonCoding.hpp"
 
 struct Wheel {
     double x = 0.0;

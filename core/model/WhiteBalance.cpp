@@ -1,6 +1,6 @@
-#include "model/WhiteBalance.hpp"
+#include "core/model/WhiteBalance.hpp"
 
-#include "model/ColorEngineGamuts.hpp"
+#include "core/model/ColorEngineGamuts.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // Temperature and tint around D65 (tool "Balanço de branco"), and the maths that turns them
 // into a matrix through the Bradford cone model.
 
-#include "model/ColorEngineChromaticity.hpp"
-#include "model/JsonCoding.hpp"
-#include "model/Mat3.hpp"
+#include "core/model/ColorEngineChromaticity.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Mat3.hpp"
 
 struct WhiteBalance {
     // One unit is 100 mired; positive picks a warmer white (lower colour temperature).

@@ -1,4 +1,4 @@
-#include "model/WindowSettings.hpp"
+#include "core/model/WindowSettings.hpp"
 
 #include <algorithm>
 

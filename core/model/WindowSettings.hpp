@@ -1,8 +1,8 @@
 #pragma once
 // The shape masks of a node; overlapping windows unite.
 
-#include "model/JsonCoding.hpp"
-#include "model/PowerWindow.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/PowerWindow.hpp"
 
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
-#include "defaults/Defaults.hpp"
+#include "platform/defaults/Defaults.hpp"
 
-#include "paths/Files.hpp"
-#include "paths/Paths.hpp"
+#include "platform/paths/Files.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

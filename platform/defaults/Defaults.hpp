@@ -15,8 +15,8 @@
 //
 // All members are safe to call from any thread.
 
-#include "defaults/DefaultsDocument.hpp"
-#include "defaults/DefaultsValue.hpp"
+#include "platform/defaults/DefaultsDocument.hpp"
+#include "platform/defaults/DefaultsValue.hpp"
 
 #include <filesystem>
 #include <mutex>

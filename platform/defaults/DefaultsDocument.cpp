@@ -1,6 +1,6 @@
-#include "defaults/DefaultsDocument.hpp"
+#include "platform/defaults/DefaultsDocument.hpp"
 
-#include "defaults/Base64.hpp"
+#include "platform/defaults/Base64.hpp"
 
 #include <nlohmann/json.hpp>
 

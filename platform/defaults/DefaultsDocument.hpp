@@ -5,7 +5,7 @@
 // Kinds: "bool", "integer" (64-bit), "double" (non-finite ones as the texts "nan", "inf", "-inf"),
 // "string", "data" (base64), "array" (of tagged values), "dictionary" (of tagged values).
 
-#include "defaults/DefaultsValue.hpp"
+#include "platform/defaults/DefaultsValue.hpp"
 
 #include <optional>
 #include <string>

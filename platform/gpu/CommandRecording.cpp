@@ -1,6 +1,6 @@
-#include "gpu/CommandRecording.hpp"
+#include "platform/gpu/CommandRecording.hpp"
 
-#include "gpu/cpu/KernelEntry.hpp"
+#include "platform/gpu/cpu/KernelEntry.hpp"
 
 #include <algorithm>
 

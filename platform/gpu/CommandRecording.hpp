@@ -2,7 +2,7 @@
 // The backend-neutral part of command buffers: a list of recorded commands run in order at commit,
 // the first failure ending the buffer with its message.
 
-#include "gpu/Gpu.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 #include <atomic>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "gpu/Gpu.hpp"
+#include "platform/gpu/Gpu.hpp"
 
-#include "gpu/opencl/OpenCLDevice.hpp"
+#include "platform/gpu/opencl/OpenCLDevice.hpp"
 
 #include <cstdlib>
 #include <cstring>

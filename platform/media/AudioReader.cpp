@@ -1,4 +1,4 @@
-#include "media/AudioReader.hpp"
+#include "platform/media/AudioReader.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "media/Ffmpeg.hpp"
-#include "media/MediaError.hpp"
+#include "platform/media/Ffmpeg.hpp"
+#include "platform/media/MediaError.hpp"
 
 namespace platform::media {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "media/MediaInfo.hpp"
+#include "platform/media/MediaInfo.hpp"
 
 namespace platform::media {
 

@@ -1,4 +1,4 @@
-#include "media/Ffmpeg.hpp"
+#include "platform/media/Ffmpeg.hpp"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include "media/MediaError.hpp"
+#include "platform/media/MediaError.hpp"
 
 namespace platform::media::ffmpeg {
 namespace {

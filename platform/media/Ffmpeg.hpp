@@ -9,7 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "media/MediaInfo.hpp"
+#include "platform/media/MediaInfo.hpp"
 
 namespace platform::media::ffmpeg {
 

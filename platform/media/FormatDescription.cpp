@@ -1,4 +1,4 @@
-#include "media/FormatDescription.hpp"
+#include "platform/media/FormatDescription.hpp"
 
 #include <algorithm>
 #include <cctype>

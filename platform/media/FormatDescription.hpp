@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "media/MediaInfo.hpp"
+#include "platform/media/MediaInfo.hpp"
 
 namespace platform::media {
 

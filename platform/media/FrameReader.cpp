@@ -1,13 +1,13 @@
-#include "media/FrameReader.hpp"
+#include "platform/media/FrameReader.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "media/Ffmpeg.hpp"
-#include "media/ImageOps.hpp"
-#include "media/MediaError.hpp"
-#include "media/PixelConversion.hpp"
+#include "platform/media/Ffmpeg.hpp"
+#include "platform/media/ImageOps.hpp"
+#include "platform/media/MediaError.hpp"
+#include "platform/media/PixelConversion.hpp"
 
 namespace platform::media {
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "media/Image.hpp"
-#include "media/MediaInfo.hpp"
+#include "platform/media/Image.hpp"
+#include "platform/media/MediaInfo.hpp"
 
 namespace platform::media {
 

@@ -1,4 +1,4 @@
-#include "media/ImageOps.hpp"
+#include "platform/media/ImageOps.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // Size and orientation changes of decoded pictures; values are averaged, never re-encoded.
 
-#include "media/Image.hpp"
-#include "media/MediaInfo.hpp"
+#include "platform/media/Image.hpp"
+#include "platform/media/MediaInfo.hpp"
 
 namespace platform::media {
 

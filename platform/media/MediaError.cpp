@@ -1,4 +1,4 @@
-#include "media/MediaError.hpp"
+#include "platform/media/MediaError.hpp"
 
 namespace platform::media {
 namespace {

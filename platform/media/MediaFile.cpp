@@ -1,6 +1,6 @@
-#include "media/MediaFile.hpp"
+#include "platform/media/MediaFile.hpp"
 
-#include "media/Ffmpeg.hpp"
+#include "platform/media/Ffmpeg.hpp"
 
 namespace platform::media {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "media/MediaInfo.hpp"
+#include "platform/media/MediaInfo.hpp"
 
 namespace platform::media {
 

@@ -1,4 +1,4 @@
-#include "media/PixelConversion.hpp"
+#include "platform/media/PixelConversion.hpp"
 
 #include <algorithm>
 #include <array>

@@ -10,8 +10,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "media/Image.hpp"
-#include "media/MediaInfo.hpp"
+#include "platform/media/Image.hpp"
+#include "platform/media/MediaInfo.hpp"
 
 namespace platform::media::pixels {
 

@@ -1,12 +1,12 @@
-#include "media/SequentialReader.hpp"
+#include "platform/media/SequentialReader.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "media/Ffmpeg.hpp"
-#include "media/ImageOps.hpp"
-#include "media/MediaError.hpp"
-#include "media/PixelConversion.hpp"
+#include "platform/media/Ffmpeg.hpp"
+#include "platform/media/ImageOps.hpp"
+#include "platform/media/MediaError.hpp"
+#include "platform/media/PixelConversion.hpp"
 
 namespace platform::media {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "media/FrameReader.hpp"
+#include "platform/media/FrameReader.hpp"
 
 namespace platform::media {
 

@@ -1,4 +1,4 @@
-#include "notify/Notifications.hpp"
+#include "platform/notify/Notifications.hpp"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "paths/Files.hpp"
+#include "platform/paths/Files.hpp"
 
 #include <cerrno>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "paths/Paths.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <cerrno>
 #include <cstdlib>

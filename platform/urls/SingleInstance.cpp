@@ -1,4 +1,4 @@
-#include "urls/SingleInstance.hpp"
+#include "platform/urls/SingleInstance.hpp"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

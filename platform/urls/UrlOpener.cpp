@@ -1,4 +1,4 @@
-#include "urls/UrlOpener.hpp"
+#include "platform/urls/UrlOpener.hpp"
 
 #include <QProcess>
 #include <QString>

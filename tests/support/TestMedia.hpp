@@ -15,7 +15,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 extern char** environ;
 

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <plist/plist.h>
 
-#include "model/AtomicFile.hpp"
-#include "model/TransferFormulas.hpp"
+#include "core/model/AtomicFile.hpp"
+#include "core/model/TransferFormulas.hpp"
 
 #include <cstdio>
 #include <fstream>

@@ -1,10 +1,10 @@
 // colour-eval cst IN_GAMUT IN_TRANSFER OUT_GAMUT OUT_TRANSFER [TONE_MAPPING]
 // Reads one RGB triple per line (three numbers separated by blanks) and prints its transform.
 
-#include "Subcommand.hpp"
+#include "tools/colour-eval/Subcommand.hpp"
 
-#include "model/CameraProfiles.hpp"
-#include "model/ColorSpaceTransformStep.hpp"
+#include "core/model/CameraProfiles.hpp"
+#include "core/model/ColorSpaceTransformStep.hpp"
 
 #include <charconv>
 #include <istream>

@@ -1,8 +1,8 @@
 // colour-eval gamut NAME: the gamut's RGB-to-XYZ matrix, row by row.
 
-#include "Subcommand.hpp"
+#include "tools/colour-eval/Subcommand.hpp"
 
-#include "model/Gamut.hpp"
+#include "core/model/Gamut.hpp"
 
 #include <ostream>
 

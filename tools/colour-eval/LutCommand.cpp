@@ -1,9 +1,9 @@
 // colour-eval lut FILE trilinear|tetrahedral: samples a .cube LUT at RGB triples read from standard
 // input, one triple per line (three numbers separated by spaces or tabs), and prints each result.
 
-#include "Subcommand.hpp"
+#include "tools/colour-eval/Subcommand.hpp"
 
-#include "model/CubeLUT.hpp"
+#include "core/model/CubeLUT.hpp"
 
 #include <charconv>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "Subcommand.hpp"
+#include "tools/colour-eval/Subcommand.hpp"
 
 #include <charconv>
 #include <exception>

@@ -1,8 +1,8 @@
 // colour-eval transfer NAME decode|encode
 
-#include "Subcommand.hpp"
+#include "tools/colour-eval/Subcommand.hpp"
 
-#include "model/TransferFunction.hpp"
+#include "core/model/TransferFunction.hpp"
 
 #include <ostream>
 

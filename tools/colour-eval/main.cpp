@@ -1,7 +1,7 @@
 // colour-eval SUBCOMMAND ARGS...: evaluates the colour science on numbers read from standard input,
 // one per line, and prints the results with 17 significant digits.
 
-#include "Subcommand.hpp"
+#include "tools/colour-eval/Subcommand.hpp"
 
 #include <iostream>
 #include <string_view>

@@ -1,6 +1,6 @@
 // Prints the timelines the FCPXML reader makes of a document or bundle, as JSON.
 
-#include "timeline/FinalCutTimeline.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
 
 #include <cstdio>
 #include <exception>

@@ -5,11 +5,11 @@
 #include <exception>
 #include <string>
 
-#include "media/AudioReader.hpp"
-#include "media/FrameReader.hpp"
-#include "media/MediaError.hpp"
-#include "media/MediaFile.hpp"
-#include "media/SequentialReader.hpp"
+#include "platform/media/AudioReader.hpp"
+#include "platform/media/FrameReader.hpp"
+#include "platform/media/MediaError.hpp"
+#include "platform/media/MediaFile.hpp"
+#include "platform/media/SequentialReader.hpp"
 
 namespace {
 

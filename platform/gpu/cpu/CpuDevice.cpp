@@ -1,9 +1,9 @@
 // The CPU device: buffers in host memory and kernels from the C++ build of the kernel source,
 // dispatched over oneTBB, one task per band of rows.
 
-#include "gpu/CommandRecording.hpp"
-#include "gpu/Gpu.hpp"
-#include "gpu/cpu/KernelSet.hpp"
+#include "platform/gpu/CommandRecording.hpp"
+#include "platform/gpu/Gpu.hpp"
+#include "platform/gpu/cpu/KernelSet.hpp"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "gpu/Gpu.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 namespace platform::gpu::cpu {
 

@@ -8,9 +8,9 @@
 #include <tuple>
 #include <type_traits>
 
-#include "gpu/Gpu.hpp"
-#include "gpu/cpu/KernelEntry.hpp"
-#include "gpu/shim.hpp" // last: it defines the kernel qualifiers as macros
+#include "platform/gpu/Gpu.hpp"
+#include "platform/gpu/cpu/KernelEntry.hpp"
+#include "platform/gpu/shim.hpp" // last: it defines the kernel qualifiers as macros
 
 namespace platform::gpu::cpu {
 

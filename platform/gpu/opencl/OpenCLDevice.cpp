@@ -1,8 +1,8 @@
 #define CL_TARGET_OPENCL_VERSION 120
-#include "gpu/opencl/OpenCLDevice.hpp"
+#include "platform/gpu/opencl/OpenCLDevice.hpp"
 
-#include "gpu/CommandRecording.hpp"
-#include "gpu/cpu/KernelEntry.hpp"
+#include "platform/gpu/CommandRecording.hpp"
+#include "platform/gpu/cpu/KernelEntry.hpp"
 
 #include <CL/cl.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The OpenCL backend: any OpenCL 1.2 device.
 
-#include "gpu/Gpu.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 namespace platform::gpu::opencl {
 

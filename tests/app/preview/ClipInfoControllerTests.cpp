@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TestMedia.hpp"
-#include "preview/ClipInfoController.hpp"
+#include "tests/support/TestMedia.hpp"
+#include "app/preview/ClipInfoController.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TempDir.hpp"
-#include "TestMedia.hpp"
-#include "preview/ClipMediaInfo.hpp"
+#include "tests/support/TempDir.hpp"
+#include "tests/support/TestMedia.hpp"
+#include "app/preview/ClipMediaInfo.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "shell/Diagnostics.hpp"
+#include "app/shell/Diagnostics.hpp"
 
-#include "ChildProcess.hpp"
-#include "LogReading.hpp"
-#include "TempDir.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/app/shell/LogReading.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 

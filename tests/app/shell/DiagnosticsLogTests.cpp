@@ -1,7 +1,7 @@
-#include "shell/DiagnosticsLog.hpp"
+#include "app/shell/DiagnosticsLog.hpp"
 
-#include "LogReading.hpp"
-#include "TempDir.hpp"
+#include "tests/app/shell/LogReading.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Reading the log back in tests.
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <regex>
 #include <string>

@@ -1,5 +1,5 @@
-#include "timeline/FcpxmlUrl.hpp"
-#include "timeline/FinalCutTimeline.hpp"
+#include "app/timeline/FcpxmlUrl.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
 
 #include <gtest/gtest.h>
 

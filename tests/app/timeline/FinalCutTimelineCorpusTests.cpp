@@ -1,6 +1,6 @@
 // The shared corpus of real documents, checked against values worked out from each document's XML.
 
-#include "timeline/FinalCutTimeline.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "timeline/FinalCutTimeline.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
 
-#include "TempDir.hpp"
-#include "TimelineFixtures.hpp"
-#include "model/DomainError.hpp"
+#include "tests/support/TempDir.hpp"
+#include "tests/app/timeline/TimelineFixtures.hpp"
+#include "core/model/DomainError.hpp"
 
 #include <gtest/gtest.h>
 

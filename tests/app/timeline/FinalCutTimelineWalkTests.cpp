@@ -1,6 +1,6 @@
-#include "timeline/FinalCutTimeline.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
 
-#include "TimelineFixtures.hpp"
+#include "tests/app/timeline/TimelineFixtures.hpp"
 
 #include <gtest/gtest.h>
 

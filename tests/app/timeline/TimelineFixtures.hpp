@@ -1,7 +1,7 @@
 #pragma once
 // Small FCPXML documents for the reader's tests.
 
-#include "timeline/FinalCutTimeline.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Reference formulas written out again for the tests, independent of the engine's code paths.
 
-#include "model/Mat3.hpp"
-#include "model/Vec3.hpp"
+#include "core/model/Mat3.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,16 +1,16 @@
 // The op-list compiler and the preview programs: encodings, segment alignment, marks and slots.
 
-#include "GradeBuilders.hpp"
-#include "LutLibrary.hpp"
-#include "TempDir.hpp"
-#include "engine/GPUProgram.hpp"
-#include "engine/GPUProgramPreview.hpp"
-#include "engine/GPUProgramTables.hpp"
-#include "engine/LocalContrast.hpp"
-#include "gpu/Gpu.hpp"
-#include "engine/OpListCompiler.hpp"
-#include "engine/Prepared.hpp"
-#include "model/TransferFunction.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/core/engine/LutLibrary.hpp"
+#include "tests/support/TempDir.hpp"
+#include "core/engine/GPUProgram.hpp"
+#include "core/engine/GPUProgramPreview.hpp"
+#include "core/engine/GPUProgramTables.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "platform/gpu/Gpu.hpp"
+#include "core/engine/OpListCompiler.hpp"
+#include "core/engine/Prepared.hpp"
+#include "core/model/TransferFunction.hpp"
 
 #include <gtest/gtest.h>
 

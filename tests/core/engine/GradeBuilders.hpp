@@ -1,8 +1,8 @@
 #pragma once
 // Small grades for the engine's tests.
 
-#include "model/CorrectionStage.hpp"
-#include "model/Grade.hpp"
+#include "core/model/CorrectionStage.hpp"
+#include "core/model/Grade.hpp"
 
 #include <string>
 #include <utility>

@@ -2,9 +2,9 @@
 // Runs the op-list interpreter kernel (mirandelApply of QuorinPro.cl) over a buffer of pixels on
 // one device, for tests and benchmarks.
 
-#include "engine/GPUProgramKernels.hpp"
-#include "engine/GPUProgramTables.hpp"
-#include "gpu/Gpu.hpp"
+#include "core/engine/GPUProgramKernels.hpp"
+#include "core/engine/GPUProgramTables.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 #include <memory>
 #include <string>

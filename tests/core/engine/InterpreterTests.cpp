@@ -1,14 +1,14 @@
 // The op-list interpreter on both devices against the double-precision CPU engine: a table of
 // grades covering every opcode, each over a grid of colours spread over the picture's places.
 
-#include "GradeBuilders.hpp"
-#include "InterpreterRunner.hpp"
-#include "LutLibrary.hpp"
-#include "engine/GPUProgram.hpp"
-#include "engine/GPUProgramPreview.hpp"
-#include "engine/OpListCompiler.hpp"
-#include "engine/Prepared.hpp"
-#include "model/SaturationCompressionLUT.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/core/engine/InterpreterRunner.hpp"
+#include "tests/core/engine/LutLibrary.hpp"
+#include "core/engine/GPUProgram.hpp"
+#include "core/engine/GPUProgramPreview.hpp"
+#include "core/engine/OpListCompiler.hpp"
+#include "core/engine/Prepared.hpp"
+#include "core/model/SaturationCompressionLUT.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // A LUT library of its own for one test, with LUTs installed from .cube text.
 
-#include "TempDir.hpp"
-#include "model/CubeLUT.hpp"
-#include "model/CustomLUT.hpp"
+#include "tests/support/TempDir.hpp"
+#include "core/model/CubeLUT.hpp"
+#include "core/model/CustomLUT.hpp"
 
 #include <fstream>
 #include <string>

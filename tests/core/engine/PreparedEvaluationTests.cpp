@@ -1,8 +1,8 @@
-#include "engine/Prepared.hpp"
+#include "core/engine/Prepared.hpp"
 
-#include "ColourFormulas.hpp"
-#include "GradeBuilders.hpp"
-#include "LutLibrary.hpp"
+#include "tests/core/engine/ColourFormulas.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/core/engine/LutLibrary.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/Prepared.hpp"
+#include "core/engine/Prepared.hpp"
 
-#include "GradeBuilders.hpp"
-#include "LutLibrary.hpp"
-#include "TempDir.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/core/engine/LutLibrary.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/GaussianBlur.hpp"
-#include "engine/LocalContrast.hpp"
-#include "engine/NoiseReduction.hpp"
-#include "engine/Sharpen.hpp"
+#include "core/engine/GaussianBlur.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/Sharpen.hpp"
 
 #include <gtest/gtest.h>
 

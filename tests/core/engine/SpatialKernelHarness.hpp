@@ -3,10 +3,10 @@
 // dispatch per call, and the comparison of two pictures with the worst difference in the message.
 
 #include "QuorinProCpuKernels.hpp"
-#include "TempDir.hpp"
-#include "engine/Picture.hpp"
-#include "gpu/Gpu.hpp"
-#include "paths/Paths.hpp"
+#include "tests/support/TempDir.hpp"
+#include "core/engine/Picture.hpp"
+#include "platform/gpu/Gpu.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <Imath/half.h>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Each neighbourhood kernel of the spatial passes against the CPU spatial corrections, on both
 // backends.
 
-#include "SpatialKernelHarness.hpp"
-#include "engine/GaussianBlur.hpp"
-#include "engine/LocalContrast.hpp"
-#include "engine/NoiseReduction.hpp"
-#include "engine/Sharpen.hpp"
-#include "model/MatteFinesse.hpp"
+#include "tests/core/engine/SpatialKernelHarness.hpp"
+#include "core/engine/GaussianBlur.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/Sharpen.hpp"
+#include "core/model/MatteFinesse.hpp"
 
 #include <gtest/gtest.h>
 

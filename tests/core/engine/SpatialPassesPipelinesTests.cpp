@@ -1,8 +1,8 @@
 // The pipelines of the spatial passes: made once per device, also under concurrent first calls,
 // and a failed attempt is not remembered.
 
-#include "SpatialKernelHarness.hpp"
-#include "engine/SpatialPassesPipelines.hpp"
+#include "tests/core/engine/SpatialKernelHarness.hpp"
+#include "core/engine/SpatialPassesPipelines.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // Whole grades through SpatialPasses::encode on both backends, against a CPU rendering of the same
 // steps, and a tile against the whole picture.
 
-#include "GradeBuilders.hpp"
-#include "SpatialKernelHarness.hpp"
-#include "engine/GPUProgram.hpp"
-#include "engine/GPUProgramKernels.hpp"
-#include "engine/GPUProgramTables.hpp"
-#include "engine/GaussianBlur.hpp"
-#include "engine/LocalContrast.hpp"
-#include "engine/NoiseReduction.hpp"
-#include "engine/PictureRows.hpp"
-#include "engine/Prepared.hpp"
-#include "engine/Sharpen.hpp"
-#include "engine/SpatialPasses.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/core/engine/SpatialKernelHarness.hpp"
+#include "core/engine/GPUProgram.hpp"
+#include "core/engine/GPUProgramKernels.hpp"
+#include "core/engine/GPUProgramTables.hpp"
+#include "core/engine/GaussianBlur.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/PictureRows.hpp"
+#include "core/engine/Prepared.hpp"
+#include "core/engine/Sharpen.hpp"
+#include "core/engine/SpatialPasses.hpp"
 
 #include <gtest/gtest.h>
 

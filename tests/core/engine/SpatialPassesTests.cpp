@@ -1,10 +1,10 @@
 // What SpatialPasses::encode puts into a command buffer: which kernels run in which order, on which
 // textures, with which flags and op-list offsets, recorded by a command buffer that runs nothing.
 
-#include "engine/GaussianBlur.hpp"
-#include "engine/NoiseReduction.hpp"
-#include "engine/Sharpen.hpp"
-#include "engine/SpatialPasses.hpp"
+#include "core/engine/GaussianBlur.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/Sharpen.hpp"
+#include "core/engine/SpatialPasses.hpp"
 
 #include <gtest/gtest.h>
 

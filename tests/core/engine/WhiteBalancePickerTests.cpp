@@ -1,7 +1,7 @@
-#include "engine/WhiteBalancePicker.hpp"
+#include "core/engine/WhiteBalancePicker.hpp"
 
-#include "engine/Prepared.hpp"
-#include "GradeBuilders.hpp"
+#include "core/engine/Prepared.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "link/ClipRecord.hpp"
+#include "core/link/ClipRecord.hpp"
 
 #include <gtest/gtest.h>
 

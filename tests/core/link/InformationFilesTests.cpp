@@ -1,11 +1,11 @@
-#include "link/AppRunning.hpp"
-#include "link/DroppedTimelineFiles.hpp"
-#include "link/LinkFolder.hpp"
-#include "link/PluginInfo.hpp"
-#include "link/UpdateNotice.hpp"
-#include "model/DomainError.hpp"
+#include "core/link/AppRunning.hpp"
+#include "core/link/DroppedTimelineFiles.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "core/link/PluginInfo.hpp"
+#include "core/link/UpdateNotice.hpp"
+#include "core/model/DomainError.hpp"
 
-#include "LinkTestHome.hpp"
+#include "tests/core/link/LinkTestHome.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>

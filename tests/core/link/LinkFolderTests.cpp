@@ -1,6 +1,6 @@
-#include "link/LinkFolder.hpp"
+#include "core/link/LinkFolder.hpp"
 
-#include "LinkTestHome.hpp"
+#include "tests/core/link/LinkTestHome.hpp"
 
 #include <sys/stat.h>
 

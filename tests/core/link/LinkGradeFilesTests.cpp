@@ -1,9 +1,9 @@
-#include "link/LinkGradeFiles.hpp"
+#include "core/link/LinkGradeFiles.hpp"
 
-#include "link/LinkErrors.hpp"
-#include "link/LinkFolder.hpp"
+#include "core/link/LinkErrors.hpp"
+#include "core/link/LinkFolder.hpp"
 
-#include "LinkTestHome.hpp"
+#include "tests/core/link/LinkTestHome.hpp"
 
 #include <cmath>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "link/LinkNotifications.hpp"
+#include "core/link/LinkNotifications.hpp"
 
 #include <gtest/gtest.h>
 

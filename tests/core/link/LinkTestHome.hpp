@@ -1,7 +1,7 @@
 #pragma once
 // A home folder of its own for one test, so that link folders of tests running at once never meet.
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>

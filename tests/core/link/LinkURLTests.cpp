@@ -1,4 +1,4 @@
-#include "link/LinkURL.hpp"
+#include "core/link/LinkURL.hpp"
 
 #include <gtest/gtest.h>
 

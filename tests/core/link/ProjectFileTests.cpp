@@ -1,7 +1,7 @@
-#include "link/Project.hpp"
-#include "model/DomainError.hpp"
+#include "core/link/Project.hpp"
+#include "core/model/DomainError.hpp"
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "link/Project.hpp"
+#include "core/link/Project.hpp"
 
 #include <gtest/gtest.h>
 

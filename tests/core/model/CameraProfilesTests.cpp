@@ -1,8 +1,8 @@
-#include "model/CameraProfiles.hpp"
+#include "core/model/CameraProfiles.hpp"
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
-#include "paths/Paths.hpp"
+#include "platform/paths/Paths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "model/ColorSpaceTransform.hpp"
-#include "model/ColorSpaceTransformStep.hpp"
-#include "model/CSTTransform.hpp"
-#include "model/TransferFunction.hpp"
+#include "core/model/ColorSpaceTransform.hpp"
+#include "core/model/ColorSpaceTransformStep.hpp"
+#include "core/model/CSTTransform.hpp"
+#include "core/model/TransferFunction.hpp"
 
-#include "ExpectRGB.hpp"
+#include "tests/core/model/ExpectRGB.hpp"
 
 #include <gtest/gtest.h>
 

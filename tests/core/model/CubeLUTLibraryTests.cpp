@@ -1,6 +1,6 @@
-#include "model/CubeLUT.hpp"
+#include "core/model/CubeLUT.hpp"
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 

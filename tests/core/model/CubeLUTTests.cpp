@@ -1,4 +1,4 @@
-#include "model/CubeLUT.hpp"
+#include "core/model/CubeLUT.hpp"
 
 #include <gtest/gtest.h>
 

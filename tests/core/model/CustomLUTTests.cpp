@@ -1,4 +1,4 @@
-#include "model/CustomLUT.hpp"
+#include "core/model/CustomLUT.hpp"
 
 #include <gtest/gtest.h>
 

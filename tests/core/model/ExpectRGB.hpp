@@ -1,7 +1,7 @@
 #pragma once
 // Channel-by-channel comparison of colour triples in tests.
 
-#include "model/Vec3.hpp"
+#include "core/model/Vec3.hpp"
 
 #include <gtest/gtest.h>
 

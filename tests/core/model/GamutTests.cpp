@@ -1,6 +1,6 @@
-#include "model/Gamut.hpp"
-#include "model/CameraProfiles.hpp"
-#include "model/ColorEngineGamuts.hpp"
+#include "core/model/Gamut.hpp"
+#include "core/model/CameraProfiles.hpp"
+#include "core/model/ColorEngineGamuts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/Grade.hpp"
+#include "core/model/Grade.hpp"
 
 #include <gtest/gtest.h>
 

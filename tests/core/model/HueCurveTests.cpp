@@ -1,5 +1,5 @@
-#include "model/HueCurve.hpp"
-#include "model/HueCurveSet.hpp"
+#include "core/model/HueCurve.hpp"
+#include "core/model/HueCurveSet.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "model/JsonCoding.hpp"
-#include "model/AtomicFile.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/AtomicFile.hpp"
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ TEST(AtomicFile, ReplacesWholeAndLeavesNothingOnFailure)
 
 } // namespace
 
-#include "model/Uuid.hpp"
+#include "core/model/Uuid.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/LocalContrastSettings.hpp"
+#include "core/model/LocalContrastSettings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The three monitoring aids: mid grey, false colour and skin false colour.
 
-#include "model/FalseColorSettings.hpp"
-#include "model/MidGraySettings.hpp"
-#include "model/SkinFalseColorSettings.hpp"
+#include "core/model/FalseColorSettings.hpp"
+#include "core/model/MidGraySettings.hpp"
+#include "core/model/SkinFalseColorSettings.hpp"
 
 #include <gtest/gtest.h>
 

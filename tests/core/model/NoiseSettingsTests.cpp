@@ -1,4 +1,4 @@
-#include "model/NoiseSettings.hpp"
+#include "core/model/NoiseSettings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "model/PowerWindow.hpp"
-#include "model/WindowSettings.hpp"
+#include "core/model/PowerWindow.hpp"
+#include "core/model/WindowSettings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/QualifierSettings.hpp"
+#include "core/model/QualifierSettings.hpp"
 
 #include <gtest/gtest.h>
 

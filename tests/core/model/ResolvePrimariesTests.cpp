@@ -1,8 +1,8 @@
-#include "model/ResolvePrimaries.hpp"
+#include "core/model/ResolvePrimaries.hpp"
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
-#include "ExpectRGB.hpp"
+#include "tests/core/model/ExpectRGB.hpp"
 
 #include <gtest/gtest.h>
 

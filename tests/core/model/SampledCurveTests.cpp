@@ -1,4 +1,4 @@
-#include "model/SampledCurve.hpp"
+#include "core/model/SampledCurve.hpp"
 
 #include <gtest/gtest.h>
 

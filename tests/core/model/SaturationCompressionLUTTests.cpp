@@ -1,8 +1,8 @@
-#include "model/SaturationCompressionLUT.hpp"
+#include "core/model/SaturationCompressionLUT.hpp"
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
-#include "ExpectRGB.hpp"
+#include "tests/core/model/ExpectRGB.hpp"
 
 #include <gtest/gtest.h>
 

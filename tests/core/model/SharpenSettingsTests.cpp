@@ -1,4 +1,4 @@
-#include "model/SharpenSettings.hpp"
+#include "core/model/SharpenSettings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/ToneCurve.hpp"
+#include "core/model/ToneCurve.hpp"
 
 #include <gtest/gtest.h>
 

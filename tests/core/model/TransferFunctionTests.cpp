@@ -1,9 +1,9 @@
-#include "model/TransferFunction.hpp"
-#include "model/CameraProfiles.hpp"
-#include "model/Gamut.hpp"
-#include "model/TransferFormulas.hpp"
+#include "core/model/TransferFunction.hpp"
+#include "core/model/CameraProfiles.hpp"
+#include "core/model/Gamut.hpp"
+#include "core/model/TransferFormulas.hpp"
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "model/Transfer.hpp"
-#include "model/Gamut.hpp"
-#include "model/Smoothstep.hpp"
-#include "model/TransferFormulas.hpp"
+#include "core/model/Transfer.hpp"
+#include "core/model/Gamut.hpp"
+#include "core/model/Smoothstep.hpp"
+#include "core/model/TransferFormulas.hpp"
 
 #include <gtest/gtest.h>
 

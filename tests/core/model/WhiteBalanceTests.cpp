@@ -1,5 +1,5 @@
-#include "model/AdvancedWhiteBalance.hpp"
-#include "model/WhiteBalance.hpp"
+#include "core/model/AdvancedWhiteBalance.hpp"
+#include "core/model/WhiteBalance.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "defaults/Base64.hpp"
+#include "platform/defaults/Base64.hpp"
 
 #include <gtest/gtest.h>
 

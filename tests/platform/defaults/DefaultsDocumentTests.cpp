@@ -1,6 +1,6 @@
-#include "defaults/DefaultsDocument.hpp"
+#include "platform/defaults/DefaultsDocument.hpp"
 
-#include "DefaultsSamples.hpp"
+#include "tests/platform/defaults/DefaultsSamples.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // One value of every kind, shared by the tests and their helper process.
 
-#include "defaults/Defaults.hpp"
+#include "platform/defaults/Defaults.hpp"
 
 #include <cstdint>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "defaults/Defaults.hpp"
+#include "platform/defaults/Defaults.hpp"
 
-#include "ChildProcess.hpp"
-#include "DefaultsSamples.hpp"
-#include "TempDir.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/platform/defaults/DefaultsSamples.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 

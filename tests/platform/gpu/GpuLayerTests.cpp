@@ -1,7 +1,7 @@
-#include "gpu/Gpu.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 #include "LayerKernelsCpuKernels.hpp"
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <Imath/half.h>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TestMedia.hpp"
-#include "media/AudioReader.hpp"
-#include "media/MediaError.hpp"
+#include "tests/support/TestMedia.hpp"
+#include "platform/media/AudioReader.hpp"
+#include "platform/media/MediaError.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "media/FormatDescription.hpp"
+#include "platform/media/FormatDescription.hpp"
 
 namespace {
 

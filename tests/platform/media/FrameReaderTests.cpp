@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "TempDir.hpp"
-#include "TestMedia.hpp"
-#include "media/FrameReader.hpp"
-#include "media/MediaError.hpp"
+#include "tests/support/TempDir.hpp"
+#include "tests/support/TestMedia.hpp"
+#include "platform/media/FrameReader.hpp"
+#include "platform/media/MediaError.hpp"
 
 namespace {
 

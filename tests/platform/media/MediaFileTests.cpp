@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "TempDir.hpp"
-#include "TestMedia.hpp"
-#include "media/FormatDescription.hpp"
-#include "media/FrameReader.hpp"
-#include "media/MediaError.hpp"
-#include "media/MediaFile.hpp"
+#include "tests/support/TempDir.hpp"
+#include "tests/support/TestMedia.hpp"
+#include "platform/media/FormatDescription.hpp"
+#include "platform/media/FrameReader.hpp"
+#include "platform/media/MediaError.hpp"
+#include "platform/media/MediaFile.hpp"
 
 namespace {
 

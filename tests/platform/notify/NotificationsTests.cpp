@@ -1,7 +1,7 @@
-#include "notify/Notifications.hpp"
+#include "platform/notify/Notifications.hpp"
 
-#include "EventLoopWait.hpp"
-#include "TempDir.hpp"
+#include "tests/support/EventLoopWait.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,8 +1,8 @@
 // The form of a notification on the session bus, as any other client sees it. The vocabulary is
 // written out here rather than taken from the header, so that a change of it shows.
-#include "notify/Notifications.hpp"
+#include "platform/notify/Notifications.hpp"
 
-#include "EventLoopWait.hpp"
+#include "tests/support/EventLoopWait.hpp"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

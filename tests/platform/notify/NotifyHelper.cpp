@@ -1,7 +1,7 @@
 // notify_helper post <name> <object>      posts one notification and exits once it is on the bus
 // notify_helper loopback <name> <object>  posts and waits (5 s at most) to observe it in this process;
 //                                         prints "delivered <object>" and exits 0, or exits 1
-#include "notify/Notifications.hpp"
+#include "platform/notify/Notifications.hpp"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
-#include "paths/Files.hpp"
+#include "platform/paths/Files.hpp"
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 

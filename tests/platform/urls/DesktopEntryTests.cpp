@@ -1,6 +1,6 @@
-#include "paths/Paths.hpp"
+#include "platform/paths/Paths.hpp"
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "urls/SingleInstance.hpp"
+#include "platform/urls/SingleInstance.hpp"
 
-#include "EventLoopWait.hpp"
+#include "tests/support/EventLoopWait.hpp"
 
 #include <QProcess>
 

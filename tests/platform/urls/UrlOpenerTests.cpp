@@ -1,7 +1,7 @@
-#include "urls/UrlOpener.hpp"
+#include "platform/urls/UrlOpener.hpp"
 
-#include "EventLoopWait.hpp"
-#include "TempDir.hpp"
+#include "tests/support/EventLoopWait.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // urls_helper <service> [url...]: starts as the application would; prints "handed-over" or
 // "running" and exits.
-#include "urls/SingleInstance.hpp"
+#include "platform/urls/SingleInstance.hpp"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // diagnostics_helper threads <threads> <lines>        start the log, log from many threads, return at once
 // diagnostics_helper rotate-then-crash                log past the rotation size, then die of SIGSEGV
 
-#include "shell/Diagnostics.hpp"
+#include "app/shell/Diagnostics.hpp"
 
 #include <charconv>
 #include <csignal>
