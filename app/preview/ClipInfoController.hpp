@@ -5,8 +5,8 @@
 #include <QSize>
 #include <QWidget>
 
-#include "core/link/ClipRecord.hpp"
 #include "app/preview/ClipMediaInfo.hpp"
+#include "core/link/ClipRecord.hpp"
 
 class QGridLayout;
 

@@ -33,8 +33,8 @@ constexpr double kMaxTimecodeFrames = 9.0e15;
 std::string fixed(double value, int precision)
 {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
-                                      precision);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
     return result.ec == std::errc() ? std::string(buffer.data(), result.ptr) : std::string("0");
 }
 
@@ -69,11 +69,23 @@ std::string fourCharacters(std::uint32_t code)
 const std::map<std::string, std::string, std::less<>>& codecNames()
 {
     static const std::map<std::string, std::string, std::less<>> names = {
-        {"avc1", "H.264"}, {"avc3", "H.264"}, {"hvc1", "HEVC (H.265)"}, {"hev1", "HEVC (H.265)"},
-        {"apco", "Apple ProRes 422 Proxy"}, {"apcs", "Apple ProRes 422 LT"}, {"apcn", "Apple ProRes 422"},
-        {"apch", "Apple ProRes 422 HQ"}, {"ap4h", "Apple ProRes 4444"}, {"ap4x", "Apple ProRes 4444 XQ"},
-        {"aprn", "Apple ProRes RAW"}, {"aprh", "Apple ProRes RAW HQ"}, {"mp4v", "MPEG-4"}, {"jpeg", "Motion JPEG"},
-        {"dvh1", "Dolby Vision HEVC"}, {"av01", "AV1"}, {"vp09", "VP9"},
+        {"avc1", "H.264"},
+        {"avc3", "H.264"},
+        {"hvc1", "HEVC (H.265)"},
+        {"hev1", "HEVC (H.265)"},
+        {"apco", "Apple ProRes 422 Proxy"},
+        {"apcs", "Apple ProRes 422 LT"},
+        {"apcn", "Apple ProRes 422"},
+        {"apch", "Apple ProRes 422 HQ"},
+        {"ap4h", "Apple ProRes 4444"},
+        {"ap4x", "Apple ProRes 4444 XQ"},
+        {"aprn", "Apple ProRes RAW"},
+        {"aprh", "Apple ProRes RAW HQ"},
+        {"mp4v", "MPEG-4"},
+        {"jpeg", "Motion JPEG"},
+        {"dvh1", "Dolby Vision HEVC"},
+        {"av01", "AV1"},
+        {"vp09", "VP9"},
     };
     return names;
 }
@@ -81,9 +93,18 @@ const std::map<std::string, std::string, std::less<>>& codecNames()
 const std::map<std::string, std::string, std::less<>>& colorNames()
 {
     static const std::map<std::string, std::string, std::less<>> names = {
-        {"ITU_R_709_2", "Rec.709"}, {"ITU_R_2020", "Rec.2020"}, {"P3_D65", "P3 D65"}, {"DCI_P3", "DCI-P3"},
-        {"SMPTE_C", "SMPTE-C"}, {"EBU_3213", "EBU 3213"}, {"ITU_R_2100_HLG", "HLG"}, {"SMPTE_ST_2084_PQ", "PQ"},
-        {"IEC_sRGB", "sRGB"}, {"sRGB", "sRGB"}, {"Linear", "Linear"}, {"ITU_R_601_4", "Rec.601"},
+        {"ITU_R_709_2", "Rec.709"},
+        {"ITU_R_2020", "Rec.2020"},
+        {"P3_D65", "P3 D65"},
+        {"DCI_P3", "DCI-P3"},
+        {"SMPTE_C", "SMPTE-C"},
+        {"EBU_3213", "EBU 3213"},
+        {"ITU_R_2100_HLG", "HLG"},
+        {"SMPTE_ST_2084_PQ", "PQ"},
+        {"IEC_sRGB", "sRGB"},
+        {"sRGB", "sRGB"},
+        {"Linear", "Linear"},
+        {"ITU_R_601_4", "Rec.601"},
         {"SMPTE_240M_1995", "SMPTE 240M"},
     };
     return names;
@@ -229,9 +250,9 @@ std::string byteCount(std::uintmax_t bytes)
         return "1 byte";
     if (bytes < 1000)
         return std::to_string(bytes) + " bytes";
-    static constexpr std::array<FileSize, 5> kUnits = {
-        FileSize{1e3, "KB", 0}, FileSize{1e6, "MB", 1}, FileSize{1e9, "GB", 2}, FileSize{1e12, "TB", 2},
-        FileSize{1e15, "PB", 2}};
+    static constexpr std::array<FileSize, 5> kUnits = {FileSize{1e3, "KB", 0}, FileSize{1e6, "MB", 1},
+                                                       FileSize{1e9, "GB", 2}, FileSize{1e12, "TB", 2},
+                                                       FileSize{1e15, "PB", 2}};
     std::size_t unit = 0;
     const auto rounded = [&](std::size_t u) {
         const double scale = std::pow(10.0, kUnits[u].decimals);
@@ -270,7 +291,8 @@ void appendMediaRows(const std::filesystem::path& file, Rows& rows, double& fps)
         const auto& t = track.transform;
         const double width = std::abs(t.a * track.width + t.c * track.height);
         const double height = std::abs(t.b * track.width + t.d * track.height);
-        rows.push_back({"Resolution", fixed(std::round(width), 0) + std::string(kTimes) + fixed(std::round(height), 0)});
+        rows.push_back(
+            {"Resolution", fixed(std::round(width), 0) + std::string(kTimes) + fixed(std::round(height), 0)});
         const auto rate = static_cast<float>(track.frameRate);
         if (rate > 0)
             rows.push_back({"Frame rate", fixed(rate, rate == std::floor(rate) ? 0 : 3) + " fps"});
@@ -286,8 +308,9 @@ void appendMediaRows(const std::filesystem::path& file, Rows& rows, double& fps)
     if (!info.audio.empty()) {
         const FormatDescription format = platform::media::formatDescription(info.audio.front());
         if (const auto& basic = format.streamBasicDescription)
-            rows.push_back({"Audio", fixed(basic->sampleRate / 1000.0, 1) + " kHz" + std::string(kDot) +
-                                         std::to_string(basic->channelsPerFrame) + " ch"});
+            rows.push_back({"Audio",
+                            fixed(basic->sampleRate / 1000.0, 1) + " kHz" + std::string(kDot) +
+                                std::to_string(basic->channelsPerFrame) + " ch"});
     }
 }
 
@@ -314,8 +337,9 @@ Rows readRows(const ClipRecord& clip)
     std::string extension = file.extension().string();
     if (!extension.empty())
         extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+    });
     rows.push_back({"File", file.filename().string()});
     rows.push_back({"Container", extension});
 
@@ -406,13 +430,15 @@ std::optional<std::string> colorName(const FormatExtensions& extensions)
 
 std::string timecode(double seconds, double fps)
 {
-    const double rate = std::isfinite(fps) && fps > 0 ? std::min(std::round(fps), kMaxTimecodeRate) : kDefaultTimecodeRate;
+    const double rate =
+        std::isfinite(fps) && fps > 0 ? std::min(std::round(fps), kMaxTimecodeRate) : kDefaultTimecodeRate;
     const long long base = std::max(static_cast<long long>(rate), 1LL);
     const double clamped = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
-    const auto frames = static_cast<long long>(std::min(std::round(clamped * static_cast<double>(base)), kMaxTimecodeFrames));
+    const auto frames =
+        static_cast<long long>(std::min(std::round(clamped * static_cast<double>(base)), kMaxTimecodeFrames));
     const long long s = frames / base;
     return twoDigits(s / 3600) + ":" + twoDigits(s / 60 - (s / 3600) * 60) + ":" + twoDigits(s % 60) + ":" +
-           twoDigits(frames % base);
+        twoDigits(frames % base);
 }
 
 } // namespace ClipMediaInfo

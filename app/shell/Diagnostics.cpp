@@ -1,16 +1,16 @@
 #include "app/shell/Diagnostics.hpp"
 
-#include "app/shell/DiagnosticsCrash.hpp"
-#include "app/shell/DiagnosticsLog.hpp"
-#include "app/shell/DiagnosticsQueue.hpp"
-
-#include "platform/paths/Files.hpp"
-#include "platform/paths/Paths.hpp"
-
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+
 #include <sys/utsname.h>
+
+#include "app/shell/DiagnosticsCrash.hpp"
+#include "app/shell/DiagnosticsLog.hpp"
+#include "app/shell/DiagnosticsQueue.hpp"
+#include "platform/paths/Files.hpp"
+#include "platform/paths/Paths.hpp"
 
 namespace Diagnostics {
 namespace {

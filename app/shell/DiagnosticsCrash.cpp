@@ -1,21 +1,21 @@
 #include "app/shell/DiagnosticsCrash.hpp"
 
-#include "app/shell/DiagnosticsLog.hpp"
-
-#include "platform/paths/Files.hpp"
-
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
 #include <exception>
-#include <execinfo.h>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include "app/shell/DiagnosticsLog.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace Diagnostics::crash {
 namespace {
@@ -37,10 +37,7 @@ std::atomic<bool> g_installed{false};
 // Only the terminate handler reads it, and install sets it before that handler exists.
 std::filesystem::path* g_folder = nullptr;
 
-void writeText(int fd, const char* text)
-{
-    platform::files::writeAll(fd, std::string_view(text, std::strlen(text)));
-}
+void writeText(int fd, const char* text) { platform::files::writeAll(fd, std::string_view(text, std::strlen(text))); }
 
 void writeNumber(int fd, int value)
 {
@@ -156,7 +153,7 @@ void install(const std::filesystem::path& folder)
     void* frames[1];
     ::backtrace(frames, 1);
     installAlternateStack();
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onFatalSignal;
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -1,12 +1,13 @@
 #include "app/shell/DiagnosticsLog.hpp"
 
-#include "platform/paths/Files.hpp"
-#include "platform/paths/Paths.hpp"
-
 #include <charconv>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/paths/Files.hpp"
+#include "platform/paths/Paths.hpp"
 
 namespace Diagnostics {
 namespace {
@@ -132,7 +133,7 @@ bool writeLine(const std::filesystem::path& folder, std::string_view message)
     std::error_code ignored;
     platform::paths::createPrivateFolder(folder, ignored);
     const std::filesystem::path current = folder / kLogName;
-    struct stat info {};
+    struct stat info { };
     if (::stat(current.c_str(), &info) == 0 && std::uintmax_t(info.st_size) > kRotationSize) {
         const std::filesystem::path older = folder / kOlderLogName;
         ::unlink(older.c_str());

@@ -2,7 +2,7 @@
 
 namespace Diagnostics {
 
-SerialQueue::SerialQueue() : m_worker([this] { run(); }) {}
+SerialQueue::SerialQueue() : m_worker([this] { run(); }) { }
 
 SerialQueue::~SerialQueue()
 {

@@ -1,11 +1,11 @@
 #include "app/timeline/FcpxmlResources.hpp"
 
-#include "app/timeline/FcpxmlUrl.hpp"
-#include "app/timeline/FcpxmlValues.hpp"
+#include <vector>
 
 #include <unistd.h>
 
-#include <vector>
+#include "app/timeline/FcpxmlUrl.hpp"
+#include "app/timeline/FcpxmlValues.hpp"
 
 namespace FinalCutTimeline {
 
@@ -19,10 +19,7 @@ pugi::xml_node firstRep(const pugi::xml_node& asset, std::string_view kind)
     return {};
 }
 
-bool readable(const std::string& path)
-{
-    return ::access(path.c_str(), R_OK) == 0;
-}
+bool readable(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
 // The original media, the asset's own "src" (older documents), then the proxy: the first readable
 // file, else the first file at all.

@@ -2,12 +2,12 @@
 // The resource tables of one document: its assets (media files) and its media (compound and
 // multicam clips), keyed by id.
 
-#include <pugixml.hpp>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <unordered_map>
+
+#include <pugixml.hpp>
 
 namespace FinalCutTimeline {
 

@@ -1,11 +1,10 @@
 #include "app/timeline/FcpxmlUrl.hpp"
 
-#include "app/timeline/FcpxmlValues.hpp"
-
-#include "core/model/PercentEncoding.hpp"
-
 #include <algorithm>
 #include <cctype>
+
+#include "app/timeline/FcpxmlValues.hpp"
+#include "core/model/PercentEncoding.hpp"
 
 namespace FinalCutTimeline {
 

@@ -137,8 +137,7 @@ std::optional<TimeMap> timeMap(const pugi::xml_node& element)
         if (time && value)
             points.emplace_back(*time, *value);
     }
-    std::stable_sort(points.begin(), points.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (points.size() < 2)
         return std::nullopt;
     return points;

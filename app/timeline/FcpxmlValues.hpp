@@ -2,14 +2,14 @@
 // The value forms of FCPXML attributes: rational times, time maps, retime points, volume, lanes
 // and text.
 
-#include <pugixml.hpp>
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <pugixml.hpp>
 
 namespace FinalCutTimeline {
 

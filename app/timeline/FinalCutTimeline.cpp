@@ -1,18 +1,18 @@
 #include "app/timeline/FinalCutTimeline.hpp"
 
-#include "core/model/DomainError.hpp"
-#include "core/model/FileContents.hpp"
-#include "app/timeline/FcpxmlResources.hpp"
-#include "app/timeline/FcpxmlUrl.hpp"
-#include "app/timeline/FcpxmlValues.hpp"
-#include "app/timeline/FinalCutTimelineWalk.hpp"
-
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+
+#include <pugixml.hpp>
+
+#include "app/timeline/FcpxmlResources.hpp"
+#include "app/timeline/FcpxmlUrl.hpp"
+#include "app/timeline/FcpxmlValues.hpp"
+#include "app/timeline/FinalCutTimelineWalk.hpp"
+#include "core/model/DomainError.hpp"
+#include "core/model/FileContents.hpp"
 
 namespace FinalCutTimeline {
 
@@ -57,8 +57,7 @@ void checkDepth(const pugi::xml_node& root)
     pugi::xml_node node = root;
     while (node) {
         if (node.type() == pugi::node_element && depth > kMaxDocumentDepth)
-            throw DocumentError("The FCPXML is nested deeper than " + std::to_string(kMaxDocumentDepth) +
-                                " levels.");
+            throw DocumentError("The FCPXML is nested deeper than " + std::to_string(kMaxDocumentDepth) + " levels.");
         if (pugi::xml_node child = node.first_child()) {
             node = child;
             ++depth;
@@ -98,15 +97,13 @@ std::vector<pugi::xml_node> projects(const pugi::xml_node& root)
 
 } // namespace
 
-ImportError::ImportError(Case c) : std::runtime_error(errorDescription(c)), m_case(c) {}
+ImportError::ImportError(Case c) : std::runtime_error(errorDescription(c)), m_case(c) { }
 
 const char* ImportError::errorDescription(Case c)
 {
     switch (c) {
-    case Case::noProject:
-        return "The FCPXML contains no project with a timeline.";
-    case Case::noVideo:
-        return "The project contains no supported video clips with local media.";
+    case Case::noProject: return "The FCPXML contains no project with a timeline.";
+    case Case::noVideo: return "The project contains no supported video clips with local media.";
     }
     return "";
 }

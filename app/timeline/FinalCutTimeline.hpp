@@ -2,14 +2,14 @@
 // Reading Final Cut Pro XML interchange documents (.fcpxml files, .fcpxmld bundles, dragged XML data)
 // into one timeline of clips per project.
 
-#include "core/link/ClipRecord.hpp"
-
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/link/ClipRecord.hpp"
 
 namespace FinalCutTimeline {
 

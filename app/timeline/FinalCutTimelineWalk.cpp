@@ -1,7 +1,5 @@
 #include "app/timeline/FinalCutTimelineWalk.hpp"
 
-#include "app/timeline/FcpxmlValues.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -9,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "app/timeline/FcpxmlValues.hpp"
 
 namespace FinalCutTimeline {
 
@@ -63,10 +63,7 @@ ClipRecord newRecord()
     return record;
 }
 
-bool finite(const std::optional<double>& value)
-{
-    return !value || std::isfinite(*value);
-}
+bool finite(const std::optional<double>& value) { return !value || std::isfinite(*value); }
 
 // Sums of huge but valid times can overflow; such a record could never be saved.
 bool finite(const ClipRecord& clip)
@@ -83,7 +80,7 @@ bool finite(const ClipRecord& clip)
 
 class ProjectWalk {
 public:
-    explicit ProjectWalk(const Resources& resources) : m_resources(resources) {}
+    explicit ProjectWalk(const Resources& resources) : m_resources(resources) { }
 
     Timeline run(const pugi::xml_node& project, const pugi::xml_node& sequence, const pugi::xml_node& spine)
     {
@@ -104,7 +101,7 @@ private:
     // Restores the context on every way out of a container.
     class ContextGuard {
     public:
-        explicit ContextGuard(Context& context) : m_context(context), m_saved(context) {}
+        explicit ContextGuard(Context& context) : m_context(context), m_saved(context) { }
         ~ContextGuard() { m_context = std::move(m_saved); }
         ContextGuard(const ContextGuard&) = delete;
         ContextGuard& operator=(const ContextGuard&) = delete;
@@ -129,7 +126,7 @@ private:
 
         const std::string_view name = element.name();
         const bool clipLike = name == "asset-clip" || name == "clip" || name == "video" || name == "ref-clip" ||
-                              name == "mc-clip" || name == "sync-clip";
+            name == "mc-clip" || name == "sync-clip";
         if (clipLike && attribute(element, "enabled") == std::optional<std::string_view>("0"))
             return;
 
@@ -151,8 +148,8 @@ private:
         } else if (name == "spine" && !isElement(element.parent(), "sequence")) {
             // A secondary storyline's own time begins at 0, whatever its parent's start.
             visitChildren(element, position, start.value_or(0.0));
-        } else if (name == "spine" || name == "gap" || name == "title" || name == "caption" ||
-                   name == "transition" || name == "marker") {
+        } else if (name == "spine" || name == "gap" || name == "title" || name == "caption" || name == "transition" ||
+                   name == "marker") {
             visitChildren(element, position, childStart);
         } else if (name == "audition") {
             skip();
@@ -234,9 +231,8 @@ private:
         const double videoOffset = seconds(video, "offset").value_or(0.0);
         const double videoStart = seconds(video, "start").value_or(asset->start);
         const double assetStart = asset->start;
-        addTimed(element, position, *asset, *duration, *map, start.value_or(0.0), [=](double v) {
-            return std::max(videoStart + (v - videoOffset) - assetStart, 0.0);
-        });
+        addTimed(element, position, *asset, *duration, *map, start.value_or(0.0),
+                 [=](double v) { return std::max(videoStart + (v - videoOffset) - assetStart, 0.0); });
     }
 
     void video(const pugi::xml_node& element, double position, const std::optional<double>& start)
@@ -304,7 +300,8 @@ private:
         const ContextGuard guard(m_context);
         Window window{position, position + duration};
         if (m_context.window)
-            window = {std::max(position, m_context.window->start), std::min(position + duration, m_context.window->end)};
+            window = {std::max(position, m_context.window->start),
+                      std::min(position + duration, m_context.window->end)};
         m_context.window = window;
         if (!(m_context.depth >= 1 && m_context.lane))
             m_context.lane = laneOfContainer;

@@ -1,12 +1,12 @@
 #pragma once
 // The walk over one project's primary storyline and everything attached to it.
 
-#include "app/timeline/FcpxmlResources.hpp"
-#include "app/timeline/FinalCutTimeline.hpp"
+#include <optional>
 
 #include <pugixml.hpp>
 
-#include <optional>
+#include "app/timeline/FcpxmlResources.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
 
 namespace FinalCutTimeline {
 

@@ -1,11 +1,11 @@
 // Per-pixel evaluation of prepared colour-space transforms and primaries over a ramp of colours.
 
-#include "core/model/ColorSpaceTransformStep.hpp"
-#include "core/model/ResolvePrimaries.hpp"
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include "core/model/ColorSpaceTransformStep.hpp"
+#include "core/model/ResolvePrimaries.hpp"
 
 namespace {
 
@@ -19,8 +19,7 @@ std::vector<RGB> ramp()
     return colours;
 }
 
-template <class Step>
-void run(benchmark::State& state, const Step& step)
+template<class Step> void run(benchmark::State& state, const Step& step)
 {
     const std::vector<RGB> colours = ramp();
     for (auto _ : state)
@@ -34,23 +33,22 @@ void cameraToWorking(benchmark::State& state)
     run(state, ColorEngine::CSTStep({Gamut::sgamut3cine, Transfer::slog3, Gamut::davinci, Transfer::intermediate}));
 }
 
-void toneMappedDisplay(benchmark::State& state)
-{
-    run(state, ColorEngine::CSTStep(ColorSpaceTransform::output));
-}
+void toneMappedDisplay(benchmark::State& state) { run(state, ColorEngine::CSTStep(ColorSpaceTransform::output)); }
 
 void softShoulderDisplay(benchmark::State& state)
 {
-    run(state, ColorEngine::CSTStep({Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::srgb,
-                                     ToneMapping::soft, true, std::nullopt}));
+    run(state,
+        ColorEngine::CSTStep(
+            {Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::srgb, ToneMapping::soft, true, std::nullopt}));
 }
 
 void gamutLUTDisplay(benchmark::State& state)
 {
     const ResolveGamutLUT::Table lut(ResolveGamutLUT::valueCount, 0.5f);
-    run(state, ColorEngine::CSTStep({Gamut::davinci, Transfer::intermediate, Gamut::rec709, Transfer::gamma24,
-                                     ToneMapping::davinci, true, GamutMapping::saturationCompression},
-                                    &lut));
+    run(state,
+        ColorEngine::CSTStep({Gamut::davinci, Transfer::intermediate, Gamut::rec709, Transfer::gamma24,
+                              ToneMapping::davinci, true, GamutMapping::saturationCompression},
+                             &lut));
 }
 
 void fullPrimaries(benchmark::State& state)

@@ -1,16 +1,15 @@
 // A typical grade evaluated per pixel over a 1920 x 1080 frame on all cores, its preparation, and
 // each CPU spatial correction on the same frame.
 
+#include <benchmark/benchmark.h>
+
+#include "bench/support/TypicalGrade.hpp"
 #include "core/engine/LocalContrast.hpp"
 #include "core/engine/NoiseReduction.hpp"
 #include "core/engine/Picture.hpp"
 #include "core/engine/PictureRows.hpp"
 #include "core/engine/Prepared.hpp"
 #include "core/engine/Sharpen.hpp"
-
-#include "bench/support/TypicalGrade.hpp"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

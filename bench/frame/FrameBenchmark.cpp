@@ -1,14 +1,14 @@
 // Writing and reading the frame file at the largest size the plug-in sends (1280 x 720).
 
-#include "core/link/FrameFile.hpp"
-
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/link/FrameFile.hpp"
 
 namespace {
 

@@ -2,19 +2,19 @@
 // parallel, and the same kernel on OpenCL; then chains of small copies in one command buffer, the
 // input bound at an offset, which is where a backend's cost per dispatch shows.
 
-#include "platform/gpu/Gpu.hpp"
-
-#include "CopyKernelsCpuKernels.hpp"
-
-#include <benchmark/benchmark.h>
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "platform/gpu/Gpu.hpp"
+
+#include "CopyKernelsCpuKernels.hpp"
 
 namespace {
 
@@ -32,7 +32,8 @@ std::string kernelText()
 
 class CopyRun {
 public:
-    CopyRun(const std::shared_ptr<Device>& device, size_t width, size_t height) : m_device(device), m_width(width), m_height(height)
+    CopyRun(const std::shared_ptr<Device>& device, size_t width, size_t height)
+        : m_device(device), m_width(width), m_height(height)
     {
         std::string error;
         const auto library = device->makeLibrary({"CopyKernels.cl", kernelText(), &CopyKernelsCpuKernels()}, error);

@@ -14,8 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/model/CubeLUT.hpp"
 
@@ -53,8 +54,8 @@ struct Fixture {
     {
         static Fixture fixture = [] {
             const std::string text = cubeText();
-            const auto path = std::filesystem::temp_directory_path() /
-                              ("quorin-bench-lut-" + std::to_string(::getpid()) + ".cube");
+            const auto path =
+                std::filesystem::temp_directory_path() / ("quorin-bench-lut-" + std::to_string(::getpid()) + ".cube");
             std::ofstream(path, std::ios::binary) << text;
             std::vector<float> pixels(kFloats);
             // A ramp that wanders through the cube, a little outside it at both ends.
@@ -67,8 +68,7 @@ struct Fixture {
     ~Fixture() { std::filesystem::remove(file); }
 };
 
-template <bool Tetrahedral>
-void sampleRows(const Fixture& f, float* out, int rowBegin, int rowEnd)
+template<bool Tetrahedral> void sampleRows(const Fixture& f, float* out, int rowBegin, int rowEnd)
 {
     const float* in = f.input.data();
     for (size_t i = size_t(rowBegin) * kWidth * 3; i < size_t(rowEnd) * kWidth * 3; i += 3) {
@@ -80,8 +80,7 @@ void sampleRows(const Fixture& f, float* out, int rowBegin, int rowEnd)
     }
 }
 
-template <bool Tetrahedral>
-void quorinOneThread(benchmark::State& state)
+template<bool Tetrahedral> void quorinOneThread(benchmark::State& state)
 {
     Fixture& f = Fixture::get();
     for (auto _ : state) {
@@ -91,8 +90,7 @@ void quorinOneThread(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-template <bool Tetrahedral>
-void quorinAllCores(benchmark::State& state)
+template<bool Tetrahedral> void quorinAllCores(benchmark::State& state)
 {
     Fixture& f = Fixture::get();
     for (auto _ : state) {
@@ -129,8 +127,7 @@ void ocioRows(const OCIO::ConstCPUProcessorRcPtr& cpu, Fixture& f, int rowBegin,
     cpu->apply(src, dst);
 }
 
-template <OCIO::Interpolation Interpolation>
-void ocioOneThread(benchmark::State& state)
+template<OCIO::Interpolation Interpolation> void ocioOneThread(benchmark::State& state)
 {
     Fixture& f = Fixture::get();
     const auto cpu = ocioProcessor(Interpolation);
@@ -141,15 +138,13 @@ void ocioOneThread(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-template <OCIO::Interpolation Interpolation>
-void ocioAllCores(benchmark::State& state)
+template<OCIO::Interpolation Interpolation> void ocioAllCores(benchmark::State& state)
 {
     Fixture& f = Fixture::get();
     const auto cpu = ocioProcessor(Interpolation);
     for (auto _ : state) {
-        tbb::parallel_for(tbb::blocked_range<int>(0, kHeight, 16), [&](const tbb::blocked_range<int>& rows) {
-            ocioRows(cpu, f, rows.begin(), rows.end());
-        });
+        tbb::parallel_for(tbb::blocked_range<int>(0, kHeight, 16),
+                          [&](const tbb::blocked_range<int>& rows) { ocioRows(cpu, f, rows.begin(), rows.end()); });
         benchmark::DoNotOptimize(f.output.data());
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
@@ -161,7 +156,10 @@ BENCHMARK(ocioAllCores<OCIO::INTERP_TETRAHEDRAL>)
     ->Name("OCIO/tetrahedral/all_cores")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(ocioAllCores<OCIO::INTERP_LINEAR>)->Name("OCIO/trilinear/all_cores")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ocioAllCores<OCIO::INTERP_LINEAR>)
+    ->Name("OCIO/trilinear/all_cores")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
 
 } // namespace

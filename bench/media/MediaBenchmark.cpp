@@ -1,17 +1,17 @@
 // Random-access frame reads and sequential decoding into float RGBA, in milliseconds per frame,
 // with the ffmpeg program's own decoding of the same file ("ffmpeg -i f -f null -") as a counter.
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 
-#include "tests/support/TestMedia.hpp"
+#include <benchmark/benchmark.h>
+
 #include "platform/media/FrameReader.hpp"
 #include "platform/media/SequentialReader.hpp"
+#include "tests/support/TestMedia.hpp"
 
 namespace {
 

@@ -4,6 +4,6 @@
 
 namespace bench {
 
-void registerOcioTransform(const std::string&, const Mat3&, int, int) {}
+void registerOcioTransform(const std::string&, const Mat3&, int, int) { }
 
 } // namespace bench

@@ -1,9 +1,9 @@
 #pragma once
 // OpenColorIO's CPU processor on the transform-only grade, when it is installed.
 
-#include "core/model/Mat3.hpp"
-
 #include <string>
+
+#include "core/model/Mat3.hpp"
 
 namespace bench {
 

@@ -1,13 +1,13 @@
 // S-Log3 decode, the gamut matrix and the DaVinci Intermediate encode as OpenColorIO transforms:
 // two log-camera transforms around a matrix, applied row by row on all cores.
 
-#include "bench/program/OcioReference.hpp"
+#include <vector>
 
 #include <OpenColorIO/OpenColorIO.h>
 #include <benchmark/benchmark.h>
 #include <tbb/parallel_for.h>
 
-#include <vector>
+#include "bench/program/OcioReference.hpp"
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -49,24 +49,28 @@ void registerOcioTransform(const std::string& name, const Mat3& m, int width, in
     group->appendTransform(logCamera(intermediate, OCIO::TRANSFORM_DIR_FORWARD));
     OCIO::ConstCPUProcessorRcPtr cpu = OCIO::Config::CreateRaw()->getProcessor(group)->getDefaultCPUProcessor();
 
-    benchmark::RegisterBenchmark(name.c_str(), [cpu, width, height](benchmark::State& state) {
-        std::vector<float> frame(size_t(width) * size_t(height) * 4);
-        for (size_t i = 0; i < frame.size(); ++i)
-            frame[i] = float(i % 977) / 977.0f;
-        std::vector<float> pixels(frame.size());
-        for (auto _ : state) {
-            tbb::parallel_for(0, height, [&](int y) {
-                const size_t row = size_t(y) * size_t(width) * 4;
-                std::copy(frame.begin() + std::ptrdiff_t(row), frame.begin() + std::ptrdiff_t(row + size_t(width) * 4),
-                          pixels.begin() + std::ptrdiff_t(row));
-                OCIO::PackedImageDesc image(pixels.data() + row, width, 1, 4);
-                cpu->apply(image);
-            });
-            benchmark::DoNotOptimize(pixels.data());
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * width * height);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [cpu, width, height](benchmark::State& state) {
+                                     std::vector<float> frame(size_t(width) * size_t(height) * 4);
+                                     for (size_t i = 0; i < frame.size(); ++i)
+                                         frame[i] = float(i % 977) / 977.0f;
+                                     std::vector<float> pixels(frame.size());
+                                     for (auto _ : state) {
+                                         tbb::parallel_for(0, height, [&](int y) {
+                                             const size_t row = size_t(y) * size_t(width) * 4;
+                                             std::copy(frame.begin() + std::ptrdiff_t(row),
+                                                       frame.begin() + std::ptrdiff_t(row + size_t(width) * 4),
+                                                       pixels.begin() + std::ptrdiff_t(row));
+                                             OCIO::PackedImageDesc image(pixels.data() + row, width, 1, 4);
+                                             cpu->apply(image);
+                                         });
+                                         benchmark::DoNotOptimize(pixels.data());
+                                         benchmark::ClobberMemory();
+                                     }
+                                     state.SetItemsProcessed(state.iterations() * width * height);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 } // namespace bench

@@ -2,16 +2,15 @@
 // float frame on the CPU device and on OpenCL, the double-precision CPU engine beside it; then a
 // transform-only grade beside OpenColorIO's CPU processor doing the same transform.
 
-#include "tests/core/engine/InterpreterRunner.hpp"
+#include <benchmark/benchmark.h>
+
 #include "bench/program/OcioReference.hpp"
+#include "bench/support/TypicalGrade.hpp"
 #include "core/engine/GPUProgram.hpp"
 #include "core/engine/Picture.hpp"
 #include "core/engine/PictureRows.hpp"
 #include "core/engine/Prepared.hpp"
-
-#include "bench/support/TypicalGrade.hpp"
-
-#include <benchmark/benchmark.h>
+#include "tests/core/engine/InterpreterRunner.hpp"
 
 namespace {
 

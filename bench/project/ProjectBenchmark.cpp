@@ -1,12 +1,12 @@
 // Writing and reading a large project file: 1,000 clips with three nodes each.
 
-#include "core/link/Project.hpp"
-
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
+
+#include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include "core/link/Project.hpp"
 
 namespace {
 

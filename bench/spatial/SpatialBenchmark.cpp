@@ -2,6 +2,8 @@
 // with a blurred matte over a 1920 x 1080 frame, on the CPU device and on OpenCL, beside the CPU
 // spatial corrections on the same frame.
 
+#include <benchmark/benchmark.h>
+
 #include "core/engine/GPUProgram.hpp"
 #include "core/engine/GPUProgramTables.hpp"
 #include "core/engine/LocalContrast.hpp"
@@ -11,8 +13,6 @@
 #include "core/engine/Sharpen.hpp"
 #include "core/engine/SpatialPasses.hpp"
 #include "core/model/CorrectionStage.hpp"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -90,8 +90,8 @@ void spatialPasses(benchmark::State& state)
     const PixelFormat format = state.range(1) ? PixelFormat::rgba16Float : PixelFormat::rgba32Float;
     for (auto _ : state) {
         auto commands = queue->makeCommandBuffer();
-        const auto encoded = SpatialPasses::encode(*commands, *pipelines, input, program, compiled->marks, tables, gamut,
-                                                   kWidth, format);
+        const auto encoded = SpatialPasses::encode(*commands, *pipelines, input, program, compiled->marks, tables,
+                                                   gamut, kWidth, format);
         commands->commit();
         commands->waitUntilCompleted();
         if (!encoded || commands->status() != CommandBuffer::Status::completed) {

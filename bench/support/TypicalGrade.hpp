@@ -2,11 +2,11 @@
 // The grade the engine and interpreter benchmarks run: camera log in, primaries, curves, out to
 // Rec.709 with the tone curve.
 
-#include "core/model/Grade.hpp"
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/model/Grade.hpp"
 
 namespace bench_support {
 
@@ -19,7 +19,8 @@ inline Flow node(std::vector<std::string> tools, Grade settings = {})
     return f;
 }
 
-inline const ColorSpaceTransform kCameraInput{Gamut::sgamut3cine, Transfer::slog3, Gamut::davinci, Transfer::intermediate};
+inline const ColorSpaceTransform kCameraInput{Gamut::sgamut3cine, Transfer::slog3, Gamut::davinci,
+                                              Transfer::intermediate};
 
 inline Grade typicalGrade()
 {
@@ -43,11 +44,11 @@ inline Grade typicalGrade()
     grade.transfer = Transfer::slog3;
     grade.gamut = Gamut::sgamut3cine;
     grade.workingSpace = WorkingSpace::davinci;
-    grade.flows = std::vector<Flow>{node({Flow::input}, in),
-                                    node({correction_stage::name(CorrectionStage::wheels),
-                                          correction_stage::name(CorrectionStage::curves)},
-                                         correction),
-                                    node({Flow::output}, out)};
+    grade.flows = std::vector<Flow>{
+        node({Flow::input}, in),
+        node({correction_stage::name(CorrectionStage::wheels), correction_stage::name(CorrectionStage::curves)},
+             correction),
+        node({Flow::output}, out)};
     return grade;
 }
 

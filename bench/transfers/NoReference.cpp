@@ -4,6 +4,6 @@
 
 namespace bench {
 
-void registerReference(const std::string&, Transfer, Direction, const std::vector<double>&) {}
+void registerReference(const std::string&, Transfer, Direction, const std::vector<double>&) { }
 
 } // namespace bench

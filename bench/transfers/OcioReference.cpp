@@ -2,12 +2,12 @@
 // the display curves as exponent transforms. It works in float RGB; the values are packed three
 // to a pixel.
 
-#include "bench/transfers/Reference.hpp"
+#include <cmath>
+#include <optional>
 
 #include <OpenColorIO/OpenColorIO.h>
 
-#include <cmath>
-#include <optional>
+#include "bench/transfers/Reference.hpp"
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -29,8 +29,9 @@ std::optional<LogCamera> logCamera(Transfer t)
     case Transfer::acescct: return LogCamera{2.0, 1.0 / 17.52, 9.72 / 17.52, 1.0, 0.0, 0.0078125};
     case Transfer::arri3: return LogCamera{10.0, 0.24719, 0.385537, 5.555556, 0.052272, 0.010591};
     case Transfer::arri4:
-        return LogCamera{2.0, 0.9071358748778103 / 14.0, 0.09286412512218964 - 6.0 * 0.9071358748778103 / 14.0,
-                         2231.8263090676883, 64.0, -0.01805699611991131};
+        return LogCamera{
+            2.0,  0.9071358748778103 / 14.0, 0.09286412512218964 - 6.0 * 0.9071358748778103 / 14.0, 2231.8263090676883,
+            64.0, -0.01805699611991131};
     case Transfer::blackmagic:
         return LogCamera{std::exp(1.0), 0.08692876065491224, 0.5300133392291939, 1.0, 0.005494072432257808, 0.005};
     case Transfer::intermediate:

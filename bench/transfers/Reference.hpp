@@ -1,12 +1,12 @@
 #pragma once
 // Another library's evaluation of the same curves, benchmarked beside ours when available.
 
+#include <string>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "core/model/Transfer.hpp"
-
-#include <string>
-#include <vector>
 
 namespace bench {
 
@@ -17,13 +17,14 @@ inline constexpr size_t kValues = 1'000'002;
 
 // Registers the reference's benchmark of this curve and direction under `name`, when it has the
 // curve. `input` holds the kValues values to evaluate.
-void registerReference(const std::string& name, Transfer transfer, Direction direction, const std::vector<double>& input);
+void registerReference(const std::string& name, Transfer transfer, Direction direction,
+                       const std::vector<double>& input);
 
 // Reports the time per value (printed with its SI prefix, e.g. "7.4ns").
 inline void reportPerValue(benchmark::State& state)
 {
-    state.counters["time_per_value"] =
-        benchmark::Counter(double(kValues), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_value"] = benchmark::Counter(
+        double(kValues), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 } // namespace bench

@@ -2,12 +2,11 @@
 // reference library's figure for the same curve on the line below when it has the curve.
 // "time_per_value" is the figure to compare (ours works in double, references may use float).
 
-#include "bench/transfers/Reference.hpp"
-
-#include "core/model/TransferFunction.hpp"
-
 #include <string>
 #include <vector>
+
+#include "bench/transfers/Reference.hpp"
+#include "core/model/TransferFunction.hpp"
 
 namespace {
 
@@ -51,12 +50,11 @@ void registerAll()
             {bench::Direction::encode, std::move(linear)},
         };
         for (const auto& [direction, input] : cases) {
-            const std::string name = std::string(direction == bench::Direction::decode ? "decode/" : "encode/") +
-                                     transfer::name(t);
-            benchmark::RegisterBenchmark((name + "/ours").c_str(),
-                                         [t, direction = direction, input = input](benchmark::State& state) {
-                                             run(state, t, direction, input);
-                                         })
+            const std::string name =
+                std::string(direction == bench::Direction::decode ? "decode/" : "encode/") + transfer::name(t);
+            benchmark::RegisterBenchmark(
+                (name + "/ours").c_str(),
+                [t, direction = direction, input = input](benchmark::State& state) { run(state, t, direction, input); })
                 ->Unit(benchmark::kMillisecond);
             bench::registerReference(name + "/OpenColorIO", t, direction, input);
         }

@@ -2,10 +2,10 @@
 // Whether a transform can be evaluated at all: a camera-profile gamut may lack its matrix and a
 // sampled curve its table when the camera profiles are missing.
 
+#include <optional>
+
 #include "core/model/ColorSpaceTransformStep.hpp"
 #include "core/model/TransferFunction.hpp"
-
-#include <optional>
 
 namespace ColorEngine {
 

@@ -1,24 +1,22 @@
 #include "core/engine/GPUProgram.hpp"
 
+#include <bit>
+#include <cstring>
+
 #include "core/engine/LocalContrast.hpp"
 #include "core/engine/NoiseReduction.hpp"
 #include "core/engine/OpListCompiler.hpp"
 #include "core/engine/Sharpen.hpp"
-
-#include <bit>
-#include <cstring>
 
 namespace GPUProgram {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "op lists are stored little-endian");
 
-template <class... F>
-struct Overloaded : F... {
+template<class... F> struct Overloaded : F... {
     using F::operator()...;
 };
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+template<class... F> Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 
@@ -84,65 +82,37 @@ std::optional<Compiled> compile(const ColorEngine::Prepared& prepared)
 int curveCode(Transfer t)
 {
     switch (t) {
-    case Transfer::gamma24:
-        return 0;
-    case Transfer::gamma22:
-        return 1;
-    case Transfer::srgb:
-        return 2;
-    case Transfer::gamma26:
-        return 3;
+    case Transfer::gamma24: return 0;
+    case Transfer::gamma22: return 1;
+    case Transfer::srgb: return 2;
+    case Transfer::gamma26: return 3;
     case Transfer::intermediate:
-    case Transfer::mirandelIntermediate:
-        return 4;
-    case Transfer::linear:
-        return 5;
-    case Transfer::dlogM:
-        return 6;
-    case Transfer::nlog:
-        return 7;
-    case Transfer::slog3:
-        return 8;
-    case Transfer::ilog:
-        return 9;
-    case Transfer::gp2:
-        return 10;
-    case Transfer::canon:
-        return 11;
-    case Transfer::canon2:
-        return 12;
-    case Transfer::canon3:
-        return 13;
-    case Transfer::fuji:
-        return 14;
+    case Transfer::mirandelIntermediate: return 4;
+    case Transfer::linear: return 5;
+    case Transfer::dlogM: return 6;
+    case Transfer::nlog: return 7;
+    case Transfer::slog3: return 8;
+    case Transfer::ilog: return 9;
+    case Transfer::gp2: return 10;
+    case Transfer::canon: return 11;
+    case Transfer::canon2: return 12;
+    case Transfer::canon3: return 13;
+    case Transfer::fuji: return 14;
     case Transfer::fuji2:
-    case Transfer::fuji2c:
-        return 15;
-    case Transfer::vlog:
-        return 16;
-    case Transfer::arri3:
-        return 17;
-    case Transfer::arri4:
-        return 18;
-    case Transfer::red:
-        return 19;
-    case Transfer::leica:
-        return 20;
-    case Transfer::dji:
-        return 21;
+    case Transfer::fuji2c: return 15;
+    case Transfer::vlog: return 16;
+    case Transfer::arri3: return 17;
+    case Transfer::arri4: return 18;
+    case Transfer::red: return 19;
+    case Transfer::leica: return 20;
+    case Transfer::dji: return 21;
     case Transfer::apple:
-    case Transfer::apple2:
-        return 22;
-    case Transfer::blackmagic:
-        return 23;
-    case Transfer::acescct:
-        return 24;
-    case Transfer::slog2:
-        return 25;
-    case Transfer::dlog2:
-        return 26;
-    case Transfer::rec709:
-        return 27;
+    case Transfer::apple2: return 22;
+    case Transfer::blackmagic: return 23;
+    case Transfer::acescct: return 24;
+    case Transfer::slog2: return 25;
+    case Transfer::dlog2: return 26;
+    case Transfer::rec709: return 27;
     }
     return 6;
 }

@@ -4,17 +4,17 @@
 // list into segments at spatial marks; every segment resumes at a multiple of 64 floats so that a
 // pass can bind the one op-list buffer at a byte offset instead of copying it.
 
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
 #include "core/model/LocalContrastSettings.hpp"
 #include "core/model/MatteFinesse.hpp"
 #include "core/model/NoiseSettings.hpp"
 #include "core/model/QualifierSettings.hpp"
 #include "core/model/SharpenSettings.hpp"
 #include "core/model/Transfer.hpp"
-
-#include <cstdint>
-#include <optional>
-#include <variant>
-#include <vector>
 
 namespace ColorEngine {
 class Prepared;

@@ -1,10 +1,11 @@
 #include "core/engine/GPUProgramKernels.hpp"
 
-#include "QuorinProCpuKernels.hpp"
-#include "platform/paths/Paths.hpp"
-
 #include <fstream>
 #include <sstream>
+
+#include "platform/paths/Paths.hpp"
+
+#include "QuorinProCpuKernels.hpp"
 
 namespace GPUProgram {
 

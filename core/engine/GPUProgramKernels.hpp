@@ -2,10 +2,10 @@
 // The kernel library of the op-list interpreter: QuorinPro.cl, read from the resources for the
 // OpenCL device and compiled into the program for the CPU device.
 
-#include "platform/gpu/Gpu.hpp"
-
 #include <cstdint>
 #include <string>
+
+#include "platform/gpu/Gpu.hpp"
 
 namespace GPUProgram {
 

@@ -1,13 +1,12 @@
 #include "core/engine/GPUProgramPreview.hpp"
 
-#include "core/engine/EvaluableTransform.hpp"
+#include <algorithm>
+#include <exception>
 
+#include "core/engine/EvaluableTransform.hpp"
 #include "core/engine/OpListCompiler.hpp"
 #include "core/engine/Prepared.hpp"
 #include "core/model/TransferFunction.hpp"
-
-#include <algorithm>
-#include <exception>
 
 namespace GPUProgram {
 namespace {
@@ -39,10 +38,7 @@ ColorSpaceTransform plainTransform(Gamut inGamut, Transfer inTransfer, Gamut out
 // Compiles steps into the shared slot list; marks of every program but main are thrown away.
 class Programs {
 public:
-    explicit Programs(const Prepared& prepared)
-        : m_prepared(prepared), m_steps(*prepared.steps())
-    {
-    }
+    explicit Programs(const Prepared& prepared) : m_prepared(prepared), m_steps(*prepared.steps()) { }
 
     Bytes range(size_t begin, size_t end, bool spatial)
     {
@@ -90,9 +86,8 @@ Bytes display(Programs& programs)
     const ColorSpaceTransform* last = lastTransform(programs.steps());
     if (last && transfer::displayGamma(last->outputTransfer) &&
         !(last->outputTransfer == Transfer::srgb && last->outputGamut == Gamut::rec709))
-        return programs.prefixThen(0, plainTransform(last->outputGamut, last->outputTransfer, Gamut::rec709,
-                                                     Transfer::srgb),
-                                   true);
+        return programs.prefixThen(
+            0, plainTransform(last->outputGamut, last->outputTransfer, Gamut::rec709, Transfer::srgb), true);
     return programs.range(0, 0, true);
 }
 
@@ -178,8 +173,8 @@ void windowHighlight(const std::vector<Step>& steps, Monitors& monitors)
         if (std::none_of(active.begin(), active.end(), [](const PowerWindow& w) { return w.highlight; }))
             continue;
         const std::vector<double> parameters = window->windows.highlightParameters();
-        monitors.windowShow = parameters.empty() ? absentProgram()
-                                                 : bytes(std::vector<float>(parameters.begin(), parameters.end()));
+        monitors.windowShow =
+            parameters.empty() ? absentProgram() : bytes(std::vector<float>(parameters.begin(), parameters.end()));
         monitors.params[windowOn] = 1.0f;
         return;
     }
@@ -224,7 +219,7 @@ Bytes absentProgram() { return bytes({0.0f}); }
 bool Monitors::active() const
 {
     return params[midGrayOn] != 0.0f || params[skinOn] != 0.0f || params[falseColorOn] != 0.0f ||
-           params[keyOn] != 0.0f || params[windowOn] != 0.0f;
+        params[keyOn] != 0.0f || params[windowOn] != 0.0f;
 }
 
 std::optional<PreviewPrograms> previewPrograms(const ColorEngine::Prepared& prepared)

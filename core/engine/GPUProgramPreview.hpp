@@ -3,11 +3,11 @@
 // conversion to the screen and the inputs of the monitoring aids, compiled from one prepared grade
 // into op lists that share one slot list.
 
-#include "core/engine/GPUProgram.hpp"
-
 #include <array>
 #include <optional>
 #include <vector>
+
+#include "core/engine/GPUProgram.hpp"
 
 namespace ColorEngine {
 class Prepared;

@@ -1,8 +1,8 @@
 #include "core/engine/GPUProgramTables.hpp"
 
-#include "platform/gpu/Gpu.hpp"
 #include "core/model/Transfer.hpp"
 #include "core/model/TransferFunction.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 namespace GPUProgram {
 

@@ -2,10 +2,10 @@
 // What every op list reads beside itself: the sampled transfer tables of its slot list and the
 // saturation-compression LUT as a 3D texture.
 
-#include "core/model/SaturationCompressionLUT.hpp"
-
 #include <memory>
 #include <vector>
+
+#include "core/model/SaturationCompressionLUT.hpp"
 
 namespace platform::gpu {
 class Device;

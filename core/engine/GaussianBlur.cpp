@@ -1,9 +1,9 @@
 #include "core/engine/GaussianBlur.hpp"
 
-#include "core/engine/PictureRows.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "core/engine/PictureRows.hpp"
 
 namespace ColorEngine {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Gaussian weights and the separable blur that every spatial correction (CPU and GPU) uses.
 
-#include "core/engine/Picture.hpp"
-
 #include <span>
 #include <vector>
+
+#include "core/engine/Picture.hpp"
 
 namespace ColorEngine {
 

@@ -1,11 +1,11 @@
 #include "core/engine/LocalContrast.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/engine/GaussianBlur.hpp"
 #include "core/engine/PictureRows.hpp"
 #include "core/engine/SpatialMaths.hpp"
-
-#include <algorithm>
-#include <cmath>
 
 namespace ColorEngine::localContrast {
 
@@ -30,8 +30,8 @@ struct Shape {
 Shape shapeOf(const LocalContrastSettings& s)
 {
     // The mid-detail factor is worked out in doubles, then rounded.
-    return {s.shadows, s.highlights, float(s.midDetail * 0.34 / 100.0), s.logEncoded, shadowCurve(s),
-            highlightCurve(s)};
+    return {s.shadows,    s.highlights,   float(s.midDetail * 0.34 / 100.0),
+            s.logEncoded, shadowCurve(s), highlightCurve(s)};
 }
 
 // One of the two curve families at x on c: a lift for positive strengths, an offset for negative ones.
@@ -93,7 +93,10 @@ Curve curve(const LocalContrastSettings::Table& table, double strength)
     return result;
 }
 
-Curve shadowCurve(const LocalContrastSettings& settings) { return curve(LocalContrastSettings::shadowTable(), settings.shadows); }
+Curve shadowCurve(const LocalContrastSettings& settings)
+{
+    return curve(LocalContrastSettings::shadowTable(), settings.shadows);
+}
 
 Curve highlightCurve(const LocalContrastSettings& settings)
 {
@@ -102,7 +105,8 @@ Curve highlightCurve(const LocalContrastSettings& settings)
 
 float lookup(const Curve& curve, float x)
 {
-    const float at = (std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f)) * float(LocalContrastSettings::curveSamples - 1);
+    const float at =
+        (std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f)) * float(LocalContrastSettings::curveSamples - 1);
     const int i = std::min(int(std::floor(at)), kLastSegment);
     return curve[size_t(i)] + (at - float(i)) * (curve[size_t(i) + 1] - curve[size_t(i)]);
 }

@@ -2,10 +2,10 @@
 // Local contrast: a blurred luminance steers two families of tabulated curves and a mid-detail
 // term. The CPU form, its sizes and the GPU parameters.
 
+#include <array>
+
 #include "core/engine/Picture.hpp"
 #include "core/model/LocalContrastSettings.hpp"
-
-#include <array>
 
 namespace ColorEngine::localContrast {
 

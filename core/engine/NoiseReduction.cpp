@@ -1,13 +1,13 @@
 #include "core/engine/NoiseReduction.hpp"
 
-#include "core/engine/GaussianBlur.hpp"
-#include "core/engine/PictureRows.hpp"
-#include "core/engine/SpatialMaths.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
+
+#include "core/engine/GaussianBlur.hpp"
+#include "core/engine/PictureRows.hpp"
+#include "core/engine/SpatialMaths.hpp"
 
 namespace ColorEngine::noiseReduction {
 
@@ -57,16 +57,9 @@ double softness(double x) { return std::min(cut(x), kMaxSoftness); }
 
 Parameters shaderParameters(const NoiseSettings& s, int width, bool vertical, bool final)
 {
-    return {float(pixelRadius(width)),
-            float(sigma(width)),
-            float(cut(s.luma)),
-            float(cut(s.chroma)),
-            vertical ? float(s.blend) : 1.0f,
-            vertical ? 1.0f : 0.0f,
-            final ? 1.0f : 0.0f,
-            float(softness(s.luma)),
-            float(softness(s.chroma)),
-            float(patch(s, width))};
+    return {float(pixelRadius(width)),        float(sigma(width)),    float(cut(s.luma)),  float(cut(s.chroma)),
+            vertical ? float(s.blend) : 1.0f, vertical ? 1.0f : 0.0f, final ? 1.0f : 0.0f, float(softness(s.luma)),
+            float(softness(s.chroma)),        float(patch(s, width))};
 }
 
 FloatRGB ycc(const FloatRGB& rgb)
@@ -145,7 +138,8 @@ Picture pass(const Picture& p, const Picture& u, const Parameters& P)
                 const float dy = gn[0] - gq[0];
                 const float dcb = gn[1] - gq[1];
                 const float dcr = gn[2] - gq[2];
-                const float wl = cl > 0 ? ws * std::exp(-std::max(dy * dy - cl * cl, 0.0f) / (sl * sl)) : (k == 0 ? 1.0f : 0.0f);
+                const float wl =
+                    cl > 0 ? ws * std::exp(-std::max(dy * dy - cl * cl, 0.0f) / (sl * sl)) : (k == 0 ? 1.0f : 0.0f);
                 const float wc = cc > 0 ? ws * std::exp(-std::max(dcb * dcb + dcr * dcr - cc * cc, 0.0f) / (sc * sc))
                                         : (k == 0 ? 1.0f : 0.0f);
                 const FloatRGB n = ycc(p.rgb(nx, ny));

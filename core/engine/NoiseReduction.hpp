@@ -2,10 +2,10 @@
 // Edge-preserving noise reduction in Y'CbCr, steered by a patch guide, in two one-dimensional
 // passes: the CPU form, its sizes and the GPU parameters.
 
+#include <array>
+
 #include "core/engine/Picture.hpp"
 #include "core/model/NoiseSettings.hpp"
-
-#include <array>
 
 namespace ColorEngine::noiseReduction {
 

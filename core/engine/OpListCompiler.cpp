@@ -1,12 +1,12 @@
 #include "core/engine/OpListCompiler.hpp"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "core/engine/LocalContrast.hpp"
 #include "core/engine/Sharpen.hpp"
 #include "core/model/ColorSpaceTransform.hpp"
 #include "core/model/HueCurve.hpp"
-
-#include <algorithm>
-#include <initializer_list>
 
 namespace GPUProgram {
 namespace {
@@ -43,8 +43,7 @@ private:
         m_list.push_back(float(rawValue(op)));
         values(operands);
     }
-    template <typename Range>
-    void values(const Range& range)
+    template<typename Range> void values(const Range& range)
     {
         for (const auto v : range)
             m_list.push_back(float(v));
@@ -92,8 +91,8 @@ private:
                        std::nullopt, std::nullopt},
                       s.toDaVinci());
             emit(Op::gamutLUT, {t.appliesOOTF() ? 1.0 : 0.0});
-            transform({Gamut::rec709, Transfer::linear, t.outputGamut, t.outputTransfer, ToneMapping::none, std::nullopt,
-                       std::nullopt},
+            transform({Gamut::rec709, Transfer::linear, t.outputGamut, t.outputTransfer, ToneMapping::none,
+                       std::nullopt, std::nullopt},
                       Mat3::identity());
         } else if (s.davinciToneMapping()) {
             transform({t.inputGamut, t.inputTransfer, Gamut::davinci, Transfer::linear, ToneMapping::none, std::nullopt,
@@ -115,8 +114,9 @@ private:
     {
         const CubeLUT& cube = *lut.cube;
         const double size = lut.tetrahedral ? -double(cube.size()) : double(cube.size());
-        emit(Op::cubeLUT, {size, lut.intensity, cube.domainMin().x, cube.domainMin().y, cube.domainMin().z,
-                           cube.domainMax().x, cube.domainMax().y, cube.domainMax().z});
+        emit(Op::cubeLUT,
+             {size, lut.intensity, cube.domainMin().x, cube.domainMin().y, cube.domainMin().z, cube.domainMax().x,
+              cube.domainMax().y, cube.domainMax().z});
         m_list.insert(m_list.end(), cube.values().begin(), cube.values().end());
     }
 

@@ -3,11 +3,11 @@
 // prepared grade's steps to floats. With `spatial` false the neighbourhood corrections are left
 // out and qualifier brackets blend by their plain key.
 
-#include "core/engine/GPUProgram.hpp"
-#include "core/engine/Prepared.hpp"
-
 #include <span>
 #include <vector>
+
+#include "core/engine/GPUProgram.hpp"
+#include "core/engine/Prepared.hpp"
 
 namespace GPUProgram {
 

@@ -19,9 +19,7 @@ struct Picture {
     Picture() = default;
     // A picture of transparent black.
     Picture(int w, int h)
-        : width(w > 0 ? w : 0)
-        , height(h > 0 ? h : 0)
-        , rgba(std::size_t(width) * std::size_t(height) * 4, 0.0f)
+        : width(w > 0 ? w : 0), height(h > 0 ? h : 0), rgba(std::size_t(width) * std::size_t(height) * 4, 0.0f)
     {
     }
 

@@ -6,8 +6,7 @@
 
 namespace ColorEngine {
 
-template <typename RowFunction>
-void forEachRow(int height, const RowFunction& row)
+template<typename RowFunction> void forEachRow(int height, const RowFunction& row)
 {
     tbb::parallel_for(tbb::blocked_range<int>(0, height), [&](const tbb::blocked_range<int>& rows) {
         for (int y = rows.begin(); y != rows.end(); ++y)

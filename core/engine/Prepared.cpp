@@ -1,16 +1,15 @@
 #include "core/engine/Prepared.hpp"
 
-#include "core/engine/EvaluableTransform.hpp"
-
-#include "core/model/ColorEngineGamuts.hpp"
-#include "core/model/TransferFunction.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "core/engine/EvaluableTransform.hpp"
+#include "core/model/ColorEngineGamuts.hpp"
+#include "core/model/TransferFunction.hpp"
 
 namespace ColorEngine {
 
@@ -60,9 +59,9 @@ WindowSettings enabledWindows(const WindowSettings& settings)
 class Brackets {
 public:
     explicit Brackets(const Flow& flow)
-        : m_denoise(flow.holds(Flow::noiseReduction) && flow.settings.noise && !flow.settings.noise->isNeutral())
-        , m_key(flow.holds(Flow::qualifier) && flow.settings.qualifier.has_value())
-        , m_window(flow.holds(Flow::window) && flow.settings.windows && flow.settings.windows->isActive())
+        : m_denoise(flow.holds(Flow::noiseReduction) && flow.settings.noise && !flow.settings.noise->isNeutral()),
+          m_key(flow.holds(Flow::qualifier) && flow.settings.qualifier.has_value()),
+          m_window(flow.holds(Flow::window) && flow.settings.windows && flow.settings.windows->isActive())
     {
     }
 
@@ -234,7 +233,8 @@ void Prepared::prepareSingleChain(const Grade& given)
     m_displayOutput = transfer::displayGamma(m_outputCurve->transfer);
     m_softHighlights = g.highlightMapping == HighlightMapping::soft;
 
-    const bool plainSRGB = m_outputCurve->transfer == Transfer::srgb && g.outputGamut.value_or(Gamut::rec709) == Gamut::rec709;
+    const bool plainSRGB =
+        m_outputCurve->transfer == Transfer::srgb && g.outputGamut.value_or(Gamut::rec709) == Gamut::rec709;
     if (!m_bypassOutput && !plainSRGB)
         m_preview = PreviewConversion{m_outputCurve, m_previewMatrix};
 }
@@ -306,13 +306,15 @@ void Prepared::prepareSteps(const Grade& given, std::optional<int> inspecting, C
 
     // The player shows sRGB: a last transform to another display encoding or gamut is converted.
     m_preview.reset();
-    const auto last = std::find_if(steps.rbegin(), steps.rend(), [](const Step& s) { return std::holds_alternative<CSTStep>(s); });
+    const auto last =
+        std::find_if(steps.rbegin(), steps.rend(), [](const Step& s) { return std::holds_alternative<CSTStep>(s); });
     if (last != steps.rend()) {
         const CSTStep& step = std::get<CSTStep>(*last);
         const ColorSpaceTransform& t = step.transform();
         const bool plainSRGB = t.outputTransfer == Transfer::srgb && t.outputGamut == Gamut::rec709;
         if (transfer::displayGamma(t.outputTransfer) && !plainSRGB)
-            m_preview = PreviewConversion{&step.output(), ColorEngine::rec709.inverse() * gamutMatrix(t.outputGamut, ColorEngine::rec709)};
+            m_preview = PreviewConversion{
+                &step.output(), ColorEngine::rec709.inverse() * gamutMatrix(t.outputGamut, ColorEngine::rec709)};
     }
     m_steps = std::move(steps);
 }

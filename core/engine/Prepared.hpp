@@ -3,6 +3,14 @@
 // grade is worked out once here; evaluating a colour only walks the prepared data. A prepared
 // grade is immutable and may be evaluated from any number of threads at once.
 
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
 #include "core/model/ColorSpaceTransformStep.hpp"
 #include "core/model/CorrectionStage.hpp"
 #include "core/model/CubeLUT.hpp"
@@ -13,15 +21,6 @@
 #include "core/model/PicturePlace.hpp"
 #include "core/model/TransferFunction.hpp"
 #include "core/model/Vec3.hpp"
-
-#include <array>
-#include <cstddef>
-#include <memory>
-#include <optional>
-#include <span>
-#include <variant>
-#include <vector>
-
 
 namespace ColorEngine {
 
@@ -49,8 +48,8 @@ public:
         // Their mask parameters, made once.
         std::vector<double> parameters;
     };
-    struct KeyEnd {};
-    struct WindowEnd {};
+    struct KeyEnd { };
+    struct WindowEnd { };
     using Step = std::variant<CSTStep, Correction, Lut, SharpenSettings, LocalContrastSettings, NoiseSettings, KeyBegin,
                               WindowBegin, KeyEnd, WindowEnd>;
 
@@ -66,8 +65,7 @@ public:
         friend bool operator==(const SourceSpace&, const SourceSpace&) = default;
     };
     // A monitoring aid and the step position at which it measures.
-    template <typename Settings>
-    struct Aid {
+    template<typename Settings> struct Aid {
         Settings settings;
         int step = 0;
     };

@@ -1,13 +1,12 @@
 // Evaluating a prepared grade on one colour, in double precision: the reference form of a grade
 // that the GPU interpreter reproduces.
 
-#include "core/engine/Prepared.hpp"
-
-#include "core/model/TransferFormulas.hpp"
-#include "core/model/TransferFunction.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "core/engine/Prepared.hpp"
+#include "core/model/TransferFormulas.hpp"
+#include "core/model/TransferFunction.hpp"
 
 namespace ColorEngine {
 
@@ -19,9 +18,18 @@ constexpr double kMiddleGrey = 0.18;
 // DaVinci Intermediate code of 0.18.
 constexpr double kIntermediateGrey = 0.33604327238485526;
 
-RGB decodeDI(const RGB& rgb) { return {decodeIntermediate(rgb.x), decodeIntermediate(rgb.y), decodeIntermediate(rgb.z)}; }
-RGB encodeDI(const RGB& rgb) { return {encodeIntermediate(rgb.x), encodeIntermediate(rgb.y), encodeIntermediate(rgb.z)}; }
-RGB encodeSRGB(const RGB& rgb) { return {ColorEngine::encodeSRGB(rgb.x), ColorEngine::encodeSRGB(rgb.y), ColorEngine::encodeSRGB(rgb.z)}; }
+RGB decodeDI(const RGB& rgb)
+{
+    return {decodeIntermediate(rgb.x), decodeIntermediate(rgb.y), decodeIntermediate(rgb.z)};
+}
+RGB encodeDI(const RGB& rgb)
+{
+    return {encodeIntermediate(rgb.x), encodeIntermediate(rgb.y), encodeIntermediate(rgb.z)};
+}
+RGB encodeSRGB(const RGB& rgb)
+{
+    return {ColorEngine::encodeSRGB(rgb.x), ColorEngine::encodeSRGB(rgb.y), ColorEngine::encodeSRGB(rgb.z)};
+}
 
 double smoothstep(double t) { return t * t * (3.0 - 2.0 * t); }
 double clamp01(double x) { return x >= 0 ? std::min(x, 1.0) : 0.0; }
@@ -82,7 +90,8 @@ RGB Prepared::runAll(std::span<const Step> steps, const RGB& input, const Pictur
         } else if (std::holds_alternative<KeyEnd>(step)) {
             rgb = key.end(rgb);
         } else if (const auto* opening = std::get_if<WindowBegin>(&step)) {
-            const double level = place ? WindowSettings::matte(opening->parameters, place->u, place->v, place->ratio) : 1.0;
+            const double level =
+                place ? WindowSettings::matte(opening->parameters, place->u, place->v, place->ratio) : 1.0;
             window.begin(rgb, level);
         } else if (std::holds_alternative<WindowEnd>(step)) {
             rgb = window.end(rgb);
@@ -104,7 +113,8 @@ RGB Prepared::preCurve(const RGB& input) const
         const double ws = 1.0 - smoothstep(clamp01((z + 3.0) / 3.0));
         const double wh = smoothstep(clamp01(z / 3.0));
         const double wm = std::max(1.0 - ws - wh, 0.0);
-        const RGB e = ws * m_wheelExponents[0] + wm * m_wheelExponents[1] + wh * m_wheelExponents[2] + m_wheelExponents[3];
+        const RGB e =
+            ws * m_wheelExponents[0] + wm * m_wheelExponents[1] + wh * m_wheelExponents[2] + m_wheelExponents[3];
         rgb = {rgb.x * std::exp2(e.x), rgb.y * std::exp2(e.y), rgb.z * std::exp2(e.z)};
     }
     if (m_usesIntermediate)

@@ -1,11 +1,11 @@
 #include "core/engine/Sharpen.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/engine/GaussianBlur.hpp"
 #include "core/engine/PictureRows.hpp"
 #include "core/engine/SpatialMaths.hpp"
-
-#include <algorithm>
-#include <cmath>
 
 namespace ColorEngine::sharpen {
 

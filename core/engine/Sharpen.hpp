@@ -1,10 +1,10 @@
 #pragma once
 // Sharpening in three detail bands with coring: the CPU form, its sizes and the GPU parameters.
 
+#include <array>
+
 #include "core/engine/Picture.hpp"
 #include "core/model/SharpenSettings.hpp"
-
-#include <array>
 
 namespace ColorEngine::sharpen {
 

@@ -1,16 +1,16 @@
 #include "core/engine/SpatialPasses.hpp"
 
-#include "core/engine/GaussianBlur.hpp"
-#include "core/engine/LocalContrast.hpp"
-#include "core/engine/NoiseReduction.hpp"
-#include "core/engine/Sharpen.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <variant>
 #include <vector>
+
+#include "core/engine/GaussianBlur.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/Sharpen.hpp"
 
 namespace SpatialPasses {
 
@@ -42,8 +42,7 @@ struct BlurShape {
 };
 static_assert(sizeof(BlurShape) == 8);
 
-template <size_t N>
-struct Floats {
+template<size_t N> struct Floats {
     std::array<float, N> p;
 };
 
@@ -56,12 +55,10 @@ std::optional<int32_t> formatCode(PixelFormat format)
     return std::nullopt;
 }
 
-template <class... F>
-struct Overloaded : F... {
+template<class... F> struct Overloaded : F... {
     using F::operator()...;
 };
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+template<class... F> Overloaded(F...) -> Overloaded<F...>;
 
 // A private texture of the frame's size and format; nullptr when it cannot be made.
 TexturePtr makeTexture(platform::gpu::Device& device, const Frame& frame)
@@ -80,7 +77,7 @@ struct Bracket {
 // The one compute encoder of a mark, ended however the mark's encoding ends.
 class MarkEncoder {
 public:
-    explicit MarkEncoder(platform::gpu::CommandBuffer& commands) : m_encoder(commands.makeComputeCommandEncoder()) {}
+    explicit MarkEncoder(platform::gpu::CommandBuffer& commands) : m_encoder(commands.makeComputeCommandEncoder()) { }
     ~MarkEncoder()
     {
         if (m_encoder)
@@ -106,11 +103,8 @@ public:
     };
 
     MarkPasses(const Pipelines& pipelines, ComputeCommandEncoder& encoder, Frame frame, int imageWidth, Targets targets)
-        : m_pipelines(pipelines)
-        , m_encoder(encoder)
-        , m_frame(frame)
-        , m_imageWidth(imageWidth)
-        , m_targets(std::move(targets))
+        : m_pipelines(pipelines), m_encoder(encoder), m_frame(frame), m_imageWidth(imageWidth),
+          m_targets(std::move(targets))
     {
     }
 
@@ -155,11 +149,11 @@ public:
         Floats<8> parameters{ColorEngine::sharpen::shaderParameters(settings)};
         parameters.p[7] = last;
         const TexturePtr& out = m_targets.output;
-        const bool done = dispatch(m_pipelines.sharpen, {s, levels[0], levels[1], levels[2], out},
-                                   [&](ComputeCommandEncoder& e) {
-                                       e.setValue(parameters, 5);
-                                       e.setValue(m_frame, 6);
-                                   });
+        const bool done =
+            dispatch(m_pipelines.sharpen, {s, levels[0], levels[1], levels[2], out}, [&](ComputeCommandEncoder& e) {
+                e.setValue(parameters, 5);
+                e.setValue(m_frame, 6);
+            });
         return done ? out : nullptr;
     }
 
@@ -188,8 +182,7 @@ public:
         using ColorEngine::noiseReduction::shaderParameters;
         const TexturePtr& scratch = m_targets.scratch;
         const TexturePtr& out = m_targets.output;
-        const bool done =
-            denoisePass(s, s, scratch, guide, {shaderParameters(settings, m_imageWidth, false, false)}) &&
+        const bool done = denoisePass(s, s, scratch, guide, {shaderParameters(settings, m_imageWidth, false, false)}) &&
             denoisePass(scratch, s, out, guide, {shaderParameters(settings, m_imageWidth, true, last == 1.0f)});
         return done ? out : nullptr;
     }
@@ -228,11 +221,11 @@ public:
         std::copy(f.begin(), f.end(), parameters.p.begin());
         parameters.p[4] = last;
         const TexturePtr& out = m_targets.output;
-        const bool done = dispatch(m_pipelines.keyMix, {bracket.source, s, bracket.matte, out},
-                                   [&](ComputeCommandEncoder& e) {
-                                       e.setValue(parameters, 4);
-                                       e.setValue(m_frame, 5);
-                                   });
+        const bool done =
+            dispatch(m_pipelines.keyMix, {bracket.source, s, bracket.matte, out}, [&](ComputeCommandEncoder& e) {
+                e.setValue(parameters, 4);
+                e.setValue(m_frame, 5);
+            });
         return done ? out : nullptr;
     }
 
@@ -240,7 +233,7 @@ private:
     TexturePtr texture() { return makeTexture(*m_pipelines.device, m_frame); }
 
     // One kernel over the frame: textures at positions 0, 1, ..., then the rest bound by `bind`.
-    template <class Bind>
+    template<class Bind>
     bool dispatch(const std::shared_ptr<ComputePipelineState>& pipeline, std::initializer_list<TexturePtr> textures,
                   const Bind& bind)
     {
@@ -271,7 +264,7 @@ private:
                             e.setValue(parameters, 2);
                             e.setValue(m_frame, 3);
                         }) &&
-               dispatch(m_pipelines.denoise, {picture, unfiltered, out, guide}, [&](ComputeCommandEncoder& e) {
+            dispatch(m_pipelines.denoise, {picture, unfiltered, out, guide}, [&](ComputeCommandEncoder& e) {
                    e.setValue(parameters, 4);
                    e.setValue(m_frame, 5);
                });
@@ -330,23 +323,23 @@ std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const
             return std::nullopt;
         const TexturePtr& s = passes.segmentResult();
         const float last = i + 1 == marks.size() ? 1.0f : 0.0f;
-        const TexturePtr result = std::visit(
-            Overloaded{
-                [&](const SharpenSettings& settings) { return passes.sharpen(s, settings, last); },
-                [&](const LocalContrastSettings& settings) { return passes.local(s, settings, last); },
-                [&](const NoiseSettings& settings) { return passes.denoise(s, settings, last); },
-                [&](const QualifierSettings& qualifier) {
-                    const std::optional<Bracket> opened = passes.keyMatte(s, qualifier);
-                    bracket = opened.value_or(Bracket{});
-                    return opened ? s : nullptr;
-                },
-                [&](const MatteFinesse& finesse) {
-                    const TexturePtr mixed = passes.keyMix(bracket, s, finesse, last);
-                    bracket = {};
-                    return mixed;
-                },
-            },
-            mark.kind);
+        const TexturePtr result =
+            std::visit(Overloaded{
+                           [&](const SharpenSettings& settings) { return passes.sharpen(s, settings, last); },
+                           [&](const LocalContrastSettings& settings) { return passes.local(s, settings, last); },
+                           [&](const NoiseSettings& settings) { return passes.denoise(s, settings, last); },
+                           [&](const QualifierSettings& qualifier) {
+                               const std::optional<Bracket> opened = passes.keyMatte(s, qualifier);
+                               bracket = opened.value_or(Bracket{});
+                               return opened ? s : nullptr;
+                           },
+                           [&](const MatteFinesse& finesse) {
+                               const TexturePtr mixed = passes.keyMix(bracket, s, finesse, last);
+                               bracket = {};
+                               return mixed;
+                           },
+                       },
+                       mark.kind);
         if (!result)
             return std::nullopt;
         current = result;

@@ -4,13 +4,13 @@
 // mark: the op list from the previous mark up to this one over the whole input (a segment), then
 // the mark's passes, each result feeding the next segment.
 
-#include "core/engine/GPUProgram.hpp"
-#include "core/engine/SpatialPassesPipelines.hpp"
-#include "platform/gpu/Gpu.hpp"
-
 #include <memory>
 #include <optional>
 #include <span>
+
+#include "core/engine/GPUProgram.hpp"
+#include "core/engine/SpatialPassesPipelines.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 namespace SpatialPasses {
 

@@ -1,17 +1,18 @@
 #include "core/engine/SpatialPassesPipelines.hpp"
 
-#include "QuorinProCpuKernels.hpp"
-#include "core/engine/GPUProgramKernels.hpp"
-#include "core/model/FileContents.hpp"
-#include "platform/paths/Paths.hpp"
-
-#include <syslog.h>
-
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <syslog.h>
+
+#include "core/engine/GPUProgramKernels.hpp"
+#include "core/model/FileContents.hpp"
+#include "platform/paths/Paths.hpp"
+
+#include "QuorinProCpuKernels.hpp"
 
 namespace SpatialPasses {
 
@@ -25,10 +26,10 @@ struct Kernel {
 };
 
 constexpr Kernel kKernels[] = {
-    {"mirandelSegment", &Pipelines::segment},   {"mirandelBlur", &Pipelines::blur},
-    {"mirandelSharpen", &Pipelines::sharpen},   {"mirandelLocal", &Pipelines::local},
-    {"mirandelDenoise", &Pipelines::denoise},   {"mirandelDenoiseGuide", &Pipelines::denoiseGuide},
-    {"mirandelMatte", &Pipelines::matte},       {"mirandelKeyMix", &Pipelines::keyMix},
+    {"mirandelSegment", &Pipelines::segment}, {"mirandelBlur", &Pipelines::blur},
+    {"mirandelSharpen", &Pipelines::sharpen}, {"mirandelLocal", &Pipelines::local},
+    {"mirandelDenoise", &Pipelines::denoise}, {"mirandelDenoiseGuide", &Pipelines::denoiseGuide},
+    {"mirandelMatte", &Pipelines::matte},     {"mirandelKeyMix", &Pipelines::keyMix},
 };
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.

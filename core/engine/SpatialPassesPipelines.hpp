@@ -2,9 +2,9 @@
 // The eight compute pipelines of the spatial passes, made once per GPU device and kept for the life
 // of the process.
 
-#include "platform/gpu/Gpu.hpp"
-
 #include <memory>
+
+#include "platform/gpu/Gpu.hpp"
 
 namespace SpatialPasses {
 

@@ -1,10 +1,10 @@
 #include "core/engine/WhiteBalancePicker.hpp"
 
-#include "core/engine/Prepared.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
+
+#include "core/engine/Prepared.hpp"
 
 namespace {
 
@@ -35,10 +35,7 @@ bool bothRatiosNeutral(const Error& e) { return std::fabs(e.red) < kNeutral && s
 class Probe {
 public:
     Probe(const Grade& grade, int flow, const RGB& picked, std::string_view tool, const Setter& set)
-        : m_grade(grade)
-        , m_flow(size_t(flow))
-        , m_picked(picked)
-        , m_set(set)
+        : m_grade(grade), m_flow(size_t(flow)), m_picked(picked), m_set(set)
     {
         std::vector<Flow>& flows = *m_grade.flows;
         flows.resize(m_flow + 1);
@@ -129,7 +126,8 @@ WhiteBalancePicker::TemperatureTint balance(const Grade& grade, int flow, const 
     if (!validFlow(grade, flow))
         return {0.0, 0.0, bothRatiosNeutral(WhiteBalancePicker::error(ColorEngine::Prepared(grade).outputRGB(picked)))};
     const std::optional<ResolvePrimaries>& current = settingsOf(grade, flow).primaries;
-    const Parameters start{current ? current->temperature.value_or(0.0) : 0.0, current ? current->tint.value_or(0.0) : 0.0};
+    const Parameters start{current ? current->temperature.value_or(0.0) : 0.0,
+                           current ? current->tint.value_or(0.0) : 0.0};
     const Setter set = [](Grade& settings, double x, double y) {
         ResolvePrimaries p = settings.primaries.value_or(ResolvePrimaries());
         p.temperature = x;
@@ -154,9 +152,11 @@ WhiteBalancePicker::TemperatureTint balance(const Grade& grade, int flow, const 
         return {0.0, 0.0, false};
     const std::optional<WhiteBalance>& current = settingsOf(grade, flow).whiteBalance;
     const Parameters start{current ? current->temperature : 0.0, current ? current->tint : 0.0};
-    const Solution s = WhiteBalancePicker::solve(
-        grade, flow, picked, correction_stage::name(CorrectionStage::balance), start, {0.01, 0.01}, {-1.0, 1.0},
-        {-1.0, 1.0}, [](Grade& settings, double x, double y) { settings.whiteBalance = WhiteBalance{x, y}; });
+    const Solution s =
+        WhiteBalancePicker::solve(grade, flow, picked, correction_stage::name(CorrectionStage::balance), start,
+                                  {0.01, 0.01}, {-1.0, 1.0}, {-1.0, 1.0}, [](Grade& settings, double x, double y) {
+                                      settings.whiteBalance = WhiteBalance{x, y};
+                                  });
     return {roundTo(s.x, 1000), roundTo(s.y, 1000), s.neutral};
 }
 

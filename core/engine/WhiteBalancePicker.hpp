@@ -2,12 +2,12 @@
 // The white-balance eyedropper: the settings of one balance tool that make a picked colour leave
 // its flow neutral, found by a Newton iteration through the real grade.
 
+#include <functional>
+#include <string_view>
+
 #include "core/model/AdvancedWhiteBalance.hpp"
 #include "core/model/Grade.hpp"
 #include "core/model/Vec3.hpp"
-
-#include <functional>
-#include <string_view>
 
 namespace WhiteBalancePicker {
 
@@ -47,8 +47,8 @@ Error error(const RGB& output);
 
 // Solves for the two parameters of `tool` in flow `flow` of `grade` so that `picked` (the
 // source's colour) comes out of that flow neutral. The grade is not changed.
-Solution solve(const Grade& grade, int flow, const RGB& picked, std::string_view tool, Parameters start, Parameters step,
-               Range limitX, Range limitY, const Setter& set);
+Solution solve(const Grade& grade, int flow, const RGB& picked, std::string_view tool, Parameters start,
+               Parameters step, Range limitX, Range limitY, const Setter& set);
 
 } // namespace WhiteBalancePicker
 

@@ -1,16 +1,17 @@
 #include "core/link/AppRunning.hpp"
 
-#include "core/link/LinkFileIO.hpp"
-#include "core/link/LinkFolder.hpp"
-
 #include <cerrno>
 #include <charconv>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
 #include <unistd.h>
+
+#include "core/link/LinkFileIO.hpp"
+#include "core/link/LinkFolder.hpp"
 
 namespace FinalCutLink {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 // The compound or multicam clip a timeline clip was taken from, and one stretch of a multicam angle.
 
-#include "core/model/JsonCoding.hpp"
-
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "core/model/JsonCoding.hpp"
 
 struct ClipContainer {
     enum class Kind { compound, multicam };
@@ -21,8 +21,7 @@ struct ClipContainer {
 };
 
 // Hashing covers all three fields, like equality.
-template <>
-struct std::hash<ClipContainer> {
+template<> struct std::hash<ClipContainer> {
     size_t operator()(const ClipContainer& c) const noexcept
     {
         size_t h = std::hash<int>()(int(c.kind));
@@ -31,14 +30,12 @@ struct std::hash<ClipContainer> {
     }
 };
 
-template <>
-struct json::EnumNames<ClipContainer::Kind> {
+template<> struct json::EnumNames<ClipContainer::Kind> {
     static constexpr std::array<std::pair<ClipContainer::Kind, const char*>, 2> table{
         {{ClipContainer::Kind::compound, "compound"}, {ClipContainer::Kind::multicam, "multicam"}}};
 };
 
-template <>
-struct json::Coding<ClipContainer> {
+template<> struct json::Coding<ClipContainer> {
     static Value encode(const ClipContainer& c)
     {
         return ObjectWriter().required("kind", c.kind).required("name", c.name).optional("angle", c.angle).take();
@@ -63,8 +60,7 @@ struct ClipCut {
     bool operator==(const ClipCut&) const = default;
 };
 
-template <>
-struct json::Coding<ClipCut> {
+template<> struct json::Coding<ClipCut> {
     static Value encode(const ClipCut& c)
     {
         return ObjectWriter()

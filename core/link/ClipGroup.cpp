@@ -23,7 +23,8 @@ std::vector<Flow> ClipGroup::arranged(const std::vector<Flow>& flows)
 {
     std::vector<Flow> result;
     result.reserve(flows.size());
-    for (const std::optional<GroupPart> part : {std::optional(GroupPart::pre), std::optional<GroupPart>(), std::optional(GroupPart::post)})
+    for (const std::optional<GroupPart> part :
+         {std::optional(GroupPart::pre), std::optional<GroupPart>(), std::optional(GroupPart::post)})
         for (const Flow& flow : flows)
             if (flow.group == part)
                 result.push_back(flow);

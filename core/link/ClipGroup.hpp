@@ -1,14 +1,14 @@
 #pragma once
 // A group of clips sharing the nodes placed before and after each member's own nodes.
 
-#include "core/model/Flow.hpp"
-#include "core/model/Uuid.hpp"
-#include "core/model/Vec3.hpp"
-
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/model/Flow.hpp"
+#include "core/model/Uuid.hpp"
+#include "core/model/Vec3.hpp"
 
 struct ClipGroup {
     Uuid id;
@@ -34,8 +34,7 @@ struct ClipGroup {
     bool operator==(const ClipGroup&) const = default;
 };
 
-template <>
-struct json::Coding<ClipGroup> {
+template<> struct json::Coding<ClipGroup> {
     static Value encode(const ClipGroup& group);
     static ClipGroup decode(const Value& value);
 };

@@ -1,14 +1,14 @@
 #pragma once
 // One clip of a project, with the mapping between its timeline seconds and its source-file seconds.
 
-#include "core/link/ClipContainer.hpp"
-#include "core/model/Grade.hpp"
-#include "core/model/Uuid.hpp"
-
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/link/ClipContainer.hpp"
+#include "core/model/Grade.hpp"
+#include "core/model/Uuid.hpp"
 
 struct ClipRecord {
     Uuid id;
@@ -42,8 +42,7 @@ struct ClipRecord {
     std::vector<ClipRecord> timelinePieces() const;
 };
 
-template <>
-struct json::Coding<ClipRecord> {
+template<> struct json::Coding<ClipRecord> {
     static Value encode(const ClipRecord& clip);
     static ClipRecord decode(const Value& value);
 };

@@ -1,18 +1,19 @@
 #include "core/link/FrameFile.hpp"
 
-#include "core/link/LinkErrors.hpp"
-#include "core/link/LinkFolder.hpp"
-#include "core/model/AtomicFile.hpp"
-
 #include <bit>
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <new>
 #include <string>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/link/LinkErrors.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "core/model/AtomicFile.hpp"
 
 namespace FinalCutLink {
 namespace {
@@ -33,7 +34,6 @@ std::uint64_t readLittleEndian(const std::uint8_t* bytes, int count)
     return value;
 }
 
-
 std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
 
 // A frame file open for reading, read piece by piece so that the header is checked first.
@@ -41,12 +41,13 @@ class FrameInput {
 public:
     explicit FrameInput(const std::filesystem::path& path)
         : m_path(path)
-        // Non-blocking, so that a FIFO at the name cannot stall the open.
-        , m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
+          // Non-blocking, so that a FIFO at the name cannot stall the open.
+          ,
+          m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
     {
         if (m_fd < 0)
             throw file_error::reading(path, lastError());
-        struct stat facts {};
+        struct stat facts { };
         if (::fstat(m_fd, &facts) != 0) {
             const std::error_code error = lastError();
             ::close(m_fd);

@@ -4,15 +4,15 @@
 // as unsigned 32-bit values, for "MRF2" the timeline time as a 64-bit float, then width x height
 // RGBA pixels of four half floats each, rows from the top.
 
-#include "core/model/Uuid.hpp"
-
-#include <Imath/half.h>
-
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include <Imath/half.h>
+
+#include "core/model/Uuid.hpp"
 
 namespace FinalCutLink {
 

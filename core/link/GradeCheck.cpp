@@ -23,14 +23,17 @@ bool valid(const Grade& g)
     if (!validWheels(g.wheels) || !withinMagnitude(g.exposure, 8.0) || !within(g.contrast, 0.1, 3.0) ||
         !within(g.saturation, 0.0, 3.0))
         return false;
-    if (g.whiteBalance && !(withinMagnitude(g.whiteBalance->temperature, 1.0) && withinMagnitude(g.whiteBalance->tint, 1.0)))
+    if (g.whiteBalance &&
+        !(withinMagnitude(g.whiteBalance->temperature, 1.0) && withinMagnitude(g.whiteBalance->tint, 1.0)))
         return false;
-    if (g.curves && !std::all_of(g.curves->begin(), g.curves->end(), [](const auto& entry) { return entry.second.valid(); }))
+    if (g.curves &&
+        !std::all_of(g.curves->begin(), g.curves->end(), [](const auto& entry) { return entry.second.valid(); }))
         return false;
     if (g.primaries && !g.primaries->valid())
         return false;
-    if (g.hueCurves && !std::all_of(g.hueCurves->begin(), g.hueCurves->end(),
-                                    [](const auto& entry) { return entry.second.valid(entry.first); }))
+    if (g.hueCurves && !std::all_of(g.hueCurves->begin(), g.hueCurves->end(), [](const auto& entry) {
+            return entry.second.valid(entry.first);
+        }))
         return false;
     return true;
 }
@@ -57,7 +60,8 @@ bool accepts(const ClipRecord& clip)
 
 bool accepts(const ClipGroup& group)
 {
-    return validFlows(group.pre) && validFlows(group.post) && (!group.templateFlows || validFlows(*group.templateFlows));
+    return validFlows(group.pre) && validFlows(group.post) &&
+        (!group.templateFlows || validFlows(*group.templateFlows));
 }
 
 } // namespace GradeCheck

@@ -2,11 +2,11 @@
 // The range checks a grade must pass before anything uses it: applied by the project reader and at
 // every other boundary a grade crosses (link files, stills, drag payloads).
 
+#include <vector>
+
 #include "core/link/ClipGroup.hpp"
 #include "core/link/ClipRecord.hpp"
 #include "core/model/Grade.hpp"
-
-#include <vector>
 
 namespace GradeCheck {
 

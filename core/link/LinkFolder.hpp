@@ -7,12 +7,12 @@
 // compared, by the upper-case canonical text (the plug-in makes upper-case ids), so the per-instance
 // paths take a parsed id: an unchecked text cannot reach the file system.
 
-#include "core/model/Uuid.hpp"
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/model/Uuid.hpp"
 
 namespace FinalCutLink {
 

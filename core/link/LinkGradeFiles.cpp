@@ -1,5 +1,8 @@
 #include "core/link/LinkGradeFiles.hpp"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "core/link/GradeCheck.hpp"
 #include "core/link/LinkErrors.hpp"
 #include "core/link/LinkFileIO.hpp"
@@ -7,14 +10,10 @@
 #include "core/model/AtomicFile.hpp"
 #include "core/model/DomainError.hpp"
 
-#include <algorithm>
-#include <filesystem>
-
 namespace FinalCutLink {
 namespace {
 
-template <class T>
-std::optional<std::string> encodeValue(const T& value)
+template<class T> std::optional<std::string> encodeValue(const T& value)
 {
     try {
         return json::compact(json::encode(value));
@@ -47,12 +46,11 @@ bool acceptable(const LinkedTimeline& timeline)
                            [](const ClipRecord& clip) { return GradeCheck::accepts(clip); });
     };
     const auto groupAccepted = [](const ClipGroup& group) { return GradeCheck::accepts(group); };
-    return clipsAccepted(timeline.clips) && (!timeline.sources || clipsAccepted(*timeline.sources))
-        && (!timeline.groups || std::all_of(timeline.groups->begin(), timeline.groups->end(), groupAccepted));
+    return clipsAccepted(timeline.clips) && (!timeline.sources || clipsAccepted(*timeline.sources)) &&
+        (!timeline.groups || std::all_of(timeline.groups->begin(), timeline.groups->end(), groupAccepted));
 }
 
-template <class T>
-std::optional<T> readInstanceFile(std::string_view instance, PathOf pathOf, LinkReadFailure* failure)
+template<class T> std::optional<T> readInstanceFile(std::string_view instance, PathOf pathOf, LinkReadFailure* failure)
 {
     const auto fail = [failure](LinkReadFailure why) -> std::optional<T> {
         if (failure)
@@ -82,10 +80,7 @@ std::optional<std::string> encode(const Grade& grade) { return encodeValue(grade
 std::optional<std::string> encode(const LinkedTimeline& timeline) { return encodeValue(timeline); }
 
 void writeGrade(std::string_view text, std::string_view instance) { writeInstanceFile(text, instance, gradeURL); }
-void writeTimeline(std::string_view text, std::string_view instance)
-{
-    writeInstanceFile(text, instance, timelineURL);
-}
+void writeTimeline(std::string_view text, std::string_view instance) { writeInstanceFile(text, instance, timelineURL); }
 
 std::optional<Grade> readGrade(std::string_view instance, LinkReadFailure* failure)
 {

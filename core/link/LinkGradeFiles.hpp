@@ -4,12 +4,12 @@
 // plug-in service write them; whatever is read is checked like a project file's grades before it
 // is given to anyone.
 
-#include "core/link/LinkedTimeline.hpp"
-#include "core/model/Grade.hpp"
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/link/LinkedTimeline.hpp"
+#include "core/model/Grade.hpp"
 
 namespace FinalCutLink {
 

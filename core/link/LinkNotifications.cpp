@@ -29,8 +29,8 @@ std::optional<double> readSeconds(std::string_view text)
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     // from_chars would also take "inf", "nan" and a second sign after "+"; none is a time.
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'
-                          || text.front() == '-'))
+    if (text.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.' || text.front() == '-'))
         return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -39,7 +39,6 @@ std::optional<double> readSeconds(std::string_view text)
     if (!std::isfinite(value) || value < 0)
         return std::nullopt;
     return value == 0 ? 0.0 : value; // "-0" is the start
-
 }
 
 } // namespace FinalCutLink

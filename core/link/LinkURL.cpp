@@ -1,9 +1,9 @@
 #include "core/link/LinkURL.hpp"
 
-#include "core/model/PercentEncoding.hpp"
-
 #include <algorithm>
 #include <cctype>
+
+#include "core/model/PercentEncoding.hpp"
 
 namespace FinalCutLink {
 namespace {

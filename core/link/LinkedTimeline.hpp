@@ -3,13 +3,13 @@
 // piece of the timeline, with the groups and, when some clip has cuts, the clips as the project
 // holds them.
 
-#include "core/link/ClipGroup.hpp"
-#include "core/link/ClipRecord.hpp"
-#include "core/model/JsonCoding.hpp"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/link/ClipGroup.hpp"
+#include "core/link/ClipRecord.hpp"
+#include "core/model/JsonCoding.hpp"
 
 namespace FinalCutLink {
 
@@ -34,8 +34,7 @@ std::optional<ClipRecord> clip(double seconds, const std::vector<ClipRecord>& cl
 
 } // namespace FinalCutLink
 
-template <>
-struct json::Coding<FinalCutLink::LinkedTimeline> {
+template<> struct json::Coding<FinalCutLink::LinkedTimeline> {
     static Value encode(const FinalCutLink::LinkedTimeline& timeline);
     static FinalCutLink::LinkedTimeline decode(const Value& value);
 };

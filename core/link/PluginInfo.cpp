@@ -1,10 +1,10 @@
 #include "core/link/PluginInfo.hpp"
 
+#include <cmath>
+
 #include "core/link/LinkFileIO.hpp"
 #include "core/link/LinkFolder.hpp"
 #include "core/model/JsonCoding.hpp"
-
-#include <cmath>
 
 namespace FinalCutLink {
 

@@ -8,9 +8,9 @@
 namespace FinalCutLink {
 
 struct PluginInfo {
-    std::string version;               // the plug-in's build version, "?" when it has none
-    std::string shortVersion;          // its display version, empty when it has none
-    std::optional<double> loaded;      // seconds since 1970 of the latest effect creation
+    std::string version;          // the plug-in's build version, "?" when it has none
+    std::string shortVersion;     // its display version, empty when it has none
+    std::optional<double> loaded; // seconds since 1970 of the latest effect creation
 
     bool operator==(const PluginInfo&) const = default;
 };

@@ -2,14 +2,14 @@
 // The saved state of one graded timeline: its clips with their grades, the selection, the link to a
 // timeline effect and the clip groups.
 
-#include "core/link/ClipGroup.hpp"
-#include "core/link/ClipRecord.hpp"
-#include "core/model/Uuid.hpp"
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/link/ClipGroup.hpp"
+#include "core/link/ClipRecord.hpp"
+#include "core/model/Uuid.hpp"
 
 struct Project {
     int version = 1;
@@ -48,8 +48,7 @@ inline constexpr int legacyInput = 1;
 inline constexpr int legacyOutput = 2;
 } // namespace project_error
 
-template <>
-struct json::Coding<Project> {
+template<> struct json::Coding<Project> {
     static Value encode(const Project& project);
     static Project decode(const Value& value);
 };

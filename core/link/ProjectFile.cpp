@@ -1,13 +1,12 @@
-#include "core/link/Project.hpp"
-
-#include "core/link/GradeCheck.hpp"
-#include "core/model/AtomicFile.hpp"
-#include "core/model/DomainError.hpp"
-#include "core/model/FileContents.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <set>
+
+#include "core/link/GradeCheck.hpp"
+#include "core/link/Project.hpp"
+#include "core/model/AtomicFile.hpp"
+#include "core/model/DomainError.hpp"
+#include "core/model/FileContents.hpp"
 
 namespace {
 
@@ -50,8 +49,9 @@ void convertLegacy(Grade& grade)
         const auto gamut = legacyGamut(in.inputGamut);
         if (!transfer || !gamut || (in.outputGamut != 99 && in.outputGamut != 16) ||
             (in.outputTransfer != 99 && in.outputTransfer != 10))
-            throw DomainError(kProductErrorDomain, project_error::legacyInput,
-                              "This project uses a legacy camera transform. Open it in the previous editor to review its settings.");
+            throw DomainError(
+                kProductErrorDomain, project_error::legacyInput,
+                "This project uses a legacy camera transform. Open it in the previous editor to review its settings.");
         grade.transfer = *transfer;
         grade.gamut = *gamut;
         grade.workingSpace = WorkingSpace::davinci;
@@ -90,8 +90,12 @@ Project Project::read(const std::filesystem::path& file)
 Project Project::decode(std::string_view text, const std::filesystem::path& file)
 {
     Project project = json::decode<Project>(json::parse(text));
-    if (!validStructure(project) || !std::all_of(project.clips.begin(), project.clips.end(), [](const ClipRecord& c) { return GradeCheck::accepts(c); }) ||
-        (project.groups && !std::all_of(project.groups->begin(), project.groups->end(), [](const ClipGroup& g) { return GradeCheck::accepts(g); })))
+    if (!validStructure(project) ||
+        !std::all_of(project.clips.begin(), project.clips.end(),
+                     [](const ClipRecord& c) { return GradeCheck::accepts(c); }) ||
+        (project.groups && !std::all_of(project.groups->begin(), project.groups->end(), [](const ClipGroup& g) {
+             return GradeCheck::accepts(g);
+         })))
         throw file_error::corrupt(file);
     for (ClipRecord& clip : project.clips)
         convertLegacy(clip.grade);

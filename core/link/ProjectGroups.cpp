@@ -1,6 +1,6 @@
-#include "core/link/Project.hpp"
-
 #include <algorithm>
+
+#include "core/link/Project.hpp"
 
 namespace {
 
@@ -15,7 +15,8 @@ std::vector<Flow> unmarked(const std::optional<std::vector<Flow>>& flows)
 std::vector<Flow> marked(const std::vector<Flow>& flows, GroupPart part)
 {
     std::vector<Flow> result;
-    std::copy_if(flows.begin(), flows.end(), std::back_inserter(result), [part](const Flow& f) { return f.group == part; });
+    std::copy_if(flows.begin(), flows.end(), std::back_inserter(result),
+                 [part](const Flow& f) { return f.group == part; });
     return result;
 }
 
@@ -140,8 +141,9 @@ void Project::add(size_t index, const Uuid& id)
     const ClipGroup& group = (*groups)[*g];
 
     const ClipRecord* donor = nullptr;
-    const auto source = std::find_if(clips.begin(), clips.end(),
-                                     [&](const ClipRecord& c) { return group.source && c.id == *group.source && c.group == id; });
+    const auto source = std::find_if(clips.begin(), clips.end(), [&](const ClipRecord& c) {
+        return group.source && c.id == *group.source && c.group == id;
+    });
     if (source != clips.end())
         donor = &*source;
     else if (const std::vector<size_t> m = members(id); !m.empty())

@@ -1,10 +1,10 @@
 #pragma once
 // Per-channel exposure offsets with a master (tool "Advanced White Balance").
 
+#include <optional>
+
 #include "core/model/JsonCoding.hpp"
 #include "core/model/Mat3.hpp"
-
-#include <optional>
 
 struct AdvancedWhiteBalance {
     // Exposure offsets in stops; the channel offsets are scaled by intensity.
@@ -35,8 +35,7 @@ struct AdvancedWhiteBalance {
     friend bool operator==(const AdvancedWhiteBalance&, const AdvancedWhiteBalance&) = default;
 };
 
-template <>
-struct json::Coding<AdvancedWhiteBalance> {
+template<> struct json::Coding<AdvancedWhiteBalance> {
     static Value encode(const AdvancedWhiteBalance& b);
     static AdvancedWhiteBalance decode(const Value& value);
 };

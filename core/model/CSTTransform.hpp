@@ -2,9 +2,9 @@
 // The integer-coded transform of older project files (grade fields kolorInput, kolorOutput).
 // It is never evaluated: the project reader converts or refuses it.
 
-#include "core/model/JsonCoding.hpp"
-
 #include <cstdint>
+
+#include "core/model/JsonCoding.hpp"
 
 struct CSTTransform {
     std::int64_t inputGamut = 0;
@@ -15,8 +15,7 @@ struct CSTTransform {
     friend bool operator==(const CSTTransform&, const CSTTransform&) = default;
 };
 
-template <>
-struct json::Coding<CSTTransform> {
+template<> struct json::Coding<CSTTransform> {
     static Value encode(const CSTTransform& t);
     static CSTTransform decode(const Value& value);
 };

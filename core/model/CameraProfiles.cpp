@@ -1,9 +1,5 @@
 #include "core/model/CameraProfiles.hpp"
 
-#include <plist/plist.h>
-
-#include "platform/paths/Paths.hpp"
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +8,10 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
+
+#include <plist/plist.h>
+
+#include "platform/paths/Paths.hpp"
 
 namespace {
 
@@ -36,17 +36,14 @@ double numberValue(plist_t node, const std::string& where)
 {
     double value = 0.0;
     switch (plist_get_node_type(node)) {
-    case PLIST_REAL:
-        plist_get_real_val(node, &value);
-        break;
+    case PLIST_REAL: plist_get_real_val(node, &value); break;
     case PLIST_UINT: {
         uint64_t raw = 0;
         plist_get_uint_val(node, &raw);
         value = double(static_cast<int64_t>(raw)); // negative integers are stored two's complement
         break;
     }
-    default:
-        throw CameraProfilesError(where + " holds an element that is not a number");
+    default: throw CameraProfilesError(where + " holds an element that is not a number");
     }
     if (!std::isfinite(value))
         throw CameraProfilesError(where + " holds a number that is not finite");
@@ -90,15 +87,15 @@ CameraProfiles::Entries entries(plist_t root, const char* dictKey)
     return result;
 }
 
-const std::vector<double>& checkedEntry(const CameraProfiles::Entries& entries, std::string_view name,
-                                        size_t minimum, const char* kind, const char* unit)
+const std::vector<double>& checkedEntry(const CameraProfiles::Entries& entries, std::string_view name, size_t minimum,
+                                        const char* kind, const char* unit)
 {
     const auto it = entries.find(name);
     if (it == entries.end())
         throw CameraProfilesError("The camera profiles have no " + std::string(kind) + " " + inQuotes(name) + ".");
     if (it->second.size() < minimum)
-        throw CameraProfilesError("The camera profiles' " + std::string(kind) + " " + inQuotes(name) + " has fewer than " +
-                                  std::to_string(minimum) + " " + unit + ".");
+        throw CameraProfilesError("The camera profiles' " + std::string(kind) + " " + inQuotes(name) +
+                                  " has fewer than " + std::to_string(minimum) + " " + unit + ".");
     return it->second;
 }
 

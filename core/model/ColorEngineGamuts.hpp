@@ -2,12 +2,12 @@
 // The built-in gamut matrices and the fixed colour-science constants beside them. Every matrix
 // maps linear RGB to CIE XYZ with the D65 white; all are computed at compile time.
 
-#include "core/model/Mat3.hpp"
-#include "core/model/Vec3.hpp"
-
 #include <array>
 #include <span>
 #include <stdexcept>
+
+#include "core/model/Mat3.hpp"
+#include "core/model/Vec3.hpp"
 
 namespace ColorEngine {
 
@@ -51,8 +51,8 @@ inline constexpr Mat3 appleWide = matrix(primaries::appleWide);
 inline constexpr Chromaticity d65{0.3127, 0.329};
 
 // The Bradford cone-response matrix that white balance adapts through.
-inline constexpr Mat3 bradford = Mat3::rows({0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367},
-                                            {0.0389, -0.0685, 1.0296});
+inline constexpr Mat3 bradford =
+    Mat3::rows({0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296});
 
 // Linear Rec.709 RGB to S-Gamut3.Cine RGB, and back.
 inline constexpr Mat3 rec709ToSony = sony.inverse() * rec709;

@@ -23,8 +23,7 @@ bool ColorSpaceTransform::usesGamutLUT() const
 bool ColorSpaceTransform::usesGamutLUT(const ResolveGamutLUT::Table* lut) const
 {
     return outputGamut == Gamut::rec709 && toneMapping == ToneMapping::davinci &&
-           gamutMapping == GamutMapping::saturationCompression && transfer::displayGamma(outputTransfer) &&
-           lut != nullptr;
+        gamutMapping == GamutMapping::saturationCompression && transfer::displayGamma(outputTransfer) && lut != nullptr;
 }
 
 ColorSpaceTransform ColorSpaceTransform::swapped() const

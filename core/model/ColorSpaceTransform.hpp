@@ -2,6 +2,10 @@
 // A colour-space transform: decode the input curve, convert the gamut through XYZ, map tone and
 // gamut for a display, encode the output curve.
 
+#include <array>
+#include <optional>
+#include <string_view>
+
 #include "core/model/Gamut.hpp"
 #include "core/model/GamutMapping.hpp"
 #include "core/model/JsonCoding.hpp"
@@ -9,10 +13,6 @@
 #include "core/model/ToneMapping.hpp"
 #include "core/model/Transfer.hpp"
 #include "core/model/Vec3.hpp"
-
-#include <array>
-#include <optional>
-#include <string_view>
 
 struct Grade;
 
@@ -70,13 +70,11 @@ struct ColorSpaceTransform {
 };
 
 inline const ColorSpaceTransform ColorSpaceTransform::input{};
-inline const ColorSpaceTransform ColorSpaceTransform::output{Gamut::mirandelWide, Transfer::mirandelIntermediate,
-                                                              Gamut::rec709,       Transfer::gamma24,
-                                                              ToneMapping::davinci, true,
-                                                              std::nullopt};
+inline const ColorSpaceTransform ColorSpaceTransform::output{
+    Gamut::mirandelWide, Transfer::mirandelIntermediate, Gamut::rec709, Transfer::gamma24, ToneMapping::davinci, true,
+    std::nullopt};
 
-template <>
-struct json::Coding<ColorSpaceTransform> {
+template<> struct json::Coding<ColorSpaceTransform> {
     static Value encode(const ColorSpaceTransform& t);
     static ColorSpaceTransform decode(const Value& value);
 };

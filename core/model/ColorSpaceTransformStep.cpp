@@ -1,10 +1,10 @@
 #include "core/model/ColorSpaceTransformStep.hpp"
 
-#include "core/model/ColorEngineGamuts.hpp"
-#include "core/model/TransferFunction.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "core/model/ColorEngineGamuts.hpp"
+#include "core/model/TransferFunction.hpp"
 
 namespace {
 
@@ -32,8 +32,7 @@ struct CSTStep::Paths {
     }
 
     // Clamp, the optional forward OOTF, then the output curve.
-    template <bool OOTF>
-    static RGB displayTail(const CSTStep& s, const RGB& rgb)
+    template<bool OOTF> static RGB displayTail(const CSTStep& s, const RGB& rgb)
     {
         RGB v = perChannel(rgb, clamp01);
         if constexpr (OOTF)
@@ -41,8 +40,7 @@ struct CSTStep::Paths {
         return encode(s, v);
     }
 
-    template <bool OOTF>
-    static RGB gamutLUT(const CSTStep& s, const RGB& rgb)
+    template<bool OOTF> static RGB gamutLUT(const CSTStep& s, const RGB& rgb)
     {
         const RGB code = perChannel(s.m_toDaVinci * decode(s, rgb), encodeIntermediate);
         RGB v = ResolveGamutLUT::sample(*s.m_lut, code);
@@ -50,8 +48,7 @@ struct CSTStep::Paths {
         return encode(s, perChannel(v, clamp01));
     }
 
-    template <bool OOTF>
-    static RGB toneCurve(const CSTStep& s, const RGB& rgb)
+    template<bool OOTF> static RGB toneCurve(const CSTStep& s, const RGB& rgb)
     {
         const RGB mapped = perChannel(s.m_toDaVinci * decode(s, rgb), ColorSpaceTransform::davinciToneMap);
         return displayTail<OOTF>(s, s.m_fromDaVinci * mapped);
@@ -59,8 +56,7 @@ struct CSTStep::Paths {
 
     static RGB sceneMatrix(const CSTStep& s, const RGB& rgb) { return encode(s, s.m_matrix * decode(s, rgb)); }
 
-    template <bool Soft, bool OOTF>
-    static RGB displayMatrix(const CSTStep& s, const RGB& rgb)
+    template<bool Soft, bool OOTF> static RGB displayMatrix(const CSTStep& s, const RGB& rgb)
     {
         RGB v = s.m_matrix * decode(s, rgb);
         if constexpr (Soft)
@@ -71,12 +67,9 @@ struct CSTStep::Paths {
     static Apply choose(Path path, bool soft, bool ootf)
     {
         switch (path) {
-        case Path::gamutLUT:
-            return ootf ? &gamutLUT<true> : &gamutLUT<false>;
-        case Path::toneCurve:
-            return ootf ? &toneCurve<true> : &toneCurve<false>;
-        case Path::sceneMatrix:
-            return &sceneMatrix;
+        case Path::gamutLUT: return ootf ? &gamutLUT<true> : &gamutLUT<false>;
+        case Path::toneCurve: return ootf ? &toneCurve<true> : &toneCurve<false>;
+        case Path::sceneMatrix: return &sceneMatrix;
         case Path::displayMatrix:
             if (soft)
                 return ootf ? &displayMatrix<true, true> : &displayMatrix<true, false>;
@@ -92,9 +85,8 @@ CSTStep::CSTStep(const ColorSpaceTransform& transform)
 }
 
 CSTStep::CSTStep(const ColorSpaceTransform& transform, const ResolveGamutLUT::Table* lut)
-    : m_transform(transform)
-    , m_input(&transfer::function(transform.inputTransfer))
-    , m_output(&transfer::function(transform.outputTransfer))
+    : m_transform(transform), m_input(&transfer::function(transform.inputTransfer)),
+      m_output(&transfer::function(transform.outputTransfer))
 {
     const Mat3 in = gamut::requireMatrix(transform.inputGamut);
     const Mat3 outInverse = gamut::requireMatrix(transform.outputGamut).inverse();

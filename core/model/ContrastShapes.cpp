@@ -1,9 +1,9 @@
 #include "core/model/ContrastShapes.hpp"
 
+#include <bit>
+
 #include "core/model/ResourceTable.hpp"
 #include "platform/paths/Paths.hpp"
-
-#include <bit>
 
 std::optional<ContrastShapes> ContrastShapes::load(const std::filesystem::path& file)
 {

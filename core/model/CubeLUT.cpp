@@ -48,15 +48,9 @@ CubeLUT::Cell CubeLUT::cell(const RGB& rgb) const
 
 namespace {
 
-RGB lerp(const RGB& a, const RGB& b, double f)
-{
-    return a + (b - a) * f;
-}
+RGB lerp(const RGB& a, const RGB& b, double f) { return a + (b - a) * f; }
 
-RGB at(const float* p)
-{
-    return {double(p[0]), double(p[1]), double(p[2])};
-}
+RGB at(const float* p) { return {double(p[0]), double(p[1]), double(p[2])}; }
 
 } // namespace
 

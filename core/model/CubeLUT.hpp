@@ -2,8 +2,6 @@
 // A parsed 3D LUT in the .cube text format, its two interpolations and the LUT library: the
 // installed files and the process-wide cache of parsed LUTs.
 
-#include "core/model/Vec3.hpp"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/model/Vec3.hpp"
 
 class CubeLUT {
 public:

@@ -1,17 +1,16 @@
 // The LUT library: installed .cube files in the product's LUT folder and the process-wide cache
 // of their parsed LUTs.
 
-#include "core/model/CubeLUT.hpp"
-
-#include <openssl/evp.h>
-
 #include <cerrno>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <system_error>
 
+#include <openssl/evp.h>
+
 #include "core/model/AtomicFile.hpp"
+#include "core/model/CubeLUT.hpp"
 #include "platform/paths/Paths.hpp"
 
 namespace {
@@ -151,10 +150,7 @@ bool holds(const std::filesystem::path& path, std::string_view text)
 
 } // namespace
 
-std::filesystem::path CubeLUT::folder()
-{
-    return platform::paths::productSupport() / "LUTs";
-}
+std::filesystem::path CubeLUT::folder() { return platform::paths::productSupport() / "LUTs"; }
 
 std::shared_ptr<const CubeLUT> CubeLUT::named(std::string_view name)
 {

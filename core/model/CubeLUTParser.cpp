@@ -1,14 +1,14 @@
 // The .cube reader. Files come from anywhere: every line is scanned once, nothing is kept but the
 // data rows, and at most maxSize^3 rows are stored whatever the file claims.
 
-#include "core/model/CubeLUT.hpp"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
+
+#include "core/model/CubeLUT.hpp"
 
 namespace {
 
@@ -173,10 +173,7 @@ std::optional<std::int64_t> sizeOf(const Line& line)
     return std::int64_t(value);
 }
 
-bool isDataRow(const Line& line)
-{
-    return line.tokenCount == 3 && line.numberCount == 3;
-}
+bool isDataRow(const Line& line) { return line.tokenCount == 3 && line.numberCount == 3; }
 
 } // namespace
 
@@ -236,8 +233,8 @@ CubeLUT CubeLUT::parse(std::string_view text)
     const bool finite = std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
     bool domainUsable = true;
     for (size_t c = 0; c < 3; ++c)
-        domainUsable = domainUsable && std::isfinite(domainMin[c]) && std::isfinite(domainMax[c]) &&
-                       domainMax[c] > domainMin[c];
+        domainUsable =
+            domainUsable && std::isfinite(domainMin[c]) && std::isfinite(domainMax[c]) && domainMax[c] > domainMin[c];
     if (!finite || !domainUsable)
         throw ParseError(kValuesMessage);
     return CubeLUT(int(*size), domainMin, domainMax, std::move(values));

@@ -1,10 +1,10 @@
 #pragma once
 // A grade's reference to an installed LUT file.
 
-#include "core/model/JsonCoding.hpp"
-
 #include <optional>
 #include <string>
+
+#include "core/model/JsonCoding.hpp"
 
 struct CustomLUT {
     // Name of the installed file inside the LUT folder.
@@ -19,8 +19,7 @@ struct CustomLUT {
     friend bool operator==(const CustomLUT&, const CustomLUT&) = default;
 };
 
-template <>
-struct json::Coding<CustomLUT> {
+template<> struct json::Coding<CustomLUT> {
     static Value encode(const CustomLUT& lut);
     static CustomLUT decode(const Value& value);
 };

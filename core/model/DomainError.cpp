@@ -20,16 +20,17 @@ DomainError reading(const std::filesystem::path& file, std::error_code error)
     case EACCES:
     case EPERM:
         return DomainError(kDomain, readNoPermission,
-                           "The file " + name + " couldn\u2019t be opened because you don\u2019t have permission to view it.");
-    default:
-        return DomainError(kDomain, readUnknown, "The file " + name + " couldn\u2019t be opened.");
+                           "The file " + name +
+                               " couldn\u2019t be opened because you don\u2019t have permission to view it.");
+    default: return DomainError(kDomain, readUnknown, "The file " + name + " couldn\u2019t be opened.");
     }
 }
 
 DomainError corrupt(const std::filesystem::path& file)
 {
     return DomainError(kDomain, readCorruptFile,
-                       "The file " + quoted(file) + " couldn\u2019t be opened because it isn\u2019t in the correct format.");
+                       "The file " + quoted(file) +
+                           " couldn\u2019t be opened because it isn\u2019t in the correct format.");
 }
 
 DomainError writing(const std::filesystem::path& file, std::error_code error)
@@ -45,12 +46,13 @@ DomainError writing(const std::filesystem::path& file, std::error_code error)
     case EPERM:
     case EROFS:
         return DomainError(kDomain, writeNoPermission,
-                           "You don\u2019t have permission to save the file " + name + " in the folder " + folder + ".");
+                           "You don\u2019t have permission to save the file " + name + " in the folder " + folder +
+                               ".");
     case ENOENT:
-    case ENOTDIR:
-        return DomainError(kDomain, noSuchFile, "The folder " + folder + " doesn\u2019t exist.");
+    case ENOTDIR: return DomainError(kDomain, noSuchFile, "The folder " + folder + " doesn\u2019t exist.");
     default:
-        return DomainError(kDomain, writeUnknown, "The file " + name + " couldn\u2019t be saved in the folder " + folder + ".");
+        return DomainError(kDomain, writeUnknown,
+                           "The file " + name + " couldn\u2019t be saved in the folder " + folder + ".");
     }
 }
 

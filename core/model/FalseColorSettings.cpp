@@ -99,8 +99,7 @@ const std::array<FixedZone, 10>& extendedZones()
     return zones;
 }
 
-template <size_t N>
-std::vector<Zone> zoneList(const std::array<FixedZone, N>& table)
+template<size_t N> std::vector<Zone> zoneList(const std::array<FixedZone, N>& table)
 {
     std::vector<Zone> zones;
     for (const FixedZone& z : table)
@@ -108,8 +107,7 @@ std::vector<Zone> zoneList(const std::array<FixedZone, N>& table)
     return zones;
 }
 
-template <size_t N>
-size_t fixedBounds(const std::array<FixedZone, N>& table, Bounds& bounds)
+template<size_t N> size_t fixedBounds(const std::array<FixedZone, N>& table, Bounds& bounds)
 {
     for (size_t i = 0; i < N; ++i)
         bounds[i] = {table[i].low, table[i].high, false};
@@ -128,12 +126,9 @@ const RGB& FalseColorSettings::purple() { return palette().purple; }
 std::vector<FalseColorSettings::Zone> FalseColorSettings::zones() const
 {
     switch (mode) {
-    case Mode::scene:
-        return sceneZones(*this);
-    case Mode::arri:
-        return zoneList(arriZones());
-    case Mode::extended:
-        return zoneList(extendedZones());
+    case Mode::scene: return sceneZones(*this);
+    case Mode::arri: return zoneList(arriZones());
+    case Mode::extended: return zoneList(extendedZones());
     }
     return {};
 }
@@ -144,15 +139,9 @@ std::optional<int> FalseColorSettings::zone(double reading, bool clipped) const
     Bounds bounds{};
     size_t count = 0;
     switch (mode) {
-    case Mode::scene:
-        count = sceneBounds(*this, bounds);
-        break;
-    case Mode::arri:
-        count = fixedBounds(arriZones(), bounds);
-        break;
-    case Mode::extended:
-        count = fixedBounds(extendedZones(), bounds);
-        break;
+    case Mode::scene: count = sceneBounds(*this, bounds); break;
+    case Mode::arri: count = fixedBounds(arriZones(), bounds); break;
+    case Mode::extended: count = fixedBounds(extendedZones(), bounds); break;
     }
     for (size_t i = 0; i < count; ++i) {
         if (int(i) < kZoneBits && (std::uint64_t(zonesOff) >> i) & 1u)

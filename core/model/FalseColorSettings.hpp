@@ -1,14 +1,14 @@
 #pragma once
 // General false colour: exposure zones in stops (scene) or signal levels (ARRI, extended).
 
-#include "core/model/JsonCoding.hpp"
-#include "core/model/Transfer.hpp"
-#include "core/model/Vec3.hpp"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Transfer.hpp"
+#include "core/model/Vec3.hpp"
 
 struct FalseColorSettings {
     // Stored as its number.
@@ -57,14 +57,12 @@ struct FalseColorSettings {
     friend bool operator==(const FalseColorSettings&, const FalseColorSettings&) = default;
 };
 
-template <>
-struct json::Coding<FalseColorSettings::Mode> {
+template<> struct json::Coding<FalseColorSettings::Mode> {
     static Value encode(FalseColorSettings::Mode mode) { return int(mode); }
     static FalseColorSettings::Mode decode(const Value& value);
 };
 
-template <>
-struct json::Coding<FalseColorSettings> {
+template<> struct json::Coding<FalseColorSettings> {
     static Value encode(const FalseColorSettings& settings);
     static FalseColorSettings decode(const Value& value);
 };

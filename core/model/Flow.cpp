@@ -26,10 +26,7 @@ const std::array<const char*, 17>& Flow::toolNames()
     return names;
 }
 
-bool Flow::holds(std::string_view tool) const
-{
-    return std::find(tools.begin(), tools.end(), tool) != tools.end();
-}
+bool Flow::holds(std::string_view tool) const { return std::find(tools.begin(), tools.end(), tool) != tools.end(); }
 
 json::Value json::Coding<Flow>::encode(const Flow& flow)
 {

@@ -1,22 +1,22 @@
 #pragma once
 // A node of a clip's grade graph: a named list of tools with a grade of its own for their settings.
 
-#include "core/model/CorrectionStage.hpp"
-#include "core/model/Grade.hpp"
-#include "core/model/JsonCoding.hpp"
-
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/model/CorrectionStage.hpp"
+#include "core/model/Grade.hpp"
+#include "core/model/JsonCoding.hpp"
+
 // A node shared by a clip group: placed before ("pre") or after ("post") each member's own nodes.
 enum class GroupPart { pre, post };
 
-template <>
-struct json::EnumNames<GroupPart> {
-    static constexpr std::array<std::pair<GroupPart, const char*>, 2> table{{{GroupPart::pre, "pre"}, {GroupPart::post, "post"}}};
+template<> struct json::EnumNames<GroupPart> {
+    static constexpr std::array<std::pair<GroupPart, const char*>, 2> table{
+        {{GroupPart::pre, "pre"}, {GroupPart::post, "post"}}};
 };
 
 struct Flow {
@@ -49,8 +49,7 @@ struct Flow {
     bool operator==(const Flow&) const = default;
 };
 
-template <>
-struct json::Coding<Flow> {
+template<> struct json::Coding<Flow> {
     static Value encode(const Flow& flow);
     static Flow decode(const Value& value);
 };

@@ -1,9 +1,9 @@
 #include "core/model/Gamut.hpp"
 
+#include <string>
+
 #include "core/model/CameraProfiles.hpp"
 #include "core/model/ColorEngineGamuts.hpp"
-
-#include <string>
 
 namespace {
 

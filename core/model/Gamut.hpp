@@ -1,12 +1,12 @@
 #pragma once
 // The 22 gamuts with their RGB-to-XYZ matrices, and the working-space and highlight enumerations.
 
-#include "core/model/JsonCoding.hpp"
-#include "core/model/Mat3.hpp"
-
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Mat3.hpp"
 
 enum class Gamut {
     ap0,
@@ -33,8 +33,7 @@ enum class Gamut {
     mirandelWide,
 };
 
-template <>
-struct json::EnumNames<Gamut> {
+template<> struct json::EnumNames<Gamut> {
     static constexpr std::array<std::pair<Gamut, const char*>, 22> table{{
         {Gamut::ap0, "ACES2065-1"},
         {Gamut::ap1, "ACEScg"},
@@ -76,32 +75,28 @@ Mat3 requireMatrix(Gamut g);
 
 } // namespace gamut
 
-template <>
-struct json::Coding<Gamut> {
+template<> struct json::Coding<Gamut> {
     static Value encode(Gamut g) { return storedName(g); }
     static Gamut decode(const Value& value);
 };
 
 enum class WorkingSpace { rec709, davinci };
 
-template <>
-struct json::EnumNames<WorkingSpace> {
+template<> struct json::EnumNames<WorkingSpace> {
     static constexpr std::array<std::pair<WorkingSpace, const char*>, 2> table{{
         {WorkingSpace::rec709, "Rec.709 linear"},
         {WorkingSpace::davinci, "Quorin Wide Gamut / Intermediate"},
     }};
 };
 
-template <>
-struct json::Coding<WorkingSpace> {
+template<> struct json::Coding<WorkingSpace> {
     static Value encode(WorkingSpace w) { return storedName(w); }
     static WorkingSpace decode(const Value& value);
 };
 
 enum class HighlightMapping { clip, soft };
 
-template <>
-struct json::EnumNames<HighlightMapping> {
+template<> struct json::EnumNames<HighlightMapping> {
     static constexpr std::array<std::pair<HighlightMapping, const char*>, 2> table{{
         {HighlightMapping::clip, "Corte direto"},
         {HighlightMapping::soft, "Compressão suave"},

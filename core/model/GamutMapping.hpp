@@ -5,8 +5,7 @@
 
 enum class GamutMapping { none, saturationCompression };
 
-template <>
-struct json::EnumNames<GamutMapping> {
+template<> struct json::EnumNames<GamutMapping> {
     static constexpr std::array<std::pair<GamutMapping, const char*>, 2> table{{
         {GamutMapping::none, "None"},
         {GamutMapping::saturationCompression, "Saturation Compression"},

@@ -11,29 +11,19 @@ Grade Grade::enabledCorrections() const
         return result;
     for (const CorrectionStage stage : *disabledStages) {
         switch (stage) {
-        case CorrectionStage::exposure:
-            result.exposure = 0.0;
-            break;
-        case CorrectionStage::balance:
-            result.whiteBalance.reset();
-            break;
-        case CorrectionStage::advancedBalance:
-            result.advancedBalance.reset();
-            break;
+        case CorrectionStage::exposure: result.exposure = 0.0; break;
+        case CorrectionStage::balance: result.whiteBalance.reset(); break;
+        case CorrectionStage::advancedBalance: result.advancedBalance.reset(); break;
         case CorrectionStage::wheels:
             result.wheels = neutralWheels();
             result.primaries.reset();
             break;
-        case CorrectionStage::curves:
-            result.curves.reset();
-            break;
+        case CorrectionStage::curves: result.curves.reset(); break;
         case CorrectionStage::contrast:
             result.contrast = 1.0;
             result.saturation = 1.0;
             break;
-        case CorrectionStage::hueCurves:
-            result.hueCurves.reset();
-            break;
+        case CorrectionStage::hueCurves: result.hueCurves.reset(); break;
         }
     }
     return result;
@@ -157,6 +147,7 @@ Grade json::Coding<Grade>::decode(const Value& value)
 
 ColorSpaceTransform ColorSpaceTransform::legacy(std::string_view tool, const Grade& grade)
 {
-    return legacy(tool, LegacySource{grade.transfer, grade.gamut, grade.workingSpace, grade.outputTransfer,
-                                     grade.outputGamut, grade.highlightMapping});
+    return legacy(tool,
+                  LegacySource{grade.transfer, grade.gamut, grade.workingSpace, grade.outputTransfer, grade.outputGamut,
+                               grade.highlightMapping});
 }

@@ -1,16 +1,21 @@
 #pragma once
 // The complete grade of one clip, and the settings of each node of its grade graph.
 
-#include "core/model/CorrectionStage.hpp"
-#include "core/model/Gamut.hpp"
-#include "core/model/JsonCoding.hpp"
-#include "core/model/Transfer.hpp"
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
 #include "core/model/AdvancedWhiteBalance.hpp"
 #include "core/model/CSTTransform.hpp"
 #include "core/model/ColorSpaceTransform.hpp"
+#include "core/model/CorrectionStage.hpp"
 #include "core/model/CustomLUT.hpp"
 #include "core/model/FalseColorSettings.hpp"
+#include "core/model/Gamut.hpp"
 #include "core/model/HueCurve.hpp"
+#include "core/model/JsonCoding.hpp"
 #include "core/model/MidGraySettings.hpp"
 #include "core/model/NoiseSettings.hpp"
 #include "core/model/QualifierSettings.hpp"
@@ -18,15 +23,10 @@
 #include "core/model/SharpenSettings.hpp"
 #include "core/model/SkinFalseColorSettings.hpp"
 #include "core/model/ToneCurve.hpp"
+#include "core/model/Transfer.hpp"
 #include "core/model/Wheel.hpp"
 #include "core/model/WhiteBalance.hpp"
 #include "core/model/WindowSettings.hpp"
-
-#include <array>
-#include <map>
-#include <optional>
-#include <set>
-#include <vector>
 
 struct Flow;
 
@@ -75,8 +75,7 @@ struct Grade {
     bool operator==(const Grade& other) const;
 };
 
-template <>
-struct json::Coding<Grade> {
+template<> struct json::Coding<Grade> {
     static Value encode(const Grade& grade);
     static Grade decode(const Value& value);
 };

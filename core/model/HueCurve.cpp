@@ -1,9 +1,9 @@
 #include "core/model/HueCurve.hpp"
 
-#include "core/model/BezierSegment.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "core/model/BezierSegment.hpp"
 
 namespace {
 
@@ -33,25 +33,13 @@ double limitSlope(double s, double dy, double h, double a)
 
 namespace hueCurveKind {
 
-double neutral(HueCurveKind kind)
-{
-    return kind == HueCurveKind::hueHue ? 0.0 : 1.0;
-}
+double neutral(HueCurveKind kind) { return kind == HueCurveKind::hueHue ? 0.0 : 1.0; }
 
-Range range(HueCurveKind kind)
-{
-    return kind == HueCurveKind::hueHue ? Range{-180.0, 180.0} : Range{0.0, 2.0};
-}
+Range range(HueCurveKind kind) { return kind == HueCurveKind::hueHue ? Range{-180.0, 180.0} : Range{0.0, 2.0}; }
 
-bool periodic(HueCurveKind kind)
-{
-    return kind != HueCurveKind::lumSat;
-}
+bool periodic(HueCurveKind kind) { return kind != HueCurveKind::lumSat; }
 
-double span(HueCurveKind kind)
-{
-    return periodic(kind) ? kHueCircle : 1.0;
-}
+double span(HueCurveKind kind) { return periodic(kind) ? kHueCircle : 1.0; }
 
 } // namespace hueCurveKind
 
@@ -97,13 +85,9 @@ std::vector<HueCurve::Point> HueCurve::points(HueCurveKind kind) const
     return result;
 }
 
-double HueCurve::value(double at, HueCurveKind kind) const
-{
-    return Spline(*this, kind)(at);
-}
+double HueCurve::value(double at, HueCurveKind kind) const { return Spline(*this, kind)(at); }
 
-HueCurve::Spline::Spline(const HueCurve& curve, HueCurveKind kind_)
-    : kind(kind_)
+HueCurve::Spline::Spline(const HueCurve& curve, HueCurveKind kind_) : kind(kind_)
 {
     const std::vector<Point> pinned = curve.points(kind);
     if (pinned.size() < 2) {

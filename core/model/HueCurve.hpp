@@ -2,16 +2,15 @@
 // Hue curves: control points joined by a shape-preserving cubic spline that wraps around the hue
 // circle for the three hue kinds.
 
-#include "core/model/JsonCoding.hpp"
-
 #include <array>
 #include <optional>
 #include <vector>
 
+#include "core/model/JsonCoding.hpp"
+
 enum class HueCurveKind { hueHue, hueSat, hueLum, lumSat };
 
-template <>
-struct json::EnumNames<HueCurveKind> {
+template<> struct json::EnumNames<HueCurveKind> {
     static constexpr std::array<std::pair<HueCurveKind, const char*>, 4> table{{
         {HueCurveKind::hueHue, "Hue vs Hue"},
         {HueCurveKind::hueSat, "Hue vs Sat"},
@@ -72,8 +71,7 @@ struct HueCurve {
     friend bool operator==(const HueCurve&, const HueCurve&) = default;
 };
 
-template <>
-struct json::Coding<HueCurve> {
+template<> struct json::Coding<HueCurve> {
     static Value encode(const HueCurve& curve);
     static HueCurve decode(const Value& value);
 };

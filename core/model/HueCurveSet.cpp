@@ -20,10 +20,7 @@ std::vector<double> sampled(const HueCurve& curve, HueCurveKind kind)
     return table;
 }
 
-RGB scaledAroundLuma(const RGB& rgb, double y, double k)
-{
-    return Vec3::splat(y) + (rgb - y) * k;
-}
+RGB scaledAroundLuma(const RGB& rgb, double y, double k) { return Vec3::splat(y) + (rgb - y) * k; }
 
 } // namespace
 
@@ -60,10 +57,7 @@ double HueCurveSet::lookup(const std::vector<double>& table, double t)
     return table[i] + (p - double(i)) * (table[i + 1] - table[i]);
 }
 
-double HueCurveSet::resolveIndex(double x)
-{
-    return (1023.0 * x - 0.5) / 1024.0;
-}
+double HueCurveSet::resolveIndex(double x) { return (1023.0 * x - 0.5) / 1024.0; }
 
 RGB HueCurveSet::apply(const RGB& input) const
 {

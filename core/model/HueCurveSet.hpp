@@ -1,13 +1,13 @@
 #pragma once
 // The four hue curves of a grade sampled into tables, and their effect on one colour.
 
-#include "core/model/HueCurve.hpp"
-#include "core/model/Vec3.hpp"
-
 #include <array>
 #include <map>
 #include <optional>
 #include <vector>
+
+#include "core/model/HueCurve.hpp"
+#include "core/model/Vec3.hpp"
 
 struct HueCurveSet {
     static constexpr int samples = 1025;

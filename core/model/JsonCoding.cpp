@@ -67,9 +67,6 @@ std::string compact(const Value& value)
     return value.dump(-1, ' ', false, Value::error_handler_t::replace);
 }
 
-std::string pretty(const Value& value)
-{
-    return value.dump(2, ' ', false, Value::error_handler_t::replace);
-}
+std::string pretty(const Value& value) { return value.dump(2, ' ', false, Value::error_handler_t::replace); }
 
 } // namespace json

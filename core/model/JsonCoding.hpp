@@ -11,8 +11,6 @@
 // A type joins by specialising json::Coding<T> with static encode/decode, or, for enumerations,
 // by specialising json::EnumNames<E> with its table of stored names.
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +23,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace json {
 
@@ -58,28 +58,19 @@ public:
 };
 
 // The platform's standard descriptions of the three reading failures.
-inline constexpr const char* kCorruptedText = "The data couldn\u2019t be read because it isn\u2019t in the correct format.";
+inline constexpr const char* kCorruptedText =
+    "The data couldn\u2019t be read because it isn\u2019t in the correct format.";
 inline constexpr const char* kMissingText = "The data couldn\u2019t be read because it is missing.";
 
-template <class T, class Enable = void>
-struct Coding;
+template<class T, class Enable = void> struct Coding;
 
-template <class T>
-Value encode(const T& value)
-{
-    return Coding<T>::encode(value);
-}
+template<class T> Value encode(const T& value) { return Coding<T>::encode(value); }
 
-template <class T>
-T decode(const Value& value)
-{
-    return Coding<T>::decode(value);
-}
+template<class T> T decode(const Value& value) { return Coding<T>::decode(value); }
 
 // --- scalars ---------------------------------------------------------------
 
-template <>
-struct Coding<double> {
+template<> struct Coding<double> {
     static Value encode(double value)
     {
         if (!std::isfinite(value))
@@ -94,8 +85,7 @@ struct Coding<double> {
     }
 };
 
-template <>
-struct Coding<int> {
+template<> struct Coding<int> {
     static Value encode(int value) { return value; }
     static int decode(const Value& value)
     {
@@ -110,8 +100,7 @@ struct Coding<int> {
     }
 };
 
-template <>
-struct Coding<std::int64_t> {
+template<> struct Coding<std::int64_t> {
     static Value encode(std::int64_t value) { return value; }
     static std::int64_t decode(const Value& value)
     {
@@ -123,8 +112,7 @@ struct Coding<std::int64_t> {
     }
 };
 
-template <>
-struct Coding<bool> {
+template<> struct Coding<bool> {
     static Value encode(bool value) { return value; }
     static bool decode(const Value& value)
     {
@@ -134,8 +122,7 @@ struct Coding<bool> {
     }
 };
 
-template <>
-struct Coding<std::string> {
+template<> struct Coding<std::string> {
     static Value encode(const std::string& value) { return value; }
     static std::string decode(const Value& value)
     {
@@ -149,16 +136,14 @@ struct Coding<std::string> {
 
 // Specialise with `static constexpr std::array<std::pair<E, const char*>, N> table` listing every
 // case with its stored name, in allCases order.
-template <class E>
-struct EnumNames;
+template<class E> struct EnumNames;
 
-template <class E, class = void>
-struct HasEnumNames : std::false_type {};
-template <class E>
-struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::table)>> : std::true_type {};
+template<class E, class = void> struct HasEnumNames : std::false_type {
+};
+template<class E> struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::table)>> : std::true_type {
+};
 
-template <class E>
-const char* storedName(E value)
+template<class E> const char* storedName(E value)
 {
     for (const auto& [entry, name] : EnumNames<E>::table)
         if (entry == value)
@@ -167,8 +152,7 @@ const char* storedName(E value)
 }
 
 // Exact, case-sensitive lookup; no legacy names.
-template <class E>
-std::optional<E> fromStoredName(std::string_view name)
+template<class E> std::optional<E> fromStoredName(std::string_view name)
 {
     for (const auto& [entry, stored] : EnumNames<E>::table)
         if (name == stored)
@@ -176,8 +160,7 @@ std::optional<E> fromStoredName(std::string_view name)
     return std::nullopt;
 }
 
-template <class E>
-std::vector<E> allCases()
+template<class E> std::vector<E> allCases()
 {
     std::vector<E> cases;
     for (const auto& entry : EnumNames<E>::table)
@@ -187,8 +170,7 @@ std::vector<E> allCases()
 
 // Enumerations with a name table code as their stored name; an unknown name is corrupted data.
 // Enumerations that accept legacy names or fail with their own message specialise Coding instead.
-template <class E>
-struct Coding<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::value>> {
+template<class E> struct Coding<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::value>> {
     static Value encode(E value) { return storedName(value); }
     static E decode(const Value& value)
     {
@@ -201,8 +183,7 @@ struct Coding<E, std::enable_if_t<std::is_enum_v<E> && HasEnumNames<E>::value>> 
 
 // --- containers --------------------------------------------------------------
 
-template <class T>
-struct Coding<std::vector<T>> {
+template<class T> struct Coding<std::vector<T>> {
     static Value encode(const std::vector<T>& values)
     {
         Value array = Value::array();
@@ -222,8 +203,7 @@ struct Coding<std::vector<T>> {
     }
 };
 
-template <class T, size_t N>
-struct Coding<std::array<T, N>> {
+template<class T, size_t N> struct Coding<std::array<T, N>> {
     static Value encode(const std::array<T, N>& values)
     {
         Value array = Value::array();
@@ -245,8 +225,7 @@ struct Coding<std::array<T, N>> {
 };
 
 // Sets: an array in no fixed order; duplicates collapse.
-template <class T>
-struct Coding<std::set<T>> {
+template<class T> struct Coding<std::set<T>> {
     static Value encode(const std::set<T>& values)
     {
         Value array = Value::array();
@@ -266,8 +245,7 @@ struct Coding<std::set<T>> {
 };
 
 // Maps keyed by an enumeration: key 1, value 1, key 2, value 2, ...
-template <class K, class V>
-struct Coding<std::map<K, V>, std::enable_if_t<std::is_enum_v<K>>> {
+template<class K, class V> struct Coding<std::map<K, V>, std::enable_if_t<std::is_enum_v<K>>> {
     static Value encode(const std::map<K, V>& map)
     {
         Value array = Value::array();
@@ -295,8 +273,7 @@ struct Coding<std::map<K, V>, std::enable_if_t<std::is_enum_v<K>>> {
 // Reads the fields of one JSON object.
 class ObjectReader {
 public:
-    explicit ObjectReader(const Value& value)
-        : m_value(value)
+    explicit ObjectReader(const Value& value) : m_value(value)
     {
         if (!value.is_object())
             throw DecodingError::mismatch("object");
@@ -308,8 +285,7 @@ public:
         return it != m_value.end() && !it->is_null();
     }
 
-    template <class T>
-    T required(const char* key) const
+    template<class T> T required(const char* key) const
     {
         auto it = m_value.find(key);
         if (it == m_value.end() || it->is_null())
@@ -318,8 +294,7 @@ public:
     }
 
     // Missing or null gives an absent value.
-    template <class T>
-    std::optional<T> optional(const char* key) const
+    template<class T> std::optional<T> optional(const char* key) const
     {
         auto it = m_value.find(key);
         if (it == m_value.end() || it->is_null())
@@ -328,8 +303,7 @@ public:
     }
 
     // Missing or null gives the fallback (fields added later with a default).
-    template <class T>
-    T optional(const char* key, T fallback) const
+    template<class T> T optional(const char* key, T fallback) const
     {
         auto value = optional<T>(key);
         return value ? std::move(*value) : std::move(fallback);
@@ -338,8 +312,7 @@ public:
     const Value& raw() const { return m_value; }
 
 private:
-    template <class T>
-    static T decodeField(const char* key, const Value& value)
+    template<class T> static T decodeField(const char* key, const Value& value)
     {
         try {
             return Coding<T>::decode(value);
@@ -355,15 +328,13 @@ private:
 // Writes the fields of one JSON object.
 class ObjectWriter {
 public:
-    template <class T>
-    ObjectWriter& required(const char* key, const T& value)
+    template<class T> ObjectWriter& required(const char* key, const T& value)
     {
         m_value[key] = Coding<T>::encode(value);
         return *this;
     }
 
-    template <class T>
-    ObjectWriter& optional(const char* key, const std::optional<T>& value)
+    template<class T> ObjectWriter& optional(const char* key, const std::optional<T>& value)
     {
         if (value)
             m_value[key] = Coding<T>::encode(*value);

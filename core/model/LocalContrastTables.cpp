@@ -1,8 +1,8 @@
-#include "core/model/LocalContrastSettings.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include "core/model/LocalContrastSettings.hpp"
 
 namespace {
 
@@ -74,8 +74,8 @@ LocalContrastSettings::Curve interpolate(const Knots& y)
         const double h01 = -2 * t3 + 3 * t2;
         const double h11 = t3 - t2;
         // Slopes are per knot interval, which is also the unit of t.
-        const double value = h00 * y[size_t(k)] + h10 * slope[size_t(k)] + h01 * y[size_t(k + 1)] +
-                             h11 * slope[size_t(k + 1)];
+        const double value =
+            h00 * y[size_t(k)] + h10 * slope[size_t(k)] + h01 * y[size_t(k + 1)] + h11 * slope[size_t(k + 1)];
         curve[size_t(i)] = float(value);
     }
     // The given samples exactly.

@@ -1,9 +1,9 @@
 #pragma once
 // A 3x3 matrix of 64-bit floats that multiplies column vectors (y = M x).
 
-#include "core/model/Vec3.hpp"
-
 #include <array>
+
+#include "core/model/Vec3.hpp"
 
 struct Mat3 {
     // m[row][column]
@@ -38,7 +38,7 @@ struct Mat3 {
     constexpr double determinant() const
     {
         return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     }
     // The inverse by cofactors; a singular matrix gives non-finite entries.
     constexpr Mat3 inverse() const
@@ -60,7 +60,10 @@ struct Mat3 {
     friend constexpr bool operator==(const Mat3&, const Mat3&) = default;
 };
 
-constexpr Vec3 operator*(const Mat3& a, const Vec3& v) { return {dot(a.row(0), v), dot(a.row(1), v), dot(a.row(2), v)}; }
+constexpr Vec3 operator*(const Mat3& a, const Vec3& v)
+{
+    return {dot(a.row(0), v), dot(a.row(1), v), dot(a.row(2), v)};
+}
 
 constexpr Mat3 operator*(const Mat3& a, const Mat3& b)
 {

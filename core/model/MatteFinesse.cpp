@@ -38,10 +38,7 @@ double MatteFinesse::level(double key) const
     return std::clamp((t - l.cb) / std::max(1.0 - l.cb - l.cw, kMinimumBand), 0.0, 1.0);
 }
 
-double MatteFinesse::sigma(int width) const
-{
-    return blurRadius * kSigmaPerRadius * double(width) / kReferenceWidth;
-}
+double MatteFinesse::sigma(int width) const { return blurRadius * kSigmaPerRadius * double(width) / kReferenceWidth; }
 
 int MatteFinesse::margin(int width) const
 {

@@ -1,9 +1,9 @@
 #pragma once
 // Refinement of a qualifier key: clip and clean levels, and a blur that the picture paths apply.
 
-#include "core/model/JsonCoding.hpp"
-
 #include <array>
+
+#include "core/model/JsonCoding.hpp"
 
 struct MatteFinesse {
     double blurRadius = 0.0;
@@ -25,8 +25,7 @@ struct MatteFinesse {
     friend bool operator==(const MatteFinesse&, const MatteFinesse&) = default;
 };
 
-template <>
-struct json::Coding<MatteFinesse> {
+template<> struct json::Coding<MatteFinesse> {
     static Value encode(const MatteFinesse& finesse);
     static MatteFinesse decode(const Value& value);
 };

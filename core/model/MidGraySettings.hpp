@@ -1,11 +1,11 @@
 #pragma once
 // The mid-grey reference bar painted over the graded picture.
 
-#include "core/model/JsonCoding.hpp"
-#include "core/model/Transfer.hpp"
-
 #include <optional>
 #include <vector>
+
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Transfer.hpp"
 
 struct MidGraySettings {
     // Stored as its number.
@@ -26,14 +26,12 @@ struct MidGraySettings {
     friend bool operator==(const MidGraySettings&, const MidGraySettings&) = default;
 };
 
-template <>
-struct json::Coding<MidGraySettings::Ramp> {
+template<> struct json::Coding<MidGraySettings::Ramp> {
     static Value encode(MidGraySettings::Ramp ramp) { return int(ramp); }
     static MidGraySettings::Ramp decode(const Value& value);
 };
 
-template <>
-struct json::Coding<MidGraySettings> {
+template<> struct json::Coding<MidGraySettings> {
     static Value encode(const MidGraySettings& settings);
     static MidGraySettings decode(const Value& value);
 };

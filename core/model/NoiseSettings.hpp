@@ -21,8 +21,7 @@ struct NoiseSettings {
     friend bool operator==(const NoiseSettings&, const NoiseSettings&) = default;
 };
 
-template <>
-struct json::Coding<NoiseSettings> {
+template<> struct json::Coding<NoiseSettings> {
     static Value encode(const NoiseSettings& s);
     static NoiseSettings decode(const Value& value);
 };

@@ -1,10 +1,10 @@
 #include "core/model/PowerWindow.hpp"
 
-#include "core/model/SoftEdge.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "core/model/SoftEdge.hpp"
 
 namespace {
 
@@ -34,10 +34,7 @@ enum Slot : size_t {
     countSlot = PowerWindow::countPosition,
 };
 
-double roundTo6(double x)
-{
-    return std::round(x * 1e6) / 1e6;
-}
+double roundTo6(double x) { return std::round(x * 1e6) / 1e6; }
 
 // 8 points at 45-degree steps on the unit circle.
 const std::vector<double>& roundCorners()
@@ -64,8 +61,9 @@ PowerWindow::Point catmullRom(const PowerWindow::Point& p0, const PowerWindow::P
                               const PowerWindow::Point& p3, double t)
 {
     const auto axis = [t](double a, double b, double c, double d) {
-        return 0.5 * (2.0 * b + (c - a) * t + (2.0 * a - 5.0 * b + 4.0 * c - d) * t * t +
-                      (-a + 3.0 * b - 3.0 * c + d) * t * t * t);
+        return 0.5 *
+            (2.0 * b + (c - a) * t + (2.0 * a - 5.0 * b + 4.0 * c - d) * t * t +
+             (-a + 3.0 * b - 3.0 * c + d) * t * t * t);
     };
     return {axis(p0.first, p1.first, p2.first, p3.first), axis(p0.second, p1.second, p2.second, p3.second)};
 }
@@ -101,16 +99,11 @@ double outlineDistance(std::span<const double> block, size_t m, double x, double
 const char* windowKind::title(WindowKind kind)
 {
     switch (kind) {
-    case WindowKind::linear:
-        return "Rectangle";
-    case WindowKind::circle:
-        return "Circle";
-    case WindowKind::gradient:
-        return "Gradient";
-    case WindowKind::curve:
-        return "Curve";
-    case WindowKind::polygon:
-        return "Lasso";
+    case WindowKind::linear: return "Rectangle";
+    case WindowKind::circle: return "Circle";
+    case WindowKind::gradient: return "Gradient";
+    case WindowKind::curve: return "Curve";
+    case WindowKind::polygon: return "Lasso";
     }
     return "";
 }
@@ -180,10 +173,7 @@ std::vector<double> PowerWindow::shaderParameters() const
     return block;
 }
 
-double PowerWindow::smooth(double t)
-{
-    return softEdge::smooth(t);
-}
+double PowerWindow::smooth(double t) { return softEdge::smooth(t); }
 
 double PowerWindow::edge(double distance, double softWidth)
 {
@@ -216,9 +206,7 @@ double PowerWindow::matte(std::span<const double> b, double u, double v, double 
         f = edge((hw + hh) * (1.0 - r) / 2.0, b[softTop]);
         break;
     }
-    case int(WindowKind::gradient):
-        f = smooth(y / std::max(2.0 * hh + b[softTop], kHardEdge) + 0.5);
-        break;
+    case int(WindowKind::gradient): f = smooth(y / std::max(2.0 * hh + b[softTop], kHardEdge) + 0.5); break;
     default: {
         const double count = b[countSlot];
         // A block cut short holds only the points it has room for.

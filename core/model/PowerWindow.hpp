@@ -1,19 +1,18 @@
 #pragma once
 // One shape mask: a rectangle, an ellipse, a linear gradient, a smooth closed curve or a polygon.
 
-#include "core/model/JsonCoding.hpp"
-
 #include <array>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "core/model/JsonCoding.hpp"
+
 // The case order is the kind index of the GPU parameters.
 enum class WindowKind { linear, circle, gradient, curve, polygon };
 
-template <>
-struct json::EnumNames<WindowKind> {
+template<> struct json::EnumNames<WindowKind> {
     static constexpr std::array<std::pair<WindowKind, const char*>, 5> table{{
         {WindowKind::linear, "Linear"},
         {WindowKind::circle, "Circle"},
@@ -52,7 +51,7 @@ struct PowerWindow {
     std::optional<std::vector<double>> points;
 
     PowerWindow() = default;
-    explicit PowerWindow(WindowKind kind_) : kind(kind_) {}
+    explicit PowerWindow(WindowKind kind_) : kind(kind_) { }
 
     // The shape points x, y, x, y ... in the window's own frame (unit square corners at +-1).
     std::vector<double> corners() const;
@@ -69,8 +68,7 @@ struct PowerWindow {
     friend bool operator==(const PowerWindow&, const PowerWindow&) = default;
 };
 
-template <>
-struct json::Coding<PowerWindow> {
+template<> struct json::Coding<PowerWindow> {
     static Value encode(const PowerWindow& window);
     static PowerWindow decode(const Value& value);
 };

@@ -1,10 +1,10 @@
 #include "core/model/QualifierSettings.hpp"
 
-#include "core/model/SoftEdge.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "core/model/SoftEdge.hpp"
 
 namespace {
 
@@ -40,15 +40,9 @@ double upperEdge(double value, double high, double soft)
 }
 
 // x rounded to one decimal, halves away from zero.
-double tenth(double x)
-{
-    return std::round(x * 10.0) / 10.0;
-}
+double tenth(double x) { return std::round(x * 10.0) / 10.0; }
 
-double degrees(double radians)
-{
-    return radians * 180.0 / std::numbers::pi;
-}
+double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 struct Picks {
     double meanHue = 0.0;
@@ -91,10 +85,7 @@ Picks summarise(const std::vector<RGB>& colours)
 
 } // namespace
 
-double QualifierSettings::smooth(double t)
-{
-    return softEdge::smooth(t);
-}
+double QualifierSettings::smooth(double t) { return softEdge::smooth(t); }
 
 double QualifierSettings::range(double value, double low, double high, double lowSoft, double highSoft)
 {
@@ -162,10 +153,10 @@ QualifierSettings QualifierSettings::picked(const std::vector<RGB>& colours, boo
 
 std::array<double, 12> QualifierSettings::shaderParameters() const
 {
-    const double flags = (useHue ? 1.0 : 0.0) + (useSaturation ? 2.0 : 0.0) + (useLuminance ? 4.0 : 0.0) +
-                         (invert ? 8.0 : 0.0);
-    return {flags,  hueCenter, hueWidth, hueSoft, satLow,  satHigh, satSoft, satHighSoftValue(),
-            lumLow, lumHigh,   lumSoft,  lumHighSoftValue()};
+    const double flags =
+        (useHue ? 1.0 : 0.0) + (useSaturation ? 2.0 : 0.0) + (useLuminance ? 4.0 : 0.0) + (invert ? 8.0 : 0.0);
+    return {flags,   hueCenter,          hueWidth, hueSoft, satLow,  satHigh,
+            satSoft, satHighSoftValue(), lumLow,   lumHigh, lumSoft, lumHighSoftValue()};
 }
 
 json::Value json::Coding<QualifierSettings>::encode(const QualifierSettings& q)

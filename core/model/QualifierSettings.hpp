@@ -1,14 +1,14 @@
 #pragma once
 // The HSL qualifier: a key in [0, 1] for each colour from hue, saturation and luminance windows.
 
+#include <array>
+#include <optional>
+#include <vector>
+
 #include "core/model/JsonCoding.hpp"
 #include "core/model/MatteFinesse.hpp"
 #include "core/model/SoftEdge.hpp"
 #include "core/model/Vec3.hpp"
-
-#include <array>
-#include <optional>
-#include <vector>
 
 struct QualifierSettings {
     static constexpr double startHueSoft = 5.0;
@@ -62,8 +62,7 @@ struct QualifierSettings {
     friend bool operator==(const QualifierSettings&, const QualifierSettings&) = default;
 };
 
-template <>
-struct json::Coding<QualifierSettings> {
+template<> struct json::Coding<QualifierSettings> {
     static Value encode(const QualifierSettings& settings);
     static QualifierSettings decode(const Value& value);
 };

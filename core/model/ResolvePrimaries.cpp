@@ -1,13 +1,13 @@
 #include "core/model/ResolvePrimaries.hpp"
 
-#include "core/model/ColorEngineGamuts.hpp"
-#include "core/model/WhiteBalance.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "core/model/ColorEngineGamuts.hpp"
+#include "core/model/WhiteBalance.hpp"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool ResolvePrimaries::isNeutral() const { return *this == ResolvePrimaries(); }
 bool ResolvePrimaries::valid() const
 {
     const bool counts = lift.size() == 4 && gamma.size() == 4 && gain.size() == 4 && offset.size() == 3 &&
-                        shadow.size() == 3 && midtone.size() == 3 && highlight.size() == 3;
+        shadow.size() == 3 && midtone.size() == 3 && highlight.size() == 3;
     if (!counts)
         return false;
     for (const auto* list : {&lift, &gamma, &gain, &offset, &shadow, &midtone, &highlight})
@@ -42,7 +42,7 @@ bool ResolvePrimaries::valid() const
         if (!std::isfinite(v))
             return false;
     return finiteOrAbsent(temperature) && finiteOrAbsent(tint) && finiteOrAbsent(shadows) &&
-           finiteOrAbsent(highlights) && finiteOrAbsent(midDetail);
+        finiteOrAbsent(highlights) && finiteOrAbsent(midDetail);
 }
 
 LocalContrastSettings ResolvePrimaries::local() const
@@ -138,7 +138,7 @@ std::optional<Mat3> ResolvePrimaries::whiteBalance(double temperature, double ti
     const ColorEngine::UV source{centre.u + step * (dv / length), centre.v - step * (du / length)};
 
     const Vec3 gains = ColorEngine::coneGains(ColorEngine::xyz(ColorEngine::xy(source)), kReferenceWhite) *
-                       temperatureCorrectionAt(clampedTemperature);
+        temperatureCorrectionAt(clampedTemperature);
     return ColorEngine::coneGainMatrix(gains, ColorEngine::rec709);
 }
 
@@ -192,7 +192,10 @@ double sampleResponse(const Response& t, double u)
 
 struct ContrastApply {
     double pivot;
-    double operator()(const ResolvePrimaries::Contrast::Linear& k, double x) const { return pivot + (x - pivot) * k.slope; }
+    double operator()(const ResolvePrimaries::Contrast::Linear& k, double x) const
+    {
+        return pivot + (x - pivot) * k.slope;
+    }
     double operator()(const ResolvePrimaries::Contrast::Step&, double x) const
     {
         if (x < pivot)
@@ -255,7 +258,7 @@ constexpr double kWheelBias = 0.0075;
 using Prepared = ResolvePrimaries::Prepared;
 
 // One evaluation per combination of the optional stages, chosen once when preparing.
-template <bool Balance, bool Contrast, bool Wheels, bool Saturation>
+template<bool Balance, bool Contrast, bool Wheels, bool Saturation>
 RGB applyPrimaries(const Prepared& p, const RGB& input)
 {
     RGB rgb = input;
@@ -266,7 +269,7 @@ RGB applyPrimaries(const Prepared& p, const RGB& input)
         v[c] = ResolvePrimaries::signedPow(p.offset[c] + (rgb[c] + p.lift[c]) / (p.lift[c] + p.inverseGain[c]),
                                            p.power[c]);
     double m = dot(ResolvePrimaries::lumaWeights, p.offset) +
-               (dot(ResolvePrimaries::lumaWeights, rgb) + p.liftY) / (p.liftY + p.inverseGainY);
+        (dot(ResolvePrimaries::lumaWeights, rgb) + p.liftY) / (p.liftY + p.inverseGainY);
     m = ResolvePrimaries::signedPow(m, p.powerY);
     if constexpr (Contrast) {
         for (size_t c = 0; c < 3; ++c)
@@ -283,8 +286,8 @@ RGB applyPrimaries(const Prepared& p, const RGB& input)
             const double x = v[c];
             const double z = (x - centre) / width;
             v[c] = x + p.shadow[c] * (ResolvePrimaries::ramp(low - x) - kWheelBias) +
-                   p.midtone[c] * (kMidtonePeak * std::exp(-0.5 * z * z) - kWheelBias) +
-                   p.highlight[c] * (ResolvePrimaries::ramp(x - high) / (1.0 - high) - kWheelBias);
+                p.midtone[c] * (kMidtonePeak * std::exp(-0.5 * z * z) - kWheelBias) +
+                p.highlight[c] * (ResolvePrimaries::ramp(x - high) / (1.0 - high) - kWheelBias);
         }
     }
     if constexpr (Saturation) {
@@ -296,8 +299,7 @@ RGB applyPrimaries(const Prepared& p, const RGB& input)
 
 using ApplyPrimaries = RGB (*)(const Prepared&, const RGB&);
 
-template <size_t... I>
-constexpr std::array<ApplyPrimaries, sizeof...(I)> primariesTable(std::index_sequence<I...>)
+template<size_t... I> constexpr std::array<ApplyPrimaries, sizeof...(I)> primariesTable(std::index_sequence<I...>)
 {
     return {&applyPrimaries<(I & 1) != 0, (I & 2) != 0, (I & 4) != 0, (I & 8) != 0>...};
 }

@@ -2,15 +2,15 @@
 // The primaries of a "Log Wheels" tool: lift, gamma, gain and offset with a master channel,
 // contrast around a pivot, three log wheels, saturation and a built-in temperature/tint.
 
-#include "core/model/ContrastShapes.hpp"
-#include "core/model/JsonCoding.hpp"
-#include "core/model/LocalContrastSettings.hpp"
-#include "core/model/Mat3.hpp"
-
 #include <array>
 #include <optional>
 #include <variant>
 #include <vector>
+
+#include "core/model/ContrastShapes.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "core/model/LocalContrastSettings.hpp"
+#include "core/model/Mat3.hpp"
 
 struct ResolvePrimaries {
     // [R, G, B, master]
@@ -80,7 +80,7 @@ struct ResolvePrimaries {
             std::array<double, ContrastShapes::samples> low{};
             std::array<double, ContrastShapes::samples> high{};
         };
-        struct Step {};
+        struct Step { };
         using Kind = std::variant<Linear, Table, Step>;
 
         Kind kind = Step{};
@@ -131,8 +131,7 @@ struct ResolvePrimaries {
     static double ramp(double x);
 };
 
-template <>
-struct json::Coding<ResolvePrimaries> {
+template<> struct json::Coding<ResolvePrimaries> {
     static Value encode(const ResolvePrimaries& p);
     static ResolvePrimaries decode(const Value& value);
 };

@@ -5,8 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-SampledCurve::SampledCurve(std::vector<double> values)
-    : samples(std::move(values))
+SampledCurve::SampledCurve(std::vector<double> values) : samples(std::move(values))
 {
     if (samples.size() < 2)
         throw std::invalid_argument("A sampled curve needs at least two samples.");

@@ -1,10 +1,10 @@
 #include "core/model/SaturationCompressionLUT.hpp"
 
-#include "core/model/ResourceTable.hpp"
-#include "platform/paths/Paths.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "core/model/ResourceTable.hpp"
+#include "platform/paths/Paths.hpp"
 
 namespace ResolveGamutLUT {
 

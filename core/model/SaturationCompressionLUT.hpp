@@ -4,12 +4,12 @@
 // stands for the "Quorin Pro" tone curve plus gamut compression. Without it the gamut-LUT path of
 // a colour-space transform is never taken, a legal state.
 
-#include "core/model/Vec3.hpp"
-
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <vector>
+
+#include "core/model/Vec3.hpp"
 
 namespace ResolveGamutLUT {
 

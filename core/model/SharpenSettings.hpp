@@ -22,8 +22,7 @@ struct SharpenSettings {
     friend bool operator==(const SharpenSettings&, const SharpenSettings&) = default;
 };
 
-template <>
-struct json::Coding<SharpenSettings> {
+template<> struct json::Coding<SharpenSettings> {
     static Value encode(const SharpenSettings& s);
     static SharpenSettings decode(const Value& value);
 };

@@ -42,7 +42,7 @@ bool SkinFalseColorSettings::isSkin(const RGB& rgb)
     const double hue = (rgb.y - rgb.z) * 60.0 / chroma;
     const double saturation = chroma / high;
     return hue >= kSkinHueLow && hue <= kSkinHueHigh && saturation >= kSkinSaturationLow &&
-           saturation <= kSkinSaturationHigh;
+        saturation <= kSkinSaturationHigh;
 }
 
 json::Value json::Coding<SkinFalseColorSettings>::encode(const SkinFalseColorSettings& s)

@@ -1,13 +1,13 @@
 #pragma once
 // Skin-exposure false colour: bands in stops around a skin target exposure.
 
-#include "core/model/JsonCoding.hpp"
-#include "core/model/Transfer.hpp"
-#include "core/model/Vec3.hpp"
-
 #include <array>
 #include <optional>
 #include <utility>
+
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Transfer.hpp"
+#include "core/model/Vec3.hpp"
 
 struct SkinFalseColorSettings {
     // Band numbers returned by zoneFor().
@@ -49,8 +49,7 @@ struct SkinFalseColorSettings {
     friend bool operator==(const SkinFalseColorSettings&, const SkinFalseColorSettings&) = default;
 };
 
-template <>
-struct json::Coding<SkinFalseColorSettings> {
+template<> struct json::Coding<SkinFalseColorSettings> {
     static Value encode(const SkinFalseColorSettings& settings);
     static SkinFalseColorSettings decode(const Value& value);
 };

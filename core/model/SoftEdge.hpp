@@ -9,9 +9,6 @@ namespace softEdge {
 
 inline constexpr double hardEdgeWidth = 0.000001;
 
-inline double smooth(double t)
-{
-    return ColorEngine::smooth(0.0, 1.0, t);
-}
+inline double smooth(double t) { return ColorEngine::smooth(0.0, 1.0, t); }
 
 } // namespace softEdge

@@ -1,9 +1,9 @@
 #include "core/model/ToneCurve.hpp"
 
-#include "core/model/BezierSegment.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "core/model/BezierSegment.hpp"
 
 namespace {
 
@@ -48,15 +48,9 @@ const ToneCurve& ToneCurve::neutral()
     return curve;
 }
 
-double ToneCurve::Spline::bend(double v)
-{
-    return std::copysign(scale * std::pow(std::fabs(v), power), v);
-}
+double ToneCurve::Spline::bend(double v) { return std::copysign(scale * std::pow(std::fabs(v), power), v); }
 
-double ToneCurve::Spline::unbend(double w)
-{
-    return std::copysign(std::pow(std::fabs(w) / scale, 1.0 / power), w);
-}
+double ToneCurve::Spline::unbend(double w) { return std::copysign(std::pow(std::fabs(w) / scale, 1.0 / power), w); }
 
 ToneCurve::Spline::Spline(const std::vector<double>& X, const std::vector<double>& Y)
 {
@@ -94,10 +88,7 @@ double ToneCurve::Spline::operator()(double x) const
     return unbend(bezier::solve(cx[segment], cy[segment], w));
 }
 
-const std::vector<double>& ToneCurve::knots() const
-{
-    return positions ? *positions : identity();
-}
+const std::vector<double>& ToneCurve::knots() const { return positions ? *positions : identity(); }
 
 double ToneCurve::strength() const
 {
@@ -173,10 +164,7 @@ double ToneCurve::shape(double x, const Spline* spline) const
     return points[i] + (scaled - double(i)) * (points[i + 1] - points[i]);
 }
 
-double ToneCurve::apply(double x) const
-{
-    return apply(x, spline());
-}
+double ToneCurve::apply(double x) const { return apply(x, spline()); }
 
 double ToneCurve::apply(double x, const std::optional<Spline>& prepared) const
 {

@@ -2,17 +2,16 @@
 // Tone curves: five fixed knots with free values, or free knots joined by a Bezier spline drawn in
 // a slightly warped coordinate system; an optional intensity mixes the curve with the identity.
 
-#include "core/model/JsonCoding.hpp"
-#include "core/model/Vec3.hpp"
-
 #include <array>
 #include <optional>
 #include <vector>
 
+#include "core/model/JsonCoding.hpp"
+#include "core/model/Vec3.hpp"
+
 enum class CurveChannel { master, red, green, blue };
 
-template <>
-struct json::EnumNames<CurveChannel> {
+template<> struct json::EnumNames<CurveChannel> {
     static constexpr std::array<std::pair<CurveChannel, const char*>, 4> table{{
         {CurveChannel::master, "Master"},
         {CurveChannel::red, "Vermelho"},
@@ -92,8 +91,7 @@ private:
     double shape(double x, const Spline* spline) const;
 };
 
-template <>
-struct json::Coding<ToneCurve> {
+template<> struct json::Coding<ToneCurve> {
     static Value encode(const ToneCurve& curve);
     static ToneCurve decode(const Value& value);
 };

@@ -1,10 +1,10 @@
 #include "core/model/Transfer.hpp"
 
+#include <string>
+
 #include "core/model/CameraProfiles.hpp"
 #include "core/model/Gamut.hpp"
 #include "core/model/TransferFunction.hpp"
-
-#include <string>
 
 namespace {
 
@@ -22,12 +22,9 @@ std::string_view currentName(std::string_view name)
 Transfer profileTransfer(Transfer t)
 {
     switch (t) {
-    case Transfer::apple2:
-        return Transfer::apple;
-    case Transfer::fuji2c:
-        return Transfer::fuji2;
-    default:
-        return t;
+    case Transfer::apple2: return Transfer::apple;
+    case Transfer::fuji2c: return Transfer::fuji2;
+    default: return t;
     }
 }
 

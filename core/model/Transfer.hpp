@@ -1,11 +1,11 @@
 #pragma once
 // The 31 transfer curves: code values to scene-linear light and back.
 
-#include "core/model/JsonCoding.hpp"
-
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "core/model/JsonCoding.hpp"
 
 enum class Gamut;
 struct TransferFunction;
@@ -44,39 +44,23 @@ enum class Transfer {
     rec709,
 };
 
-template <>
-struct json::EnumNames<Transfer> {
+template<> struct json::EnumNames<Transfer> {
     static constexpr std::array<std::pair<Transfer, const char*>, 31> table{{
-        {Transfer::acescct, "ACEScct"},
-        {Transfer::apple, "Apple Log"},
-        {Transfer::apple2, "Apple Log 2"},
-        {Transfer::arri3, "ARRI LogC3 (EI 800)"},
-        {Transfer::arri4, "ARRI LogC4"},
-        {Transfer::blackmagic, "Blackmagic Film Gen 5"},
-        {Transfer::canon, "Canon C-Log"},
-        {Transfer::canon2, "Canon C-Log 2"},
-        {Transfer::canon3, "Canon C-Log 3"},
-        {Transfer::intermediate, "DaVinci Intermediate"},
-        {Transfer::dji, "DJI D-Log"},
-        {Transfer::fuji, "Fujifilm F-Log"},
-        {Transfer::fuji2, "Fujifilm F-Log 2"},
-        {Transfer::fuji2c, "Fujifilm F-Log 2 C"},
-        {Transfer::gp2, "GoPro GP Log 2"},
-        {Transfer::leica, "Leica L-Log"},
-        {Transfer::vlog, "Panasonic V-Log"},
-        {Transfer::red, "RED Log3G10"},
-        {Transfer::slog2, "Sony S-Log2"},
-        {Transfer::gamma22, "Gamma 2.2"},
-        {Transfer::gamma26, "Gamma 2.6"},
-        {Transfer::srgb, "sRGB"},
-        {Transfer::gamma24, "Gamma 2.4"},
-        {Transfer::slog3, "Sony S-Log3"},
-        {Transfer::nlog, "Nikon N-Log"},
-        {Transfer::linear, "Linear"},
-        {Transfer::ilog, "Insta360 I-Log"},
-        {Transfer::dlog2, "DJI D-Log 2"},
-        {Transfer::dlogM, "DJI D-Log M"},
-        {Transfer::mirandelIntermediate, "Quorin Intermediate"},
+        {Transfer::acescct, "ACEScct"},        {Transfer::apple, "Apple Log"},
+        {Transfer::apple2, "Apple Log 2"},     {Transfer::arri3, "ARRI LogC3 (EI 800)"},
+        {Transfer::arri4, "ARRI LogC4"},       {Transfer::blackmagic, "Blackmagic Film Gen 5"},
+        {Transfer::canon, "Canon C-Log"},      {Transfer::canon2, "Canon C-Log 2"},
+        {Transfer::canon3, "Canon C-Log 3"},   {Transfer::intermediate, "DaVinci Intermediate"},
+        {Transfer::dji, "DJI D-Log"},          {Transfer::fuji, "Fujifilm F-Log"},
+        {Transfer::fuji2, "Fujifilm F-Log 2"}, {Transfer::fuji2c, "Fujifilm F-Log 2 C"},
+        {Transfer::gp2, "GoPro GP Log 2"},     {Transfer::leica, "Leica L-Log"},
+        {Transfer::vlog, "Panasonic V-Log"},   {Transfer::red, "RED Log3G10"},
+        {Transfer::slog2, "Sony S-Log2"},      {Transfer::gamma22, "Gamma 2.2"},
+        {Transfer::gamma26, "Gamma 2.6"},      {Transfer::srgb, "sRGB"},
+        {Transfer::gamma24, "Gamma 2.4"},      {Transfer::slog3, "Sony S-Log3"},
+        {Transfer::nlog, "Nikon N-Log"},       {Transfer::linear, "Linear"},
+        {Transfer::ilog, "Insta360 I-Log"},    {Transfer::dlog2, "DJI D-Log 2"},
+        {Transfer::dlogM, "DJI D-Log M"},      {Transfer::mirandelIntermediate, "Quorin Intermediate"},
         {Transfer::rec709, "Rec.709"},
     }};
 };
@@ -103,8 +87,7 @@ const TransferFunction& function(Transfer t);
 
 // Reading accepts the legacy names "Rec.709 / Gamma 2.4" and "Mirandel Intermediate" and fails
 // with "Unknown transfer function: " followed by the name as read.
-template <>
-struct json::Coding<Transfer> {
+template<> struct json::Coding<Transfer> {
     static Value encode(Transfer t) { return storedName(t); }
     static Transfer decode(const Value& value);
 };

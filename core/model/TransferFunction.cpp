@@ -1,10 +1,10 @@
 #include "core/model/TransferFunction.hpp"
 
-#include "core/model/CameraProfiles.hpp"
-#include "core/model/TransferFormulas.hpp"
-
 #include <string>
 #include <utility>
+
+#include "core/model/CameraProfiles.hpp"
+#include "core/model/TransferFormulas.hpp"
 
 namespace {
 
@@ -31,15 +31,10 @@ std::optional<SampledCurve> profileCurve(Transfer t)
 
 } // namespace
 
-TransferFunction::TransferFunction(Transfer t)
-    : transfer(t)
-    , sampled(profileCurve(t))
-{
-}
+TransferFunction::TransferFunction(Transfer t) : transfer(t), sampled(profileCurve(t)) { }
 
 TransferFunction::TransferFunction(Transfer t, std::optional<SampledCurve> curve)
-    : transfer(t)
-    , sampled(std::move(curve))
+    : transfer(t), sampled(std::move(curve))
 {
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // A transfer curve ready to evaluate: its formula, or for the DJI curves its sampled table.
 
-#include "core/model/SampledCurve.hpp"
-#include "core/model/Transfer.hpp"
-#include "core/model/Vec3.hpp"
-
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "core/model/SampledCurve.hpp"
+#include "core/model/Transfer.hpp"
+#include "core/model/Vec3.hpp"
 
 struct TransferFunction {
     class Catalog;
@@ -35,10 +35,7 @@ struct TransferFunction {
 class TransferFunction::Catalog {
 public:
     // One function per transfer, in allCases order.
-    explicit Catalog(std::vector<TransferFunction> functions)
-        : m_functions(std::move(functions))
-    {
-    }
+    explicit Catalog(std::vector<TransferFunction> functions) : m_functions(std::move(functions)) { }
 
     const TransferFunction& operator[](Transfer t) const { return m_functions[static_cast<size_t>(t)]; }
     const std::vector<TransferFunction>& all() const { return m_functions; }

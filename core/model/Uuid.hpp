@@ -2,8 +2,6 @@
 // A UUID value: clip, group and plug-in instance identities. Written as the canonical 36-character
 // upper-case hyphenated text; parsing accepts either letter case.
 
-#include "core/model/JsonCoding.hpp"
-
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -11,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/model/JsonCoding.hpp"
 
 struct Uuid {
     std::array<std::uint8_t, 16> bytes{};
@@ -24,8 +24,7 @@ struct Uuid {
     auto operator<=>(const Uuid&) const = default;
 };
 
-template <>
-struct std::hash<Uuid> {
+template<> struct std::hash<Uuid> {
     size_t operator()(const Uuid& id) const noexcept
     {
         size_t h = 0;
@@ -35,8 +34,7 @@ struct std::hash<Uuid> {
     }
 };
 
-template <>
-struct json::Coding<Uuid> {
+template<> struct json::Coding<Uuid> {
     static Value encode(const Uuid& id) { return id.string(); }
     static Uuid decode(const Value& value)
     {

@@ -10,17 +10,37 @@ struct Vec3 {
     double z = 0.0;
 
     constexpr Vec3() = default;
-    constexpr Vec3(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
+    constexpr Vec3(double x_, double y_, double z_) : x(x_), y(y_), z(z_) { }
     static constexpr Vec3 splat(double s) { return {s, s, s}; }
 
     constexpr double& operator[](size_t i) { return i == 0 ? x : (i == 1 ? y : z); }
     constexpr double operator[](size_t i) const { return i == 0 ? x : (i == 1 ? y : z); }
 
-    constexpr Vec3& operator+=(const Vec3& o) { x += o.x, y += o.y, z += o.z; return *this; }
-    constexpr Vec3& operator-=(const Vec3& o) { x -= o.x, y -= o.y, z -= o.z; return *this; }
-    constexpr Vec3& operator*=(const Vec3& o) { x *= o.x, y *= o.y, z *= o.z; return *this; }
-    constexpr Vec3& operator*=(double s) { x *= s, y *= s, z *= s; return *this; }
-    constexpr Vec3& operator/=(double s) { x /= s, y /= s, z /= s; return *this; }
+    constexpr Vec3& operator+=(const Vec3& o)
+    {
+        x += o.x, y += o.y, z += o.z;
+        return *this;
+    }
+    constexpr Vec3& operator-=(const Vec3& o)
+    {
+        x -= o.x, y -= o.y, z -= o.z;
+        return *this;
+    }
+    constexpr Vec3& operator*=(const Vec3& o)
+    {
+        x *= o.x, y *= o.y, z *= o.z;
+        return *this;
+    }
+    constexpr Vec3& operator*=(double s)
+    {
+        x *= s, y *= s, z *= s;
+        return *this;
+    }
+    constexpr Vec3& operator/=(double s)
+    {
+        x /= s, y /= s, z /= s;
+        return *this;
+    }
 
     friend constexpr bool operator==(const Vec3&, const Vec3&) = default;
 };

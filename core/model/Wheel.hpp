@@ -14,8 +14,7 @@ struct Wheel {
     friend bool operator==(const Wheel&, const Wheel&) = default;
 };
 
-template <>
-struct json::Coding<Wheel> {
+template<> struct json::Coding<Wheel> {
     static Value encode(const Wheel& w);
     static Wheel decode(const Value& value);
 };

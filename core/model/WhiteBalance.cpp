@@ -1,9 +1,9 @@
 #include "core/model/WhiteBalance.hpp"
 
-#include "core/model/ColorEngineGamuts.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "core/model/ColorEngineGamuts.hpp"
 
 namespace {
 

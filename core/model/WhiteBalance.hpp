@@ -18,8 +18,7 @@ struct WhiteBalance {
     friend bool operator==(const WhiteBalance&, const WhiteBalance&) = default;
 };
 
-template <>
-struct json::Coding<WhiteBalance> {
+template<> struct json::Coding<WhiteBalance> {
     static Value encode(const WhiteBalance& b);
     static WhiteBalance decode(const Value& value);
 };

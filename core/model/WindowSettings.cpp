@@ -4,8 +4,7 @@
 
 namespace {
 
-template <class Keep>
-std::vector<double> blocks(const std::vector<PowerWindow>& windows, Keep keep)
+template<class Keep> std::vector<double> blocks(const std::vector<PowerWindow>& windows, Keep keep)
 {
     std::vector<double> parameters{0.0};
     for (const PowerWindow& window : windows) {

@@ -1,12 +1,12 @@
 #pragma once
 // The shape masks of a node; overlapping windows unite.
 
-#include "core/model/JsonCoding.hpp"
-#include "core/model/PowerWindow.hpp"
-
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "core/model/JsonCoding.hpp"
+#include "core/model/PowerWindow.hpp"
 
 struct WindowSettings {
     std::vector<PowerWindow> windows;
@@ -26,8 +26,7 @@ struct WindowSettings {
     friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
 };
 
-template <>
-struct json::Coding<WindowSettings> {
+template<> struct json::Coding<WindowSettings> {
     static Value encode(const WindowSettings& settings);
     static WindowSettings decode(const Value& value);
 };

@@ -1,14 +1,15 @@
 #include "platform/defaults/Defaults.hpp"
 
-#include "platform/paths/Files.hpp"
-#include "platform/paths/Paths.hpp"
-
 #include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
+
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/paths/Files.hpp"
+#include "platform/paths/Paths.hpp"
 
 namespace platform {
 namespace {
@@ -18,7 +19,7 @@ constexpr unsigned kFileMode = 0600;
 bool domainCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == '_';
+        c == '_';
 }
 
 // An exclusive advisory lock on a file beside the domain file, held for the life of the object.
@@ -95,7 +96,7 @@ Defaults::~Defaults()
 
 Defaults::Stamp Defaults::stampOf(const std::filesystem::path& file)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(file.c_str(), &info) != 0)
         return {};
     return Stamp{true, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim)};
@@ -103,7 +104,7 @@ Defaults::Stamp Defaults::stampOf(const std::filesystem::path& file)
 
 Defaults::Stamp Defaults::stampOf(int fd)
 {
-    struct stat info {};
+    struct stat info { };
     if (fd < 0 || ::fstat(fd, &info) != 0)
         return {};
     return Stamp{true, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim)};
@@ -153,8 +154,7 @@ void Defaults::reload(const std::filesystem::path& path) const
     hold(fd, path);
 }
 
-template <typename T>
-std::optional<T> Defaults::typed(std::string_view key) const
+template<typename T> std::optional<T> Defaults::typed(std::string_view key) const
 {
     const std::optional<Value> found = value(key);
     if (!found)
@@ -203,8 +203,7 @@ void Defaults::registerDefaults(const Dictionary& values)
         m_registered.insert_or_assign(key, value);
 }
 
-template <typename Change>
-bool Defaults::write(Change change)
+template<typename Change> bool Defaults::write(Change change)
 {
     const std::lock_guard lock(m_mutex);
     const std::filesystem::path path = file();

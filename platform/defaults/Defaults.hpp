@@ -15,15 +15,16 @@
 //
 // All members are safe to call from any thread.
 
-#include "platform/defaults/DefaultsDocument.hpp"
-#include "platform/defaults/DefaultsValue.hpp"
-
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+
 #include <sys/types.h>
+
+#include "platform/defaults/DefaultsDocument.hpp"
+#include "platform/defaults/DefaultsValue.hpp"
 
 namespace platform {
 
@@ -94,8 +95,7 @@ private:
     static Stamp stampOf(int fd);
     static std::optional<Loaded> load(const std::filesystem::path& file, std::error_code& error);
 
-    template <typename T>
-    std::optional<T> typed(std::string_view key) const;
+    template<typename T> std::optional<T> typed(std::string_view key) const;
     // Brings the copy up to date with the file; m_mutex is held.
     void refresh() const;
     // Reads the file into the copy; m_mutex is held.
@@ -103,8 +103,7 @@ private:
     // Keeps fd (or nothing, for -1) open as the file the copy came from.
     void hold(int fd, const std::filesystem::path& file) const;
     // Runs one change under the file lock against the file's latest contents and writes the result.
-    template <typename Change>
-    bool write(Change change);
+    template<typename Change> bool write(Change change);
 
     const std::string m_domain;
     mutable std::mutex m_mutex;

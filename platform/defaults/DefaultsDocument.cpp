@@ -1,11 +1,11 @@
 #include "platform/defaults/DefaultsDocument.hpp"
 
-#include "platform/defaults/Base64.hpp"
+#include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-#include <limits>
+#include "platform/defaults/Base64.hpp"
 
 namespace platform {
 namespace {
@@ -55,8 +55,7 @@ struct Encoder {
         return tagged("dictionary", std::move(members));
     }
 
-    template <typename Body>
-    void descend(Body body)
+    template<typename Body> void descend(Body body)
     {
         if (++depth > DefaultsDocument::kMaxDepth)
             tooDeep = true;

@@ -5,11 +5,11 @@
 // Kinds: "bool", "integer" (64-bit), "double" (non-finite ones as the texts "nan", "inf", "-inf"),
 // "string", "data" (base64), "array" (of tagged values), "dictionary" (of tagged values).
 
-#include "platform/defaults/DefaultsValue.hpp"
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/defaults/DefaultsValue.hpp"
 
 namespace platform {
 

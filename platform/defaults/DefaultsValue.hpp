@@ -20,26 +20,22 @@ struct DefaultsValue {
     Storage storage = false;
 
     DefaultsValue() = default;
-    DefaultsValue(bool value) : storage(value) {}
+    DefaultsValue(bool value) : storage(value) { }
     // Every integer type becomes the one integer kind; without this an int would turn into a Bool.
-    template <typename Integer>
-        requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>)
-    DefaultsValue(Integer value) : storage(std::int64_t(value))
+    template<typename Integer>
+    requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) DefaultsValue(Integer value)
+        : storage(std::int64_t(value))
     {
     }
-    DefaultsValue(double value) : storage(value) {}
-    DefaultsValue(std::string value) : storage(std::move(value)) {}
-    DefaultsValue(const char* value) : storage(std::string(value)) {}
-    DefaultsValue(Data value) : storage(std::move(value)) {}
-    DefaultsValue(Array value) : storage(std::move(value)) {}
-    DefaultsValue(Dictionary value) : storage(std::move(value)) {}
+    DefaultsValue(double value) : storage(value) { }
+    DefaultsValue(std::string value) : storage(std::move(value)) { }
+    DefaultsValue(const char* value) : storage(std::string(value)) { }
+    DefaultsValue(Data value) : storage(std::move(value)) { }
+    DefaultsValue(Array value) : storage(std::move(value)) { }
+    DefaultsValue(Dictionary value) : storage(std::move(value)) { }
 
     // The stored value when it is of kind T, else null.
-    template <typename T>
-    const T* get() const
-    {
-        return std::get_if<T>(&storage);
-    }
+    template<typename T> const T* get() const { return std::get_if<T>(&storage); }
 
     bool operator==(const DefaultsValue&) const = default;
 };

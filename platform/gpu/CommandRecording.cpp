@@ -1,8 +1,8 @@
 #include "platform/gpu/CommandRecording.hpp"
 
-#include "platform/gpu/cpu/KernelEntry.hpp"
-
 #include <algorithm>
+
+#include "platform/gpu/cpu/KernelEntry.hpp"
 
 namespace platform::gpu {
 
@@ -98,7 +98,8 @@ std::string checkBindings(const cpu::KernelEntry& entry, const BindingTable& tab
             if (b.offset >= b.buffer->length())
                 return argument + " is bound at or past the end of its buffer";
             if (b.offset % param.pointeeAlign != 0)
-                return argument + " is bound at an offset that is not a multiple of " + std::to_string(param.pointeeAlign);
+                return argument + " is bound at an offset that is not a multiple of " +
+                    std::to_string(param.pointeeAlign);
         } else if (b.kind != Kind::bytes || b.bytes.size() != param.size) {
             return argument + " needs " + std::to_string(param.size) + " bytes";
         }

@@ -2,13 +2,13 @@
 // The backend-neutral part of command buffers: a list of recorded commands run in order at commit,
 // the first failure ending the buffer with its message.
 
-#include "platform/gpu/Gpu.hpp"
-
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/gpu/Gpu.hpp"
 
 namespace platform::gpu {
 
@@ -19,7 +19,7 @@ public:
 
     void addCompletedHandler(std::function<void(CommandBuffer&)> handler) override;
     void commit() override;
-    void waitUntilCompleted() override {}
+    void waitUntilCompleted() override { }
     Status status() const override;
     std::string error() const override;
 
@@ -70,8 +70,7 @@ std::string checkBindings(const cpu::KernelEntry& entry, const BindingTable& tab
                           const std::function<bool(const Buffer*)>& ownsBuffer);
 
 // An encoder that records its bindings; a backend adds the dispatch.
-template <class Pipeline, class CommandBufferType>
-class RecordingEncoder : public ComputeCommandEncoder {
+template<class Pipeline, class CommandBufferType> class RecordingEncoder : public ComputeCommandEncoder {
 public:
     RecordingEncoder(std::shared_ptr<CommandBufferType> buffer, const char* deviceName)
         : m_buffer(std::move(buffer)), m_deviceName(deviceName)

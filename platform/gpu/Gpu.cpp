@@ -1,10 +1,10 @@
 #include "platform/gpu/Gpu.hpp"
 
-#include "platform/gpu/opencl/OpenCLDevice.hpp"
-
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "platform/gpu/opencl/OpenCLDevice.hpp"
 
 namespace platform::gpu {
 

@@ -127,11 +127,7 @@ public:
     virtual void dispatchThreads(Size3 grid, Size3 threadsPerThreadgroup) = 0;
     virtual void endEncoding() = 0;
 
-    template <class T>
-    void setValue(const T& value, unsigned index)
-    {
-        setBytes(&value, sizeof value, index);
-    }
+    template<class T> void setValue(const T& value, unsigned index) { setBytes(&value, sizeof value, index); }
 };
 
 class CommandBuffer {

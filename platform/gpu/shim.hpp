@@ -25,7 +25,7 @@ typedef unsigned short ushort;
 // "(float4)(a, b, c, d)" cannot quietly compile as C++ aggregate initialisation.
 struct alignas(8) float2 {
     float x, y;
-    float2() : x(0.0f), y(0.0f) {}
+    float2() : x(0.0f), y(0.0f) { }
     float2(float, float) = delete;
     explicit float2(float) = delete;
     static float2 make(float a, float b)
@@ -37,7 +37,7 @@ struct alignas(8) float2 {
 };
 struct alignas(16) float3 {
     float x, y, z, pad_;
-    float3() : x(0.0f), y(0.0f), z(0.0f), pad_(0.0f) {}
+    float3() : x(0.0f), y(0.0f), z(0.0f), pad_(0.0f) { }
     float3(float, float, float) = delete;
     explicit float3(float) = delete;
     static float3 make(float a, float b, float c)
@@ -49,7 +49,7 @@ struct alignas(16) float3 {
 };
 struct alignas(16) float4 {
     float x, y, z, w;
-    float4() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
+    float4() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) { }
     float4(float, float, float, float) = delete;
     explicit float4(float) = delete;
     static float4 make(float a, float b, float c, float d)
@@ -69,57 +69,38 @@ inline float3 splat3(float s) { return float3::make(s, s, s); }
 inline float4 splat4(float s) { return float4::make(s, s, s, s); }
 
 // Component-wise maps, one per width.
-template <class F>
-inline float2 vmap(const float2& a, F f)
-{
-    return float2::make(f(a.x), f(a.y));
-}
-template <class F>
-inline float3 vmap(const float3& a, F f)
-{
-    return float3::make(f(a.x), f(a.y), f(a.z));
-}
-template <class F>
-inline float4 vmap(const float4& a, F f)
-{
-    return float4::make(f(a.x), f(a.y), f(a.z), f(a.w));
-}
-template <class F>
-inline float2 vmap(const float2& a, const float2& b, F f)
+template<class F> inline float2 vmap(const float2& a, F f) { return float2::make(f(a.x), f(a.y)); }
+template<class F> inline float3 vmap(const float3& a, F f) { return float3::make(f(a.x), f(a.y), f(a.z)); }
+template<class F> inline float4 vmap(const float4& a, F f) { return float4::make(f(a.x), f(a.y), f(a.z), f(a.w)); }
+template<class F> inline float2 vmap(const float2& a, const float2& b, F f)
 {
     return float2::make(f(a.x, b.x), f(a.y, b.y));
 }
-template <class F>
-inline float3 vmap(const float3& a, const float3& b, F f)
+template<class F> inline float3 vmap(const float3& a, const float3& b, F f)
 {
     return float3::make(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z));
 }
-template <class F>
-inline float4 vmap(const float4& a, const float4& b, F f)
+template<class F> inline float4 vmap(const float4& a, const float4& b, F f)
 {
     return float4::make(f(a.x, b.x), f(a.y, b.y), f(a.z, b.z), f(a.w, b.w));
 }
-template <class F>
-inline float2 vmap(const float2& a, const float2& b, const float2& c, F f)
+template<class F> inline float2 vmap(const float2& a, const float2& b, const float2& c, F f)
 {
     return float2::make(f(a.x, b.x, c.x), f(a.y, b.y, c.y));
 }
-template <class F>
-inline float3 vmap(const float3& a, const float3& b, const float3& c, F f)
+template<class F> inline float3 vmap(const float3& a, const float3& b, const float3& c, F f)
 {
     return float3::make(f(a.x, b.x, c.x), f(a.y, b.y, c.y), f(a.z, b.z, c.z));
 }
-template <class F>
-inline float4 vmap(const float4& a, const float4& b, const float4& c, F f)
+template<class F> inline float4 vmap(const float4& a, const float4& b, const float4& c, F f)
 {
     return float4::make(f(a.x, b.x, c.x), f(a.y, b.y, c.y), f(a.z, b.z, c.z), f(a.w, b.w, c.w));
 }
 
-template <class V>
+template<class V>
 inline constexpr bool is_vec = std::is_same_v<V, float2> || std::is_same_v<V, float3> || std::is_same_v<V, float4>;
 
-template <class V>
-inline V splat_as(float s)
+template<class V> inline V splat_as(float s)
 {
     if constexpr (std::is_same_v<V, float2>)
         return splat2(s);
@@ -131,18 +112,28 @@ inline V splat_as(float s)
 
 // A scalar beside a vector: any arithmetic type OpenCL C converts to float, never a double
 // (OpenCL rejects "v * 0.5": the scalar outranks the element type).
-template <class S>
-inline constexpr bool is_vec_scalar = std::is_arithmetic_v<S> && !std::is_floating_point_v<S>;
-template <>
-inline constexpr bool is_vec_scalar<float> = true;
+template<class S> inline constexpr bool is_vec_scalar = std::is_arithmetic_v<S> && !std::is_floating_point_v<S>;
+template<> inline constexpr bool is_vec_scalar<float> = true;
 
-#define CLK_VEC_TEMPLATE template <class V, class = std::enable_if_t<is_vec<V>>>
-#define CLK_VEC_SCALAR_TEMPLATE template <class V, class S, class = std::enable_if_t<is_vec<V> && is_vec_scalar<S>>>
+#define CLK_VEC_TEMPLATE template<class V, class = std::enable_if_t<is_vec<V>>>
+#define CLK_VEC_SCALAR_TEMPLATE template<class V, class S, class = std::enable_if_t<is_vec<V> && is_vec_scalar<S>>>
 
-CLK_VEC_TEMPLATE inline V operator+(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return p + q; }); }
-CLK_VEC_TEMPLATE inline V operator-(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return p - q; }); }
-CLK_VEC_TEMPLATE inline V operator*(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return p * q; }); }
-CLK_VEC_TEMPLATE inline V operator/(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return p / q; }); }
+CLK_VEC_TEMPLATE inline V operator+(const V& a, const V& b)
+{
+    return vmap(a, b, [](float p, float q) { return p + q; });
+}
+CLK_VEC_TEMPLATE inline V operator-(const V& a, const V& b)
+{
+    return vmap(a, b, [](float p, float q) { return p - q; });
+}
+CLK_VEC_TEMPLATE inline V operator*(const V& a, const V& b)
+{
+    return vmap(a, b, [](float p, float q) { return p * q; });
+}
+CLK_VEC_TEMPLATE inline V operator/(const V& a, const V& b)
+{
+    return vmap(a, b, [](float p, float q) { return p / q; });
+}
 CLK_VEC_SCALAR_TEMPLATE inline V operator+(const V& a, S s) { return a + splat_as<V>(float(s)); }
 CLK_VEC_SCALAR_TEMPLATE inline V operator-(const V& a, S s) { return a - splat_as<V>(float(s)); }
 CLK_VEC_SCALAR_TEMPLATE inline V operator*(const V& a, S s) { return a * splat_as<V>(float(s)); }
@@ -151,7 +142,10 @@ CLK_VEC_SCALAR_TEMPLATE inline V operator+(S s, const V& a) { return splat_as<V>
 CLK_VEC_SCALAR_TEMPLATE inline V operator-(S s, const V& a) { return splat_as<V>(float(s)) - a; }
 CLK_VEC_SCALAR_TEMPLATE inline V operator*(S s, const V& a) { return splat_as<V>(float(s)) * a; }
 CLK_VEC_SCALAR_TEMPLATE inline V operator/(S s, const V& a) { return splat_as<V>(float(s)) / a; }
-CLK_VEC_TEMPLATE inline V operator-(const V& a) { return vmap(a, [](float p) { return -p; }); }
+CLK_VEC_TEMPLATE inline V operator-(const V& a)
+{
+    return vmap(a, [](float p) { return -p; });
+}
 CLK_VEC_TEMPLATE inline V& operator+=(V& a, const V& b) { return a = a + b; }
 CLK_VEC_TEMPLATE inline V& operator-=(V& a, const V& b) { return a = a - b; }
 CLK_VEC_TEMPLATE inline V& operator*=(V& a, const V& b) { return a = a * b; }
@@ -298,22 +292,43 @@ inline uint as_uint(float f)
 
 // --- vector built-ins, where OpenCL C has them ---
 
-CLK_VEC_TEMPLATE inline V min(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return min(p, q); }); }
-CLK_VEC_TEMPLATE inline V max(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return max(p, q); }); }
+CLK_VEC_TEMPLATE inline V min(const V& a, const V& b)
+{
+    return vmap(a, b, [](float p, float q) { return min(p, q); });
+}
+CLK_VEC_TEMPLATE inline V max(const V& a, const V& b)
+{
+    return vmap(a, b, [](float p, float q) { return max(p, q); });
+}
 CLK_VEC_TEMPLATE inline V min(const V& a, float s) { return min(a, splat_as<V>(s)); }
 CLK_VEC_TEMPLATE inline V max(const V& a, float s) { return max(a, splat_as<V>(s)); }
-CLK_VEC_TEMPLATE inline V fmin(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return fmin(p, q); }); }
-CLK_VEC_TEMPLATE inline V fmax(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return fmax(p, q); }); }
+CLK_VEC_TEMPLATE inline V fmin(const V& a, const V& b)
+{
+    return vmap(a, b, [](float p, float q) { return fmin(p, q); });
+}
+CLK_VEC_TEMPLATE inline V fmax(const V& a, const V& b)
+{
+    return vmap(a, b, [](float p, float q) { return fmax(p, q); });
+}
 CLK_VEC_TEMPLATE inline V fmin(const V& a, float s) { return fmin(a, splat_as<V>(s)); }
 CLK_VEC_TEMPLATE inline V fmax(const V& a, float s) { return fmax(a, splat_as<V>(s)); }
 CLK_VEC_TEMPLATE inline V clamp(const V& x, const V& lo, const V& hi) { return min(max(x, lo), hi); }
 CLK_VEC_TEMPLATE inline V clamp(const V& x, float lo, float hi) { return min(max(x, lo), hi); }
 CLK_VEC_TEMPLATE inline V mix(const V& a, const V& b, const V& t) { return a + (b - a) * t; }
 CLK_VEC_TEMPLATE inline V mix(const V& a, const V& b, float t) { return a + (b - a) * t; }
-CLK_VEC_TEMPLATE inline V step(const V& e, const V& x) { return vmap(e, x, [](float p, float q) { return step(p, q); }); }
+CLK_VEC_TEMPLATE inline V step(const V& e, const V& x)
+{
+    return vmap(e, x, [](float p, float q) { return step(p, q); });
+}
 CLK_VEC_TEMPLATE inline V step(float e, const V& x) { return step(splat_as<V>(e), x); }
-CLK_VEC_TEMPLATE inline V pow(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return pow(p, q); }); }
-CLK_VEC_TEMPLATE inline V fmod(const V& a, const V& b) { return vmap(a, b, [](float p, float q) { return fmod(p, q); }); }
+CLK_VEC_TEMPLATE inline V pow(const V& a, const V& b)
+{
+    return vmap(a, b, [](float p, float q) { return pow(p, q); });
+}
+CLK_VEC_TEMPLATE inline V fmod(const V& a, const V& b)
+{
+    return vmap(a, b, [](float p, float q) { return fmod(p, q); });
+}
 // The mixed forms take a float, never a double.
 CLK_VEC_TEMPLATE V min(const V&, double) = delete;
 CLK_VEC_TEMPLATE V max(const V&, double) = delete;
@@ -323,8 +338,11 @@ CLK_VEC_TEMPLATE V clamp(const V&, double, double) = delete;
 CLK_VEC_TEMPLATE V mix(const V&, const V&, double) = delete;
 CLK_VEC_TEMPLATE V step(double, const V&) = delete;
 
-#define CLK_VEC_UNARY(name)                                                                                       \
-    CLK_VEC_TEMPLATE inline V name(const V& a) { return vmap(a, [](float p) { return name(p); }); }
+#define CLK_VEC_UNARY(name)                                                                                            \
+    CLK_VEC_TEMPLATE inline V name(const V& a)                                                                         \
+    {                                                                                                                  \
+        return vmap(a, [](float p) { return name(p); });                                                               \
+    }
 CLK_VEC_UNARY(fabs)
 CLK_VEC_UNARY(floor)
 CLK_VEC_UNARY(ceil)
@@ -369,7 +387,10 @@ inline void vstore_half(float value, size_t offset, half* p) { p[offset] = Imath
 
 // --- atomics on global memory ---
 
-inline uint atomic_add_u32(uint* p, uint v) { return std::atomic_ref<uint>(*p).fetch_add(v, std::memory_order_relaxed); }
+inline uint atomic_add_u32(uint* p, uint v)
+{
+    return std::atomic_ref<uint>(*p).fetch_add(v, std::memory_order_relaxed);
+}
 inline uint atomic_inc_u32(uint* p) { return atomic_add_u32(p, 1u); }
 
 // --- the work item ---

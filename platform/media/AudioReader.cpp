@@ -22,8 +22,8 @@ struct ResamplerFreer {
 struct AudioReader::State {
     State(const std::filesystem::path& file, double startSeconds)
         : path(file), context(ffmpeg::openInput(file)), info(ffmpeg::describe(*context)),
-          track(ffmpeg::firstAudioTrack(info, file)),
-          decoder(*context, track.streamIndex, file), frame(ffmpeg::makeFrame())
+          track(ffmpeg::firstAudioTrack(info, file)), decoder(*context, track.streamIndex, file),
+          frame(ffmpeg::makeFrame())
     {
         start = std::isfinite(startSeconds) ? std::max(startSeconds, 0.0) : 0.0;
         if (start > 0)
@@ -70,8 +70,9 @@ struct AudioReader::State {
             block.time = std::isfinite(time) ? time : produced;
             block.samples.resize(static_cast<std::size_t>(std::max(capacity, 0)) * channelCount);
             std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(block.samples.data())};
-            const int converted = swr_convert(resampler.get(), out, capacity,
-                                              const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+            const int converted =
+                swr_convert(resampler.get(), out, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
+                            frame->nb_samples);
             av_frame_unref(frame.get());
             if (converted <= 0)
                 continue;
@@ -83,7 +84,8 @@ struct AudioReader::State {
             if (block.time < start) {
                 const auto skip = static_cast<std::size_t>(std::llround((start - block.time) * rate));
                 const std::size_t skipped = std::min(skip * channelCount, block.samples.size());
-                block.samples.erase(block.samples.begin(), block.samples.begin() + static_cast<std::ptrdiff_t>(skipped));
+                block.samples.erase(block.samples.begin(),
+                                    block.samples.begin() + static_cast<std::ptrdiff_t>(skipped));
                 block.time = start;
             }
             produced = block.time + static_cast<double>(block.samples.size() / channelCount) / rate;

@@ -12,7 +12,7 @@
 namespace platform::media {
 
 struct AudioBlock {
-    double time = 0.0;         // of the first sample, seconds from the file's start
+    double time = 0.0;          // of the first sample, seconds from the file's start
     std::vector<float> samples; // frames * channels, interleaved
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -96,8 +96,8 @@ const AVInputFormat* probeFormat(const std::string& url, const std::filesystem::
 
 std::uint32_t bigEndianTag(std::uint32_t littleEndianTag)
 {
-    return ((littleEndianTag & 0xFFu) << 24) | ((littleEndianTag & 0xFF00u) << 8) |
-           ((littleEndianTag >> 8) & 0xFF00u) | (littleEndianTag >> 24);
+    return ((littleEndianTag & 0xFFu) << 24) | ((littleEndianTag & 0xFF00u) << 8) | ((littleEndianTag >> 8) & 0xFF00u) |
+        (littleEndianTag >> 24);
 }
 
 std::optional<double> seconds(std::int64_t duration, AVRational timeBase)
@@ -178,8 +178,8 @@ VideoTrack videoTrack(const AVFormatContext& context, const AVStream& stream)
     track.dataRate = parameters.bit_rate > 0 ? static_cast<double>(parameters.bit_rate) : 0.0;
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters.format));
     track.bitDepth = parameters.bits_per_raw_sample > 0 ? parameters.bits_per_raw_sample
-                     : format                         ? format->comp[0].depth
-                                                      : 0;
+        : format                                        ? format->comp[0].depth
+                                                        : 0;
     track.chroma = chromaOf(format);
     track.color.primaries = static_cast<ColorPrimaries>(parameters.color_primaries);
     track.color.transfer = static_cast<TransferCharacteristic>(parameters.color_trc);

@@ -24,7 +24,8 @@ constexpr double kBackOff = 1.0;
 struct FrameReader::State {
     explicit State(const std::filesystem::path& file)
         : path(file), context(ffmpeg::openInput(file)), info(ffmpeg::describe(*context)),
-          track(ffmpeg::firstVideoTrack(info, file)), decoder(*context, track.streamIndex, file, ffmpeg::StreamDecoder::Use::randomAccess),
+          track(ffmpeg::firstVideoTrack(info, file)),
+          decoder(*context, track.streamIndex, file, ffmpeg::StreamDecoder::Use::randomAccess),
           previous(ffmpeg::makeFrame()), last(ffmpeg::makeFrame()), scratch(ffmpeg::makeFrame())
     {
     }
@@ -142,7 +143,7 @@ struct FrameReader::State {
     bool haveLast = false;
 };
 
-FrameReader::FrameReader(const std::filesystem::path& path) : m_state(std::make_unique<State>(path)) {}
+FrameReader::FrameReader(const std::filesystem::path& path) : m_state(std::make_unique<State>(path)) { }
 FrameReader::~FrameReader() = default;
 FrameReader::FrameReader(FrameReader&&) noexcept = default;
 FrameReader& FrameReader::operator=(FrameReader&&) noexcept = default;

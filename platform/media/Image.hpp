@@ -10,7 +10,7 @@ namespace platform::media {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<float> rgba; // width * height * 4
+    std::vector<float> rgba;  // width * height * 4
     double pixelAspect = 1.0; // width of a pixel over its height
 
     bool empty() const { return width <= 0 || height <= 0; }

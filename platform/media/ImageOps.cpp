@@ -77,8 +77,8 @@ Image resized(Image image, int width, int height)
     Image result;
     result.width = width;
     result.height = height;
-    result.pixelAspect = image.pixelAspect * (static_cast<double>(image.width) / width) /
-                         (static_cast<double>(image.height) / height);
+    result.pixelAspect =
+        image.pixelAspect * (static_cast<double>(image.width) / width) / (static_cast<double>(image.height) / height);
     result.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
     for (int y = 0; y < height; ++y) {
         const Footprint& f = rows[y];
@@ -112,7 +112,7 @@ Image oriented(Image image, const DisplayTransform& transform)
     const int a = quarterUnit(transform.a), b = quarterUnit(transform.b);
     const int c = quarterUnit(transform.c), d = quarterUnit(transform.d);
     const bool axisAligned = (a != 2 && b != 2 && c != 2 && d != 2) &&
-                             ((a != 0 && d != 0 && b == 0 && c == 0) || (a == 0 && d == 0 && b != 0 && c != 0));
+        ((a != 0 && d != 0 && b == 0 && c == 0) || (a == 0 && d == 0 && b != 0 && c != 0));
     if (image.empty() || !axisAligned || transform.isIdentity())
         return image;
     const bool swaps = a == 0;

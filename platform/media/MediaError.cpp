@@ -15,12 +15,9 @@ std::string describe(MediaError::Code code, const std::filesystem::path& path)
         return "\u201C" + path.string() + "\u201D couldn\u2019t be opened because only local files can be read.";
     case MediaError::Code::unsupportedFormat:
         return "The file " + name + " couldn\u2019t be opened because it isn\u2019t in the correct format.";
-    case MediaError::Code::noVideoTrack:
-        return "The file " + name + " has no video track.";
-    case MediaError::Code::noAudioTrack:
-        return "The file " + name + " has no audio track.";
-    case MediaError::Code::decodeFailed:
-        return "The file " + name + " couldn\u2019t be decoded; it may be damaged.";
+    case MediaError::Code::noVideoTrack: return "The file " + name + " has no video track.";
+    case MediaError::Code::noAudioTrack: return "The file " + name + " has no audio track.";
+    case MediaError::Code::decodeFailed: return "The file " + name + " couldn\u2019t be decoded; it may be damaged.";
     }
     return "The file " + name + " couldn\u2019t be read.";
 }

@@ -10,13 +10,13 @@ namespace platform::media {
 class MediaError : public std::runtime_error {
 public:
     enum class Code {
-        noSuchFile,       // nothing at the path
-        notReadable,      // there, but we may not read it
-        notLocalFile,     // a URL or another non-file source
+        noSuchFile,        // nothing at the path
+        notReadable,       // there, but we may not read it
+        notLocalFile,      // a URL or another non-file source
         unsupportedFormat, // not a media file we understand, or damaged beyond opening
         noVideoTrack,
         noAudioTrack,
-        decodeFailed,     // opened, but no picture or sound could be decoded
+        decodeFailed, // opened, but no picture or sound could be decoded
     };
 
     MediaError(Code code, const std::filesystem::path& path);

@@ -11,17 +11,53 @@ namespace platform::media {
 
 // Colour tags as ITU-T H.273 code points (2 = unspecified); the names cover what files carry.
 enum class ColorPrimaries : int {
-    bt709 = 1, unspecified = 2, bt470m = 4, bt470bg = 5, smpte170m = 6, smpte240m = 7, film = 8,
-    bt2020 = 9, smpte428 = 10, smpte431 = 11, smpte432 = 12, ebu3213 = 22,
+    bt709 = 1,
+    unspecified = 2,
+    bt470m = 4,
+    bt470bg = 5,
+    smpte170m = 6,
+    smpte240m = 7,
+    film = 8,
+    bt2020 = 9,
+    smpte428 = 10,
+    smpte431 = 11,
+    smpte432 = 12,
+    ebu3213 = 22,
 };
 enum class TransferCharacteristic : int {
-    bt709 = 1, unspecified = 2, gamma22 = 4, gamma28 = 5, smpte170m = 6, smpte240m = 7, linear = 8,
-    log100 = 9, log316 = 10, iec61966_2_4 = 11, bt1361 = 12, iec61966_2_1 = 13, bt2020_10 = 14,
-    bt2020_12 = 15, smpte2084 = 16, smpte428 = 17, aribStdB67 = 18,
+    bt709 = 1,
+    unspecified = 2,
+    gamma22 = 4,
+    gamma28 = 5,
+    smpte170m = 6,
+    smpte240m = 7,
+    linear = 8,
+    log100 = 9,
+    log316 = 10,
+    iec61966_2_4 = 11,
+    bt1361 = 12,
+    iec61966_2_1 = 13,
+    bt2020_10 = 14,
+    bt2020_12 = 15,
+    smpte2084 = 16,
+    smpte428 = 17,
+    aribStdB67 = 18,
 };
 enum class MatrixCoefficients : int {
-    rgb = 0, bt709 = 1, unspecified = 2, fcc = 4, bt470bg = 5, smpte170m = 6, smpte240m = 7, ycgco = 8,
-    bt2020ncl = 9, bt2020cl = 10, smpte2085 = 11, chromaDerivedNcl = 12, chromaDerivedCl = 13, ictcp = 14,
+    rgb = 0,
+    bt709 = 1,
+    unspecified = 2,
+    fcc = 4,
+    bt470bg = 5,
+    smpte170m = 6,
+    smpte240m = 7,
+    ycgco = 8,
+    bt2020ncl = 9,
+    bt2020cl = 10,
+    smpte2085 = 11,
+    chromaDerivedNcl = 12,
+    chromaDerivedCl = 13,
+    ictcp = 14,
 };
 
 struct ColorTags {
@@ -52,10 +88,10 @@ struct VideoTrack {
     int height = 0;
     double pixelAspect = 1.0;
     DisplayTransform transform;
-    double frameRate = 0.0;     // nominal frames per second, 0 when unknown
-    double dataRate = 0.0;      // bits per second, 0 when unknown
-    int bitDepth = 0;           // bits per component of the decoded picture, 0 when unknown
-    std::string chroma;         // "4:2:0", "4:2:2", "4:4:4", "4:0:0", ... empty when not YUV
+    double frameRate = 0.0; // nominal frames per second, 0 when unknown
+    double dataRate = 0.0;  // bits per second, 0 when unknown
+    int bitDepth = 0;       // bits per component of the decoded picture, 0 when unknown
+    std::string chroma;     // "4:2:0", "4:2:2", "4:4:4", "4:0:0", ... empty when not YUV
     ColorTags color;
     std::vector<std::uint8_t> extradata; // the codec's configuration record (avcC, hvcC, ...)
     std::optional<double> duration;      // seconds

@@ -59,7 +59,7 @@ void readRow(const AVFrame& frame, const AVPixFmtDescriptor& format, int compone
     // Byte-aligned 8-bit samples and 16-bit little-endian words are read directly; any other
     // packing goes through FFmpeg's generic reader.
     const bool direct = std::endian::native == std::endian::little && !(format.flags & AV_PIX_FMT_FLAG_BE) &&
-                        !(format.flags & AV_PIX_FMT_FLAG_BITSTREAM);
+        !(format.flags & AV_PIX_FMT_FLAG_BITSTREAM);
     if (direct && c.shift == 0 && c.depth == 8) {
         const std::uint8_t* p = line + c.offset;
         for (int x = 0; x < count; ++x)
@@ -95,8 +95,8 @@ Model modelOf(const AVPixFmtDescriptor& format, MatrixCoefficients matrix)
 
 bool readable(const AVPixFmtDescriptor& format)
 {
-    const auto unsupported = AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BAYER |
-                             AV_PIX_FMT_FLAG_FLOAT;
+    const auto unsupported =
+        AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_FLOAT;
     if (format.flags & unsupported)
         return false;
     for (int c = 0; c < format.nb_components; ++c)
@@ -109,7 +109,9 @@ bool readable(const AVPixFmtDescriptor& format)
 // the bitstream where the file says nothing.
 MatrixCoefficients matrixOf(const AVFrame& frame, const ColorTags& fileTags)
 {
-    const auto stated = [](MatrixCoefficients m) { return m != MatrixCoefficients::unspecified && static_cast<int>(m) != 3; };
+    const auto stated = [](MatrixCoefficients m) {
+        return m != MatrixCoefficients::unspecified && static_cast<int>(m) != 3;
+    };
     if (stated(fileTags.matrix))
         return fileTags.matrix;
     return static_cast<MatrixCoefficients>(frame.colorspace);
@@ -126,8 +128,7 @@ bool fullRangeOf(const AVFrame& frame, const ColorTags& fileTags, const AVPixFmt
 }
 
 // Runs convert(first, end) over bands of rows, on several threads for large pictures.
-template <typename Convert>
-void inBands(int height, int width, const Convert& convert)
+template<typename Convert> void inBands(int height, int width, const Convert& convert)
 {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int bands = static_cast<int>(std::min<unsigned>(
@@ -165,16 +166,12 @@ ChromaSiting sitingOf(const AVFrame& frame, const AVPixFmtDescriptor& format, Mo
     siting.shiftW = format.log2_chroma_w;
     siting.shiftH = format.log2_chroma_h;
     switch (frame.chroma_location) {
-    case AVCHROMA_LOC_CENTER:
-        siting.centredW = true;
-        break;
+    case AVCHROMA_LOC_CENTER: siting.centredW = true; break;
     case AVCHROMA_LOC_TOP:
         siting.centredW = true;
         siting.centredH = false;
         break;
-    case AVCHROMA_LOC_TOPLEFT:
-        siting.centredH = false;
-        break;
+    case AVCHROMA_LOC_TOPLEFT: siting.centredH = false; break;
     default: // left, the usual video siting, also when unspecified
         break;
     }
@@ -375,7 +372,7 @@ Image convertFloat(const AVFrame& frame, const AVPixFmtDescriptor& format)
     const auto sample = [&](int component, int x, int y) {
         const AVComponentDescriptor& c = format.comp[component];
         const std::uint8_t* at = frame.data[c.plane] + static_cast<std::ptrdiff_t>(y) * frame.linesize[c.plane] +
-                                 c.offset + static_cast<std::ptrdiff_t>(x) * c.step;
+            c.offset + static_cast<std::ptrdiff_t>(x) * c.step;
         std::uint32_t bits = 0;
         std::memcpy(&bits, at, sizeof bits);
         if (swap)
@@ -411,9 +408,8 @@ std::optional<Image> convertThroughScaler(const AVFrame& frame)
 {
     const AVPixelFormat target = AV_PIX_FMT_RGBA64LE;
     std::unique_ptr<SwsContext, ScalerFreer> scaler(
-        sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
-                       frame.height, target, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-                       nullptr));
+        sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
+                       target, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
     if (!scaler)
         return std::nullopt;
     std::uint8_t* planes[4] = {};
@@ -449,20 +445,14 @@ std::optional<Image> convertThroughScaler(const AVFrame& frame)
 LumaWeights lumaWeights(MatrixCoefficients matrix, int width, int height)
 {
     switch (matrix) {
-    case MatrixCoefficients::bt709:
-        return {0.2126, 0.0722};
-    case MatrixCoefficients::fcc:
-        return {0.30, 0.11};
+    case MatrixCoefficients::bt709: return {0.2126, 0.0722};
+    case MatrixCoefficients::fcc: return {0.30, 0.11};
     case MatrixCoefficients::bt470bg:
-    case MatrixCoefficients::smpte170m:
-        return {0.299, 0.114};
-    case MatrixCoefficients::smpte240m:
-        return {0.212, 0.087};
+    case MatrixCoefficients::smpte170m: return {0.299, 0.114};
+    case MatrixCoefficients::smpte240m: return {0.212, 0.087};
     case MatrixCoefficients::bt2020ncl:
-    case MatrixCoefficients::bt2020cl:
-        return {0.2627, 0.0593};
-    default:
-        break;
+    case MatrixCoefficients::bt2020cl: return {0.2627, 0.0593};
+    default: break;
     }
     const bool hd = width >= kHdWidth || height >= kHdHeight;
     return hd ? LumaWeights{0.2126, 0.0722} : LumaWeights{0.299, 0.114};

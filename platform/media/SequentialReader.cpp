@@ -19,8 +19,8 @@ constexpr double kBackOff = 1.0;
 struct SequentialReader::State {
     State(const std::filesystem::path& file, const Options& chosen)
         : path(file), options(chosen), context(ffmpeg::openInput(file)), info(ffmpeg::describe(*context)),
-          track(ffmpeg::firstVideoTrack(info, file)),
-          decoder(*context, track.streamIndex, file), pending(ffmpeg::makeFrame()), scratch(ffmpeg::makeFrame())
+          track(ffmpeg::firstVideoTrack(info, file)), decoder(*context, track.streamIndex, file),
+          pending(ffmpeg::makeFrame()), scratch(ffmpeg::makeFrame())
     {
         const double start = std::isfinite(options.start) ? std::max(options.start, 0.0) : 0.0;
         options.start = start;
@@ -107,7 +107,7 @@ struct SequentialReader::State {
     MediaInfo info;
     VideoTrack track;
     ffmpeg::StreamDecoder decoder;
-    ffmpeg::FramePtr pending;   // the next frame to hand out
+    ffmpeg::FramePtr pending; // the next frame to hand out
     ffmpeg::FramePtr scratch;
     ffmpeg::FramePtr lookahead; // decoded while looking for the first frame
     double pendingTime = 0.0;

@@ -13,9 +13,9 @@ namespace platform::media {
 class SequentialReader {
 public:
     struct Options {
-        double start = 0.0;              // the first frame is the one on screen at this time
-        std::optional<double> end;       // no frame starting after this time; absent = to the end
-        int width = 0;                   // output size; 0 = stored size
+        double start = 0.0;        // the first frame is the one on screen at this time
+        std::optional<double> end; // no frame starting after this time; absent = to the end
+        int width = 0;             // output size; 0 = stored size
         int height = 0;
     };
 

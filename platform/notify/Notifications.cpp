@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <atomic>
 #include <iostream>
 #include <map>
@@ -51,17 +50,16 @@ class Center : public QObject {
     Q_OBJECT
 
 public:
-    Center()
-        : m_bus(QDBusConnection::sessionBus())
+    Center() : m_bus(QDBusConnection::sessionBus())
     {
-        m_onBus = m_bus.isConnected()
-            && m_bus.connect(QString(), QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface),
-                             QString::fromLatin1(kSignal), this, SLOT(receive(QString, QString)));
+        m_onBus = m_bus.isConnected() &&
+            m_bus.connect(QString(), QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface),
+                          QString::fromLatin1(kSignal), this, SLOT(receive(QString, QString)));
         if (!m_onBus) {
-            const QString reason = m_bus.isConnected() ? QStringLiteral("the bus refused the subscription")
-                                                       : m_bus.lastError().message();
-            log("Notifications stay inside this process: no D-Bus session bus ("
-                + (reason.isEmpty() ? std::string("no address") : reason.toStdString()) + ")");
+            const QString reason =
+                m_bus.isConnected() ? QStringLiteral("the bus refused the subscription") : m_bus.lastError().message();
+            log("Notifications stay inside this process: no D-Bus session bus (" +
+                (reason.isEmpty() ? std::string("no address") : reason.toStdString()) + ")");
         }
     }
 
@@ -75,10 +73,11 @@ public:
             signal << QString::fromStdString(name) << QString::fromStdString(object);
             if (m_bus.send(signal))
                 return;
-            log("A notification could not be sent on the session bus (" + m_bus.lastError().message().toStdString()
-                + "); it is delivered inside this process only");
+            log("A notification could not be sent on the session bus (" + m_bus.lastError().message().toStdString() +
+                "); it is delivered inside this process only");
         }
-        QMetaObject::invokeMethod(this, [this, name, object] { deliver(name, object); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, name, object] { deliver(name, object); }, Qt::QueuedConnection);
     }
 
     Token add(const std::string& name, Observer observer)
@@ -148,7 +147,8 @@ Center* center(bool make)
             throw std::logic_error("notifications need a QCoreApplication");
         auto* const made = new Center();
         made->moveToThread(app->thread());
-        QObject::connect(app, &QObject::destroyed, made, [made] { delete made; }, Qt::DirectConnection);
+        QObject::connect(
+            app, &QObject::destroyed, made, [made] { delete made; }, Qt::DirectConnection);
         shared = made;
     }
     return shared.data();

@@ -2,10 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace platform::paths {
 namespace {

@@ -6,7 +6,6 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
-
 #include <iostream>
 #include <utility>
 
@@ -23,10 +22,7 @@ class UrlReceiver : public QObject {
     Q_CLASSINFO("D-Bus Interface", "com.quorinpro.app")
 
 public:
-    explicit UrlReceiver(SingleInstance::Handler handler)
-        : m_handler(std::move(handler))
-    {
-    }
+    explicit UrlReceiver(SingleInstance::Handler handler) : m_handler(std::move(handler)) { }
 
 public slots:
     Q_SCRIPTABLE void OpenURL(const QString& url)
@@ -42,8 +38,7 @@ private:
 } // namespace
 
 SingleInstance::SingleInstance(std::string serviceName, LogSink log)
-    : m_service(std::move(serviceName))
-    , m_log(std::move(log))
+    : m_service(std::move(serviceName)), m_log(std::move(log))
 {
 }
 
@@ -60,8 +55,8 @@ SingleInstance::Start SingleInstance::start(const std::vector<std::string>& urls
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        log("Running without the single-instance service: no D-Bus session bus (" + bus.lastError().message().toStdString()
-            + ")");
+        log("Running without the single-instance service: no D-Bus session bus (" +
+            bus.lastError().message().toStdString() + ")");
         return Start::running;
     }
     const QString service = QString::fromStdString(m_service);
@@ -101,8 +96,8 @@ bool SingleInstance::handOver(const std::vector<std::string>& urls, std::string&
         return owned.isValid() && owned.value();
     }
     for (const std::string& url : urls) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(service, text(kAppObjectPath), text(kAppInterface), QStringLiteral("OpenURL"));
+        QDBusMessage call = QDBusMessage::createMethodCall(service, text(kAppObjectPath), text(kAppInterface),
+                                                           QStringLiteral("OpenURL"));
         call << QString::fromStdString(url);
         const QDBusMessage reply = bus.call(call, QDBus::Block, kHandOverTimeoutMs);
         if (reply.type() == QDBusMessage::ErrorMessage) {

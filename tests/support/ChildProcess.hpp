@@ -2,12 +2,13 @@
 // Runs a helper program in a child process with a few environment variables changed, for tests that
 // need a second process (a reader, a writer, a crash).
 
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 

@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
-
 #include <functional>
 
 namespace testing_support {
@@ -18,8 +17,8 @@ inline QCoreApplication& qtApplication()
     static int argc = 1;
     static char name[] = "quorin-test";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                                : new QCoreApplication(argc, argv);
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
     return *app;
 }
 

@@ -46,12 +46,12 @@ inline void ffmpeg(std::vector<std::string> arguments)
 }
 
 enum class TestClip {
-    prores,      // 1920x1080 ProRes 422 HQ, 24000/1001 fps, 12 frames, stereo PCM; 10-bit grey 64 + 64 n
-    h264,        // 160x90 H.264 High, 25 fps, 50 frames, key frame every 10, B-frames; grey 16 + 4 n
-    hevc10,      // 128x72 HEVC Main 10 lossless, 25 fps, 10 frames, BT.2020 / HLG tags;
-                 // left half 10-bit grey 400 + 8 n, right half one code higher
-    audioOnly,   // AAC, 48 kHz stereo, 1 s of 440 Hz
-    rotated,     // 32x16 H.264 with a quarter-turn display matrix; left quarter white
+    prores,    // 1920x1080 ProRes 422 HQ, 24000/1001 fps, 12 frames, stereo PCM; 10-bit grey 64 + 64 n
+    h264,      // 160x90 H.264 High, 25 fps, 50 frames, key frame every 10, B-frames; grey 16 + 4 n
+    hevc10,    // 128x72 HEVC Main 10 lossless, 25 fps, 10 frames, BT.2020 / HLG tags;
+               // left half 10-bit grey 400 + 8 n, right half one code higher
+    audioOnly, // AAC, 48 kHz stereo, 1 s of 440 Hz
+    rotated,   // 32x16 H.264 with a quarter-turn display matrix; left quarter white
 };
 
 inline constexpr int kH264Frames = 50;
@@ -99,17 +99,33 @@ private:
         case TestClip::h264: {
             const auto out = m_folder / "h264.mp4";
             ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=160x90:r=25,format=yuv420p,geq=lum='16+N*4':cb=128:cr=128",
-                    "-frames:v", "50", "-c:v", "libx264", "-profile:v", "high", "-g", "10", "-keyint_min", "10",
-                    "-bf", "2", "-movflags", "+faststart", out.string()});
+                    "-frames:v", "50", "-c:v", "libx264", "-profile:v", "high", "-g", "10", "-keyint_min", "10", "-bf",
+                    "2", "-movflags", "+faststart", out.string()});
             return out;
         }
         case TestClip::hevc10: {
             const auto out = m_folder / "hevc10.mp4";
-            ffmpeg({"-f", "lavfi", "-i",
+            ffmpeg({"-f",
+                    "lavfi",
+                    "-i",
                     "nullsrc=s=128x72:r=25,format=yuv420p10le,geq=lum='if(lt(X,64),400,401)+N*8':cb=512:cr=512",
-                    "-frames:v", "10", "-c:v", "libx265", "-x265-params", "lossless=1:log-level=error", "-tag:v",
-                    "hvc1", "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc",
-                    "-color_range", "tv", out.string()});
+                    "-frames:v",
+                    "10",
+                    "-c:v",
+                    "libx265",
+                    "-x265-params",
+                    "lossless=1:log-level=error",
+                    "-tag:v",
+                    "hvc1",
+                    "-color_primaries",
+                    "bt2020",
+                    "-color_trc",
+                    "arib-std-b67",
+                    "-colorspace",
+                    "bt2020nc",
+                    "-color_range",
+                    "tv",
+                    out.string()});
             return out;
         }
         case TestClip::audioOnly: {
@@ -120,8 +136,9 @@ private:
         }
         case TestClip::rotated: {
             const auto plain = m_folder / "upright-source.mp4";
-            ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=32x16:r=25,format=yuv444p,geq=lum='if(lt(X,8),235,16)':cb=128:cr=128",
-                    "-frames:v", "2", "-c:v", "libx264", "-qp", "0", plain.string()});
+            ffmpeg({"-f", "lavfi", "-i",
+                    "nullsrc=s=32x16:r=25,format=yuv444p,geq=lum='if(lt(X,8),235,16)':cb=128:cr=128", "-frames:v", "2",
+                    "-c:v", "libx264", "-qp", "0", plain.string()});
             const auto out = m_folder / "rotated.mov";
             ffmpeg({"-i", plain.string(), "-c", "copy", "-metadata:s:v", "rotate=90", out.string()});
             return out;

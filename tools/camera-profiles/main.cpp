@@ -4,12 +4,6 @@
 // (its "sources" citations are carried along), plus the formula curves the plug-in reads from the
 // resource, sampled from our own decode formulas. Every curve has 4,097 samples at code j/4096.
 
-#include <nlohmann/json.hpp>
-#include <plist/plist.h>
-
-#include "core/model/AtomicFile.hpp"
-#include "core/model/TransferFormulas.hpp"
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,15 +13,21 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+#include <plist/plist.h>
+
+#include "core/model/AtomicFile.hpp"
+#include "core/model/TransferFormulas.hpp"
+
 namespace {
 
 constexpr size_t kSamples = 4097;
 
 // The formula transfers that the plug-in samples from the resource rather than evaluating.
 constexpr Transfer kSampledFormulaTransfers[] = {
-    Transfer::acescct, Transfer::apple,  Transfer::arri3, Transfer::arri4, Transfer::blackmagic,
-    Transfer::canon,   Transfer::canon2, Transfer::canon3, Transfer::dji,  Transfer::fuji,
-    Transfer::fuji2,   Transfer::leica,  Transfer::vlog,  Transfer::red,   Transfer::slog2,
+    Transfer::acescct, Transfer::apple,  Transfer::arri3,  Transfer::arri4, Transfer::blackmagic,
+    Transfer::canon,   Transfer::canon2, Transfer::canon3, Transfer::dji,   Transfer::fuji,
+    Transfer::fuji2,   Transfer::leica,  Transfer::vlog,   Transfer::red,   Transfer::slog2,
 };
 
 struct PlistDeleter {
@@ -59,8 +59,8 @@ Entries readEntries(const nlohmann::json& data, const char* key, size_t count)
     for (const auto& [name, values] : data.at(key).items()) {
         std::vector<double> numbers = values.get<std::vector<double>>();
         if (numbers.size() != count)
-            throw std::runtime_error(std::string(key) + " entry \"" + name + "\" has " + std::to_string(numbers.size()) +
-                                     " numbers, expected " + std::to_string(count));
+            throw std::runtime_error(std::string(key) + " entry \"" + name + "\" has " +
+                                     std::to_string(numbers.size()) + " numbers, expected " + std::to_string(count));
         entries.emplace(name, std::move(numbers));
     }
     return entries;

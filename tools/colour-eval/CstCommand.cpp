@@ -1,11 +1,6 @@
 // colour-eval cst IN_GAMUT IN_TRANSFER OUT_GAMUT OUT_TRANSFER [TONE_MAPPING]
 // Reads one RGB triple per line (three numbers separated by blanks) and prints its transform.
 
-#include "tools/colour-eval/Subcommand.hpp"
-
-#include "core/model/CameraProfiles.hpp"
-#include "core/model/ColorSpaceTransformStep.hpp"
-
 #include <charconv>
 #include <istream>
 #include <optional>
@@ -13,13 +8,16 @@
 #include <string>
 #include <system_error>
 
+#include "core/model/CameraProfiles.hpp"
+#include "core/model/ColorSpaceTransformStep.hpp"
+#include "tools/colour-eval/Subcommand.hpp"
+
 namespace colour_eval {
 namespace {
 
 constexpr std::string_view kUsage = "IN_GAMUT IN_TRANSFER OUT_GAMUT OUT_TRANSFER [TONE_MAPPING]";
 
-template <class T>
-T decodeName(std::string_view name)
+template<class T> T decodeName(std::string_view name)
 {
     // Names are read as a grade's JSON would read them: legacy names too, the same error text.
     return json::decode<T>(json::Value(std::string(name)));

@@ -1,10 +1,9 @@
 // colour-eval gamut NAME: the gamut's RGB-to-XYZ matrix, row by row.
 
-#include "tools/colour-eval/Subcommand.hpp"
+#include <ostream>
 
 #include "core/model/Gamut.hpp"
-
-#include <ostream>
+#include "tools/colour-eval/Subcommand.hpp"
 
 namespace colour_eval {
 namespace {

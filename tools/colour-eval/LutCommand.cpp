@@ -1,16 +1,15 @@
 // colour-eval lut FILE trilinear|tetrahedral: samples a .cube LUT at RGB triples read from standard
 // input, one triple per line (three numbers separated by spaces or tabs), and prints each result.
 
-#include "tools/colour-eval/Subcommand.hpp"
-
-#include "core/model/CubeLUT.hpp"
-
 #include <charconv>
 #include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <string>
+
+#include "core/model/CubeLUT.hpp"
+#include "tools/colour-eval/Subcommand.hpp"
 
 namespace colour_eval {
 namespace {

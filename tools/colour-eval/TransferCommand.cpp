@@ -1,10 +1,9 @@
 // colour-eval transfer NAME decode|encode
 
-#include "tools/colour-eval/Subcommand.hpp"
+#include <ostream>
 
 #include "core/model/TransferFunction.hpp"
-
-#include <ostream>
+#include "tools/colour-eval/Subcommand.hpp"
 
 namespace colour_eval {
 namespace {

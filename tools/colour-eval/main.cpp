@@ -1,11 +1,11 @@
 // colour-eval SUBCOMMAND ARGS...: evaluates the colour science on numbers read from standard input,
 // one per line, and prints the results with 17 significant digits.
 
-#include "tools/colour-eval/Subcommand.hpp"
-
 #include <iostream>
 #include <string_view>
 #include <vector>
+
+#include "tools/colour-eval/Subcommand.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Prints the timelines the FCPXML reader makes of a document or bundle, as JSON.
 
-#include "app/timeline/FinalCutTimeline.hpp"
-
 #include <cstdio>
 #include <exception>
 #include <iostream>
+
+#include "app/timeline/FinalCutTimeline.hpp"
 
 namespace {
 
@@ -30,7 +30,8 @@ json::Value timelineJson(const FinalCutTimeline::Timeline& timeline)
     json::Value clips = json::Value::array();
     for (const ClipRecord& clip : timeline.clips)
         clips.push_back(clipJson(clip));
-    json::Value result = json::ObjectWriter().required("name", timeline.name).required("skipped", timeline.skipped).take();
+    json::Value result =
+        json::ObjectWriter().required("name", timeline.name).required("skipped", timeline.skipped).take();
     result["clips"] = std::move(clips);
     return result;
 }

@@ -38,8 +38,8 @@ void printInfo(const MediaInfo& info)
                     v.color.fullRange ? (*v.color.fullRange ? " full" : " video") : "", v.transform.a, v.transform.b,
                     v.transform.c, v.transform.d);
     for (const auto& a : info.audio)
-        std::printf("audio #%d %s, %.0f Hz, %d ch, %d bits, %.0f b/s\n", a.streamIndex, a.codec.c_str(),
-                    a.sampleRate, a.channels, a.bitsPerSample, a.dataRate);
+        std::printf("audio #%d %s, %.0f Hz, %d ch, %d bits, %.0f b/s\n", a.streamIndex, a.codec.c_str(), a.sampleRate,
+                    a.channels, a.bitsPerSample, a.dataRate);
 }
 
 void decodeAll(const char* path, const MediaInfo& info)

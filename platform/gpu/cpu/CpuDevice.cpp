@@ -1,18 +1,19 @@
 // The CPU device: buffers in host memory and kernels from the C++ build of the kernel source,
 // dispatched over oneTBB, one task per band of rows.
 
-#include "platform/gpu/CommandRecording.hpp"
-#include "platform/gpu/Gpu.hpp"
-#include "platform/gpu/cpu/KernelSet.hpp"
-
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
-constinit thread_local clk::rt::WorkItem clk::rt::workItem __attribute__((tls_model("initial-exec"))) = {{0, 0, 0}, {1, 1, 1}, 1};
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "platform/gpu/CommandRecording.hpp"
+#include "platform/gpu/Gpu.hpp"
+#include "platform/gpu/cpu/KernelSet.hpp"
+
+constinit thread_local clk::rt::WorkItem clk::rt::workItem
+    __attribute__((tls_model("initial-exec"))) = {{0, 0, 0}, {1, 1, 1}, 1};
 
 namespace platform::gpu {
 namespace {
@@ -57,7 +58,7 @@ private:
 
 class CpuFunction final : public Function {
 public:
-    explicit CpuFunction(const cpu::KernelEntry& entry) : m_entry(entry), m_name(entry.name) {}
+    explicit CpuFunction(const cpu::KernelEntry& entry) : m_entry(entry), m_name(entry.name) { }
     const std::string& name() const override { return m_name; }
     const cpu::KernelEntry& entry() const { return m_entry; }
 
@@ -68,7 +69,7 @@ private:
 
 class CpuLibrary final : public Library {
 public:
-    explicit CpuLibrary(const cpu::KernelSet& set) : m_set(set) {}
+    explicit CpuLibrary(const cpu::KernelSet& set) : m_set(set) { }
     std::shared_ptr<Function> makeFunction(std::string_view name) const override
     {
         for (size_t i = 0; i < m_set.count; ++i)
@@ -90,7 +91,7 @@ private:
 
 class CpuPipeline final : public ComputePipelineState {
 public:
-    explicit CpuPipeline(const CpuFunction& function) : m_entry(function.entry()), m_name(function.name()) {}
+    explicit CpuPipeline(const CpuFunction& function) : m_entry(function.entry()), m_name(function.name()) { }
     const std::string& functionName() const override { return m_name; }
     size_t maxTotalThreadsPerThreadgroup() const override { return 1024; }
     size_t threadExecutionWidth() const override { return 1; }
@@ -108,7 +109,7 @@ constexpr size_t kItemsPerTask = 4096;
 
 class CpuEncoder final : public RecordingEncoder<CpuPipeline, RecordingCommandBuffer> {
 public:
-    explicit CpuEncoder(std::shared_ptr<RecordingCommandBuffer> buffer) : RecordingEncoder(std::move(buffer), "CPU") {}
+    explicit CpuEncoder(std::shared_ptr<RecordingCommandBuffer> buffer) : RecordingEncoder(std::move(buffer), "CPU") { }
 
     void dispatchThreads(Size3 grid, Size3) override
     {
@@ -130,12 +131,14 @@ public:
             const std::vector<cpu::Arg> args = arguments(pipeline->entry(), bindings);
             const cpu::KernelEntry& entry = pipeline->entry();
             if (rows >= kRowsForRowTasks) {
-                tbb::parallel_for(tbb::blocked_range<size_t>(0, rows),
-                                  [&](const tbb::blocked_range<size_t>& r) { entry.run(args.data(), grid, r.begin(), r.end()); });
-            } else {
-                tbb::parallel_for(tbb::blocked_range<size_t>(0, grid.width * rows, kItemsPerTask), [&](const tbb::blocked_range<size_t>& r) {
-                    entry.runItems(args.data(), grid, r.begin(), r.end());
+                tbb::parallel_for(tbb::blocked_range<size_t>(0, rows), [&](const tbb::blocked_range<size_t>& r) {
+                    entry.run(args.data(), grid, r.begin(), r.end());
                 });
+            } else {
+                tbb::parallel_for(tbb::blocked_range<size_t>(0, grid.width * rows, kItemsPerTask),
+                                  [&](const tbb::blocked_range<size_t>& r) {
+                                      entry.runItems(args.data(), grid, r.begin(), r.end());
+                                  });
             }
             return {};
         });
@@ -195,7 +198,8 @@ public:
         }
         return std::make_shared<CpuLibrary>(*source.cpuKernels);
     }
-    std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function, std::string& error) override
+    std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function,
+                                                                   std::string& error) override
     {
         const auto* cpuFunction = dynamic_cast<const CpuFunction*>(&function);
         if (!cpuFunction) {

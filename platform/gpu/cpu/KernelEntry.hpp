@@ -12,12 +12,11 @@ namespace platform::gpu::cpu {
 struct ParamInfo {
     size_t size;
     bool isPointer;
-    size_t pointeeAlign = 1; // a buffer's offset must be a multiple of this
+    size_t pointeeAlign = 1;   // a buffer's offset must be a multiple of this
     bool pointeeConst = false; // the kernel only reads the buffer
 };
 
-template <class T>
-constexpr size_t pointeeAlignment()
+template<class T> constexpr size_t pointeeAlignment()
 {
     if constexpr (std::is_pointer_v<T> && !std::is_void_v<std::remove_pointer_t<T>>)
         return alignof(std::remove_pointer_t<T>);

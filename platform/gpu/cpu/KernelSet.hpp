@@ -14,8 +14,7 @@
 
 namespace platform::gpu::cpu {
 
-template <class T>
-T unpackArg(const Arg& arg)
+template<class T> T unpackArg(const Arg& arg)
 {
     if constexpr (std::is_pointer_v<T>) {
         return static_cast<T>(const_cast<void*>(arg.data));
@@ -26,15 +25,13 @@ T unpackArg(const Arg& arg)
     }
 }
 
-template <auto K>
-struct Adapter;
+template<auto K> struct Adapter;
 
-template <class... A, void (*K)(A...)>
-struct Adapter<K> {
+template<class... A, void (*K)(A...)> struct Adapter<K> {
     static constexpr size_t paramCount = sizeof...(A);
-    static constexpr ParamInfo params[sizeof...(A) + 1] = {ParamInfo{sizeof(A), std::is_pointer_v<A>, pointeeAlignment<A>(),
-                                                                     std::is_const_v<std::remove_pointer_t<A>>}...,
-                                                           ParamInfo{0, false, 1, false}};
+    static constexpr ParamInfo params[sizeof...(A) + 1] = {
+        ParamInfo{sizeof(A), std::is_pointer_v<A>, pointeeAlignment<A>(), std::is_const_v<std::remove_pointer_t<A>>}...,
+        ParamInfo{0, false, 1, false}};
 
     static void run(const Arg* args, Size3 grid, size_t rowBegin, size_t rowEnd)
     {
@@ -82,8 +79,7 @@ private:
         item.id[2] = row / grid.height;
     }
 
-    template <size_t... I>
-    static std::tuple<A...> unpack(const Arg* args, std::index_sequence<I...>)
+    template<size_t... I> static std::tuple<A...> unpack(const Arg* args, std::index_sequence<I...>)
     {
         return std::tuple<A...>(unpackArg<A>(args[I])...);
     }
@@ -91,9 +87,11 @@ private:
 
 } // namespace platform::gpu::cpu
 
-#define CLK_ENTRY(ns, kernel)                                                                                    \
-    ::platform::gpu::cpu::KernelEntry                                                                            \
-    {                                                                                                            \
-        #kernel, ::platform::gpu::cpu::Adapter<&ns::kernel>::params, ::platform::gpu::cpu::Adapter<&ns::kernel>::paramCount, \
-            &::platform::gpu::cpu::Adapter<&ns::kernel>::run, &::platform::gpu::cpu::Adapter<&ns::kernel>::runItems \
+#define CLK_ENTRY(ns, kernel)                                                                                          \
+    ::platform::gpu::cpu::KernelEntry                                                                                  \
+    {                                                                                                                  \
+#kernel, ::platform::gpu::cpu::Adapter < &ns::kernel> ::params,                                                \
+            ::platform::gpu::cpu::Adapter < &ns::kernel> ::paramCount,                                                 \
+            &::platform::gpu::cpu::Adapter < &ns::kernel> ::run,                                                       \
+            &::platform::gpu::cpu::Adapter < &ns::kernel> ::runItems                                                   \
     }

@@ -1,13 +1,13 @@
 #define CL_TARGET_OPENCL_VERSION 120
 #include "platform/gpu/opencl/OpenCLDevice.hpp"
 
-#include "platform/gpu/CommandRecording.hpp"
-#include "platform/gpu/cpu/KernelEntry.hpp"
+#include <mutex>
+#include <vector>
 
 #include <CL/cl.h>
 
-#include <mutex>
-#include <vector>
+#include "platform/gpu/CommandRecording.hpp"
+#include "platform/gpu/cpu/KernelEntry.hpp"
 
 namespace platform::gpu {
 
@@ -16,7 +16,10 @@ std::shared_ptr<Device> openclDevice() { return opencl::anyDevice(); }
 namespace opencl {
 namespace {
 
-std::string clError(const char* what, cl_int code) { return std::string(what) + " failed (OpenCL error " + std::to_string(code) + ")"; }
+std::string clError(const char* what, cl_int code)
+{
+    return std::string(what) + " failed (OpenCL error " + std::to_string(code) + ")";
+}
 
 struct Context {
     cl_device_id device = nullptr;
@@ -50,7 +53,8 @@ public:
         const cl_uchar zero = 0;
         const std::lock_guard lock(m_mutex);
         const std::lock_guard transfer(m_context->transferMutex);
-        if (clEnqueueFillBuffer(m_context->transfers, m_mem, &zero, 1, 0, m_length, 0, nullptr, &m_zeroing) != CL_SUCCESS) {
+        if (clEnqueueFillBuffer(m_context->transfers, m_mem, &zero, 1, 0, m_length, 0, nullptr, &m_zeroing) !=
+            CL_SUCCESS) {
             m_zeroing = nullptr;
             return false;
         }
@@ -86,8 +90,8 @@ public:
         if (!m_mapped) {
             const std::lock_guard transfer(m_context->transferMutex);
             cl_int status = CL_SUCCESS;
-            m_mapped = clEnqueueMapBuffer(m_context->transfers, m_mem, CL_TRUE, CL_MAP_READ | CL_MAP_WRITE, 0, m_length, 0,
-                                          nullptr, nullptr, &status);
+            m_mapped = clEnqueueMapBuffer(m_context->transfers, m_mem, CL_TRUE, CL_MAP_READ | CL_MAP_WRITE, 0, m_length,
+                                          0, nullptr, nullptr, &status);
             if (status != CL_SUCCESS)
                 m_mapped = nullptr;
         }
@@ -114,7 +118,7 @@ public:
         unmap();
         const std::lock_guard transfer(m_context->transferMutex);
         return clEnqueueWriteBuffer(m_context->transfers, m_mem, CL_TRUE, offset, length, bytes, 0, nullptr, nullptr) ==
-               CL_SUCCESS;
+            CL_SUCCESS;
     }
     bool read(size_t offset, void* bytes, size_t length) const override
     {
@@ -123,7 +127,7 @@ public:
         unmap();
         const std::lock_guard transfer(m_context->transferMutex);
         return clEnqueueReadBuffer(m_context->transfers, m_mem, CL_TRUE, offset, length, bytes, 0, nullptr, nullptr) ==
-               CL_SUCCESS;
+            CL_SUCCESS;
     }
 
 private:
@@ -138,7 +142,9 @@ private:
 
 class ClProgram {
 public:
-    ClProgram(std::shared_ptr<Context> context, cl_program program) : m_context(std::move(context)), m_program(program) {}
+    ClProgram(std::shared_ptr<Context> context, cl_program program) : m_context(std::move(context)), m_program(program)
+    {
+    }
     ~ClProgram() { clReleaseProgram(m_program); }
     cl_program program() const { return m_program; }
     const std::shared_ptr<Context>& context() const { return m_context; }
@@ -306,7 +312,8 @@ private:
 class ClCommandBuffer final : public RecordingCommandBuffer, public std::enable_shared_from_this<ClCommandBuffer> {
 public:
     // The buffer keeps its queue alive: a caller may let the queue go before the buffer has run.
-    ClCommandBuffer(std::shared_ptr<Context> context, cl_command_queue queue) : m_context(std::move(context)), m_queue(queue)
+    ClCommandBuffer(std::shared_ptr<Context> context, cl_command_queue queue)
+        : m_context(std::move(context)), m_queue(queue)
     {
         clRetainCommandQueue(m_queue);
     }
@@ -354,8 +361,8 @@ public:
         cl_int status = CL_SUCCESS;
         if (offset % buffer.context()->baseAlignBytes == 0) {
             const cl_buffer_region region{offset, size};
-            return keep(clCreateSubBuffer(whole, CL_MEM_READ_WRITE, CL_BUFFER_CREATE_TYPE_REGION, &region, &status), status,
-                        "clCreateSubBuffer", error);
+            return keep(clCreateSubBuffer(whole, CL_MEM_READ_WRITE, CL_BUFFER_CREATE_TYPE_REGION, &region, &status),
+                        status, "clCreateSubBuffer", error);
         }
         cl_mem copy = buffer.scratch().take(buffer.context()->context, m_scratchUsed, size, error);
         if (!copy)
@@ -375,7 +382,8 @@ public:
     std::string copyBack(ClCommandBuffer& buffer) const
     {
         for (const CopyBack& c : m_copyBacks) {
-            const cl_int status = clEnqueueCopyBuffer(buffer.queue(), c.copy, c.whole, 0, c.offset, c.size, 0, nullptr, nullptr);
+            const cl_int status =
+                clEnqueueCopyBuffer(buffer.queue(), c.copy, c.whole, 0, c.offset, c.size, 0, nullptr, nullptr);
             if (status != CL_SUCCESS)
                 return clError("clEnqueueCopyBuffer", status);
         }
@@ -452,7 +460,8 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
                 break;
             }
             const bool readOnly = pipeline.entry() && pipeline.entry()->params[i].pointeeConst;
-            cl_mem mem = regions.bind(buffer, clBuffer->mem(), b.offset, clBuffer->length() - b.offset, readOnly, error);
+            cl_mem mem =
+                regions.bind(buffer, clBuffer->mem(), b.offset, clBuffer->length() - b.offset, readOnly, error);
             if (!mem)
                 break;
             status = clSetKernelArg(kernel, index, sizeof(cl_mem), &mem);
@@ -475,7 +484,7 @@ std::string runDispatch(ClCommandBuffer& buffer, const ClPipeline& pipeline, con
 
 class ClEncoder final : public RecordingEncoder<ClPipeline, ClCommandBuffer> {
 public:
-    explicit ClEncoder(std::shared_ptr<ClCommandBuffer> buffer) : RecordingEncoder(std::move(buffer), "OpenCL") {}
+    explicit ClEncoder(std::shared_ptr<ClCommandBuffer> buffer) : RecordingEncoder(std::move(buffer), "OpenCL") { }
 
     void dispatchThreads(Size3 grid, Size3) override
     {
@@ -484,7 +493,8 @@ public:
         std::weak_ptr<ClCommandBuffer> weak = m_buffer;
         m_buffer->record([weak, pipeline = m_pipeline, bindings = m_bindings, grid]() -> std::string {
             const auto buffer = weak.lock();
-            return buffer ? runDispatch(*buffer, *pipeline, bindings, grid) : std::string("The command buffer is gone.");
+            return buffer ? runDispatch(*buffer, *pipeline, bindings, grid)
+                          : std::string("The command buffer is gone.");
         });
     }
 };
@@ -499,9 +509,13 @@ std::shared_ptr<ComputeCommandEncoder> ClCommandBuffer::makeComputeCommandEncode
 
 class ClQueue final : public CommandQueue {
 public:
-    ClQueue(std::shared_ptr<Context> context, cl_command_queue queue) : m_context(std::move(context)), m_queue(queue) {}
+    ClQueue(std::shared_ptr<Context> context, cl_command_queue queue)
+        : m_context(std::move(context)), m_queue(queue) { }
     ~ClQueue() override { clReleaseCommandQueue(m_queue); }
-    std::shared_ptr<CommandBuffer> makeCommandBuffer() override { return std::make_shared<ClCommandBuffer>(m_context, m_queue); }
+    std::shared_ptr<CommandBuffer> makeCommandBuffer() override
+    {
+        return std::make_shared<ClCommandBuffer>(m_context, m_queue);
+    }
 
 private:
     std::shared_ptr<Context> m_context;
@@ -521,7 +535,7 @@ std::string deviceString(cl_device_id device, cl_device_info what)
 
 class ClDevice final : public Device {
 public:
-    explicit ClDevice(std::shared_ptr<Context> context) : m_context(std::move(context)) {}
+    explicit ClDevice(std::shared_ptr<Context> context) : m_context(std::move(context)) { }
 
     Backend backend() const override { return Backend::opencl; }
     std::string name() const override { return m_context->name; }
@@ -585,10 +599,12 @@ public:
         }
         if (!current.empty())
             list.push_back(current);
-        return std::make_shared<ClLibrary>(std::make_shared<ClProgram>(m_context, program), std::move(list), source.cpuKernels);
+        return std::make_shared<ClLibrary>(std::make_shared<ClProgram>(m_context, program), std::move(list),
+                                           source.cpuKernels);
     }
 
-    std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function, std::string& error) override
+    std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function,
+                                                                   std::string& error) override
     {
         const auto* clFunction = dynamic_cast<const ClFunction*>(&function);
         if (!clFunction) {
@@ -603,9 +619,10 @@ public:
         }
         size_t maxThreads = 1;
         size_t width = 1;
-        clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_WORK_GROUP_SIZE, sizeof maxThreads, &maxThreads, nullptr);
-        clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_PREFERRED_WORK_GROUP_SIZE_MULTIPLE, sizeof width, &width,
+        clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_WORK_GROUP_SIZE, sizeof maxThreads, &maxThreads,
                                  nullptr);
+        clGetKernelWorkGroupInfo(kernel, m_context->device, CL_KERNEL_PREFERRED_WORK_GROUP_SIZE_MULTIPLE, sizeof width,
+                                 &width, nullptr);
         return std::make_shared<ClPipeline>(*clFunction, kernel, maxThreads, width);
     }
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TestMedia.hpp"
 #include "app/preview/ClipInfoController.hpp"
+#include "tests/support/TestMedia.hpp"
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST(ClipInfoController, ShowsReadingThenTheFacts)
     EXPECT_EQ(controller.grid()->count(), 0) << "the view is built lazily";
     controller.loadView();
     EXPECT_EQ(shownRows(controller), (ClipMediaInfo::Rows{{"Name", "Test chart"}, {"", "Reading media\u2026"}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownRows(controller).size() == 2 && labelAt(controller, 1, 0)->text() == "Source"; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownRows(controller).size() == 2 && labelAt(controller, 1, 0)->text() == "Source"; }));
     EXPECT_EQ(shownRows(controller), (ClipMediaInfo::Rows{{"Name", "Test chart"}, {"Source", "Built-in test chart"}}));
 
     const QLabel* title = labelAt(controller, 0, 0);

@@ -1,14 +1,13 @@
-#include "app/shell/Diagnostics.hpp"
-
-#include "tests/support/ChildProcess.hpp"
-#include "tests/app/shell/LogReading.hpp"
-#include "tests/support/TempDir.hpp"
-
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdio>
 #include <map>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/Diagnostics.hpp"
+#include "tests/app/shell/LogReading.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "app/shell/DiagnosticsLog.hpp"
-
-#include "tests/app/shell/LogReading.hpp"
-#include "tests/support/TempDir.hpp"
+#include <fstream>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "app/shell/DiagnosticsLog.hpp"
+#include "tests/app/shell/LogReading.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -97,8 +96,12 @@ TEST(LogWriter, RotatesOnlyAFileOverTheLimit)
         const fs::path current = dir / std::string(kLogName);
         const fs::path older = dir / std::string(kOlderLogName);
         const std::string full(c.size, 'x');
-        { std::ofstream(current, std::ios::binary) << full; }
-        { std::ofstream(older) << "the one before"; }
+        {
+            std::ofstream(current, std::ios::binary) << full;
+        }
+        {
+            std::ofstream(older) << "the one before";
+        }
 
         EXPECT_EQ(Diagnostics::writeLine(dir.path(), "next"), c.rotates);
         if (c.rotates) {

@@ -1,10 +1,10 @@
-#include "app/shell/DiagnosticsQueue.hpp"
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <map>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/DiagnosticsQueue.hpp"
 
 namespace {
 

@@ -1,14 +1,12 @@
-#include "app/shell/Diagnostics.hpp"
-
-#include "app/shell/DiagnosticsLog.hpp"
-
-#include "tests/app/shell/LogReading.hpp"
-#include "tests/support/TempDir.hpp"
+#include <algorithm>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
+#include "app/shell/Diagnostics.hpp"
+#include "app/shell/DiagnosticsLog.hpp"
+#include "tests/app/shell/LogReading.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -97,7 +95,9 @@ TEST(SetAside, AnUnreadableFileIsRenamedBesideItselfAndLogged)
 {
     const TempDir dir;
     const fs::path file = dir / "Timeline.json";
-    { std::ofstream(file) << "{ broken"; }
+    {
+        std::ofstream(file) << "{ broken";
+    }
     Diagnostics::setAside(file, "The data couldn't be read because it isn't in the correct format.");
 
     const std::vector<std::string> left = names(dir.path());
@@ -112,7 +112,9 @@ TEST(SetAside, ATakenNameGetsACounter)
 {
     const TempDir dir;
     const fs::path file = dir / "A.json";
-    { std::ofstream(file) << "new"; }
+    {
+        std::ofstream(file) << "new";
+    }
     // Take the name of every second this test could possibly run in.
     const std::time_t now = std::time(nullptr);
     std::vector<std::string> taken;
@@ -141,7 +143,9 @@ TEST(SetAside, AFailedMoveKeepsTheFileAndSaysSo)
     const TempDir dir;
     // A name that cannot take the suffix: the new name would be longer than a file name may be.
     const fs::path file = dir / (std::string(240, 'p') + ".json");
-    { std::ofstream(file) << "kept"; }
+    {
+        std::ofstream(file) << "kept";
+    }
     Diagnostics::setAside(file, "the reading error");
 
     EXPECT_EQ(readFile(file), "kept");

@@ -1,11 +1,11 @@
 #pragma once
 // Reading the log back in tests.
 
-#include "tests/support/TempDir.hpp"
-
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/support/TempDir.hpp"
 
 namespace log_reading {
 

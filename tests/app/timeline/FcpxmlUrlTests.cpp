@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "app/timeline/FcpxmlUrl.hpp"
 #include "app/timeline/FinalCutTimeline.hpp"
-
-#include <gtest/gtest.h>
 
 using FinalCutTimeline::filePath;
 

@@ -1,8 +1,8 @@
-#include "app/timeline/FcpxmlValues.hpp"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "app/timeline/FcpxmlValues.hpp"
 
 using namespace FinalCutTimeline;
 
@@ -21,8 +21,10 @@ TEST(FcpxmlSeconds, ReadsRationalAndWholeTimes)
     const struct {
         const char* text;
         double expected;
-    } cases[] = {{"5s", 5.0},         {"1001/30000s", 1001.0 / 30000.0}, {"3600/2400s", 1.5}, {"-2s", -2.0},
-                 {"0s", 0.0},         {"0/2400s", 0.0},                  {"1.5s", 1.5},      {"+4s", 4.0},
+    } cases[] = {{"5s", 5.0},         {"1001/30000s", 1001.0 / 30000.0},
+                 {"3600/2400s", 1.5}, {"-2s", -2.0},
+                 {"0s", 0.0},         {"0/2400s", 0.0},
+                 {"1.5s", 1.5},       {"+4s", 4.0},
                  {"1e2s", 100.0}};
     for (const auto& c : cases) {
         const auto value = seconds(std::string_view(c.text));
@@ -33,8 +35,8 @@ TEST(FcpxmlSeconds, ReadsRationalAndWholeTimes)
 
 TEST(FcpxmlSeconds, RefusesMalformedTimes)
 {
-    for (const char* text : {"5", "", "s", "1/0s", "/5s", "5/s", "1/2/3s", "infs", "nans", "1/-2s", "5 s", " 5s",
-                             "5ss", "1e400s", "1e308/1e-10s", "abcs", "0x10s"})
+    for (const char* text : {"5", "", "s", "1/0s", "/5s", "5/s", "1/2/3s", "infs", "nans", "1/-2s", "5 s", " 5s", "5ss",
+                             "1e400s", "1e308/1e-10s", "abcs", "0x10s"})
         EXPECT_FALSE(seconds(std::string_view(text))) << text;
     EXPECT_FALSE(seconds(std::optional<std::string_view>()));
 }
@@ -85,7 +87,8 @@ TEST(FcpxmlVolume, CombinesAdjustmentsAndSwitches)
         {R"(<c><adjust-volume amount="-6"/></c>)", std::nullopt},
         {R"(<c><adjust-volume amount="loud dB"/><adjust-volume amount="1e999dB"/></c>)", std::nullopt},
         {R"(<c/>)", std::nullopt},
-        {R"(<c><adjust-volume amount="6dB"/><audio-channel-source active="0"/><audio-role-source active="0"/></c>)", 0.0},
+        {R"(<c><adjust-volume amount="6dB"/><audio-channel-source active="0"/><audio-role-source active="0"/></c>)",
+         0.0},
         {R"(<c><audio-channel-source active="0"/><audio-role-source enabled="0"/></c>)", 0.0},
         {R"(<c><audio-channel-source active="1"/><audio-channel-source active="0"/></c>)", std::nullopt},
         {R"(<c><audio enabled="0"><adjust-volume amount="0dB"/></audio></c>)", 0.0},
@@ -107,9 +110,14 @@ TEST(FcpxmlLane, ReadsDecimalIntegersOnly)
     const struct {
         const char* xml;
         std::optional<int> expected;
-    } cases[] = {{R"(<c lane="1"/>)", 1},         {R"(<c lane="-3"/>)", -3},        {R"(<c lane="+2"/>)", 2},
-                 {R"(<c/>)", std::nullopt},        {R"(<c lane="1.5"/>)", std::nullopt}, {R"(<c lane=""/>)", std::nullopt},
-                 {R"(<c lane="x"/>)", std::nullopt}, {R"(<c lane="99999999999"/>)", std::nullopt}};
+    } cases[] = {{R"(<c lane="1"/>)", 1},
+                 {R"(<c lane="-3"/>)", -3},
+                 {R"(<c lane="+2"/>)", 2},
+                 {R"(<c/>)", std::nullopt},
+                 {R"(<c lane="1.5"/>)", std::nullopt},
+                 {R"(<c lane=""/>)", std::nullopt},
+                 {R"(<c lane="x"/>)", std::nullopt},
+                 {R"(<c lane="99999999999"/>)", std::nullopt}};
     for (const auto& c : cases) {
         pugi::xml_document doc;
         EXPECT_EQ(lane(parsed(doc, c.xml)), c.expected) << c.xml;
@@ -119,7 +127,10 @@ TEST(FcpxmlLane, ReadsDecimalIntegersOnly)
 TEST(FcpxmlText, ReplacesMalformedUtf8)
 {
     EXPECT_EQ(text("Caf\xC3\xA9 \xF0\x9F\x8E\xAC"), "Caf\xC3\xA9 \xF0\x9F\x8E\xAC");
-    EXPECT_EQ(text("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(text("a\xFF"
+                   "b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(text("\xC3"), "\xEF\xBF\xBD");
     EXPECT_EQ(text("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"); // a UTF-16 surrogate
 }

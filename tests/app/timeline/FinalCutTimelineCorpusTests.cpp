@@ -1,11 +1,11 @@
 // The shared corpus of real documents, checked against values worked out from each document's XML.
 
-#include "app/timeline/FinalCutTimeline.hpp"
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include "app/timeline/FinalCutTimeline.hpp"
 
 using namespace FinalCutTimeline;
 
@@ -39,15 +39,13 @@ constexpr double kTolerance = 1e-6;
 const ClipRecord* find(const Timeline& timeline, const Clip& clip)
 {
     for (const ClipRecord& record : timeline.clips)
-        if (record.name == clip.name && record.timelineStart && std::abs(*record.timelineStart - clip.start) < kTolerance)
+        if (record.name == clip.name && record.timelineStart &&
+            std::abs(*record.timelineStart - clip.start) < kTolerance)
             return &record;
     return nullptr;
 }
 
-std::vector<Timeline> readCorpus(const std::string& file)
-{
-    return read(kCorpus / file);
-}
+std::vector<Timeline> readCorpus(const std::string& file) { return read(kCorpus / file); }
 
 // fcpx_project.fcpxml and both projects of fcpx_event.fcpxml hold the same timeline. Its compound
 // clip is used at 80 s from 10900/3000 s and at 140 s from 5700/3000 s, the second use holding
@@ -69,7 +67,10 @@ const std::vector<Clip> kOpenTimeline = {
 
 const std::vector<Document> kDocuments = {
     {"2997fps-rubric-clips.fcpxmld",
-     {{"2997fps-rubric-clips", 6, 0, {{"2997 fps", 0, 0, 5.005}, {"2997 fps", 5.005, 5.005, 5.005}, {"2997 fps", 25.025, 25.025, 5.005}}}}},
+     {{"2997fps-rubric-clips",
+       6,
+       0,
+       {{"2997 fps", 0, 0, 5.005}, {"2997 fps", 5.005, 5.005, 5.005}, {"2997 fps", 25.025, 25.025, 5.005}}}}},
     {"maya_fcp.fcpxmld",
      {{"Maya Profile v1",
        7,
@@ -135,10 +136,9 @@ TEST(FinalCutTimelineCorpus, ReadsEveryDocumentAsWorkedOutFromItsXml)
             EXPECT_EQ(timeline.name, expected.name);
             EXPECT_EQ(timeline.clips.size(), expected.clips);
             EXPECT_EQ(timeline.skipped, expected.skipped);
-            EXPECT_TRUE(std::is_sorted(timeline.clips.begin(), timeline.clips.end(),
-                                       [](const ClipRecord& a, const ClipRecord& b) {
-                                           return *a.timelineStart < *b.timelineStart;
-                                       }));
+            EXPECT_TRUE(std::is_sorted(
+                timeline.clips.begin(), timeline.clips.end(),
+                [](const ClipRecord& a, const ClipRecord& b) { return *a.timelineStart < *b.timelineStart; }));
             for (const Clip& clip : expected.some) {
                 SCOPED_TRACE(clip.name + " at " + std::to_string(clip.start));
                 const ClipRecord* record = find(timeline, clip);
@@ -160,7 +160,8 @@ TEST(FinalCutTimelineCorpus, DecodesMediaPathsAndRetimes)
               "/Volumes/LNF-H10146/Jared Editing/LNF-J10271 - 80 Collins/01 - Rushes/20170718 - Day 01/Card 002/"
               "A002R2IQ/A002C012_170718_R2IQ.mov");
     const auto bundle = readCorpus("2997fps-rubric-clips.fcpxmld");
-    EXPECT_EQ(bundle.at(0).clips.at(0).path, "/Users/efortis/work/final-cut-pro-scene-detect/tests/fixtures/2997 fps.mp4");
+    EXPECT_EQ(bundle.at(0).clips.at(0).path,
+              "/Users/efortis/work/final-cut-pro-scene-detect/tests/fixtures/2997 fps.mp4");
 
     // Clip 4 of 25i runs through a map from (0, 0) to (4436211/90000, 9168210/90000) s.
     const auto interlaced = readCorpus("25i.fcpxml");

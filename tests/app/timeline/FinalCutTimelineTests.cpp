@@ -1,12 +1,11 @@
-#include "app/timeline/FinalCutTimeline.hpp"
-
-#include "tests/support/TempDir.hpp"
-#include "tests/app/timeline/TimelineFixtures.hpp"
-#include "core/model/DomainError.hpp"
+#include <fstream>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "app/timeline/FinalCutTimeline.hpp"
+#include "core/model/DomainError.hpp"
+#include "tests/app/timeline/TimelineFixtures.hpp"
+#include "tests/support/TempDir.hpp"
 
 using namespace FinalCutTimeline;
 using namespace timeline_fixtures;
@@ -72,11 +71,12 @@ TEST(FinalCutTimelineDocument, MalformedXmlSaysWhere)
 TEST(FinalCutTimelineDocument, FindsProjectsInTheirThreePlacesInDocumentOrder)
 {
     const std::string spine = "<sequence><spine/></sequence>";
-    const auto timelines = read("<fcpxml><project name=\"A\">" + spine + "</project><library><event><project name=\"B\">" +
-                                    spine + "</project></event></library><event><project>" + spine +
-                                    "</project><project name=\"NoSpine\"><sequence/></project><project name=\"NoSeq\"/>"
-                                    "</event></fcpxml>",
-                                std::nullopt);
+    const auto timelines =
+        read("<fcpxml><project name=\"A\">" + spine + "</project><library><event><project name=\"B\">" + spine +
+                 "</project></event></library><event><project>" + spine +
+                 "</project><project name=\"NoSpine\"><sequence/></project><project name=\"NoSeq\"/>"
+                 "</event></fcpxml>",
+             std::nullopt);
     ASSERT_EQ(timelines.size(), 3u);
     EXPECT_EQ(timelines[0].name, "A");
     EXPECT_EQ(timelines[1].name, "B");
@@ -86,7 +86,8 @@ TEST(FinalCutTimelineDocument, FindsProjectsInTheirThreePlacesInDocumentOrder)
 
 TEST(FinalCutTimelineDocument, AnyLineEndingReadsTheSame)
 {
-    const std::string lf = document(asset("r1"), "<asset-clip ref=\"r1\"\n offset=\"2s\"\n name=\"A\nB\" duration=\"3s\"/>");
+    const std::string lf =
+        document(asset("r1"), "<asset-clip ref=\"r1\"\n offset=\"2s\"\n name=\"A\nB\" duration=\"3s\"/>");
     std::string crlf;
     std::string cr;
     for (const char c : lf) {
@@ -106,9 +107,8 @@ TEST(FinalCutTimelineDocument, LoadsNoDtdAndExpandsNoDeclaredEntity)
     const testing_support::TempDir dir;
     write(dir / "secret.txt", "SECRET");
     const std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fcpxml [\n<!ENTITY leak SYSTEM \"file://" +
-                            (dir / "secret.txt").string() + "\">\n<!ENTITY word \"expanded\">\n]>\n" +
-                            document(asset("r1"), "<asset-clip ref=\"r1\" name=\"&leak;&word;&amp;\" duration=\"3s\"/>")
-                                .substr(22);
+        (dir / "secret.txt").string() + "\">\n<!ENTITY word \"expanded\">\n]>\n" +
+        document(asset("r1"), "<asset-clip ref=\"r1\" name=\"&leak;&word;&amp;\" duration=\"3s\"/>").substr(22);
     const Timeline timeline = only(xml);
     ASSERT_EQ(timeline.clips.size(), 1u);
     EXPECT_EQ(timeline.clips[0].name.find("SECRET"), std::string::npos);
@@ -148,8 +148,9 @@ TEST(FinalCutTimelineAssets, ChooseTheirMediaFile)
     EXPECT_EQ(clipPath(head + "><media-rep kind=\"original-media\" src=\"" + original +
                        "\"/><media-rep kind=\"proxy-media\" src=\"" + proxy + "\"/></asset>"),
               (dir / "proxy.mov").string());
-    EXPECT_EQ(clipPath(head + " src=\"" + original + "\"><media-rep kind=\"proxy-media\" src=\"file:///none.mov\"/></asset>"),
-              (dir / "missing.mov").string());
+    EXPECT_EQ(
+        clipPath(head + " src=\"" + original + "\"><media-rep kind=\"proxy-media\" src=\"file:///none.mov\"/></asset>"),
+        (dir / "missing.mov").string());
     EXPECT_EQ(clipPath(head + "><media-rep kind=\"original-media\" src=\"https://example.com/a.mov\"/></asset>"),
               std::nullopt);
     EXPECT_EQ(clipPath(head + "/>"), std::nullopt);
@@ -164,10 +165,11 @@ TEST(FinalCutTimelineAssets, NamesStillsAndRepeatedIds)
         "<asset id=\"r3\" name=\"Sound\" hasAudio=\"1\" duration=\"5s\" src=\"file:///sound.wav\"/>"
         "<asset id=\"r4\" hasVideo=\"1\" start=\"2s\" src=\"file:///long.mov\"/>"
         "<asset name=\"no id\" src=\"file:///x.mov\"/>";
-    const Timeline timeline = only(document(resources, "<asset-clip ref=\"r1\" duration=\"2s\"/>"
-                                                       "<video ref=\"r2\" offset=\"2s\" start=\"9s\" duration=\"3s\"/>"
-                                                       "<asset-clip ref=\"r3\" offset=\"5s\" duration=\"1s\"/>"
-                                                       "<video ref=\"r4\" offset=\"8s\" start=\"5s\" duration=\"1s\"/>"));
+    const Timeline timeline = only(document(resources,
+                                            "<asset-clip ref=\"r1\" duration=\"2s\"/>"
+                                            "<video ref=\"r2\" offset=\"2s\" start=\"9s\" duration=\"3s\"/>"
+                                            "<asset-clip ref=\"r3\" offset=\"5s\" duration=\"1s\"/>"
+                                            "<video ref=\"r4\" offset=\"8s\" start=\"5s\" duration=\"1s\"/>"));
     ASSERT_EQ(timeline.clips.size(), 3u);
     EXPECT_EQ(timeline.clips[0].name, "r1");
     EXPECT_EQ(timeline.clips[0].path, "/new.mov");

@@ -1,8 +1,7 @@
-#include "app/timeline/FinalCutTimeline.hpp"
-
-#include "tests/app/timeline/TimelineFixtures.hpp"
-
 #include <gtest/gtest.h>
+
+#include "app/timeline/FinalCutTimeline.hpp"
+#include "tests/app/timeline/TimelineFixtures.hpp"
 
 using namespace FinalCutTimeline;
 using namespace timeline_fixtures;
@@ -36,7 +35,7 @@ void expectClips(const Timeline& timeline, const std::vector<Expected>& expected
 std::string compoundMedia(const std::string& id, const std::string& spine, const std::string& attributes = "")
 {
     return "<media id=\"" + id + "\" " + attributes + "><sequence tcStart=\"0s\"><spine>" + spine +
-           "</spine></sequence></media>";
+        "</spine></sequence></media>";
 }
 
 } // namespace
@@ -62,27 +61,32 @@ TEST(FinalCutTimelineWalk, PlacesAssetClipsOnTheSequence)
 
 TEST(FinalCutTimelineWalk, CountsWhatItCannotImport)
 {
-    const std::string resources =
-        asset("r1") + "<asset id=\"r9\" hasVideo=\"0\" duration=\"5s\" src=\"file:///a.wav\"/>" +
+    const std::string resources = asset("r1") +
+        "<asset id=\"r9\" hasVideo=\"0\" duration=\"5s\" src=\"file:///a.wav\"/>" +
         "<asset id=\"web\" hasVideo=\"1\" duration=\"5s\" src=\"https://example.com/a.mov\"/>";
     const struct {
         const char* spine;
         int clips;
         int skipped;
     } cases[] = {
-        {"<asset-clip ref=\"nope\" duration=\"2s\"><asset-clip ref=\"r1\" offset=\"1s\" duration=\"1s\"/></asset-clip>", 1, 1},
+        {"<asset-clip ref=\"nope\" duration=\"2s\"><asset-clip ref=\"r1\" offset=\"1s\" duration=\"1s\"/></asset-clip>",
+         1, 1},
         {"<asset-clip duration=\"2s\"/>", 0, 1},
         {"<asset-clip ref=\"r9\" duration=\"2s\"><video ref=\"r1\" offset=\"1s\" duration=\"1s\"/></asset-clip>", 1, 0},
-        {"<asset-clip ref=\"r1\" enabled=\"0\" duration=\"2s\"><asset-clip ref=\"r1\" duration=\"1s\"/></asset-clip>", 0, 0},
+        {"<asset-clip ref=\"r1\" enabled=\"0\" duration=\"2s\"><asset-clip ref=\"r1\" duration=\"1s\"/></asset-clip>",
+         0, 0},
         {"<asset-clip ref=\"web\" duration=\"2s\"/>", 0, 1},
-        {"<asset-clip ref=\"r1\"/><asset-clip ref=\"r1\" duration=\"0s\"/><asset-clip ref=\"r1\" duration=\"-1s\"/>", 0, 3},
-        {"<asset-clip ref=\"r1\" duration=\"2s\"><timeMap><timept time=\"0s\" value=\"0s\"/></timeMap></asset-clip>", 0, 1},
+        {"<asset-clip ref=\"r1\"/><asset-clip ref=\"r1\" duration=\"0s\"/><asset-clip ref=\"r1\" duration=\"-1s\"/>", 0,
+         3},
+        {"<asset-clip ref=\"r1\" duration=\"2s\"><timeMap><timept time=\"0s\" value=\"0s\"/></timeMap></asset-clip>", 0,
+         1},
         {"<audition><asset-clip ref=\"r1\" duration=\"2s\"/><asset-clip ref=\"r1\" duration=\"2s\"/></audition>", 0, 1},
         {"<gap duration=\"5s\"><asset-clip ref=\"r1\" duration=\"1s\"/></gap><title duration=\"1s\">"
          "<video ref=\"r1\" duration=\"1s\"/></title><transition duration=\"1s\"/><marker/>",
          2, 0},
         {"<unknown-thing><asset-clip ref=\"r1\" duration=\"1s\"/></unknown-thing>", 0, 0},
-        {"<video ref=\"r1\" duration=\"1s\"><timeMap/></video><video ref=\"r9\" duration=\"1s\"/><video ref=\"x\"/>", 0, 1},
+        {"<video ref=\"r1\" duration=\"1s\"><timeMap/></video><video ref=\"r9\" duration=\"1s\"/><video ref=\"x\"/>", 0,
+         1},
         {"<clip duration=\"2s\"><audio ref=\"r9\"/></clip><clip duration=\"2s\"><video ref=\"web\"/></clip>", 0, 2},
         {"<ref-clip ref=\"none\" duration=\"2s\"/><mc-clip ref=\"none\" duration=\"2s\"/><sync-clip/>", 0, 3},
     };
@@ -99,7 +103,8 @@ TEST(FinalCutTimelineWalk, ReadsConnectedClipsAndSecondaryStorylines)
         asset("r1"),
         "<asset-clip ref=\"r1\" name=\"A\" offset=\"10s\" start=\"100s\" duration=\"20s\">"
         "<asset-clip ref=\"r1\" name=\"B\" lane=\"1\" offset=\"102s\" duration=\"1s\"/>"
-        "<spine lane=\"2\" offset=\"105s\"><asset-clip ref=\"r1\" name=\"C\" offset=\"0s\" start=\"30s\" duration=\"2s\"/>"
+        "<spine lane=\"2\" offset=\"105s\"><asset-clip ref=\"r1\" name=\"C\" offset=\"0s\" start=\"30s\" "
+        "duration=\"2s\"/>"
         "<asset-clip ref=\"r1\" name=\"D\" offset=\"2s\" duration=\"2s\" lane=\"2\"/></spine></asset-clip>"
         "<gap offset=\"30s\" start=\"3600s\" duration=\"10s\"><asset-clip ref=\"r1\" name=\"E\" offset=\"3601s\" "
         "duration=\"1s\"/></gap>"));
@@ -116,7 +121,8 @@ TEST(FinalCutTimelineWalk, ReadsClipsStillsAndRetimes)
         "<clip name=\"K\" offset=\"0s\" start=\"10s\" duration=\"4s\"><audio ref=\"r1\"/>"
         "<video ref=\"r1\" offset=\"8s\" start=\"60s\"/><adjust-volume amount=\"-96dB\"/></clip>"
         "<video ref=\"s\" offset=\"4s\" start=\"3s\" duration=\"2s\"/>"
-        "<asset-clip ref=\"r1\" offset=\"6s\" start=\"52s\" duration=\"4s\"><timeMap><timept time=\"50s\" value=\"50s\"/>"
+        "<asset-clip ref=\"r1\" offset=\"6s\" start=\"52s\" duration=\"4s\"><timeMap><timept time=\"50s\" "
+        "value=\"50s\"/>"
         "<timept time=\"60s\" value=\"70s\"/></timeMap></asset-clip>"
         "<clip name=\"R\" offset=\"10s\" start=\"10s\" duration=\"4s\"><video ref=\"r1\" offset=\"8s\" start=\"60s\"/>"
         "<timeMap><timept time=\"0s\" value=\"0s\"/><timept time=\"20s\" value=\"40s\"/></timeMap></clip>"));
@@ -131,25 +137,28 @@ TEST(FinalCutTimelineWalk, ReadsClipsStillsAndRetimes)
 
 TEST(FinalCutTimelineWalk, EntersCompoundClipsInsideTheirWindow)
 {
-    const std::string resources =
-        asset("r1") + compoundMedia("c1", "<asset-clip ref=\"r1\" offset=\"0s\" start=\"30s\" duration=\"10s\"/>",
-                                    "name=\"Inner Media\"") +
-        compoundMedia("c2", "<ref-clip ref=\"c1\" name=\"Inner\" offset=\"1s\" start=\"2s\" duration=\"3s\" lane=\"4\"/>") +
+    const std::string resources = asset("r1") +
+        compoundMedia("c1", "<asset-clip ref=\"r1\" offset=\"0s\" start=\"30s\" duration=\"10s\"/>",
+                      "name=\"Inner Media\"") +
+        compoundMedia("c2",
+                      "<ref-clip ref=\"c1\" name=\"Inner\" offset=\"1s\" start=\"2s\" duration=\"3s\" lane=\"4\"/>") +
         "<media id=\"c3\"><sequence tcStart=\"3600s\"><spine><asset-clip ref=\"r1\" offset=\"3600s\" start=\"7s\" "
         "duration=\"5s\"/></spine></sequence></media>";
-    const Timeline timeline = only(document(
-        resources, "<ref-clip ref=\"c1\" name=\"Comp\" offset=\"20s\" start=\"5s\" duration=\"4s\">"
-                   "<asset-clip ref=\"r1\" name=\"Connected\" lane=\"1\" offset=\"6s\" duration=\"1s\"/></ref-clip>"
-                   "<ref-clip ref=\"c2\" offset=\"30s\" duration=\"10s\" lane=\"3\"/>"
-                   "<ref-clip ref=\"c1\" offset=\"40s\" start=\"9.9996s\" duration=\"1s\"/>"
-                   "<ref-clip ref=\"c3\" offset=\"50s\" duration=\"5s\"/>"));
+    const Timeline timeline =
+        only(document(resources,
+                      "<ref-clip ref=\"c1\" name=\"Comp\" offset=\"20s\" start=\"5s\" duration=\"4s\">"
+                      "<asset-clip ref=\"r1\" name=\"Connected\" lane=\"1\" offset=\"6s\" duration=\"1s\"/></ref-clip>"
+                      "<ref-clip ref=\"c2\" offset=\"30s\" duration=\"10s\" lane=\"3\"/>"
+                      "<ref-clip ref=\"c1\" offset=\"40s\" start=\"9.9996s\" duration=\"1s\"/>"
+                      "<ref-clip ref=\"c3\" offset=\"50s\" duration=\"5s\"/>"));
     // The inner clip lies at 15 and is cut to [20, 24]; in c2 it lies at 29 and shows [31, 34].
     // Without a start, c3 shows its sequence from its tcStart.
     expectClips(timeline,
                 {{"Asset r1", 20, 35, 4}, {"Connected", 21, 0, 1}, {"Asset r1", 31, 32, 3}, {"Asset r1", 50, 7, 5}}, 0);
     EXPECT_EQ(timeline.clips[0].container, (ClipContainer{ClipContainer::Kind::compound, "Comp", std::nullopt}));
     EXPECT_FALSE(timeline.clips[1].container);
-    EXPECT_EQ(timeline.clips[2].container, (ClipContainer{ClipContainer::Kind::compound, "Compound Clip", std::nullopt}));
+    EXPECT_EQ(timeline.clips[2].container,
+              (ClipContainer{ClipContainer::Kind::compound, "Compound Clip", std::nullopt}));
     EXPECT_EQ(timeline.clips[2].lane, 3); // the outermost lane wins
 }
 
@@ -179,7 +188,7 @@ TEST(FinalCutTimelineWalk, RefusesCompoundsThatMultiplyWithoutEnd)
         std::string uses;
         for (int i = 0; i < 10; ++i)
             uses += "<ref-clip ref=\"c" + std::to_string(level - 1) + "\" offset=\"" + std::to_string(i * 5) +
-                    "s\" duration=\"5s\"/>";
+                "s\" duration=\"5s\"/>";
         resources += compoundMedia("c" + std::to_string(level), uses);
     }
     EXPECT_THROW(read(document(resources, "<ref-clip ref=\"c7\" duration=\"50s\"/>"), std::nullopt), DocumentError);
@@ -187,23 +196,26 @@ TEST(FinalCutTimelineWalk, RefusesCompoundsThatMultiplyWithoutEnd)
 
 TEST(FinalCutTimelineWalk, DropsWhatAWindowHidesAndWhatOverflows)
 {
-    const std::string resources =
-        asset("r1") + compoundMedia("c1", "<asset-clip ref=\"r1\" offset=\"0s\" duration=\"2s\"/>"
-                                          "<asset-clip ref=\"r1\" offset=\"1e308s\" duration=\"1e308s\"/>");
+    const std::string resources = asset("r1") +
+        compoundMedia("c1",
+                      "<asset-clip ref=\"r1\" offset=\"0s\" duration=\"2s\"/>"
+                      "<asset-clip ref=\"r1\" offset=\"1e308s\" duration=\"1e308s\"/>");
     const Timeline timeline =
-        only(document(resources, "<ref-clip ref=\"c1\" start=\"1.9995s\" duration=\"1s\"/>"
-                                 "<gap offset=\"1e308s\" start=\"-1e308s\" duration=\"1s\"><asset-clip ref=\"r1\" "
-                                 "offset=\"1e308s\" duration=\"1s\"/></gap>"));
+        only(document(resources,
+                      "<ref-clip ref=\"c1\" start=\"1.9995s\" duration=\"1s\"/>"
+                      "<gap offset=\"1e308s\" start=\"-1e308s\" duration=\"1s\"><asset-clip ref=\"r1\" "
+                      "offset=\"1e308s\" duration=\"1s\"/></gap>"));
     EXPECT_TRUE(timeline.clips.empty());
     EXPECT_EQ(timeline.skipped, 1); // only the clip that ends past any time
 }
 
 TEST(FinalCutTimelineWalk, EntersSyncClips)
 {
-    const Timeline timeline = only(document(
-        asset("r1"), "<sync-clip name=\"S\" offset=\"10s\" start=\"100s\" duration=\"5s\" lane=\"-2\">"
-                     "<asset-clip ref=\"r1\" offset=\"98s\" duration=\"10s\"/><asset-clip ref=\"r1\" offset=\"101s\" "
-                     "duration=\"1s\" lane=\"5\"/></sync-clip><sync-clip duration=\"1s\"><timeMap/></sync-clip>"));
+    const Timeline timeline =
+        only(document(asset("r1"),
+                      "<sync-clip name=\"S\" offset=\"10s\" start=\"100s\" duration=\"5s\" lane=\"-2\">"
+                      "<asset-clip ref=\"r1\" offset=\"98s\" duration=\"10s\"/><asset-clip ref=\"r1\" offset=\"101s\" "
+                      "duration=\"1s\" lane=\"5\"/></sync-clip><sync-clip duration=\"1s\"><timeMap/></sync-clip>"));
     expectClips(timeline, {{"Asset r1", 10, 2, 5}, {"Asset r1", 11, 0, 1}}, 1);
     EXPECT_EQ(timeline.clips[0].lane, -2);
     EXPECT_EQ(timeline.clips[1].lane, -2); // the container's lane wins over the clip's
@@ -267,8 +279,7 @@ TEST(FinalCutTimelineWalk, NamesContainersByTheirFallbacks)
 
 TEST(FinalCutTimelineWalk, KeepsAnglesCollectedAroundANestedMulticam)
 {
-    const std::string resources =
-        asset("r1") + asset("r2") +
+    const std::string resources = asset("r1") + asset("r2") +
         "<media id=\"inner\"><multicam><mc-angle angleID=\"X\"><asset-clip ref=\"r2\" duration=\"5s\"/></mc-angle>"
         "</multicam></media><media id=\"outer\" name=\"Outer\"><multicam><mc-angle angleID=\"A\">"
         "<asset-clip ref=\"r1\" duration=\"2s\"/><mc-clip ref=\"inner\" offset=\"2s\" duration=\"1s\"/>"
@@ -285,18 +296,21 @@ TEST(FinalCutTimelineWalk, TrimsRetimesStillsAndCutsToTheWindow)
 {
     // c1 shows [4, 6] of its own time at 20: a double-speed clip and a still that both start at 16.
     // c2 shows [10, 15] of a multicam use that starts at 90, on the compound's lane.
-    const std::string resources =
-        asset("r1") + "<asset id=\"s\" hasVideo=\"1\" duration=\"0s\" src=\"file:///s.png\"/>" +
-        compoundMedia("c1", "<asset-clip ref=\"r1\" offset=\"0s\" duration=\"10s\"><timeMap><timept time=\"0s\" "
-                            "value=\"0s\"/><timept time=\"10s\" value=\"20s\"/></timeMap></asset-clip>"
-                            "<video ref=\"s\" offset=\"0s\" duration=\"10s\"/>") +
+    const std::string resources = asset("r1") +
+        "<asset id=\"s\" hasVideo=\"1\" duration=\"0s\" src=\"file:///s.png\"/>" +
+        compoundMedia("c1",
+                      "<asset-clip ref=\"r1\" offset=\"0s\" duration=\"10s\"><timeMap><timept time=\"0s\" "
+                      "value=\"0s\"/><timept time=\"10s\" value=\"20s\"/></timeMap></asset-clip>"
+                      "<video ref=\"s\" offset=\"0s\" duration=\"10s\"/>") +
         "<media id=\"m1\"><multicam tcStart=\"0s\"><mc-angle angleID=\"A\"><asset-clip ref=\"r1\" offset=\"0s\" "
         "duration=\"30s\"/></mc-angle></multicam></media>" +
-        compoundMedia("c2", "<mc-clip ref=\"m1\" offset=\"0s\" start=\"0s\" duration=\"30s\">"
-                            "<mc-source angleID=\"A\" srcEnable=\"video\"/></mc-clip>");
-    const Timeline timeline = only(document(resources, "<ref-clip ref=\"c1\" offset=\"20s\" start=\"4s\" duration=\"2s\"/>"
-                                                       "<ref-clip ref=\"c2\" offset=\"100s\" start=\"10s\" "
-                                                       "duration=\"5s\" lane=\"2\"/>"));
+        compoundMedia("c2",
+                      "<mc-clip ref=\"m1\" offset=\"0s\" start=\"0s\" duration=\"30s\">"
+                      "<mc-source angleID=\"A\" srcEnable=\"video\"/></mc-clip>");
+    const Timeline timeline = only(document(resources,
+                                            "<ref-clip ref=\"c1\" offset=\"20s\" start=\"4s\" duration=\"2s\"/>"
+                                            "<ref-clip ref=\"c2\" offset=\"100s\" start=\"10s\" "
+                                            "duration=\"5s\" lane=\"2\"/>"));
     ASSERT_EQ(timeline.clips.size(), 3u);
     EXPECT_EQ(timeline.skipped, 0);
 

@@ -1,11 +1,11 @@
 #pragma once
 // Small FCPXML documents for the reader's tests.
 
-#include "app/timeline/FinalCutTimeline.hpp"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "app/timeline/FinalCutTimeline.hpp"
 
 namespace timeline_fixtures {
 
@@ -13,14 +13,15 @@ namespace timeline_fixtures {
 inline std::string asset(const std::string& id, const std::string& start = "0s")
 {
     return "<asset id=\"" + id + "\" name=\"Asset " + id + "\" start=\"" + start +
-           "\" duration=\"100s\" hasVideo=\"1\"><media-rep kind=\"original-media\" src=\"file:///media/" + id + ".mov\"/></asset>";
+        "\" duration=\"100s\" hasVideo=\"1\"><media-rep kind=\"original-media\" src=\"file:///media/" + id +
+        ".mov\"/></asset>";
 }
 
 inline std::string document(const std::string& resources, const std::string& spine, const std::string& tcStart = "0s")
 {
     return "<?xml version=\"1.0\"?>\n<fcpxml version=\"1.11\"><resources>" + resources +
-           "</resources><library><event><project name=\"P\"><sequence tcStart=\"" + tcStart + "\"><spine>" + spine +
-           "</spine></sequence></project></event></library></fcpxml>";
+        "</resources><library><event><project name=\"P\"><sequence tcStart=\"" + tcStart + "\"><spine>" + spine +
+        "</spine></sequence></project></event></library></fcpxml>";
 }
 
 // The one timeline of a document read without a base.

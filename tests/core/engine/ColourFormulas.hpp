@@ -1,15 +1,15 @@
 #pragma once
 // Reference formulas written out again for the tests, independent of the engine's code paths.
 
-#include "core/model/Mat3.hpp"
-#include "core/model/Vec3.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "core/model/Mat3.hpp"
+#include "core/model/Vec3.hpp"
 
 namespace reference {
 
@@ -36,13 +36,18 @@ inline const Mat3 appleWide = npm({0.725, 0.301}, {0.221, 0.814}, {0.068, -0.076
 inline double slog3(double v)
 {
     const double a = v * 1023;
-    return v >= 0.16736099187966763 ? std::pow(10, (a - 420) / 261.5) * 0.19 - 0.01 : (a - 95) * 0.01125 / 76.21029469289999;
+    return v >= 0.16736099187966763 ? std::pow(10, (a - 420) / 261.5) * 0.19 - 0.01
+                                    : (a - 95) * 0.01125 / 76.21029469289999;
 }
 inline double logC3(double v)
 {
-    return v > 0.149657834105 ? (std::pow(10, (v - 0.385537) / 0.24719) - 0.052272) / 5.555556 : (v - 0.092809) / 5.367655;
+    return v > 0.149657834105 ? (std::pow(10, (v - 0.385537) / 0.24719) - 0.052272) / 5.555556
+                              : (v - 0.092809) / 5.367655;
 }
-inline double vlog(double v) { return v < 0.181 ? (v - 0.125) / 5.6 : std::pow(10, (v - 0.598206) / 0.241514) - 0.00873; }
+inline double vlog(double v)
+{
+    return v < 0.181 ? (v - 0.125) / 5.6 : std::pow(10, (v - 0.598206) / 0.241514) - 0.00873;
+}
 inline double appleLog(double v)
 {
     if (v >= 0.20855531595464202)
@@ -56,11 +61,7 @@ inline double decodeDI(double v) { return v > 0.02740668 ? std::exp2(v / 0.07329
 inline double clamp01(double x) { return x >= 0 ? std::min(x, 1.0) : 0.0; }
 inline double smoothstep(double t) { return t * t * (3 - 2 * t); }
 
-template <typename F>
-RGB each(const RGB& c, F f)
-{
-    return {f(c.x), f(c.y), f(c.z)};
-}
+template<typename F> RGB each(const RGB& c, F f) { return {f(c.x), f(c.y), f(c.z)}; }
 
 inline double luma(const RGB& c) { return 0.2126 * c.x + 0.7152 * c.y + 0.0722 * c.z; }
 

@@ -1,20 +1,20 @@
 // The op-list compiler and the preview programs: encodings, segment alignment, marks and slots.
 
-#include "tests/core/engine/GradeBuilders.hpp"
-#include "tests/core/engine/LutLibrary.hpp"
-#include "tests/support/TempDir.hpp"
+#include <sstream>
+
+#include <gtest/gtest.h>
+
 #include "core/engine/GPUProgram.hpp"
 #include "core/engine/GPUProgramPreview.hpp"
 #include "core/engine/GPUProgramTables.hpp"
 #include "core/engine/LocalContrast.hpp"
-#include "platform/gpu/Gpu.hpp"
 #include "core/engine/OpListCompiler.hpp"
 #include "core/engine/Prepared.hpp"
 #include "core/model/TransferFunction.hpp"
-
-#include <gtest/gtest.h>
-
-#include <sstream>
+#include "platform/gpu/Gpu.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/core/engine/LutLibrary.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -34,8 +34,14 @@ size_t operandCount(Op op, const std::vector<float>& list, size_t at)
 {
     const auto operand = [&](size_t k) { return size_t(std::abs(list.at(at + 1 + k))); };
     switch (op) {
-    case Op::end: case Op::encode: case Op::decode: case Op::keyEnd: case Op::windowEnd: return 0;
-    case Op::gain: case Op::gamutLUT: case Op::curveLuma: return 1;
+    case Op::end:
+    case Op::encode:
+    case Op::decode:
+    case Op::keyEnd:
+    case Op::windowEnd: return 0;
+    case Op::gain:
+    case Op::gamutLUT:
+    case Op::curveLuma: return 1;
     case Op::matrix: return 9;
     case Op::wheels: return 15;
     case Op::curve: return 3 + 3 * operand(1) + 2;
@@ -46,9 +52,11 @@ size_t operandCount(Op op, const std::vector<float>& list, size_t at)
     case Op::primaries: return 31 + 2 * operand(30);
     case Op::cubeLUT: return 8 + 3 * operand(0) * operand(0) * operand(0);
     case Op::hueCurves: return 2 + 4 * operand(1);
-    case Op::sharpen: case Op::denoise: return 8;
+    case Op::sharpen:
+    case Op::denoise: return 8;
     case Op::local: return 138;
-    case Op::keyBegin: case Op::keyMatte: return 12;
+    case Op::keyBegin:
+    case Op::keyMatte: return 12;
     case Op::keyMix: return 4;
     case Op::windowBegin: return 1 + operand(0);
     }
@@ -71,8 +79,9 @@ std::vector<Operation> decode(const std::vector<float>& list)
         if (!op)
             break;
         const size_t n = operandCount(*op, list, at);
-        ops.push_back({*op, at, std::vector<float>(list.begin() + std::ptrdiff_t(at + 1),
-                                                   list.begin() + std::ptrdiff_t(at + 1 + n))});
+        ops.push_back(
+            {*op, at,
+             std::vector<float>(list.begin() + std::ptrdiff_t(at + 1), list.begin() + std::ptrdiff_t(at + 1 + n))});
         at += 1 + n;
         if (isSpatial(*op))
             at = (at + 63) / 64 * 64;
@@ -233,13 +242,10 @@ TEST(GPUProgramCompile, LutsTetrahedralSizesAreNegative)
 
 TEST(GPUProgramCompile, TableCurvesTakeSlotsThatTransformsShare)
 {
-    const Grade grade =
-        graded({flow({Flow::input},
-                     withTransform(transform(Gamut::dji, Transfer::dlogM, Gamut::rec709, Transfer::linear))),
-                flow({Flow::output},
-                     withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::dji, Transfer::dlogM))),
-                flow({Flow::output},
-                     withTransform(transform(Gamut::dji, Transfer::dlogM, Gamut::rec709, Transfer::dlog2)))});
+    const Grade grade = graded(
+        {flow({Flow::input}, withTransform(transform(Gamut::dji, Transfer::dlogM, Gamut::rec709, Transfer::linear))),
+         flow({Flow::output}, withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::dji, Transfer::dlogM))),
+         flow({Flow::output}, withTransform(transform(Gamut::dji, Transfer::dlogM, Gamut::rec709, Transfer::dlog2)))});
     const auto c = GPUProgram::compile(ColorEngine::Prepared(grade));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->slots, (std::vector<int>{int(Transfer::dlogM), int(Transfer::dlog2)}));
@@ -258,8 +264,8 @@ TEST(GPUProgramCompile, TableCurvesTakeSlotsThatTransformsShare)
 
 TEST(GPUProgramCompile, DisplayTransformFlagsAndColumnOrder)
 {
-    ColorSpaceTransform t = transform(Gamut::rec2020, Transfer::linear, Gamut::rec709, Transfer::gamma24,
-                                      ToneMapping::soft);
+    ColorSpaceTransform t =
+        transform(Gamut::rec2020, Transfer::linear, Gamut::rec709, Transfer::gamma24, ToneMapping::soft);
     t.forwardOOTF = true;
     const auto ops = decode(compiled(graded({flow({Flow::output}, withTransform(t))})));
     ASSERT_EQ(ops[0].op, Op::transform);
@@ -268,8 +274,8 @@ TEST(GPUProgramCompile, DisplayTransformFlagsAndColumnOrder)
     EXPECT_FLOAT_EQ(ops[0].operands[4 + 1], float(step.matrix().m[1][0])) << "first column, second row";
     EXPECT_FLOAT_EQ(ops[0].operands[4 + 3], float(step.matrix().m[0][1])) << "second column, first row";
 
-    ColorSpaceTransform log = transform(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::slog3,
-                                        ToneMapping::soft);
+    ColorSpaceTransform log =
+        transform(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::slog3, ToneMapping::soft);
     EXPECT_EQ(decode(compiled(graded({flow({Flow::output}, withTransform(log))})))[0].operands[3], 0.0f)
         << "the shoulder only for display outputs";
 }
@@ -325,13 +331,15 @@ TEST(GPUProgramCompile, SpatialOperationsEndSegmentsAtMultiplesOf64)
         EXPECT_EQ(GPUProgram::opFromRawValue(int(list.at(size_t(mark.index)))), spatial[i]);
         EXPECT_EQ(mark.resume % 64, 0);
         EXPECT_GT(mark.resume, mark.index);
-        EXPECT_EQ(mark.kind.index(), size_t(i == 0 ? GPUProgram::SpatialMark::denoiseKind
-                                          : i == 1 ? GPUProgram::SpatialMark::keyMatteKind
-                                          : i == 2 ? GPUProgram::SpatialMark::keyMixKind
-                                          : i == 3 ? GPUProgram::SpatialMark::localKind
-                                                   : GPUProgram::SpatialMark::sharpenKind));
+        EXPECT_EQ(mark.kind.index(),
+                  size_t(i == 0       ? GPUProgram::SpatialMark::denoiseKind
+                             : i == 1 ? GPUProgram::SpatialMark::keyMatteKind
+                             : i == 2 ? GPUProgram::SpatialMark::keyMixKind
+                             : i == 3 ? GPUProgram::SpatialMark::localKind
+                                      : GPUProgram::SpatialMark::sharpenKind));
         // The next operation starts at the resume position.
-        const auto next = std::find_if(ops.begin(), ops.end(), [&](const Operation& o) { return o.at > size_t(mark.index); });
+        const auto next =
+            std::find_if(ops.begin(), ops.end(), [&](const Operation& o) { return o.at > size_t(mark.index); });
         ASSERT_NE(next, ops.end());
         EXPECT_EQ(next->at, size_t(mark.resume));
         for (size_t k = size_t(mark.index) + 1 + operandCount(spatial[i], list, size_t(mark.index));
@@ -420,8 +428,9 @@ TEST(GPUProgramTables, GamutTextureWithoutATableIsEmpty)
     std::vector<float> all(65 * 65 * 65 * 4);
     ASSERT_TRUE(full->getBytes(all.data(), 65 * 16));
     const size_t texel = 65 * 65 + 1; // red 1, green 0, blue 1
-    EXPECT_EQ((std::vector<float>(all.begin() + std::ptrdiff_t(4 * texel), all.begin() + std::ptrdiff_t(4 * texel + 4))),
-              (std::vector<float>{0.25f, 0.25f, 0.75f, 1.0f}));
+    EXPECT_EQ(
+        (std::vector<float>(all.begin() + std::ptrdiff_t(4 * texel), all.begin() + std::ptrdiff_t(4 * texel + 4))),
+        (std::vector<float>{0.25f, 0.25f, 0.75f, 1.0f}));
 }
 
 TEST(GPUProgramPreview, AGradeWithoutAidsHasNoMonitorPrograms)
@@ -433,9 +442,9 @@ TEST(GPUProgramPreview, AGradeWithoutAidsHasNoMonitorPrograms)
     EXPECT_EQ(p->monitors, GPUProgram::Monitors());
     EXPECT_EQ(p->monitors.params, (std::array<float, 112>{}));
     // Absent programs are the single float 0.0, never an empty buffer.
-    for (const auto* program : {&p->monitors.midRest, &p->monitors.midEncode, &p->monitors.midBeforeCurves,
-                                &p->monitors.skinLight, &p->monitors.falseLight, &p->monitors.keySource,
-                                &p->monitors.windowShow})
+    for (const auto* program :
+         {&p->monitors.midRest, &p->monitors.midEncode, &p->monitors.midBeforeCurves, &p->monitors.skinLight,
+          &p->monitors.falseLight, &p->monitors.keySource, &p->monitors.windowShow})
         EXPECT_EQ(*program, GPUProgram::bytes({0.0f}));
     EXPECT_FALSE(p->monitors.active());
     EXPECT_EQ(p->display, GPUProgram::bytes({0.0f}));
@@ -445,8 +454,8 @@ TEST(GPUProgramPreview, AGradeWithoutAidsHasNoMonitorPrograms)
 TEST(GPUProgramPreview, DisplayConvertsOnlyOtherDisplayEncodings)
 {
     const auto display = [](Transfer t) {
-        const Grade g = graded({flow({Flow::output},
-                                     withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::rec709, t)))});
+        const Grade g =
+            graded({flow({Flow::output}, withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::rec709, t)))});
         return opcodes(GPUProgram::floats(GPUProgram::previewPrograms(ColorEngine::Prepared(g))->display));
     };
     EXPECT_EQ(display(Transfer::srgb), std::vector<Op>{Op::end});
@@ -459,8 +468,8 @@ TEST(GPUProgramPreview, MidGrayParametersAndItsBeforeCurvesProgram)
     const std::string curves = stageName(CorrectionStage::curves);
     const Grade input = withTransform(transform(Gamut::rec709, Transfer::srgb, Gamut::rec709, Transfer::linear));
     // The curves point right at the aid's step: an empty range.
-    const auto at = GPUProgram::previewPrograms(ColorEngine::Prepared(
-        graded({flow({Flow::input, Flow::midGray, curves}, input)})));
+    const auto at =
+        GPUProgram::previewPrograms(ColorEngine::Prepared(graded({flow({Flow::input, Flow::midGray, curves}, input)})));
     ASSERT_TRUE(at);
     const auto& p = at->monitors.params;
     EXPECT_EQ(p[2], 1.0f);
@@ -472,8 +481,8 @@ TEST(GPUProgramPreview, MidGrayParametersAndItsBeforeCurvesProgram)
     EXPECT_TRUE(at->monitors.active());
 
     // The curves point before the aid's step.
-    const auto before = GPUProgram::previewPrograms(ColorEngine::Prepared(
-        graded({flow({curves}), flow({Flow::input, Flow::midGray}, input)})));
+    const auto before = GPUProgram::previewPrograms(
+        ColorEngine::Prepared(graded({flow({curves}), flow({Flow::input, Flow::midGray}, input)})));
     ASSERT_TRUE(before);
     EXPECT_EQ(before->monitors.midBeforeCurves, GPUProgram::absentProgram());
     EXPECT_EQ(before->monitors.params[18], 0.0f);
@@ -507,9 +516,9 @@ TEST(GPUProgramPreview, OnlyTheFirstHighlightedQualifierAndWindowCount)
     Grade second = withExposure(-1.0);
     second.qualifier = luminanceKey(30, 40);
     second.qualifier->highlight = true;
-    const ColorEngine::Prepared prepared(graded({flow({exposure}, withExposure(0.5)),
-                                                 flow({Flow::qualifier, Flow::window, exposure}, first),
-                                                 flow({Flow::qualifier, exposure}, second)}));
+    const ColorEngine::Prepared prepared(
+        graded({flow({exposure}, withExposure(0.5)), flow({Flow::qualifier, Flow::window, exposure}, first),
+                flow({Flow::qualifier, exposure}, second)}));
     const auto p = GPUProgram::previewPrograms(prepared);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->monitors.params[86], 1.0f);

@@ -1,12 +1,12 @@
 #pragma once
 // Small grades for the engine's tests.
 
-#include "core/model/CorrectionStage.hpp"
-#include "core/model/Grade.hpp"
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/model/CorrectionStage.hpp"
+#include "core/model/Grade.hpp"
 
 namespace builders {
 

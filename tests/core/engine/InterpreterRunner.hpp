@@ -2,18 +2,17 @@
 // Runs the op-list interpreter kernel (mirandelApply of QuorinPro.cl) over a buffer of pixels on
 // one device, for tests and benchmarks.
 
-#include "core/engine/GPUProgramKernels.hpp"
-#include "core/engine/GPUProgramTables.hpp"
-#include "platform/gpu/Gpu.hpp"
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/engine/GPUProgramKernels.hpp"
+#include "core/engine/GPUProgramTables.hpp"
+#include "platform/gpu/Gpu.hpp"
+
 class InterpreterRunner {
 public:
-    explicit InterpreterRunner(std::shared_ptr<platform::gpu::Device> device)
-        : m_device(std::move(device))
+    explicit InterpreterRunner(std::shared_ptr<platform::gpu::Device> device) : m_device(std::move(device))
     {
         const auto library = m_device->makeLibrary(GPUProgram::kernelSource(), m_error);
         if (!library)

@@ -1,17 +1,6 @@
 // The op-list interpreter on both devices against the double-precision CPU engine: a table of
 // grades covering every opcode, each over a grid of colours spread over the picture's places.
 
-#include "tests/core/engine/GradeBuilders.hpp"
-#include "tests/core/engine/InterpreterRunner.hpp"
-#include "tests/core/engine/LutLibrary.hpp"
-#include "core/engine/GPUProgram.hpp"
-#include "core/engine/GPUProgramPreview.hpp"
-#include "core/engine/OpListCompiler.hpp"
-#include "core/engine/Prepared.hpp"
-#include "core/model/SaturationCompressionLUT.hpp"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -19,6 +8,17 @@
 #include <cstring>
 #include <functional>
 #include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "core/engine/GPUProgram.hpp"
+#include "core/engine/GPUProgramPreview.hpp"
+#include "core/engine/OpListCompiler.hpp"
+#include "core/engine/Prepared.hpp"
+#include "core/model/SaturationCompressionLUT.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/core/engine/InterpreterRunner.hpp"
+#include "tests/core/engine/LutLibrary.hpp"
 
 namespace {
 
@@ -43,10 +43,7 @@ std::vector<float> colourGrid(double low, double high)
     return pixels;
 }
 
-PicturePlace placeOf(int i)
-{
-    return {(double(i % kSide) + 0.5) / kSide, (double(i / kSide) + 0.5) / kSide, 1.0};
-}
+PicturePlace placeOf(int i) { return {(double(i % kSide) + 0.5) / kSide, (double(i / kSide) + 0.5) / kSide, 1.0}; }
 
 // Compares the kernel's pixels with a reference of each input colour and place.
 void expectNear(const std::vector<float>& input, const std::vector<float>& output,
@@ -109,11 +106,11 @@ Grade cameraToDisplay(Grade correction, std::vector<std::string> tools)
     out.cst = ColorSpaceTransform::output;
     out.cst->inputGamut = Gamut::davinci;
     out.cst->inputTransfer = Transfer::intermediate;
-    return graded({flow({Flow::input},
-                        withTransform(transform(Gamut::sgamut3cine, Transfer::slog3, Gamut::davinci,
-                                                Transfer::intermediate))),
-                   flow(std::move(tools), std::move(correction)), flow({Flow::output}, out)},
-                  WorkingSpace::davinci);
+    return graded(
+        {flow({Flow::input},
+              withTransform(transform(Gamut::sgamut3cine, Transfer::slog3, Gamut::davinci, Transfer::intermediate))),
+         flow(std::move(tools), std::move(correction)), flow({Flow::output}, out)},
+        WorkingSpace::davinci);
 }
 
 ResolvePrimaries primariesWithContrast(double contrast)
@@ -227,18 +224,17 @@ std::vector<GradeCase> gradeCases()
                          -0.05, 1.05});
     cases.push_back({"legacy corrections in linear light",
                      [](const LutLibrary&) {
-                         return correctionGrade({stageName(CorrectionStage::exposure),
-                                                 stageName(CorrectionStage::balance),
-                                                 stageName(CorrectionStage::wheels),
-                                                 stageName(CorrectionStage::contrast)},
-                                                legacyCorrection());
+                         return correctionGrade(
+                             {stageName(CorrectionStage::exposure), stageName(CorrectionStage::balance),
+                              stageName(CorrectionStage::wheels), stageName(CorrectionStage::contrast)},
+                             legacyCorrection());
                      },
                      -0.1, 1.5});
-    cases.push_back({"legacy corrections in DaVinci Intermediate",
-                     [](const LutLibrary&) {
-                         return cameraToDisplay(legacyCorrection(), {stageName(CorrectionStage::exposure),
-                                                                         stageName(CorrectionStage::wheels),
-                                                                         stageName(CorrectionStage::contrast)});
+    cases.push_back({"legacy corrections in DaVinci Intermediate", [](const LutLibrary&) {
+                         return cameraToDisplay(legacyCorrection(),
+                                                {stageName(CorrectionStage::exposure),
+                                                 stageName(CorrectionStage::wheels),
+                                                 stageName(CorrectionStage::contrast)});
                      }});
     for (const double contrast : {0.8, 1.0, 1.45, 2.5}) {
         cases.push_back({"primaries with contrast " + std::to_string(contrast), [contrast](const LutLibrary&) {
@@ -255,7 +251,8 @@ std::vector<GradeCase> gradeCases()
                          s.primaries->highlight = {0, 0, 0};
                          return cameraToDisplay(s, {stageName(CorrectionStage::wheels)});
                      }});
-    cases.push_back({"fixed-knot curves with the luma kept", [](const LutLibrary&) {
+    cases.push_back({"fixed-knot curves with the luma kept",
+                     [](const LutLibrary&) {
                          Grade s;
                          s.curves = std::map<CurveChannel, ToneCurve>{
                              {CurveChannel::master, fixedCurve({0.02, 0.27, 0.52, 0.78, 0.97})},
@@ -299,7 +296,8 @@ std::vector<GradeCase> gradeCases()
                      }});
     cases.push_back({"cube LUT, trilinear", [](const LutLibrary& l) { return lutGrade(l, false); }, -0.2, 1.3});
     cases.push_back({"cube LUT, tetrahedral", [](const LutLibrary& l) { return lutGrade(l, true); }, -0.2, 1.3});
-    cases.push_back({"soft highlights to a display", [](const LutLibrary&) {
+    cases.push_back({"soft highlights to a display",
+                     [](const LutLibrary&) {
                          ColorSpaceTransform t = transform(Gamut::rec709, Transfer::linear, Gamut::p3,
                                                            Transfer::gamma22, ToneMapping::soft);
                          t.forwardOOTF = true;
@@ -345,8 +343,9 @@ TEST_P(Interpreter, GradesAsTheEngineDoes)
         ASSERT_TRUE(compiled) << c.name;
         const std::vector<float> pixels = colourGrid(c.low, c.high);
         const std::vector<float> output = run(GPUProgram::floats(compiled->program), compiled->slots, pixels);
-        expectNear(pixels, output,
-                   [&](const RGB& rgb, const PicturePlace& place) { return prepared.outputRGB(rgb, place); }, c.name);
+        expectNear(
+            pixels, output, [&](const RGB& rgb, const PicturePlace& place) { return prepared.outputRGB(rgb, place); },
+            c.name);
     }
 }
 
@@ -358,13 +357,13 @@ TEST_P(Interpreter, SegmentsStopAtMarksAndResume)
     Grade before = withExposure(0.5);
     Grade after;
     after.saturation = 1.4;
-    const ColorEngine::Prepared prepared(
-        graded({flow({stageName(CorrectionStage::exposure), Flow::sharpen}, [&] {
-                    Grade g = before;
-                    g.sharpen = sharpen;
-                    return g;
-                }()),
-                flow({stageName(CorrectionStage::contrast)}, after)}));
+    const ColorEngine::Prepared prepared(graded({flow({stageName(CorrectionStage::exposure), Flow::sharpen},
+                                                      [&] {
+                                                          Grade g = before;
+                                                          g.sharpen = sharpen;
+                                                          return g;
+                                                      }()),
+                                                 flow({stageName(CorrectionStage::contrast)}, after)}));
     const auto compiled = GPUProgram::compileWithMarks(prepared);
     ASSERT_TRUE(compiled);
     ASSERT_EQ(compiled->marks.size(), 1u);
@@ -373,12 +372,18 @@ TEST_P(Interpreter, SegmentsStopAtMarksAndResume)
     const std::vector<float> list = GPUProgram::floats(compiled->program);
     const std::vector<float> pixels = colourGrid(0.0, 1.0);
 
-    expectNear(pixels, run(list, compiled->slots, pixels),
-               [&](const RGB& rgb, const PicturePlace&) { return prepared.runAll({steps.data(), 1}, rgb); },
-               "first segment");
-    expectNear(pixels, run(list, compiled->slots, pixels, compiled->marks[0].resume),
-               [&](const RGB& rgb, const PicturePlace&) { return prepared.runAll({steps.data() + 2, 1}, rgb); },
-               "second segment");
+    expectNear(
+        pixels, run(list, compiled->slots, pixels),
+        [&](const RGB& rgb, const PicturePlace&) {
+            return prepared.runAll({steps.data(), 1}, rgb);
+        },
+        "first segment");
+    expectNear(
+        pixels, run(list, compiled->slots, pixels, compiled->marks[0].resume),
+        [&](const RGB& rgb, const PicturePlace&) {
+            return prepared.runAll({steps.data() + 2, 1}, rgb);
+        },
+        "second segment");
 }
 
 // The monitors' programs: the grade up to the aid, then its conversion to linear Rec.709 light.
@@ -388,10 +393,12 @@ TEST_P(Interpreter, MonitorProgramsEndInTheirConversions)
     SkinFalseColorSettings skin;
     skin.transfer = Transfer::gamma24;
     skinSettings.skinFalseColor = skin;
-    const Grade grade = graded(
-        {flow({Flow::input}, withTransform(transform(Gamut::rec2020, Transfer::slog3, Gamut::rec709, Transfer::linear))),
-         flow({stageName(CorrectionStage::exposure), Flow::skinFalseColor}, skinSettings),
-         flow({Flow::output}, withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::p3, Transfer::gamma26)))});
+    const Grade grade =
+        graded({flow({Flow::input},
+                     withTransform(transform(Gamut::rec2020, Transfer::slog3, Gamut::rec709, Transfer::linear))),
+                flow({stageName(CorrectionStage::exposure), Flow::skinFalseColor}, skinSettings),
+                flow({Flow::output},
+                     withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::p3, Transfer::gamma26)))});
     const ColorEngine::Prepared prepared(grade);
     const auto programs = GPUProgram::previewPrograms(prepared);
     ASSERT_TRUE(programs);
@@ -401,15 +408,18 @@ TEST_P(Interpreter, MonitorProgramsEndInTheirConversions)
     const ColorEngine::CSTStep toLight(transform(Gamut::rec709, Transfer::gamma24, Gamut::rec709, Transfer::linear));
     const ColorEngine::CSTStep toScreen(transform(Gamut::p3, Transfer::gamma26, Gamut::rec709, Transfer::srgb));
     const std::vector<float> pixels = colourGrid(0.0, 1.0);
-    expectNear(pixels, run(GPUProgram::floats(programs->monitors.skinLight), programs->tables, pixels),
-               [&](const RGB& rgb, const PicturePlace&) {
-                   return toLight.apply(prepared.runAll({steps.data(), size_t(k)}, rgb));
-               },
-               "skin light");
-    expectNear(pixels, run(GPUProgram::floats(programs->display), programs->tables, pixels),
-               [&](const RGB& rgb, const PicturePlace&) { return toScreen.apply(rgb); }, "display");
-    expectNear(pixels, run(GPUProgram::floats(programs->main), programs->tables, pixels),
-               [&](const RGB& rgb, const PicturePlace& place) { return prepared.outputRGB(rgb, place); }, "main");
+    expectNear(
+        pixels, run(GPUProgram::floats(programs->monitors.skinLight), programs->tables, pixels),
+        [&](const RGB& rgb, const PicturePlace&) {
+            return toLight.apply(prepared.runAll({steps.data(), size_t(k)}, rgb));
+        },
+        "skin light");
+    expectNear(
+        pixels, run(GPUProgram::floats(programs->display), programs->tables, pixels),
+        [&](const RGB& rgb, const PicturePlace&) { return toScreen.apply(rgb); }, "display");
+    expectNear(
+        pixels, run(GPUProgram::floats(programs->main), programs->tables, pixels),
+        [&](const RGB& rgb, const PicturePlace& place) { return prepared.outputRGB(rgb, place); }, "main");
 }
 
 // The saturation-compression path through a texture made from a table.
@@ -432,15 +442,16 @@ TEST_P(Interpreter, GamutLUTSamplesTheTexture)
     const std::vector<float> pixels = colourGrid(-0.1, 1.1);
     for (const float ootf : {0.0f, 1.0f}) {
         const std::vector<float> list{float(GPUProgram::rawValue(GPUProgram::Op::gamutLUT)), ootf, 0.0f};
-        expectNear(pixels, run(list, {}, pixels, 0, texture),
-                   [&](const RGB& rgb, const PicturePlace&) {
-                       const RGB s = ResolveGamutLUT::sample(table, rgb);
-                       RGB v;
-                       for (size_t c = 0; c < 3; ++c)
-                           v[c] = ootf == 1.0f ? std::pow(std::max(s[c], 0.0), 2.4) : ResolveGamutLUT::inverseOETF(s[c]);
-                       return v;
-                   },
-                   ootf == 1.0f ? "gamut LUT with the OOTF" : "gamut LUT");
+        expectNear(
+            pixels, run(list, {}, pixels, 0, texture),
+            [&](const RGB& rgb, const PicturePlace&) {
+                const RGB s = ResolveGamutLUT::sample(table, rgb);
+                RGB v;
+                for (size_t c = 0; c < 3; ++c)
+                    v[c] = ootf == 1.0f ? std::pow(std::max(s[c], 0.0), 2.4) : ResolveGamutLUT::inverseOETF(s[c]);
+                return v;
+            },
+            ootf == 1.0f ? "gamut LUT with the OOTF" : "gamut LUT");
     }
 }
 
@@ -470,6 +481,8 @@ TEST_P(Interpreter, PlaceHasTheHostLayout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Interpreter, ::testing::Values(Backend::cpu, Backend::opencl),
-                         [](const ::testing::TestParamInfo<Backend>& p) { return p.param == Backend::cpu ? "CPU" : "OpenCL"; });
+                         [](const ::testing::TestParamInfo<Backend>& p) {
+                             return p.param == Backend::cpu ? "CPU" : "OpenCL";
+                         });
 
 } // namespace

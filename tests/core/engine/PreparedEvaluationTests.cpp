@@ -1,15 +1,14 @@
-#include "core/engine/Prepared.hpp"
-
-#include "tests/core/engine/ColourFormulas.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
-#include "tests/core/engine/LutLibrary.hpp"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/engine/Prepared.hpp"
+#include "tests/core/engine/ColourFormulas.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/core/engine/LutLibrary.hpp"
 
 using ColorEngine::Prepared;
 using namespace builders;
@@ -24,8 +23,8 @@ const std::string exposure = stage(CorrectionStage::exposure);
 void expectNear(const RGB& actual, const RGB& expected, double tolerance)
 {
     for (size_t c = 0; c < 3; ++c)
-        EXPECT_NEAR(actual[c], expected[c], tolerance) << "channel " << c << " of (" << actual.x << ", " << actual.y << ", "
-                                                       << actual.z << ")";
+        EXPECT_NEAR(actual[c], expected[c], tolerance)
+            << "channel " << c << " of (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
 }
 
 // A prepared grade, a colour and the formula its output must follow; without a bracket across the
@@ -53,8 +52,9 @@ Grade inputFrom(Gamut g, Transfer t, Gamut to = Gamut::rec709, Transfer coded = 
 
 Grade outputWith(ToneMapping tone)
 {
-    return graded({flow({Flow::output}, withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::rec709,
-                                                                 Transfer::gamma24, tone)))});
+    return graded(
+        {flow({Flow::output},
+              withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24, tone)))});
 }
 
 // The soft shoulder written out: the largest channel above 0.35 is pressed towards 1.
@@ -146,53 +146,88 @@ TEST(PreparedEvaluation, GradesAgainstTheirFormulas)
          [](const RGB& c) { return ref::rec709.inverse() * ref::appleWide * ref::each(c, ref::appleLog); }},
         {"ARRI LogC3 in Rec.2020", inputFrom(Gamut::rec2020, Transfer::arri3), code,
          [](const RGB& c) { return ref::rec709.inverse() * ref::rec2020 * ref::each(c, ref::logC3); }},
-        {"V-Log to DaVinci Intermediate", inputFrom(Gamut::davinci, Transfer::vlog, Gamut::davinci, Transfer::intermediate),
-         code, [](const RGB& c) { return ref::each(ref::each(c, ref::vlog), ref::encodeDI); }},
+        {"V-Log to DaVinci Intermediate",
+         inputFrom(Gamut::davinci, Transfer::vlog, Gamut::davinci, Transfer::intermediate), code,
+         [](const RGB& c) { return ref::each(ref::each(c, ref::vlog), ref::encodeDI); }},
         {"exposure works on linear light in the DaVinci space",
-         graded({flow({exposure}, withExposure(1.0))}, WorkingSpace::davinci), {0.3, 0.4, 0.02},
+         graded({flow({exposure}, withExposure(1.0))}, WorkingSpace::davinci),
+         {0.3, 0.4, 0.02},
          [](const RGB& c) { return ref::each(c, [](double v) { return ref::encodeDI(2 * ref::decodeDI(v)); }); }},
-        {"primaries gain on red keeps the master's luma", graded({flow({wheels}, withPrimaryGain({2, 1, 1, 1}))}),
+        {"primaries gain on red keeps the master's luma",
+         graded({flow({wheels}, withPrimaryGain({2, 1, 1, 1}))}),
          {0.2, 0.3, 0.4},
          [](const RGB& c) {
              const RGB v{2 * c.x, c.y, c.z};
              return v + (ref::luma(c) - ref::luma(v));
          }},
-        {"red curve changes chroma, not luma", graded({flow({curves}, withCurve(CurveChannel::red))}), {0.3, 0.5, 0.2},
+        {"red curve changes chroma, not luma",
+         graded({flow({curves}, withCurve(CurveChannel::red))}),
+         {0.3, 0.5, 0.2},
          [](const RGB& c) {
              const RGB curved{raisedCurve().apply(c.x), c.y, c.z};
              return curved + (ref::luma(c) - ref::luma(curved));
          }},
-        {"master curve on luma", graded({flow({curves}, withCurve(CurveChannel::master))}), {0.3, 0.5, 0.2},
+        {"master curve on luma",
+         graded({flow({curves}, withCurve(CurveChannel::master))}),
+         {0.3, 0.5, 0.2},
          [](const RGB& c) { return c + (raisedCurve().apply(ref::luma(c)) - ref::luma(c)); }},
-        {"qualifier key 1", graded({flow({Flow::qualifier, exposure}, keyed(luminanceKey(0, 60)))}), {0.2, 0.2, 0.2},
+        {"qualifier key 1",
+         graded({flow({Flow::qualifier, exposure}, keyed(luminanceKey(0, 60)))}),
+         {0.2, 0.2, 0.2},
          [](const RGB& c) { return c * 2.0; }},
-        {"qualifier key 0", graded({flow({Flow::qualifier, exposure}, keyed(luminanceKey(0, 60)))}), {1.0, 1.0, 1.0},
+        {"qualifier key 0",
+         graded({flow({Flow::qualifier, exposure}, keyed(luminanceKey(0, 60)))}),
+         {1.0, 1.0, 1.0},
          [](const RGB& c) { return c; }},
-        {"qualifier soft edge", graded({flow({Flow::qualifier, exposure}, keyed(luminanceKey(0, 60, 10)))}),
-         {0.24, 0.24, 0.24}, [](const RGB& c) { return c + c * ref::smoothstep((60 + 5 - (25 * 0.24 + 50)) / 10); }},
-        {"matte finesse clips the key", graded({flow({Flow::qualifier, exposure}, keyed(finesse))}), {0.4, 0.4, 0.4},
+        {"qualifier soft edge",
+         graded({flow({Flow::qualifier, exposure}, keyed(luminanceKey(0, 60, 10)))}),
+         {0.24, 0.24, 0.24},
+         [](const RGB& c) { return c + c * ref::smoothstep((60 + 5 - (25 * 0.24 + 50)) / 10); }},
+        {"matte finesse clips the key",
+         graded({flow({Flow::qualifier, exposure}, keyed(finesse))}),
+         {0.4, 0.4, 0.4},
          [](const RGB& c) { return c * 1.5; }},
-        {"window without a place applies fully", graded({flow({Flow::window, exposure}, windowed())}), {0.1, 0.2, 0.3},
+        {"window without a place applies fully",
+         graded({flow({Flow::window, exposure}, windowed())}),
+         {0.1, 0.2, 0.3},
          [](const RGB& c) { return c * 2.0; }},
-        {"window inside", graded({flow({Flow::window, exposure}, windowed())}), {0.1, 0.2, 0.3},
-         [](const RGB& c) { return c * 2.0; }, PicturePlace{0.5, 0.5, 16.0 / 9.0}},
-        {"window soft edge", graded({flow({Flow::window, exposure}, windowed())}), {0.1, 0.2, 0.3},
-         [](const RGB& c) { return c * 1.5; }, PicturePlace{0.5, 0.3, 16.0 / 9.0}},
-        {"window outside", graded({flow({Flow::window, exposure}, windowed())}), {0.1, 0.2, 0.3},
-         [](const RGB& c) { return c; }, PicturePlace{0.5, 0.25, 16.0 / 9.0}},
-        {"output without tone mapping clamps", outputWith(ToneMapping::none), {0.5, 1.3, -0.1},
+        {"window inside",
+         graded({flow({Flow::window, exposure}, windowed())}),
+         {0.1, 0.2, 0.3},
+         [](const RGB& c) { return c * 2.0; },
+         PicturePlace{0.5, 0.5, 16.0 / 9.0}},
+        {"window soft edge",
+         graded({flow({Flow::window, exposure}, windowed())}),
+         {0.1, 0.2, 0.3},
+         [](const RGB& c) { return c * 1.5; },
+         PicturePlace{0.5, 0.3, 16.0 / 9.0}},
+        {"window outside",
+         graded({flow({Flow::window, exposure}, windowed())}),
+         {0.1, 0.2, 0.3},
+         [](const RGB& c) { return c; },
+         PicturePlace{0.5, 0.25, 16.0 / 9.0}},
+        {"output without tone mapping clamps",
+         outputWith(ToneMapping::none),
+         {0.5, 1.3, -0.1},
          [](const RGB& c) { return ref::each(ref::each(c, ref::clamp01), ref::gamma24); }},
-        {"output with the soft shoulder", outputWith(ToneMapping::soft), {0.5, 1.3, 0.2},
+        {"output with the soft shoulder",
+         outputWith(ToneMapping::soft),
+         {0.5, 1.3, 0.2},
          [](const RGB& c) { return ref::each(ref::each(shoulder(c), ref::clamp01), ref::gamma24); }},
-        {"output with the tone curve", outputWith(ToneMapping::davinci), {0.18, 0.18, 0.18},
+        {"output with the tone curve",
+         outputWith(ToneMapping::davinci),
+         {0.18, 0.18, 0.18},
          [](const RGB&) { return RGB::splat(ref::gamma24(toneMappedGrey())); }},
         {"typical: S-Log3 in, exposure, Gamma 2.4 out",
-         graded({flow({Flow::input}, withTransform(transform(Gamut::sgamut3cine, Transfer::slog3, Gamut::rec709, Transfer::linear))),
+         graded({flow({Flow::input},
+                      withTransform(transform(Gamut::sgamut3cine, Transfer::slog3, Gamut::rec709, Transfer::linear))),
                  flow({exposure}, withExposure(0.5)),
-                 flow({Flow::output}, withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24)))}),
+                 flow({Flow::output},
+                      withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24)))}),
          code,
          [&](const RGB& c) {
-             return ref::each(ref::each(fromSony * ref::each(c, ref::slog3) * std::exp2(0.5), ref::clamp01), ref::gamma24);
+             return ref::each(ref::each(fromSony * ref::each(c, ref::slog3) * std::exp2(0.5), ref::clamp01),
+                              ref::gamma24);
          }},
     };
     for (const Case& c : cases) {
@@ -221,29 +256,44 @@ TEST(PreparedEvaluation, SingleChainAgainstItsFormulas)
     saturation.saturation = 0.5;
 
     const std::vector<PreparedCase> cases{
-        {"camera in, display out, clamped", Prepared(camera), {0.61, 0.45, 0.3},
-         [&](const RGB& c) { return ref::each(ref::each(fromSony * ref::each(c, ref::slog3) * 2.0, ref::clamp01), ref::gamma24); }},
-        {"soft highlights before the clamp", Prepared(soft), {0.61, 0.45, 0.3},
+        {"camera in, display out, clamped",
+         Prepared(camera),
+         {0.61, 0.45, 0.3},
          [&](const RGB& c) {
-             return ref::each(ref::each(shoulder(fromSony * ref::each(c, ref::slog3) * 2.0), ref::clamp01), ref::gamma24);
+             return ref::each(ref::each(fromSony * ref::each(c, ref::slog3) * 2.0, ref::clamp01), ref::gamma24);
          }},
-        {"legacy contrast keeps the sign", Chain{contrast}.prepared(), {-0.1, 0.18, 0.5},
+        {"soft highlights before the clamp",
+         Prepared(soft),
+         {0.61, 0.45, 0.3},
+         [&](const RGB& c) {
+             return ref::each(ref::each(shoulder(fromSony * ref::each(c, ref::slog3) * 2.0), ref::clamp01),
+                              ref::gamma24);
+         }},
+        {"legacy contrast keeps the sign",
+         Chain{contrast}.prepared(),
+         {-0.1, 0.18, 0.5},
          [](const RGB& c) {
              return ref::each(c, [](double x) { return std::copysign(0.18 * std::pow(std::fabs(x) / 0.18, 1.5), x); });
          }},
-        {"legacy saturation", Chain{saturation}.prepared(), {0.1, 0.5, 0.2},
+        {"legacy saturation",
+         Chain{saturation}.prepared(),
+         {0.1, 0.5, 0.2},
          [](const RGB& c) { return RGB::splat(ref::luma(c)) + (c - ref::luma(c)) * 0.5; }},
         {"mid wheel at 18% grey", Chain{wheelsGrade({{}, {0, 0, 1}, {}, {}})}.prepared(), RGB::splat(0.18),
          [](const RGB& c) { return c * 2.0; }},
         {"highlight wheel three stops up", Chain{wheelsGrade({{}, {}, {0, 0, 1}, {}})}.prepared(), RGB::splat(1.44),
          [](const RGB& c) { return c * 2.0; }},
-        {"mid wheel leaves three stops up alone", Chain{wheelsGrade({{}, {0, 0, 1}, {}, {}})}.prepared(), RGB::splat(1.44),
-         [](const RGB& c) { return c; }},
+        {"mid wheel leaves three stops up alone", Chain{wheelsGrade({{}, {0, 0, 1}, {}, {}})}.prepared(),
+         RGB::splat(1.44), [](const RGB& c) { return c; }},
         {"global wheel tint", Chain{wheelsGrade({{}, {}, {}, {0.1, 0, 0}})}.prepared(), RGB::splat(0.3),
-         [](const RGB& c) { return RGB{c.x * std::exp2(0.15), c.y * std::exp2(-0.075), c.z * std::exp2(-0.075)}; }},
+         [](const RGB& c) {
+             return RGB{c.x * std::exp2(0.15), c.y * std::exp2(-0.075), c.z * std::exp2(-0.075)};
+         }},
         {"a single wheel is the shadow wheel", Chain{wheelsGrade({{0, 0, 1}})}.prepared(), RGB::splat(0.0001),
          [](const RGB& c) { return c * 2.0; }},
-        {"contrast 1 and saturation 1 change nothing", Chain{Grade()}.prepared(), {-0.2, 0.4, 1.7},
+        {"contrast 1 and saturation 1 change nothing",
+         Chain{Grade()}.prepared(),
+         {-0.2, 0.4, 1.7},
          [](const RGB& c) { return c; }},
     };
     expectCases(cases);
@@ -295,10 +345,10 @@ TEST(PreparedEvaluation, StageSwitchesAndTheInspectedFlowProbe)
         double gain;
     };
     for (const Case& k : std::vector<Case>{{1, CorrectionStage::curves, 4.0},
-                                          {0, CorrectionStage::curves, 2.0},
-                                          {1, CorrectionStage::exposure, 2.0},
-                                          {std::nullopt, CorrectionStage::exposure, 2.0},
-                                          {std::nullopt, CorrectionStage::curves, 4.0}}) {
+                                           {0, CorrectionStage::curves, 2.0},
+                                           {1, CorrectionStage::exposure, 2.0},
+                                           {std::nullopt, CorrectionStage::exposure, 2.0},
+                                           {std::nullopt, CorrectionStage::curves, 4.0}}) {
         SCOPED_TRACE(testing::Message() << "inspecting " << k.inspecting.value_or(-1) << " " << stage(k.stage));
         const Prepared p(g, k.inspecting, k.stage);
         expectNear(p.curveInput(c), c * k.gain, 1e-12);
@@ -328,22 +378,23 @@ TEST(PreparedEvaluation, PreviewConvertsOtherDisplayEncodings)
 {
     const RGB c{0.2, 0.5, 0.9};
     const auto lastTo = [](Gamut g, Transfer t) {
-        return Prepared(graded({flow({Flow::output}, withTransform(transform(Gamut::rec709, Transfer::linear, g, t)))}));
+        return Prepared(
+            graded({flow({Flow::output}, withTransform(transform(Gamut::rec709, Transfer::linear, g, t)))}));
     };
     expectNear(lastTo(Gamut::rec709, Transfer::gamma24).previewRGB(c),
                ref::each(c, [](double v) { return ref::srgb(std::pow(v, 2.4)); }), 1e-12);
     EXPECT_EQ(lastTo(Gamut::rec709, Transfer::srgb).previewRGB(c), c);
     EXPECT_EQ(lastTo(Gamut::rec709, Transfer::slog3).previewRGB(c), c);
     const Mat3 toRec709 = ref::rec709.inverse() * ref::rec2020;
-    expectNear(lastTo(Gamut::rec2020, Transfer::srgb).previewRGB(c), ref::each(toRec709 * ref::each(c, [](double v) {
-                                                                                  return std::pow((v + 0.055) / 1.055, 2.4);
-                                                                              }),
-                                                                              ref::srgb),
-               1e-9);
+    expectNear(
+        lastTo(Gamut::rec2020, Transfer::srgb).previewRGB(c),
+        ref::each(toRec709 * ref::each(c, [](double v) { return std::pow((v + 0.055) / 1.055, 2.4); }), ref::srgb),
+        1e-9);
 
     Grade single;
     single.outputTransfer = Transfer::gamma22;
-    expectNear(Prepared(single).previewRGB(c), ref::each(c, [](double v) { return ref::srgb(std::pow(v, 2.2)); }), 1e-12);
+    expectNear(Prepared(single).previewRGB(c), ref::each(c, [](double v) { return ref::srgb(std::pow(v, 2.2)); }),
+               1e-12);
     EXPECT_EQ(Prepared(Grade()).previewRGB(c), c);
     EXPECT_EQ(Prepared(single, std::nullopt, CorrectionStage::curves, false, true).previewRGB(c), c);
     expectNear(Prepared(single).apply(c), Prepared(single).previewRGB(Prepared(single).outputRGB(c)), 0.0);
@@ -356,11 +407,13 @@ TEST(PreparedEvaluation, OnePreparedGradeOnManyThreads)
     s.primaries->gain = {1.2, 1.0, 0.9, 1.1};
     s.curves = std::map<CurveChannel, ToneCurve>{{CurveChannel::master, raisedCurve()}};
     s.qualifier = luminanceKey(0, 70, 5);
-    const Grade g = graded({flow({Flow::input}, withTransform(transform(Gamut::sgamut3cine, Transfer::slog3, Gamut::rec709,
-                                                                         Transfer::linear))),
-                            flow({Flow::qualifier, Flow::window, wheels, curves, exposure}, s),
-                            flow({Flow::output}, withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::rec709,
-                                                                          Transfer::gamma24, ToneMapping::davinci)))});
+    const Grade g =
+        graded({flow({Flow::input},
+                     withTransform(transform(Gamut::sgamut3cine, Transfer::slog3, Gamut::rec709, Transfer::linear))),
+                flow({Flow::qualifier, Flow::window, wheels, curves, exposure}, s),
+                flow({Flow::output},
+                     withTransform(transform(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24,
+                                             ToneMapping::davinci)))});
     const Prepared p(g);
     constexpr int count = 2048;
     const auto colour = [](int i) { return RGB{i / double(count), 1.0 - i / double(count), (i % 97) / 97.0}; };
@@ -396,18 +449,35 @@ TEST(PreparedEvaluation, DaVinciWorkingSpaceCodesTheSignal)
     constexpr double pivot = 0.33604327238485526;
 
     const std::vector<PreparedCase> cases{
-        {"contrast pivots on the code of 18% grey", Prepared(graded({flow({contrastTool}, contrast)}, WorkingSpace::davinci)),
+        {"contrast pivots on the code of 18% grey",
+         Prepared(graded({flow({contrastTool}, contrast)}, WorkingSpace::davinci)),
          {0.5, 0.2, -0.1},
-         [](const RGB& c) { return ref::each(c, [](double x) { return std::copysign(pivot * std::pow(std::fabs(x) / pivot, 1.5), x); }); }},
-        {"saturation takes the working gamut's luma", Prepared(graded({flow({contrastTool}, saturation)}, WorkingSpace::davinci)),
-         {0.5, 0.3, 0.2}, [&](const RGB& c) { return RGB::splat(dot(dwgLuma, c)); }},
+         [](const RGB& c) {
+             return ref::each(c,
+                              [](double x) { return std::copysign(pivot * std::pow(std::fabs(x) / pivot, 1.5), x); });
+         }},
+        {"saturation takes the working gamut's luma",
+         Prepared(graded({flow({contrastTool}, saturation)}, WorkingSpace::davinci)),
+         {0.5, 0.3, 0.2},
+         [&](const RGB& c) { return RGB::splat(dot(dwgLuma, c)); }},
         {"single chain handed working-space colours decodes and encodes them",
-         Prepared([] { Grade g = withExposure(1.0); g.workingSpace = WorkingSpace::davinci; return g; }(), std::nullopt,
-                  CorrectionStage::curves, true, true),
-         {0.45, 0.3, 0.01}, [](const RGB& c) { return ref::each(c, [](double v) { return ref::encodeDI(2 * ref::decodeDI(v)); }); }},
+         Prepared(
+             [] {
+                 Grade g = withExposure(1.0);
+                 g.workingSpace = WorkingSpace::davinci;
+                 return g;
+             }(),
+             std::nullopt, CorrectionStage::curves, true, true),
+         {0.45, 0.3, 0.01},
+         [](const RGB& c) { return ref::each(c, [](double v) { return ref::encodeDI(2 * ref::decodeDI(v)); }); }},
         {"single chain contrast works on code values",
-         Prepared([&] { Grade g = contrast; g.workingSpace = WorkingSpace::davinci; return g; }(), std::nullopt,
-                  CorrectionStage::curves, true, true),
+         Prepared(
+             [&] {
+                 Grade g = contrast;
+                 g.workingSpace = WorkingSpace::davinci;
+                 return g;
+             }(),
+             std::nullopt, CorrectionStage::curves, true, true),
          {0.45, 0.3, 0.2},
          [](const RGB& c) { return ref::each(c, [](double x) { return pivot * std::pow(x / pivot, 1.5); }); }},
     };
@@ -418,7 +488,8 @@ TEST(PreparedEvaluation, WheelZonesBetweenTheirStops)
 {
     // One stop under 18% grey: z = -1, shadow weight 1 - smoothstep(2/3) = 7/27, mid weight 20/27.
     const Chain shadowAndMid{wheelsGrade({{0, 0, 1}, {0, 0, -1}, {}, {}})};
-    expectNear(shadowAndMid.prepared().outputRGB(RGB::splat(0.09)), RGB::splat(0.09 * std::exp2(7.0 / 27 - 20.0 / 27)), 1e-12);
+    expectNear(shadowAndMid.prepared().outputRGB(RGB::splat(0.09)), RGB::splat(0.09 * std::exp2(7.0 / 27 - 20.0 / 27)),
+               1e-12);
     // A stop and a half over: z = 1.5, highlight weight smoothstep(0.5) = 0.5, the rest mid.
     const Chain midAndHighlight{wheelsGrade({{}, {0, 0, 1}, {0, 0, 3}, {}})};
     expectNear(midAndHighlight.prepared().outputRGB(RGB::splat(0.18 * std::exp2(1.5))),

@@ -1,13 +1,12 @@
-#include "core/engine/Prepared.hpp"
-
-#include "tests/core/engine/GradeBuilders.hpp"
-#include "tests/core/engine/LutLibrary.hpp"
-#include "tests/support/TempDir.hpp"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "core/engine/Prepared.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/core/engine/LutLibrary.hpp"
+#include "tests/support/TempDir.hpp"
 
 using ColorEngine::Prepared;
 using namespace builders;
@@ -17,8 +16,8 @@ namespace {
 // The steps as short names; a correction names its stage.
 std::vector<std::string> kinds(const Prepared& prepared)
 {
-    static const char* names[] = {"transform", "correction", "lut",    "sharpen", "local",
-                                  "denoise",   "keyBegin",   "windowBegin", "keyEnd", "windowEnd"};
+    static const char* names[] = {"transform", "correction", "lut",         "sharpen", "local",
+                                  "denoise",   "keyBegin",   "windowBegin", "keyEnd",  "windowEnd"};
     std::vector<std::string> result;
     for (const Prepared::Step& step : *prepared.steps()) {
         std::string name = names[step.index()];
@@ -70,23 +69,28 @@ TEST(PreparedSteps, OrderWithinAFlow)
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases{
-        {"input transform only, qualifier settings without the tool", flow({Flow::input}, withTransform({})),
+        {"input transform only, qualifier settings without the tool",
+         flow({Flow::input}, withTransform({})),
          {"transform"}},
         {"bracket closes before the local step",
          flow({Flow::qualifier, curves, wheels, Flow::lut}, qualified),
          {"keyBegin", "correction(" + curves + ")", "correction(" + wheels + ")", "lut", "keyEnd", "local"}},
-        {"without a bracket the local step comes before the LUT", flow({Flow::qualifier, curves, wheels, Flow::lut}, plain),
+        {"without a bracket the local step comes before the LUT",
+         flow({Flow::qualifier, curves, wheels, Flow::lut}, plain),
          {"correction(" + curves + ")", "correction(" + wheels + ")", "local", "lut"}},
         {"every kind of step",
-         flow({Flow::input, Flow::noiseReduction, Flow::qualifier, Flow::window, exposure, Flow::output, wheels, Flow::lut,
-               Flow::sharpen},
+         flow({Flow::input, Flow::noiseReduction, Flow::qualifier, Flow::window, exposure, Flow::output, wheels,
+               Flow::lut, Flow::sharpen},
               everything),
          {"transform", "denoise", "keyBegin", "windowBegin", "correction(" + exposure + ")", "transform",
           "correction(" + wheels + ")", "lut", "windowEnd", "keyEnd", "local", "sharpen"}},
-        {"an unknown tool still places the openers", flow({Flow::input, "Something", curves, Flow::qualifier}, onlyQualifier),
+        {"an unknown tool still places the openers",
+         flow({Flow::input, "Something", curves, Flow::qualifier}, onlyQualifier),
          {"transform", "keyBegin", "correction(" + curves + ")", "keyEnd"}},
         {"a flow whose only tool is the qualifier", flow({Flow::qualifier}, onlyQualifier), {"keyBegin", "keyEnd"}},
-        {"each occurrence of a stage adds a step", flow({curves, curves}), {"correction(" + curves + ")", "correction(" + curves + ")"}},
+        {"each occurrence of a stage adds a step",
+         flow({curves, curves}),
+         {"correction(" + curves + ")", "correction(" + curves + ")"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,11 +246,12 @@ TEST(PreparedSignalSpace, FollowsTransformsAndLuts)
     const LutLibrary library;
     Grade s;
     s.lut = library.install(LutLibrary::identity);
-    Grade g = graded({flow({Flow::input}, withTransform(transform(Gamut::sgamut3cine, Transfer::slog3, Gamut::davinci,
-                                                                   Transfer::intermediate))),
-                      flow({Flow::lut}, s),
-                      flow({Flow::output}, withTransform(transform(Gamut::davinci, Transfer::intermediate, Gamut::rec709,
-                                                                    Transfer::gamma24)))});
+    Grade g = graded(
+        {flow({Flow::input},
+              withTransform(transform(Gamut::sgamut3cine, Transfer::slog3, Gamut::davinci, Transfer::intermediate))),
+         flow({Flow::lut}, s),
+         flow({Flow::output},
+              withTransform(transform(Gamut::davinci, Transfer::intermediate, Gamut::rec709, Transfer::gamma24)))});
     g.gamut = Gamut::sgamut3cine;
     g.transfer = Transfer::slog3;
     const Prepared p(g);
@@ -285,10 +290,11 @@ TEST(PreparedUnusableSettings, WithoutCameraProfilesNothingThrows)
     const testing_support::TempDir empty;
     const testing_support::ScopedEnv resources("QUORIN_RESOURCES", empty.path().string());
     ASSERT_FALSE(gamut::matrix(Gamut::panasonic));
-    const Prepared p(graded({flow({Flow::input, curves}, withTransform(transform(Gamut::panasonic, Transfer::vlog,
-                                                                                  Gamut::rec709, Transfer::linear))),
-                             flow({Flow::input}, withTransform(transform(Gamut::rec709, Transfer::dlogM, Gamut::rec709,
-                                                                          Transfer::linear)))}));
+    const Prepared p(
+        graded({flow({Flow::input, curves},
+                     withTransform(transform(Gamut::panasonic, Transfer::vlog, Gamut::rec709, Transfer::linear))),
+                flow({Flow::input},
+                     withTransform(transform(Gamut::rec709, Transfer::dlogM, Gamut::rec709, Transfer::linear)))}));
     EXPECT_EQ(kinds(p), (std::vector<std::string>{"correction(" + curves + ")"}));
 
     Grade single;
@@ -365,7 +371,8 @@ TEST(PreparedUnusableSettings, ShortAndLongListsAreReadOnlyAsFarAsTheyGo)
     HueCurve hue;
     hue.inputs = {0, 120, 240};
     hue.values = {0.5};
-    s.hueCurves = std::map<HueCurveKind, HueCurve>{{HueCurveKind::hueSat, hue}, {HueCurveKind::lumSat, HueCurve{{0.5}, {}}}};
+    s.hueCurves =
+        std::map<HueCurveKind, HueCurve>{{HueCurveKind::hueSat, hue}, {HueCurveKind::lumSat, HueCurve{{0.5}, {}}}};
     PowerWindow oddOutline(WindowKind::polygon);
     oddOutline.points = std::vector<double>{0.1, 0.2, 0.3};
     oddOutline.soft = {};
@@ -373,9 +380,15 @@ TEST(PreparedUnusableSettings, ShortAndLongListsAreReadOnlyAsFarAsTheyGo)
     noSoftness.soft = {2.0};
     s.windows = WindowSettings{{oddOutline, noSoftness}, 9};
     s.qualifier = QualifierSettings();
-    const std::vector<std::string> tools{Flow::qualifier, Flow::window, exposure, stage(CorrectionStage::balance),
-                                         stage(CorrectionStage::advancedBalance), wheels, curves,
-                                         stage(CorrectionStage::contrast), hueCurves};
+    const std::vector<std::string> tools{Flow::qualifier,
+                                         Flow::window,
+                                         exposure,
+                                         stage(CorrectionStage::balance),
+                                         stage(CorrectionStage::advancedBalance),
+                                         wheels,
+                                         curves,
+                                         stage(CorrectionStage::contrast),
+                                         hueCurves};
     for (const WorkingSpace working : {WorkingSpace::rec709, WorkingSpace::davinci}) {
         SCOPED_TRACE(json::storedName(working));
         const Prepared p(graded({flow(tools, s)}, working), 0, CorrectionStage::hueCurves);
@@ -395,7 +408,8 @@ TEST(PreparedSteps, LocalContrastPayloadFollowsTheWorkingSpace)
     Grade s;
     s.primaries = ResolvePrimaries();
     s.primaries->midDetail = 30.0;
-    for (const auto& [working, logEncoded] : {std::pair{WorkingSpace::davinci, true}, std::pair{WorkingSpace::rec709, false}}) {
+    for (const auto& [working, logEncoded] :
+         {std::pair{WorkingSpace::davinci, true}, std::pair{WorkingSpace::rec709, false}}) {
         const Prepared p(graded({flow({wheels}, s)}, working));
         ASSERT_EQ(kinds(p), (std::vector<std::string>{"correction(" + wheels + ")", "local"}));
         EXPECT_EQ(std::get<LocalContrastSettings>((*p.steps())[1]), (LocalContrastSettings{0, 0, 30, logEncoded}));

@@ -1,15 +1,15 @@
-#include "core/engine/GaussianBlur.hpp"
-#include "core/engine/LocalContrast.hpp"
-#include "core/engine/NoiseReduction.hpp"
-#include "core/engine/Sharpen.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <numeric>
 #include <random>
+
+#include <gtest/gtest.h>
+
+#include "core/engine/GaussianBlur.hpp"
+#include "core/engine/LocalContrast.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/Sharpen.hpp"
 
 using namespace ColorEngine;
 
@@ -164,7 +164,8 @@ TEST(Sharpen, CoringRemovesSmallDetail)
     // Luminance-only detail when chroma is 0: every channel moves by the detail's luma.
     s = SharpenSettings();
     s.chroma = 0;
-    const FloatRGB c = sharpen::combine(s, {0.5f, 0.5f, 0.5f}, {0.4f, 0.5f, 0.5f}, {0.4f, 0.5f, 0.5f}, {0.4f, 0.5f, 0.5f});
+    const FloatRGB c =
+        sharpen::combine(s, {0.5f, 0.5f, 0.5f}, {0.4f, 0.5f, 0.5f}, {0.4f, 0.5f, 0.5f}, {0.4f, 0.5f, 0.5f});
     EXPECT_NEAR(c[1] - 0.5f, 0.5f * 0.2126f * 0.1f, 1e-6f);
     EXPECT_NEAR(c[0] - 0.5f, c[1] - 0.5f, 1e-7f);
 }
@@ -231,11 +232,13 @@ TEST(LocalContrast, ShadowsLiftDarkAreas)
 {
     const LocalContrastSettings lift{100, 0, 0, true};
     const FloatRGB c{0.2f, 0.2f, 0.2f};
-    const FloatRGB out = localContrast::combine(lift, c, 0.2f, localContrast::shadowCurve(lift), localContrast::highlightCurve(lift));
+    const FloatRGB out =
+        localContrast::combine(lift, c, 0.2f, localContrast::shadowCurve(lift), localContrast::highlightCurve(lift));
     const float k = localContrast::lookup(localContrast::shadowCurve(lift), 0.2f);
     EXPECT_NEAR(out[0], 0.2f * (1 + k / 0.2f), 1e-6f);
     const LocalContrastSettings deepen{-100, 0, 0, true};
-    const FloatRGB down = localContrast::combine(deepen, c, 0.2f, localContrast::shadowCurve(deepen), localContrast::highlightCurve(deepen));
+    const FloatRGB down = localContrast::combine(deepen, c, 0.2f, localContrast::shadowCurve(deepen),
+                                                 localContrast::highlightCurve(deepen));
     EXPECT_NEAR(down[0], 0.2f + localContrast::lookup(localContrast::shadowCurve(deepen), 0.2f), 1e-6f);
     EXPECT_LT(down[0], 0.2f);
 }
@@ -317,7 +320,8 @@ TEST(SpatialCorrections, EmptyPicturesStayEmpty)
 TEST(NoiseReduction, PassFollowsItsWeights)
 {
     // A column of three pixels filtered vertically: patch 0 makes the guide the pixels' own Y'CbCr.
-    const std::array<FloatRGB, 3> colours{FloatRGB{0.30f, 0.32f, 0.35f}, FloatRGB{0.31f, 0.30f, 0.36f}, FloatRGB{0.60f, 0.2f, 0.1f}};
+    const std::array<FloatRGB, 3> colours{FloatRGB{0.30f, 0.32f, 0.35f}, FloatRGB{0.31f, 0.30f, 0.36f},
+                                          FloatRGB{0.60f, 0.2f, 0.1f}};
     Picture p(1, 3);
     Picture u(1, 3);
     for (int y = 0; y < 3; ++y) {

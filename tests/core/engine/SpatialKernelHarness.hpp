@@ -2,15 +2,6 @@
 // Runs the spatial kernels of QuorinPro.cl on one backend: pictures in and out of textures, one
 // dispatch per call, and the comparison of two pictures with the worst difference in the message.
 
-#include "QuorinProCpuKernels.hpp"
-#include "tests/support/TempDir.hpp"
-#include "core/engine/Picture.hpp"
-#include "platform/gpu/Gpu.hpp"
-#include "platform/paths/Paths.hpp"
-
-#include <Imath/half.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +9,16 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <Imath/half.h>
+#include <gtest/gtest.h>
+
+#include "core/engine/Picture.hpp"
+#include "platform/gpu/Gpu.hpp"
+#include "platform/paths/Paths.hpp"
+#include "tests/support/TempDir.hpp"
+
+#include "QuorinProCpuKernels.hpp"
 
 namespace spatial_test {
 
@@ -61,8 +62,7 @@ inline platform::gpu::KernelSource bundledSource()
 
 class Harness {
 public:
-    explicit Harness(std::shared_ptr<platform::gpu::Device> device)
-        : m_device(std::move(device))
+    explicit Harness(std::shared_ptr<platform::gpu::Device> device) : m_device(std::move(device))
     {
         std::string error;
         m_library = m_device->makeLibrary(bundledSource(), error);
@@ -84,7 +84,8 @@ public:
         return t;
     }
 
-    std::shared_ptr<platform::gpu::Texture> upload(const Picture& picture, PixelFormat format = PixelFormat::rgba32Float)
+    std::shared_ptr<platform::gpu::Texture> upload(const Picture& picture,
+                                                   PixelFormat format = PixelFormat::rgba32Float)
     {
         auto t = texture(picture.width, picture.height, format);
         if (format == PixelFormat::rgba16Float) {
@@ -128,8 +129,7 @@ public:
     }
 
     // One dispatch of the kernel over width x height; the command buffer's error, empty on success.
-    template <class Bind>
-    std::string run(const char* kernel, int width, int height, Bind bind)
+    template<class Bind> std::string run(const char* kernel, int width, int height, Bind bind)
     {
         auto buffer = m_queue->makeCommandBuffer();
         auto encoder = buffer->makeComputeCommandEncoder();
@@ -144,12 +144,13 @@ public:
 
     // A kernel of the usual shape over the first texture's size: textures at 0, 1, ..., then the
     // parameters, then the frame.
-    template <class Parameters>
+    template<class Parameters>
     std::string pass(const char* kernel, std::initializer_list<std::shared_ptr<platform::gpu::Texture>> textures,
                      const Parameters& parameters)
     {
         const platform::gpu::Texture& first = **textures.begin();
-        const Frame frame{int(first.width()), int(first.height()), formatCode(first.format()), formatCode(first.format())};
+        const Frame frame{int(first.width()), int(first.height()), formatCode(first.format()),
+                          formatCode(first.format())};
         return run(kernel, frame.width, frame.height, [&](platform::gpu::ComputeCommandEncoder& e) {
             unsigned index = 0;
             for (const auto& t : textures)

@@ -1,17 +1,17 @@
 // Each neighbourhood kernel of the spatial passes against the CPU spatial corrections, on both
 // backends.
 
-#include "tests/core/engine/SpatialKernelHarness.hpp"
+#include <array>
+#include <optional>
+
+#include <gtest/gtest.h>
+
 #include "core/engine/GaussianBlur.hpp"
 #include "core/engine/LocalContrast.hpp"
 #include "core/engine/NoiseReduction.hpp"
 #include "core/engine/Sharpen.hpp"
 #include "core/model/MatteFinesse.hpp"
-
-#include <gtest/gtest.h>
-
-#include <array>
-#include <optional>
+#include "tests/core/engine/SpatialKernelHarness.hpp"
 
 namespace {
 
@@ -24,8 +24,7 @@ struct BlurShape {
     uint32_t direction;
 };
 
-template <size_t N>
-struct Floats {
+template<size_t N> struct Floats {
     std::array<float, N> p;
 };
 
@@ -71,7 +70,8 @@ TEST_P(SpatialKernels, BlurMatchesTheSeparableCpuBlur)
     const Picture picture = edgesAndNoise(37, 23, 0.2f);
     for (const double sigma : {0.1, 1.0, 2.5, 9.0}) {
         const std::vector<float> w = ColorEngine::gaussianWeights(sigma);
-        EXPECT_TRUE(nearPictures(h().download(*blur(h().upload(picture), w)), ColorEngine::blur(picture, w), kTolerance))
+        EXPECT_TRUE(
+            nearPictures(h().download(*blur(h().upload(picture), w)), ColorEngine::blur(picture, w), kTolerance))
             << "sigma " << sigma;
     }
 }
@@ -117,8 +117,8 @@ TEST_P(SpatialKernels, LocalContrastMatchesTheCpuLocalContrast)
     const Picture picture = edgesAndNoise(33, 21, 0.05f);
     constexpr int imageWidth = 480; // sigma 4
     const std::vector<LocalContrastSettings> cases = {
-        {60, 0, 0, false}, {-80, 0, 0, false}, {0, 45, 0, false}, {0, -30, 0, true}, {0, 0, 70, false},
-        {35, -55, -40, true},
+        {60, 0, 0, false}, {-80, 0, 0, false}, {0, 45, 0, false},
+        {0, -30, 0, true}, {0, 0, 70, false},  {35, -55, -40, true},
     };
     for (const LocalContrastSettings& settings : cases) {
         const auto source = h().upload(picture);
@@ -128,8 +128,8 @@ TEST_P(SpatialKernels, LocalContrastMatchesTheCpuLocalContrast)
             ColorEngine::localContrast::shaderParameters(settings)};
         parameters.p[3] = 1.0f;
         ASSERT_EQ(h().pass("mirandelLocal", {source, blurred, out}, parameters), "");
-        EXPECT_TRUE(nearPictures(h().download(*out), ColorEngine::localContrast::apply(settings, picture, imageWidth),
-                                 1e-4f))
+        EXPECT_TRUE(
+            nearPictures(h().download(*out), ColorEngine::localContrast::apply(settings, picture, imageWidth), 1e-4f))
             << "shadows " << settings.shadows << ", highlights " << settings.highlights << ", mid detail "
             << settings.midDetail << ", log " << settings.logEncoded;
     }
@@ -140,7 +140,10 @@ TEST_P(SpatialKernels, NoiseReductionMatchesTheCpuNoiseReduction)
     const Picture picture = edgesAndNoise(36, 22, 0.08f);
     constexpr int imageWidth = 960; // pixel radius 11
     const std::vector<NoiseSettings> cases = {
-        NoiseSettings{}, NoiseSettings{0, 10, 0, 1}, NoiseSettings{2, 0, 45, 1}, NoiseSettings{1, 35, 5, 0.4},
+        NoiseSettings{},
+        NoiseSettings{0, 10, 0, 1},
+        NoiseSettings{2, 0, 45, 1},
+        NoiseSettings{1, 35, 5, 0.4},
     };
     for (const NoiseSettings& settings : cases) {
         const auto picture0 = h().upload(picture);
@@ -170,7 +173,10 @@ TEST_P(SpatialKernels, KeyMixBlendsByTheRefinedKey)
         for (int x = 0; x < matte.width; ++x)
             std::fill_n(matte.pixel(x, y), 4, float(x) / 18.0f * 1.2f - 0.1f);
     const std::vector<MatteFinesse> finesses = {
-        MatteFinesse{}, MatteFinesse{0, 20, 10, 15, 80}, MatteFinesse{0, 0, 0, 60, 40}, MatteFinesse{0, 100, 100, 0, 100},
+        MatteFinesse{},
+        MatteFinesse{0, 20, 10, 15, 80},
+        MatteFinesse{0, 0, 0, 60, 40},
+        MatteFinesse{0, 100, 100, 0, 100},
     };
     for (const MatteFinesse& finesse : finesses) {
         const auto from = h().upload(source);

@@ -1,15 +1,15 @@
 // The pipelines of the spatial passes: made once per device, also under concurrent first calls,
 // and a failed attempt is not remembered.
 
-#include "tests/core/engine/SpatialKernelHarness.hpp"
-#include "core/engine/SpatialPassesPipelines.hpp"
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <fstream>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/engine/SpatialPassesPipelines.hpp"
+#include "tests/core/engine/SpatialKernelHarness.hpp"
 
 namespace {
 
@@ -18,7 +18,7 @@ using namespace platform::gpu;
 // A device of its own identity over a real one, counting library compiles and able to fail them.
 class CountingDevice : public Device {
 public:
-    explicit CountingDevice(std::shared_ptr<Device> inner) : m_inner(std::move(inner)) {}
+    explicit CountingDevice(std::shared_ptr<Device> inner) : m_inner(std::move(inner)) { }
     Backend backend() const override { return m_inner->backend(); }
     std::string name() const override { return m_inner->name(); }
     std::shared_ptr<CommandQueue> makeCommandQueue() override { return m_inner->makeCommandQueue(); }
@@ -35,7 +35,8 @@ public:
         }
         return m_inner->makeLibrary(source, error);
     }
-    std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function, std::string& error) override
+    std::shared_ptr<ComputePipelineState> makeComputePipelineState(const Function& function,
+                                                                   std::string& error) override
     {
         return m_inner->makeComputePipelineState(function, error);
     }

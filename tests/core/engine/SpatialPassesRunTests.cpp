@@ -1,8 +1,8 @@
 // Whole grades through SpatialPasses::encode on both backends, against a CPU rendering of the same
 // steps, and a tile against the whole picture.
 
-#include "tests/core/engine/GradeBuilders.hpp"
-#include "tests/core/engine/SpatialKernelHarness.hpp"
+#include <gtest/gtest.h>
+
 #include "core/engine/GPUProgram.hpp"
 #include "core/engine/GPUProgramKernels.hpp"
 #include "core/engine/GPUProgramTables.hpp"
@@ -13,8 +13,8 @@
 #include "core/engine/Prepared.hpp"
 #include "core/engine/Sharpen.hpp"
 #include "core/engine/SpatialPasses.hpp"
-
-#include <gtest/gtest.h>
+#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/core/engine/SpatialKernelHarness.hpp"
 
 namespace {
 
@@ -44,7 +44,7 @@ bool pictureStep(const Prepared::Step& step)
     if (const auto* begin = std::get_if<Prepared::KeyBegin>(&step))
         return begin->qualifier.finesse && begin->qualifier.finesse->isActive();
     return std::holds_alternative<SharpenSettings>(step) || std::holds_alternative<LocalContrastSettings>(step) ||
-           std::holds_alternative<NoiseSettings>(step);
+        std::holds_alternative<NoiseSettings>(step);
 }
 
 // The steps of a prepared grade over a whole picture on the CPU: runs of colour steps per pixel at
@@ -202,13 +202,12 @@ protected:
 
     // The passes, then (when `finish`) the rest of the op list per pixel from the resume position.
     Picture run(const GPUProgram::CompiledWithMarks& compiled, const Picture& input, int imageWidth,
-                std::optional<SpatialPasses::Place> place, bool finish,
-                PixelFormat format = PixelFormat::rgba32Float)
+                std::optional<SpatialPasses::Place> place, bool finish, PixelFormat format = PixelFormat::rgba32Float)
     {
         const Buffers b = buffers(compiled);
         auto commands = h().queue()->makeCommandBuffer();
-        const auto encoded = SpatialPasses::encode(*commands, *m_pipelines, h().upload(input, format), b.program, compiled.marks,
-                                                   b.tables, m_gamut, imageWidth, format, place);
+        const auto encoded = SpatialPasses::encode(*commands, *m_pipelines, h().upload(input, format), b.program,
+                                                   compiled.marks, b.tables, m_gamut, imageWidth, format, place);
         EXPECT_TRUE(encoded);
         if (!encoded)
             return {};
@@ -218,8 +217,8 @@ protected:
         if (!finish || format != PixelFormat::rgba32Float)
             return h().download(*encoded->texture);
         auto out = h().texture(input.width, input.height, PixelFormat::rgba32Float);
-        const GPUProgram::Place rest{input.width, input.height, 0, 0, input.width, input.height, encoded->resume,
-                                     int(m_gamut->width())};
+        const GPUProgram::Place rest{input.width,     input.height,         0, 0, input.width, input.height,
+                                     encoded->resume, int(m_gamut->width())};
         EXPECT_EQ(h().run("mirandelApply", input.width, input.height,
                           [&](platform::gpu::ComputeCommandEncoder& e) {
                               e.setTexture(encoded->texture, 0);
@@ -334,14 +333,15 @@ TEST_P(SpatialPassesRun, ATileMatchesTheWholePicture)
     const Picture expected = crop(whole, 48, 30, 32, 20);
     const Picture tile = crop(picture, x0, y0, w, th);
 
-    const Picture upright = run(*compiled, tile, width, SpatialPasses::Place{float(x0), float(y0), 1, 1, width, height},
-                                false);
+    const Picture upright =
+        run(*compiled, tile, width, SpatialPasses::Place{float(x0), float(y0), 1, 1, width, height}, false);
     EXPECT_TRUE(nearPictures(crop(upright, margin, margin, 32, 20), expected, 1e-5f)) << "rows from the top";
 
     // Rows from the bottom: texture row 0 is the tile's last picture row.
-    const Picture flipped = run(*compiled, flipRows(tile),
-                                width, SpatialPasses::Place{float(x0), float(y0 + th), 1, -1, width, height}, false);
-    EXPECT_TRUE(nearPictures(crop(flipRows(flipped), margin, margin, 32, 20), expected, 1e-5f)) << "rows from the bottom";
+    const Picture flipped = run(*compiled, flipRows(tile), width,
+                                SpatialPasses::Place{float(x0), float(y0 + th), 1, -1, width, height}, false);
+    EXPECT_TRUE(nearPictures(crop(flipRows(flipped), margin, margin, 32, 20), expected, 1e-5f))
+        << "rows from the bottom";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SpatialPassesRun, ::testing::Values(Backend::cpu, Backend::opencl), backendName);

@@ -1,18 +1,18 @@
 // What SpatialPasses::encode puts into a command buffer: which kernels run in which order, on which
 // textures, with which flags and op-list offsets, recorded by a command buffer that runs nothing.
 
-#include "core/engine/GaussianBlur.hpp"
-#include "core/engine/NoiseReduction.hpp"
-#include "core/engine/Sharpen.hpp"
-#include "core/engine/SpatialPasses.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <limits>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/engine/GaussianBlur.hpp"
+#include "core/engine/NoiseReduction.hpp"
+#include "core/engine/Sharpen.hpp"
+#include "core/engine/SpatialPasses.hpp"
 
 namespace {
 
@@ -25,8 +25,7 @@ struct Bound {
     size_t offset = 0;
     std::vector<unsigned char> bytes;
 
-    template <class T>
-    T value() const
+    template<class T> T value() const
     {
         T v{};
         EXPECT_EQ(bytes.size(), sizeof v);
@@ -56,7 +55,7 @@ struct Dispatch {
 
 class NamedPipeline : public ComputePipelineState {
 public:
-    explicit NamedPipeline(std::string name) : m_name(std::move(name)) {}
+    explicit NamedPipeline(std::string name) : m_name(std::move(name)) { }
     const std::string& functionName() const override { return m_name; }
     size_t maxTotalThreadsPerThreadgroup() const override { return 256; }
     size_t threadExecutionWidth() const override { return 1; }
@@ -67,7 +66,7 @@ private:
 
 class RecordingEncoder : public ComputeCommandEncoder {
 public:
-    RecordingEncoder(std::vector<Dispatch>& log, bool& open) : m_log(log), m_open(open) {}
+    RecordingEncoder(std::vector<Dispatch>& log, bool& open) : m_log(log), m_open(open) { }
     void setComputePipelineState(std::shared_ptr<ComputePipelineState> pipeline) override { m_pipeline = pipeline; }
     void setBuffer(std::shared_ptr<Buffer> buffer, size_t offset, unsigned index) override
     {
@@ -108,9 +107,9 @@ public:
         ++encoders;
         return std::make_shared<RecordingEncoder>(dispatches, m_open);
     }
-    void addCompletedHandler(std::function<void(CommandBuffer&)>) override {}
-    void commit() override {}
-    void waitUntilCompleted() override {}
+    void addCompletedHandler(std::function<void(CommandBuffer&)>) override { }
+    void commit() override { }
+    void waitUntilCompleted() override { }
     Status status() const override { return Status::notEnqueued; }
     std::string error() const override { return {}; }
     bool encoderOpen() const { return m_open; }
@@ -305,8 +304,8 @@ TEST_F(SpatialPassesEncode, QualifierBracketBlursTheMatteOnlyForAWideEnoughFines
         QualifierSettings qualifier;
         qualifier.hueWidth = 20;
         qualifier.finesse = MatteFinesse{c.blurRadius, 10, 0, 5, 90};
-        const auto result = encode({SpatialMark{0, 64, qualifier}, SpatialMark{80, 128, *qualifier.finesse}},
-                                   c.imageWidth);
+        const auto result =
+            encode({SpatialMark{0, 64, qualifier}, SpatialMark{80, 128, *qualifier.finesse}}, c.imageWidth);
         ASSERT_TRUE(result) << c.blurRadius;
         const std::vector<Dispatch>& d = log();
         ASSERT_EQ(d.size(), 2 + c.blurs + 2) << c.blurRadius;

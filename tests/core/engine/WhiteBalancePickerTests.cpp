@@ -1,13 +1,12 @@
-#include "core/engine/WhiteBalancePicker.hpp"
-
-#include "core/engine/Prepared.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/engine/Prepared.hpp"
+#include "core/engine/WhiteBalancePicker.hpp"
+#include "tests/core/engine/GradeBuilders.hpp"
 
 using ColorEngine::Prepared;
 using namespace builders;
@@ -198,7 +197,8 @@ TEST(WhiteBalancePicker, NewtonStepsAndHowOftenItEvaluates)
     };
     const double y = -1.0 / (1.5 * 1.7320508);
     const double x = (-1.0 / 1.5 + 0.8660254 * y) / 1.5;
-    const auto solved = WhiteBalancePicker::solve(g, 0, picked, wheelsTool, {0, 0}, {0.01, 0.01}, {-2, 2}, {-2, 2}, global);
+    const auto solved =
+        WhiteBalancePicker::solve(g, 0, picked, wheelsTool, {0, 0}, {0.01, 0.01}, {-2, 2}, {-2, 2}, global);
     EXPECT_NEAR(solved.x, x, 1e-9);
     EXPECT_NEAR(solved.y, y, 1e-9);
     EXPECT_TRUE(solved.neutral);
@@ -207,7 +207,8 @@ TEST(WhiteBalancePicker, NewtonStepsAndHowOftenItEvaluates)
 
     // Already neutral: the first evaluation ends the iteration, then the final check.
     evaluations = 0;
-    const auto kept = WhiteBalancePicker::solve(g, 0, RGB::splat(0.3), wheelsTool, {0, 0}, {0.01, 0.01}, {-2, 2}, {-2, 2}, global);
+    const auto kept =
+        WhiteBalancePicker::solve(g, 0, RGB::splat(0.3), wheelsTool, {0, 0}, {0.01, 0.01}, {-2, 2}, {-2, 2}, global);
     EXPECT_EQ(kept.x, 0.0);
     EXPECT_EQ(kept.y, 0.0);
     EXPECT_EQ(evaluations, 2);
@@ -232,7 +233,8 @@ TEST(WhiteBalancePicker, NewtonStepsAndHowOftenItEvaluates)
     // No flows at all: the start comes back, nothing is evaluated.
     evaluations = 0;
     Grade flat;
-    const auto none = WhiteBalancePicker::solve(flat, 0, picked, wheelsTool, {0.2, 0.3}, {0.01, 0.01}, {-2, 2}, {-2, 2}, global);
+    const auto none =
+        WhiteBalancePicker::solve(flat, 0, picked, wheelsTool, {0.2, 0.3}, {0.01, 0.01}, {-2, 2}, {-2, 2}, global);
     EXPECT_EQ(none.x, 0.2);
     EXPECT_EQ(none.y, 0.3);
     EXPECT_FALSE(none.neutral);

@@ -1,6 +1,6 @@
-#include "core/link/ClipRecord.hpp"
-
 #include <gtest/gtest.h>
+
+#include "core/link/ClipRecord.hpp"
 
 namespace {
 

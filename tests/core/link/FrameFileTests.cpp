@@ -1,17 +1,15 @@
-#include "core/link/FrameFile.hpp"
-
-#include "core/link/LinkErrors.hpp"
-#include "core/link/LinkFolder.hpp"
-
-#include "tests/core/link/LinkTestHome.hpp"
-
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
 #include <thread>
+
+#include <sys/stat.h>
+
+#include "core/link/FrameFile.hpp"
+#include "core/link/LinkErrors.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "tests/core/link/LinkTestHome.hpp"
 
 using namespace FinalCutLink;
 using testing_support::readFile;
@@ -48,8 +46,7 @@ void plantFrame(const std::string& bytes)
 }
 
 // The file-domain code a call fails with, or 0.
-template <class F>
-int failureCode(F&& call)
+template<class F> int failureCode(F&& call)
 {
     try {
         call();
@@ -178,10 +175,10 @@ TEST_F(FrameFile, AReaderSeesOnlyWholeFramesWhileTheyAreReplaced)
             const TimedFrame frame = readTimedFrame(kUpperId);
             const bool isSmall = frame.image.width == 16;
             const float expected = isSmall ? 0.25f : 0.75f;
-            const bool whole = frame.image.height == frame.image.width
-                && frame.time == (isSmall ? std::optional<double>(1.0) : std::nullopt)
-                && std::all_of(frame.image.pixels.begin(), frame.image.pixels.end(),
-                               [&](Imath::half value) { return float(value) == expected; });
+            const bool whole = frame.image.height == frame.image.width &&
+                frame.time == (isSmall ? std::optional<double>(1.0) : std::nullopt) &&
+                std::all_of(frame.image.pixels.begin(), frame.image.pixels.end(),
+                            [&](Imath::half value) { return float(value) == expected; });
             if (!whole)
                 broken = "a mixed frame after " + std::to_string(reads) + " reads";
         } catch (const DomainError& error) {

@@ -1,16 +1,15 @@
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/link/AppRunning.hpp"
 #include "core/link/DroppedTimelineFiles.hpp"
 #include "core/link/LinkFolder.hpp"
 #include "core/link/PluginInfo.hpp"
 #include "core/link/UpdateNotice.hpp"
 #include "core/model/DomainError.hpp"
-
 #include "tests/core/link/LinkTestHome.hpp"
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
 
 using namespace FinalCutLink;
 using testing_support::readFile;

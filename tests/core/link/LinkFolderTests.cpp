@@ -1,11 +1,10 @@
-#include "core/link/LinkFolder.hpp"
-
-#include "tests/core/link/LinkTestHome.hpp"
+#include <string>
+#include <utility>
 
 #include <sys/stat.h>
 
-#include <string>
-#include <utility>
+#include "core/link/LinkFolder.hpp"
+#include "tests/core/link/LinkTestHome.hpp"
 
 using namespace FinalCutLink;
 using LinkFolderFiles = LinkTestHome;
@@ -65,7 +64,7 @@ TEST_F(LinkFolderFiles, TheLinkFolderIsPrivateAndUnderTheDataHome)
     std::error_code error;
     ASSERT_TRUE(createDirectory(*instanceId(kUpperId), error)) << error.message();
     for (const auto& folder : {base().parent_path(), base(), base() / kUpperId}) {
-        struct stat facts {};
+        struct stat facts { };
         ASSERT_EQ(::stat(folder.c_str(), &facts), 0) << folder;
         EXPECT_EQ(facts.st_mode & 0777, 0700u) << folder;
     }

@@ -1,12 +1,10 @@
-#include "core/link/LinkGradeFiles.hpp"
+#include <cmath>
+#include <fstream>
 
 #include "core/link/LinkErrors.hpp"
 #include "core/link/LinkFolder.hpp"
-
+#include "core/link/LinkGradeFiles.hpp"
 #include "tests/core/link/LinkTestHome.hpp"
-
-#include <cmath>
-#include <fstream>
 
 using namespace FinalCutLink;
 using testing_support::readFile;
@@ -167,8 +165,8 @@ TEST_F(LinkGradeFiles, ReadsGiveNothingAndSayWhy)
         if (c.text)
             plant(c.file, *c.text);
         LinkReadFailure failure{};
-        const bool read = c.file == grade ? readGrade(kUpperId, &failure).has_value()
-                                          : readTimeline(kUpperId, &failure).has_value();
+        const bool read =
+            c.file == grade ? readGrade(kUpperId, &failure).has_value() : readTimeline(kUpperId, &failure).has_value();
         EXPECT_FALSE(read) << c.what;
         EXPECT_EQ(failure, c.failure) << c.what;
     }

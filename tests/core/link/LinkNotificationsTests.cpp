@@ -1,17 +1,17 @@
-#include "core/link/LinkNotifications.hpp"
+#include <limits>
+#include <set>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <set>
-#include <utility>
-#include <string>
+#include "core/link/LinkNotifications.hpp"
 
 using namespace FinalCutLink;
 
 TEST(LinkNotifications, NamesAreDistinctAndInTheLinkNamespace)
 {
-    const std::set<std::string> names{gradeChanged,   frameChanged,    playheadChanged, playheadRequested,
+    const std::set<std::string> names{gradeChanged,  frameChanged,    playheadChanged, playheadRequested,
                                       seekRequested, timelineDropped, timelineEdited};
     EXPECT_EQ(names.size(), 7u);
     for (const std::string& name : names)
@@ -58,11 +58,26 @@ TEST(LinkNotifications, OnlyFiniteNonNegativeNumbersReadAsSeconds)
         std::optional<double> seconds;
     };
     const Case cases[] = {
-        {"12.500000", 12.5}, {"+3", 3.0},         {"0", 0.0},           {"-0", 0.0},
-        {".5", 0.5},         {"1e2", 100.0},      {"nan", std::nullopt}, {"inf", std::nullopt},
-        {"-inf", std::nullopt}, {"+nan", std::nullopt}, {"1e999", std::nullopt}, {"-0.5", std::nullopt},
-        {"abc", std::nullopt}, {"12.5s", std::nullopt}, {" 12.5", std::nullopt}, {"12.5 ", std::nullopt},
-        {"", std::nullopt},  {"+", std::nullopt}, {"+-1", std::nullopt}, {"0x10", std::nullopt},
+        {"12.500000", 12.5},
+        {"+3", 3.0},
+        {"0", 0.0},
+        {"-0", 0.0},
+        {".5", 0.5},
+        {"1e2", 100.0},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"-inf", std::nullopt},
+        {"+nan", std::nullopt},
+        {"1e999", std::nullopt},
+        {"-0.5", std::nullopt},
+        {"abc", std::nullopt},
+        {"12.5s", std::nullopt},
+        {" 12.5", std::nullopt},
+        {"12.5 ", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"+-1", std::nullopt},
+        {"0x10", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readSeconds(c.text), c.seconds) << '"' << c.text << '"';

@@ -1,10 +1,11 @@
 #pragma once
 // A home folder of its own for one test, so that link folders of tests running at once never meet.
 
-#include "tests/support/TempDir.hpp"
-
 #include <filesystem>
+
 #include <gtest/gtest.h>
+
+#include "tests/support/TempDir.hpp"
 
 class LinkTestHome : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
-#include "core/link/LinkURL.hpp"
-
 #include <gtest/gtest.h>
+
+#include "core/link/LinkURL.hpp"
 
 using namespace FinalCutLink;
 

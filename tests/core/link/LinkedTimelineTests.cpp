@@ -1,9 +1,9 @@
-#include "core/link/LinkedTimeline.hpp"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "core/link/LinkedTimeline.hpp"
 
 using FinalCutLink::LinkedTimeline;
 

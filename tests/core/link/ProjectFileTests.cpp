@@ -1,12 +1,11 @@
-#include "core/link/Project.hpp"
-#include "core/model/DomainError.hpp"
-
-#include "tests/support/TempDir.hpp"
+#include <fstream>
+#include <unordered_set>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <unordered_set>
+#include "core/link/Project.hpp"
+#include "core/model/DomainError.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -71,20 +70,27 @@ TEST(ProjectFile, StructuralAndRangeFailuresAreCorrupt)
         {"contrast 0.09", [](json::Value& p) { p["clips"][0]["grade"]["contrast"] = 0.09; }},
         {"saturation -0.01", [](json::Value& p) { p["clips"][0]["grade"]["saturation"] = -0.01; }},
         {"wheel x 1.2", [](json::Value& p) { p["clips"][0]["grade"]["wheels"][2]["x"] = 1.2; }},
-        {"temperature 1.01", [](json::Value& p) { p["clips"][0]["grade"]["whiteBalance"] = {{"temperature", 1.01}, {"tint", 0}}; }},
+        {"temperature 1.01",
+         [](json::Value& p) {
+             p["clips"][0]["grade"]["whiteBalance"] = {{"temperature", 1.01}, {"tint", 0}};
+         }},
         {"flow settings with empty flows",
          [](json::Value& p) {
              json::Value settings = p["clips"][0]["grade"];
              settings["flows"] = json::Value::array();
-             p["clips"][0]["grade"]["flows"] = {{{"name", "N"}, {"tools", json::Value::array()}, {"settings", settings}}};
+             p["clips"][0]["grade"]["flows"] = {
+                 {{"name", "N"}, {"tools", json::Value::array()}, {"settings", settings}}};
          }},
         {"invalid grade in a group's pre flow",
          [](json::Value& p) {
              json::Value settings = p["clips"][0]["grade"];
              settings["exposure"] = 9;
-             p["groups"] = {{{"id", "0F8FAD5B-D9CB-469F-A165-70867728950E"}, {"name", "G"}, {"color", 0},
-                             {"pre", {{{"name", "N"}, {"tools", json::Value::array()}, {"settings", settings}, {"group", "pre"}}}},
-                             {"post", json::Value::array()}}};
+             p["groups"] = {
+                 {{"id", "0F8FAD5B-D9CB-469F-A165-70867728950E"},
+                  {"name", "G"},
+                  {"color", 0},
+                  {"pre", {{{"name", "N"}, {"tools", json::Value::array()}, {"settings", settings}, {"group", "pre"}}}},
+                  {"post", json::Value::array()}}};
          }},
     };
     for (const auto& [name, edit] : cases) {
@@ -168,8 +174,8 @@ TEST(ProjectFile, ContainersHashAndCompareByAllThreeFields)
     using Kind = ClipContainer::Kind;
     const std::vector<ClipContainer> containers = {
         {Kind::multicam, "Interview", std::nullopt}, {Kind::multicam, "Interview", std::nullopt},
-        {Kind::multicam, "Interview", "Cam B"},       {Kind::multicam, "Interview", ""},
-        {Kind::compound, "Interview", std::nullopt},  {Kind::compound, "Interview 2", std::nullopt},
+        {Kind::multicam, "Interview", "Cam B"},      {Kind::multicam, "Interview", ""},
+        {Kind::compound, "Interview", std::nullopt}, {Kind::compound, "Interview 2", std::nullopt},
     };
     const std::unordered_set<ClipContainer> distinct(containers.begin(), containers.end());
     EXPECT_EQ(distinct.size(), containers.size() - 1);

@@ -1,6 +1,6 @@
-#include "core/link/Project.hpp"
-
 #include <gtest/gtest.h>
+
+#include "core/link/Project.hpp"
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST(ProjectGroups, CreateMarksInputBeforeTheLastOutputAndEverythingFromIt)
     Project p;
     p.clips = {clip(std::vector{node("A", {Flow::input}), node("B"), node("C", {Flow::output})}),
                clip(std::vector{node("A", {Flow::output}), node("B"), node("C", {Flow::output}), node("D")}),
-               clip(std::vector{node("A", {Flow::input, Flow::output}), node("B", {Flow::output})}), clip(std::nullopt)};
+               clip(std::vector{node("A", {Flow::input, Flow::output}), node("B", {Flow::output})}),
+               clip(std::nullopt)};
 
     const auto first = p.createGroup("G", 2, 0);
     ASSERT_TRUE(first);

@@ -1,24 +1,23 @@
-#include "core/model/CameraProfiles.hpp"
-
-#include "tests/support/TempDir.hpp"
-
-#include "platform/paths/Paths.hpp"
-
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/model/CameraProfiles.hpp"
+#include "platform/paths/Paths.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
 std::string plist(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">" +
-           body + "</plist>\n";
+        body + "</plist>\n";
 }
 
 std::string profiles(const std::string& curves, const std::string& matrices)
@@ -35,13 +34,15 @@ std::string numbers(const std::string& key, const std::vector<std::string>& valu
     return text + "</array>";
 }
 
-const std::string kFixture = profiles(
-    numbers("DJI D-Log M", {"<real>-0.5</real>", "<integer>0</integer>", "<real>2.5</real>"}) +
-        numbers("Short", {"<real>1</real>"}),
-    numbers("ACEScg", {"<real>1</real>", "<real>2</real>", "<real>3</real>", "<real>4</real>", "<real>5</real>",
-                       "<real>6</real>", "<real>7</real>", "<real>8</real>", "<real>9</real>", "<real>10</real>",
-                       "<real>11</real>", "<real>12</real>"}) +
-        numbers("Eight", {"<real>1</real>", "<real>2</real>", "<real>3</real>", "<real>4</real>", "<real>5</real>",
+const std::string kFixture =
+    profiles(numbers("DJI D-Log M", {"<real>-0.5</real>", "<integer>0</integer>", "<real>2.5</real>"}) +
+                 numbers("Short", {"<real>1</real>"}),
+             numbers("ACEScg",
+                     {"<real>1</real>", "<real>2</real>", "<real>3</real>", "<real>4</real>", "<real>5</real>",
+                      "<real>6</real>", "<real>7</real>", "<real>8</real>", "<real>9</real>", "<real>10</real>",
+                      "<real>11</real>", "<real>12</real>"}) +
+                 numbers("Eight",
+                         {"<real>1</real>", "<real>2</real>", "<real>3</real>", "<real>4</real>", "<real>5</real>",
                           "<real>6</real>", "<real>7</real>", "<real>8</real>"}));
 
 TEST(CameraProfiles, ReadsCurvesAndMatricesFromXML)
@@ -125,16 +126,41 @@ TEST(CameraProfiles, SharedResourceHasEveryEntryInItsShippedShape)
     ASSERT_TRUE(shared.has_value()) << CameraProfiles::loadError();
     EXPECT_TRUE(CameraProfiles::loadError().empty());
     EXPECT_EQ(*shared, CameraProfiles::read(platform::paths::resource(camera_profiles::kResourceName)));
-    const std::vector<std::string> curves = {
-        "DJI D-Log 2", "DJI D-Log M", "ACEScct", "Apple Log", "ARRI LogC3 (EI 800)", "ARRI LogC4",
-        "Blackmagic Film Gen 5", "Canon C-Log", "Canon C-Log 2", "Canon C-Log 3", "DJI D-Log", "Fujifilm F-Log",
-        "Fujifilm F-Log 2", "Leica L-Log", "Panasonic V-Log", "RED Log3G10", "Sony S-Log2"};
+    const std::vector<std::string> curves = {"DJI D-Log 2",
+                                             "DJI D-Log M",
+                                             "ACEScct",
+                                             "Apple Log",
+                                             "ARRI LogC3 (EI 800)",
+                                             "ARRI LogC4",
+                                             "Blackmagic Film Gen 5",
+                                             "Canon C-Log",
+                                             "Canon C-Log 2",
+                                             "Canon C-Log 3",
+                                             "DJI D-Log",
+                                             "Fujifilm F-Log",
+                                             "Fujifilm F-Log 2",
+                                             "Leica L-Log",
+                                             "Panasonic V-Log",
+                                             "RED Log3G10",
+                                             "Sony S-Log2"};
     for (const auto& name : curves)
         EXPECT_EQ(shared->curve(name).size(), 4097u) << name;
-    const std::vector<std::string> matrices = {
-        "ACES2065-1", "ACEScg", "ARRI Wide Gamut 3", "ARRI Wide Gamut 4", "Blackmagic Wide Gamut", "Cinema Gamut",
-        "DJI D-Gamut", "F-Gamut C", "DCI-P3", "P3-D65", "REDWideGamutRGB", "S-Gamut", "S-Gamut3", "V-Gamut",
-        "DJI D-Gamut 2", "DJI D-Log M Gamut"};
+    const std::vector<std::string> matrices = {"ACES2065-1",
+                                               "ACEScg",
+                                               "ARRI Wide Gamut 3",
+                                               "ARRI Wide Gamut 4",
+                                               "Blackmagic Wide Gamut",
+                                               "Cinema Gamut",
+                                               "DJI D-Gamut",
+                                               "F-Gamut C",
+                                               "DCI-P3",
+                                               "P3-D65",
+                                               "REDWideGamutRGB",
+                                               "S-Gamut",
+                                               "S-Gamut3",
+                                               "V-Gamut",
+                                               "DJI D-Gamut 2",
+                                               "DJI D-Log M Gamut"};
     for (const auto& name : matrices)
         EXPECT_EQ(shared->matrices.at(name).size(), 9u) << name;
 }

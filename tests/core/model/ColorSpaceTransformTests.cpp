@@ -1,14 +1,13 @@
-#include "core/model/ColorSpaceTransform.hpp"
-#include "core/model/ColorSpaceTransformStep.hpp"
-#include "core/model/CSTTransform.hpp"
-#include "core/model/TransferFunction.hpp"
-
-#include "tests/core/model/ExpectRGB.hpp"
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
+#include "core/model/CSTTransform.hpp"
+#include "core/model/ColorSpaceTransform.hpp"
+#include "core/model/ColorSpaceTransformStep.hpp"
+#include "core/model/TransferFunction.hpp"
+#include "tests/core/model/ExpectRGB.hpp"
 
 namespace {
 
@@ -30,8 +29,9 @@ TEST(ColorSpaceTransform, FixedValuesAndSwapped)
               cst(Gamut::rec709, Transfer::gamma24, Gamut::mirandelWide, Transfer::mirandelIntermediate));
 
     const ColorSpaceTransform swapped = ColorSpaceTransform::output.swapped();
-    EXPECT_EQ(swapped, cst(Gamut::rec709, Transfer::gamma24, Gamut::mirandelWide, Transfer::mirandelIntermediate,
-                           ToneMapping::davinci, true));
+    EXPECT_EQ(swapped,
+              cst(Gamut::rec709, Transfer::gamma24, Gamut::mirandelWide, Transfer::mirandelIntermediate,
+                  ToneMapping::davinci, true));
     EXPECT_EQ(swapped.swapped(), ColorSpaceTransform::output);
 }
 
@@ -43,15 +43,14 @@ TEST(ColorSpaceTransform, AppliesOOTFOnlyForDisplayOutputs)
         bool applies;
     };
     const Case cases[] = {
-        {Transfer::gamma24, true, true},       {Transfer::srgb, true, true},
-        {Transfer::gamma22, true, true},       {Transfer::gamma26, true, true},
-        {Transfer::gamma24, false, false},     {Transfer::gamma24, std::nullopt, false},
-        {Transfer::rec709, true, false},       {Transfer::linear, true, false},
-        {Transfer::intermediate, true, false},
+        {Transfer::gamma24, true, true}, {Transfer::srgb, true, true},      {Transfer::gamma22, true, true},
+        {Transfer::gamma26, true, true}, {Transfer::gamma24, false, false}, {Transfer::gamma24, std::nullopt, false},
+        {Transfer::rec709, true, false}, {Transfer::linear, true, false},   {Transfer::intermediate, true, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(cst(Gamut::rec709, Transfer::linear, Gamut::rec709, c.output, ToneMapping::none, c.ootf).appliesOOTF(),
-                  c.applies)
+        EXPECT_EQ(
+            cst(Gamut::rec709, Transfer::linear, Gamut::rec709, c.output, ToneMapping::none, c.ootf).appliesOOTF(),
+            c.applies)
             << transfer::name(c.output);
 }
 
@@ -113,8 +112,7 @@ TEST(ColorSpaceTransform, JsonRoundTripsAndOptionals)
     const ColorSpaceTransform values[] = {
         ColorSpaceTransform::input,
         ColorSpaceTransform::output,
-        cst(Gamut::arri4, Transfer::arri4, Gamut::rec709, Transfer::srgb, ToneMapping::soft, false,
-            GamutMapping::none),
+        cst(Gamut::arri4, Transfer::arri4, Gamut::rec709, Transfer::srgb, ToneMapping::soft, false, GamutMapping::none),
         cst(Gamut::sgamut3cine, Transfer::slog3, Gamut::rec709, Transfer::gamma24, ToneMapping::davinci, std::nullopt,
             GamutMapping::saturationCompression),
     };
@@ -185,8 +183,8 @@ TEST(CSTTransform, JsonKeepsIntegerCodes)
     const json::Value value = json::encode(t);
     EXPECT_EQ(json::compact(value), R"({"inputGamut":27,"inputTransfer":28,"outputGamut":99,"outputTransfer":1002})");
     EXPECT_EQ(json::decode<CSTTransform>(value), t);
-    EXPECT_THROW(json::decode<CSTTransform>(json::parse(
-                     R"({"inputGamut":27.5,"inputTransfer":28,"outputGamut":99,"outputTransfer":1002})")),
+    EXPECT_THROW(json::decode<CSTTransform>(
+                     json::parse(R"({"inputGamut":27.5,"inputTransfer":28,"outputGamut":99,"outputTransfer":1002})")),
                  json::DecodingError);
     EXPECT_THROW(json::decode<CSTTransform>(json::parse(R"({"inputGamut":27,"inputTransfer":28,"outputGamut":99})")),
                  json::DecodingError);
@@ -219,12 +217,7 @@ TEST(ColorSpaceTransform, DavinciToneMap)
         double expected;
     };
     const Case cases[] = {
-        {-0.5, 0.0},
-        {kNaN, 0.0},
-        {0.0, 0.0},
-        {100.0, 1.0},
-        {1e9, 1.0},
-        {std::numeric_limits<double>::infinity(), 1.0},
+        {-0.5, 0.0}, {kNaN, 0.0}, {0.0, 0.0}, {100.0, 1.0}, {1e9, 1.0}, {std::numeric_limits<double>::infinity(), 1.0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ColorSpaceTransform::davinciToneMap(c.x), c.expected) << c.x;
@@ -300,10 +293,14 @@ TEST(CSTStep, MatrixAndDisplayTail)
         RGB expected;
     };
     const Case cases[] = {
-        {"clamps negatives and overs", cst(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24),
-         {2.0, -1.0, 1.0}, {1.0, 0.0, 1.0}},
+        {"clamps negatives and overs",
+         cst(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24),
+         {2.0, -1.0, 1.0},
+         {1.0, 0.0, 1.0}},
         // The matrix spreads a NaN over all channels; the clamp turns them into 0.
-        {"clamps NaN", cst(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24), {kNaN, 0.5, 0.5},
+        {"clamps NaN",
+         cst(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24),
+         {kNaN, 0.5, 0.5},
          {0.0, 0.0, 0.0}},
         {"absent OOTF is no OOTF", cst(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24), grey,
          g24.encode(grey)},
@@ -314,9 +311,12 @@ TEST(CSTStep, MatrixAndDisplayTail)
          cst(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24, ToneMapping::none, true), grey,
          g24.encode(RGB::splat(ColorSpaceTransform::applyForwardOOTF(0.18)))},
         {"soft shoulder before the clamp",
-         cst(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24, ToneMapping::soft), {2.0, 1.0, 0.5},
+         cst(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24, ToneMapping::soft),
+         {2.0, 1.0, 0.5},
          g24.encode(ColorEngine::compressHighlights({2.0, 1.0, 0.5}))},
-        {"scene output", cst(Gamut::rec709, Transfer::gamma24, Gamut::rec709, Transfer::linear), {0.5, 1.5, -0.5},
+        {"scene output",
+         cst(Gamut::rec709, Transfer::gamma24, Gamut::rec709, Transfer::linear),
+         {0.5, 1.5, -0.5},
          g24.decode(RGB{0.5, 1.5, -0.5})},
     };
     for (const Case& c : cases)
@@ -344,8 +344,7 @@ TEST(CSTStep, ToneCurvePath)
     ColorSpaceTransform mapped709 = plain;
     mapped709.gamutMapping = GamutMapping::saturationCompression;
     EXPECT_FALSE(ColorEngine::CSTStep(mapped709, nullptr).usesGamutLUT());
-    expectNear(ColorEngine::CSTStep(mapped709, nullptr).apply(grey), RGB::splat(g24.encode(mapped)), 1e-9,
-               "no LUT");
+    expectNear(ColorEngine::CSTStep(mapped709, nullptr).apply(grey), RGB::splat(g24.encode(mapped)), 1e-9, "no LUT");
     ColorSpaceTransform p3 = plain;
     p3.outputGamut = Gamut::p3;
     expectNear(ColorEngine::CSTStep(p3).apply(grey), RGB::splat(g24.encode(mapped)), 1e-9, "P3");

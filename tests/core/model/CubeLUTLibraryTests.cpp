@@ -1,14 +1,12 @@
-#include "core/model/CubeLUT.hpp"
-
-#include "tests/support/TempDir.hpp"
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <fstream>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/model/CubeLUT.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -48,14 +46,14 @@ TEST_F(CubeLUTLibrary, InstallNamesByContentAndWritesOnce)
     const std::string name = CubeLUT::install(source);
     EXPECT_EQ(name, kIdentityName);
     EXPECT_EQ(testing_support::readFile(library() / name), kIdentity);
-    struct stat folder {};
+    struct stat folder { };
     ASSERT_EQ(::stat(library().c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 
-    struct stat first {};
+    struct stat first { };
     ASSERT_EQ(::stat((library() / name).c_str(), &first), 0);
     EXPECT_EQ(CubeLUT::install(source), name);
-    struct stat second {};
+    struct stat second { };
     ASSERT_EQ(::stat((library() / name).c_str(), &second), 0);
     EXPECT_EQ(first.st_ino, second.st_ino) << "the second import must not rewrite the file";
 
@@ -115,9 +113,9 @@ TEST_F(CubeLUTLibrary, NamedRefusesNamesThatLeaveTheFolder)
     write(library() / "inside.cube", kIdentity);
     write(library() / "sub" / "nested.cube", kIdentity);
     const std::string absolute = (library() / "inside.cube").string();
-    for (const std::string& name : {std::string("../outside.cube"), absolute, std::string("sub//nested.cube"),
-                                   std::string("./inside.cube"), std::string("sub/../inside.cube"), std::string(""),
-                                   std::string("sub/")})
+    for (const std::string& name :
+         {std::string("../outside.cube"), absolute, std::string("sub//nested.cube"), std::string("./inside.cube"),
+          std::string("sub/../inside.cube"), std::string(""), std::string("sub/")})
         EXPECT_EQ(CubeLUT::named(name), nullptr) << name;
     EXPECT_NE(CubeLUT::named("sub/nested.cube"), nullptr);
 }

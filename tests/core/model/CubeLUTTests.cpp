@@ -1,10 +1,10 @@
-#include "core/model/CubeLUT.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/model/CubeLUT.hpp"
 
 namespace {
 
@@ -51,11 +51,12 @@ TEST(CubeLUTParse, OddFilesReadOrFailWithTheReadersMessage)
         {"line and paragraph separators", "LUT_3D_SIZE 2\xE2\x80\xA8" + std::string("0 0 0\xE2\x80\xA9") + lf.substr(6),
          ""},
         {"tabs, blank lines, comments, indentation",
-         "# made by hand\n\n  TITLE \"a b c\"\n\tLUT_3D_SIZE\t2 \n\n# rows\n" + std::string("0\t0 \t 0\n") + lf.substr(6),
+         "# made by hand\n\n  TITLE \"a b c\"\n\tLUT_3D_SIZE\t2 \n\n# rows\n" + std::string("0\t0 \t 0\n") +
+             lf.substr(6),
          ""},
         {"title without quotes", "TITLE my look\nLUT_3D_SIZE 2\n" + lf, ""},
-        {"exponents, signs, hexadecimal", "LUT_3D_SIZE 2\n0e0 -0 +0\n1E0 0 0\n0 0x1p0 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n",
-         ""},
+        {"exponents, signs, hexadecimal",
+         "LUT_3D_SIZE 2\n0e0 -0 +0\n1E0 0 0\n0 0x1p0 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n", ""},
         {"domain line with two numbers is ignored", "DOMAIN_MIN 0 0\nLUT_3D_SIZE 2\n" + lf, ""},
         {"a later valid size replaces an unusable one", "LUT_3D_SIZE inf\nLUT_3D_SIZE 2\n" + lf, ""},
         {"byte-order mark", "\xEF\xBB\xBFLUT_3D_SIZE 2\n" + lf, ""},
@@ -83,10 +84,10 @@ TEST(CubeLUTParse, OddFilesReadOrFailWithTheReadersMessage)
         {"value beyond a float", "LUT_3D_SIZE 2\n1e39 0 0\n" + lf.substr(6), kValuesMessage},
         {"value beyond a double", "LUT_3D_SIZE 2\n1e999 0 0\n" + lf.substr(6), kValuesMessage},
         // Hexadecimal digits weigh four binary places each against the binary exponent.
-        {"hexadecimal value below a double", "LUT_3D_SIZE 2\n0x0." + std::string(1000, '0') + "1p2000 0 0\n" + lf.substr(6),
-         ""},
-        {"hexadecimal value beyond a double", "LUT_3D_SIZE 2\n0x1" + std::string(399, '0') + "p-400 0 0\n" + lf.substr(6),
-         kValuesMessage},
+        {"hexadecimal value below a double",
+         "LUT_3D_SIZE 2\n0x0." + std::string(1000, '0') + "1p2000 0 0\n" + lf.substr(6), ""},
+        {"hexadecimal value beyond a double",
+         "LUT_3D_SIZE 2\n0x1" + std::string(399, '0') + "p-400 0 0\n" + lf.substr(6), kValuesMessage},
         {"empty blue domain", "DOMAIN_MIN 0 0 1\nDOMAIN_MAX 1 1 1\nLUT_3D_SIZE 2\n" + lf, kValuesMessage},
         {"inverted input range", "LUT_3D_INPUT_RANGE 1 0\nLUT_3D_SIZE 2\n" + lf, kValuesMessage},
         {"infinite domain", "DOMAIN_MAX inf 1 1\nLUT_3D_SIZE 2\n" + lf, kValuesMessage},

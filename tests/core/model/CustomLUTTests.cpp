@@ -1,6 +1,6 @@
-#include "core/model/CustomLUT.hpp"
-
 #include <gtest/gtest.h>
+
+#include "core/model/CustomLUT.hpp"
 
 namespace {
 

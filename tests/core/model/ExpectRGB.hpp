@@ -1,11 +1,11 @@
 #pragma once
 // Channel-by-channel comparison of colour triples in tests.
 
-#include "core/model/Vec3.hpp"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "core/model/Vec3.hpp"
 
 inline void expectNear(const RGB& actual, const RGB& expected, double tolerance, const std::string& what)
 {

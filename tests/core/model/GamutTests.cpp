@@ -1,12 +1,12 @@
-#include "core/model/Gamut.hpp"
-#include "core/model/CameraProfiles.hpp"
-#include "core/model/ColorEngineGamuts.hpp"
-
-#include <gtest/gtest.h>
-
 #include <array>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/model/CameraProfiles.hpp"
+#include "core/model/ColorEngineGamuts.hpp"
+#include "core/model/Gamut.hpp"
 
 namespace {
 

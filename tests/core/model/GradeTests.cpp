@@ -1,6 +1,6 @@
-#include "core/model/Grade.hpp"
-
 #include <gtest/gtest.h>
+
+#include "core/model/Grade.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "core/model/HueCurve.hpp"
-#include "core/model/HueCurveSet.hpp"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "core/model/HueCurve.hpp"
+#include "core/model/HueCurveSet.hpp"
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "core/model/JsonCoding.hpp"
-#include "core/model/AtomicFile.hpp"
-
-#include "tests/support/TempDir.hpp"
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
+#include "core/model/AtomicFile.hpp"
+#include "core/model/JsonCoding.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -14,9 +13,9 @@ enum class Fruit { apple, pear };
 
 } // namespace
 
-template <>
-struct json::EnumNames<Fruit> {
-    static constexpr std::array<std::pair<Fruit, const char*>, 2> table{{{Fruit::apple, "Maçã"}, {Fruit::pear, "Pear"}}};
+template<> struct json::EnumNames<Fruit> {
+    static constexpr std::array<std::pair<Fruit, const char*>, 2> table{
+        {{Fruit::apple, "Maçã"}, {Fruit::pear, "Pear"}}};
 };
 
 namespace {
@@ -31,8 +30,7 @@ struct Basket {
 
 } // namespace
 
-template <>
-struct json::Coding<Basket> {
+template<> struct json::Coding<Basket> {
     static Value encode(const Basket& b)
     {
         return ObjectWriter()
@@ -115,7 +113,8 @@ TEST(JsonCoding, NonFiniteNumbersCannotBeWritten)
 {
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
         EXPECT_THROW(json::encode(Basket{bad}), json::EncodingError);
-    EXPECT_THROW(json::encode(Basket{0, {}, std::map<Fruit, double>{{Fruit::pear, std::nan("")}}}), json::EncodingError);
+    EXPECT_THROW(json::encode(Basket{0, {}, std::map<Fruit, double>{{Fruit::pear, std::nan("")}}}),
+                 json::EncodingError);
 }
 
 TEST(AtomicFile, ReplacesWholeAndLeavesNothingOnFailure)

@@ -1,9 +1,9 @@
-#include "core/model/LocalContrastSettings.hpp"
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include "core/model/LocalContrastSettings.hpp"
 
 namespace {
 
@@ -39,9 +39,8 @@ TEST(LocalContrastSettings, TablesKeepTheGivenSamples)
 {
     const auto check = [](const LocalContrastSettings::Table& table, const Given& given, const char* name) {
         for (size_t k = 0; k < 9; ++k)
-            EXPECT_EQ(table[given.strength][k * 8], given.values[k]) << name << " strength "
-                                                                      << LocalContrastSettings::strengths[given.strength]
-                                                                      << " at " << k * 8;
+            EXPECT_EQ(table[given.strength][k * 8], given.values[k])
+                << name << " strength " << LocalContrastSettings::strengths[given.strength] << " at " << k * 8;
     };
     for (const Given& g : kShadow)
         check(LocalContrastSettings::shadowTable(), g, "shadow");

@@ -1,12 +1,12 @@
 // The three monitoring aids: mid grey, false colour and skin false colour.
 
-#include "core/model/FalseColorSettings.hpp"
-#include "core/model/MidGraySettings.hpp"
-#include "core/model/SkinFalseColorSettings.hpp"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "core/model/FalseColorSettings.hpp"
+#include "core/model/MidGraySettings.hpp"
+#include "core/model/SkinFalseColorSettings.hpp"
 
 namespace {
 
@@ -33,20 +33,21 @@ void expectZones(const FalseColorSettings& settings, std::initializer_list<Readi
 TEST(FalseColorSettings, SceneZones)
 {
     const FalseColorSettings scene;
-    expectZones(scene, {
-                           {0.0, false, "18% Gray"},
-                           {0.2, false, std::nullopt},
-                           {0.5, false, std::nullopt},
-                           {0.9, false, "Skin"},
-                           {1.1, false, "Skin"},
-                           {2.5, false, "Highlights"},
-                           {40.0, false, "Highlights"},
-                           {-3.0, false, std::nullopt},
-                           {-6.0, false, "Shadows"},
-                           {-6.01, false, "Crushed"},
-                           {3.0, true, "Clipped"},
-                           {-9.0, true, "Clipped"},
-                       });
+    expectZones(scene,
+                {
+                    {0.0, false, "18% Gray"},
+                    {0.2, false, std::nullopt},
+                    {0.5, false, std::nullopt},
+                    {0.9, false, "Skin"},
+                    {1.1, false, "Skin"},
+                    {2.5, false, "Highlights"},
+                    {40.0, false, "Highlights"},
+                    {-3.0, false, std::nullopt},
+                    {-6.0, false, "Shadows"},
+                    {-6.01, false, "Crushed"},
+                    {3.0, true, "Clipped"},
+                    {-9.0, true, "Clipped"},
+                });
     FalseColorSettings clipOff;
     clipOff.zonesOff = 1;
     expectZones(clipOff, {{3.0, true, "Highlights"}, {0.0, true, "18% Gray"}});
@@ -54,25 +55,38 @@ TEST(FalseColorSettings, SceneZones)
     moved.skin = 2.0;
     moved.skinZone = 0.5;
     moved.highlights = 4.0;
-    expectZones(moved, {{1.6, false, "Skin"}, {2.49, false, "Skin"}, {2.5, false, std::nullopt}, {3.9, false, std::nullopt}});
+    expectZones(moved,
+                {{1.6, false, "Skin"}, {2.49, false, "Skin"}, {2.5, false, std::nullopt}, {3.9, false, std::nullopt}});
 }
 
 TEST(FalseColorSettings, FixedLevelSchemes)
 {
     FalseColorSettings arri;
     arri.mode = FalseColorSettings::Mode::arri;
-    expectZones(arri, {{0.40, false, "18% Gray"}, {0.995, false, "White Clip"}, {0.98, false, "Near Clip"},
-                       {0.54, false, "Skin (+1)"}, {0.03, false, "Near Black"}, {0.0, false, "Black Clip"},
-                       {0.7, false, std::nullopt}, {0.5, true, std::nullopt}});
+    expectZones(arri,
+                {{0.40, false, "18% Gray"},
+                 {0.995, false, "White Clip"},
+                 {0.98, false, "Near Clip"},
+                 {0.54, false, "Skin (+1)"},
+                 {0.03, false, "Near Black"},
+                 {0.0, false, "Black Clip"},
+                 {0.7, false, std::nullopt},
+                 {0.5, true, std::nullopt}});
     arri.zonesOff = 1 << 3;
     expectZones(arri, {{0.40, false, std::nullopt}});
 
     FalseColorSettings extended;
     extended.mode = FalseColorSettings::Mode::extended;
     EXPECT_EQ(extended.zones().size(), 10u);
-    expectZones(extended, {{0.99, false, "Near Clip"}, {1.0, false, "Clipped"}, {0.3, false, std::nullopt},
-                           {0.5, false, std::nullopt}, {0.6, false, std::nullopt}, {0.45, false, "18% Gray"},
-                           {0.2, false, "Shadow"}, {-1.0, false, "Black"}});
+    expectZones(extended,
+                {{0.99, false, "Near Clip"},
+                 {1.0, false, "Clipped"},
+                 {0.3, false, std::nullopt},
+                 {0.5, false, std::nullopt},
+                 {0.6, false, std::nullopt},
+                 {0.45, false, "18% Gray"},
+                 {0.2, false, "Shadow"},
+                 {-1.0, false, "Black"}});
     // Bits beyond 63 cannot exist; bit 63 is an ordinary bit.
     extended.zonesOff = std::int64_t(-1);
     expectZones(extended, {{0.45, false, std::nullopt}});
@@ -129,9 +143,9 @@ TEST(SkinFalseColorSettings, SkinTest)
         RGB rgb;
         bool skin;
     } const cases[] = {
-        {{0.8, 0.5, 0.4}, true},      {{0.8, 0.8, 0.4}, false},  {{0.5, 0.5, 0.5}, false},
-        {{0.0, 0.0, 0.0}, false},     {{0.8, 0.4, 0.5}, false},  {{0.4, 0.8, 0.5}, false},
-        {{0.8, 0.76, 0.75}, false},   {{0.8, 0.2, 0.02}, false}, {{1.0, 0.5, 0.2}, true},
+        {{0.8, 0.5, 0.4}, true},    {{0.8, 0.8, 0.4}, false},  {{0.5, 0.5, 0.5}, false},
+        {{0.0, 0.0, 0.0}, false},   {{0.8, 0.4, 0.5}, false},  {{0.4, 0.8, 0.5}, false},
+        {{0.8, 0.76, 0.75}, false}, {{0.8, 0.2, 0.02}, false}, {{1.0, 0.5, 0.2}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SkinFalseColorSettings::isSkin(c.rgb), c.skin) << c.rgb.x << " " << c.rgb.y << " " << c.rgb.z;

@@ -1,8 +1,8 @@
-#include "core/model/NoiseSettings.hpp"
+#include <functional>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include "core/model/NoiseSettings.hpp"
 
 namespace {
 

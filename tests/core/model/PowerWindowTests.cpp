@@ -1,9 +1,9 @@
-#include "core/model/PowerWindow.hpp"
-#include "core/model/WindowSettings.hpp"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "core/model/PowerWindow.hpp"
+#include "core/model/WindowSettings.hpp"
 
 namespace {
 
@@ -39,14 +39,15 @@ TEST(PowerWindow, DefaultRectangleInsideOutsideAndOnTheFeather)
 {
     // The window spans 40 % of the width and of the height: the top edge sits at v = 0.3, the
     // right one at u = 0.7; the soft band is 0.025 picture heights wide.
-    expectMasks(PowerWindow(WindowKind::linear), {
-                                                     {"centre", 0.5, 0.5, 1.0},
-                                                     {"on the top edge", 0.5, 0.3, 0.5},
-                                                     {"outside the soft band", 0.5, 0.25, 0.0},
-                                                     {"on the right edge", 0.7, 0.5, 0.5},
-                                                     {"inside the soft band", 0.5, 0.30625, 0.84375},
-                                                     {"far away", 0.0, 1.0, 0.0},
-                                                 });
+    expectMasks(PowerWindow(WindowKind::linear),
+                {
+                    {"centre", 0.5, 0.5, 1.0},
+                    {"on the top edge", 0.5, 0.3, 0.5},
+                    {"outside the soft band", 0.5, 0.25, 0.0},
+                    {"on the right edge", 0.7, 0.5, 0.5},
+                    {"inside the soft band", 0.5, 0.30625, 0.84375},
+                    {"far away", 0.0, 1.0, 0.0},
+                });
 }
 
 TEST(PowerWindow, OpacityAndInvert)
@@ -73,20 +74,21 @@ TEST(PowerWindow, AspectAndRotation)
     PowerWindow wide = withSoft(WindowKind::linear, {0.0});
     wide.aspect = 100.0;
     // Half-height 0.1 of the height, half-width 0.4 of the width.
-    expectMasks(wide, {{"above the halved top", 0.5, 0.39, 0.0},
-                       {"inside the doubled width", 0.89, 0.5, 1.0},
-                       {"beyond the doubled width", 0.91, 0.5, 0.0}});
+    expectMasks(wide,
+                {{"above the halved top", 0.5, 0.39, 0.0},
+                 {"inside the doubled width", 0.89, 0.5, 1.0},
+                 {"beyond the doubled width", 0.91, 0.5, 0.0}});
     PowerWindow tall = withSoft(WindowKind::linear, {0.0});
     tall.aspect = 0.0;
-    expectMasks(tall, {{"inside the doubled height", 0.5, 0.11, 1.0},
-                       {"beyond the halved width", 0.61, 0.5, 0.0}});
+    expectMasks(tall, {{"inside the doubled height", 0.5, 0.11, 1.0}, {"beyond the halved width", 0.61, 0.5, 0.0}});
 
     // Only the top edge is soft: turned by 90 degrees it is the left side.
     PowerWindow turned = withSoft(WindowKind::linear, {3.0, 0.0, 0.0, 0.0});
     turned.rotate = 90.0;
-    expectMasks(turned, {{"left side is soft", 0.5 - 0.2 / kRatio, 0.5, 0.5},
-                         {"right side is hard", 0.5 + 0.199 / kRatio, 0.5, 1.0},
-                         {"top side is hard", 0.5, 0.5 - 0.199, 1.0}});
+    expectMasks(turned,
+                {{"left side is soft", 0.5 - 0.2 / kRatio, 0.5, 0.5},
+                 {"right side is hard", 0.5 + 0.199 / kRatio, 0.5, 1.0},
+                 {"top side is hard", 0.5, 0.5 - 0.199, 1.0}});
 }
 
 TEST(PowerWindow, HardRectangleFromASingleZeroSoftness)
@@ -100,16 +102,18 @@ TEST(PowerWindow, HardRectangleFromASingleZeroSoftness)
 TEST(PowerWindow, EllipseAndGradient)
 {
     const PowerWindow circle(WindowKind::circle);
-    expectMasks(circle, {{"centre", 0.5, 0.5, 1.0},
-                         {"on the top of the ellipse", 0.5, 0.3, 0.5},
-                         {"on the right of the ellipse", 0.7, 0.5, 0.5},
-                         {"inside the square's corner but outside the ellipse", 0.65, 0.33, 0.0}});
+    expectMasks(circle,
+                {{"centre", 0.5, 0.5, 1.0},
+                 {"on the top of the ellipse", 0.5, 0.3, 0.5},
+                 {"on the right of the ellipse", 0.7, 0.5, 0.5},
+                 {"inside the square's corner but outside the ellipse", 0.65, 0.33, 0.0}});
     const PowerWindow gradient(WindowKind::gradient);
     // A band of height 2 hh + soft = 0.425 centred on the window's centre line.
-    expectMasks(gradient, {{"centre line", 0.3, 0.5, 0.5},
-                           {"above the band", 0.5, 0.2, 1.0},
-                           {"below the band", 0.5, 0.8, 0.0},
-                           {"a quarter up the band", 0.9, 0.5 - 0.10625, 0.84375}});
+    expectMasks(gradient,
+                {{"centre line", 0.3, 0.5, 0.5},
+                 {"above the band", 0.5, 0.2, 1.0},
+                 {"below the band", 0.5, 0.8, 0.0},
+                 {"a quarter up the band", 0.9, 0.5 - 0.10625, 0.84375}});
 }
 
 TEST(PowerWindow, CornersAndOutlines)
@@ -240,9 +244,9 @@ TEST(WindowSettings, OverlappingWindowsUnite)
     right.opacity = 50.0;
     const WindowSettings settings{{left, right}, 1};
     const std::vector<double> p = settings.shaderParameters();
-    EXPECT_EQ(WindowSettings::matte(p, 0.5, 0.5, kRatio), 1.0);                // both
-    EXPECT_NEAR(WindowSettings::matte(p, 0.65, 0.5, kRatio), 0.5, 1e-12);      // only the curve
-    EXPECT_EQ(WindowSettings::matte(p, 0.05, 0.05, kRatio), 0.0);              // neither
+    EXPECT_EQ(WindowSettings::matte(p, 0.5, 0.5, kRatio), 1.0);           // both
+    EXPECT_NEAR(WindowSettings::matte(p, 0.65, 0.5, kRatio), 0.5, 1e-12); // only the curve
+    EXPECT_EQ(WindowSettings::matte(p, 0.05, 0.05, kRatio), 0.0);         // neither
 }
 
 TEST(WindowSettings, JsonRoundTrips)

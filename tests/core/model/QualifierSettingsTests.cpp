@@ -1,10 +1,10 @@
-#include "core/model/QualifierSettings.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "core/model/QualifierSettings.hpp"
 
 namespace {
 
@@ -44,8 +44,8 @@ TEST(QualifierSettings, DefaultKeyFollowsTheLuminanceAndSaturationEdges)
         double luminance;
         double key;
     } const cases[] = {
-        {0.0, 1.25, 1.0}, {50.0, 50.0, 1.0}, {99.99, 98.75, 1.0}, {0.0, 100.0, 0.5},
-        {0.0, 0.0, 0.5},  {0.0, 101.25, 0.0}, {0.0, -1.25, 0.0},  {100.5, 50.0, 0.0},
+        {0.0, 1.25, 1.0}, {50.0, 50.0, 1.0},  {99.99, 98.75, 1.0}, {0.0, 100.0, 0.5},
+        {0.0, 0.0, 0.5},  {0.0, 101.25, 0.0}, {0.0, -1.25, 0.0},   {100.5, 50.0, 0.0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(q.matte(colourFrom(20.0, c.saturation, c.luminance)), c.key, 1e-9)
@@ -91,8 +91,7 @@ TEST(QualifierSettings, RangeEdgesAreSmoothOrHardAndInclusive)
         {"not a number on soft edges", NAN, 20.0, 80.0, 4.0, 4.0, 0.0},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(QualifierSettings::range(c.value, c.low, c.high, c.lowSoft, c.highSoft), c.factor, 1e-9)
-            << c.what;
+        EXPECT_NEAR(QualifierSettings::range(c.value, c.low, c.high, c.lowSoft, c.highSoft), c.factor, 1e-9) << c.what;
     EXPECT_EQ(QualifierSettings::smooth(-1.0), 0.0);
     EXPECT_EQ(QualifierSettings::smooth(2.0), 1.0);
 }
@@ -265,8 +264,9 @@ TEST(MatteFinesse, JsonRequiresAllFive)
 {
     const MatteFinesse f{1.0, 2.0, 3.0, 4.0, 90.0};
     EXPECT_EQ(json::decode<MatteFinesse>(json::encode(f)), f);
-    EXPECT_THROW(json::decode<MatteFinesse>(json::parse(R"({"blurRadius":0,"cleanBlack":0,"cleanWhite":0,"blackClip":0})")),
-                 json::DecodingError);
+    EXPECT_THROW(
+        json::decode<MatteFinesse>(json::parse(R"({"blurRadius":0,"cleanBlack":0,"cleanWhite":0,"blackClip":0})")),
+        json::DecodingError);
 }
 
 } // namespace

@@ -1,11 +1,3 @@
-#include "core/model/ResolvePrimaries.hpp"
-
-#include "tests/support/TempDir.hpp"
-
-#include "tests/core/model/ExpectRGB.hpp"
-
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +5,12 @@
 #include <functional>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/model/ResolvePrimaries.hpp"
+#include "tests/core/model/ExpectRGB.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -68,10 +66,22 @@ TEST(ResolvePrimaries, NeutralityAndValidity)
         std::function<void(ResolvePrimaries&)> change;
     };
     const Case invalid[] = {
-        {"3 lift values", [](ResolvePrimaries& p) { p.lift = {0, 0, 0}; }},
-        {"5 gain values", [](ResolvePrimaries& p) { p.gain = {1, 1, 1, 1, 1}; }},
-        {"4 offsets", [](ResolvePrimaries& p) { p.offset = {25, 25, 25, 25}; }},
-        {"2 shadow values", [](ResolvePrimaries& p) { p.shadow = {0, 0}; }},
+        {"3 lift values",
+         [](ResolvePrimaries& p) {
+             p.lift = {0, 0, 0};
+         }},
+        {"5 gain values",
+         [](ResolvePrimaries& p) {
+             p.gain = {1, 1, 1, 1, 1};
+         }},
+        {"4 offsets",
+         [](ResolvePrimaries& p) {
+             p.offset = {25, 25, 25, 25};
+         }},
+        {"2 shadow values",
+         [](ResolvePrimaries& p) {
+             p.shadow = {0, 0};
+         }},
         {"NaN gamma", [](ResolvePrimaries& p) { p.gamma[3] = kNaN; }},
         {"infinite highlight", [](ResolvePrimaries& p) { p.highlight[0] = kInf; }},
         {"NaN pivot", [](ResolvePrimaries& p) { p.pivot = kNaN; }},
@@ -177,11 +187,10 @@ TEST(ResolvePrimariesContrast, ShapesWithoutTheTable)
         double expected;
     };
     const Case cases[] = {
-        {0.5, 0.4, 0.8, 0.6},       {0.5, 0.4, 0.0, 0.2},    {-1.0, 0.4, 0.9, 0.4}, // slope clamped at 0
-        {1.5, 0.4, 0.8, 1.0},       {1.5, 0.4, 0.2, 0.1},    // linear without the table
-        {2.0, 0.4, 0.39, 0.0},      {2.0, 0.4, 0.41, 1.0},   {2.0, 0.4, 0.4, 0.4},
-        {5.0, 0.4, -3.0, 0.0},      {5.0, 0.4, 3.0, 1.0},
-        {0.5, 0.0, 1.0, 0.5005},    {0.5, 1.0, 0.0, 0.4995}, // pivots 0.001 and 0.999
+        {0.5, 0.4, 0.8, 0.6},  {0.5, 0.4, 0.0, 0.2},    {-1.0, 0.4, 0.9, 0.4}, // slope clamped at 0
+        {1.5, 0.4, 0.8, 1.0},  {1.5, 0.4, 0.2, 0.1},                           // linear without the table
+        {2.0, 0.4, 0.39, 0.0}, {2.0, 0.4, 0.41, 1.0},   {2.0, 0.4, 0.4, 0.4},    {5.0, 0.4, -3.0, 0.0},
+        {5.0, 0.4, 3.0, 1.0},  {0.5, 0.0, 1.0, 0.5005}, {0.5, 1.0, 0.0, 0.4995}, // pivots 0.001 and 0.999
     };
     for (const Case& c : cases) {
         const auto contrast = Contrast::make(c.contrast, c.pivot, nullptr);
@@ -250,8 +259,7 @@ TEST(ContrastShapes, LoadsOnlyFilesOfTheExactSize)
 
 // --- prepared primaries --------------------------------------------------------------
 
-const RGB kSamples[] = {{0.0, 0.0, 0.0}, {0.18, 0.18, 0.18}, {0.9, 0.2, 0.05}, {1.0, 1.0, 1.0},
-                        {-0.1, 0.5, 1.7}};
+const RGB kSamples[] = {{0.0, 0.0, 0.0}, {0.18, 0.18, 0.18}, {0.9, 0.2, 0.05}, {1.0, 1.0, 1.0}, {-0.1, 0.5, 1.7}};
 
 TEST(ResolvePrimariesPrepared, NeutralIsIdentity)
 {
@@ -273,14 +281,31 @@ TEST(ResolvePrimariesPrepared, Adjustments)
     };
     const Case cases[] = {
         // With gain 1 the value 1 stays 1 whatever the lift.
-        {"lift keeps white", [](ResolvePrimaries& p) { p.lift = {0.2, 0.2, 0.2, 0.2}; }, {1, 1, 1}, {1, 1, 1}},
-        {"lift raises black", [](ResolvePrimaries& p) { p.lift = {0.25, 0.25, 0.25, 0.25}; }, {0, 0, 0},
+        {"lift keeps white",
+         [](ResolvePrimaries& p) {
+             p.lift = {0.2, 0.2, 0.2, 0.2};
+         },
+         {1, 1, 1},
+         {1, 1, 1}},
+        {"lift raises black",
+         [](ResolvePrimaries& p) {
+             p.lift = {0.25, 0.25, 0.25, 0.25};
+         },
+         {0, 0, 0},
          {0.5, 0.5, 0.5}},
-        {"saturation 0 is grey", [](ResolvePrimaries& p) { p.saturation = 0; }, {0.9, 0.2, 0.05},
+        {"saturation 0 is grey",
+         [](ResolvePrimaries& p) { p.saturation = 0; },
+         {0.9, 0.2, 0.05},
          RGB::splat(0.21 * 0.9 + 0.7 * 0.2 + 0.09 * 0.05)},
-        {"saturation 100 doubles the chroma", [](ResolvePrimaries& p) { p.saturation = 100; }, {0.5, 0.3, 0.3},
+        {"saturation 100 doubles the chroma",
+         [](ResolvePrimaries& p) { p.saturation = 100; },
+         {0.5, 0.3, 0.3},
          RGB(0.5, 0.3, 0.3) * 2.0 - (0.21 * 0.5 + 0.79 * 0.3)},
-        {"neutral grey under equal gains", [](ResolvePrimaries& p) { p.gain = {2, 2, 2, 2}; }, {0.2, 0.2, 0.2},
+        {"neutral grey under equal gains",
+         [](ResolvePrimaries& p) {
+             p.gain = {2, 2, 2, 2};
+         },
+         {0.2, 0.2, 0.2},
          {0.4, 0.4, 0.4}},
     };
     for (const Case& c : cases) {
@@ -317,15 +342,38 @@ TEST(ResolvePrimariesPrepared, ExtremeValuesStayFinite)
         std::function<void(ResolvePrimaries&)> change;
     };
     const Case cases[] = {
-        {"zero gain", [](ResolvePrimaries& p) { p.gain = {0, 0, 0, 0}; }},
-        {"negative gain", [](ResolvePrimaries& p) { p.gain = {-1, -1, -1, -1}; }},
-        {"lift 0.5", [](ResolvePrimaries& p) { p.lift = {0.5, 0.5, 0.5, 0.5}; }},
-        {"lift -1", [](ResolvePrimaries& p) { p.lift = {-1, -1, -1, -1}; }},
-        {"gamma extremes", [](ResolvePrimaries& p) { p.gamma = {10, -10, 10, -10}; }},
-        {"highRange 1", [](ResolvePrimaries& p) { p.highRange = 1, p.highlight = {1, -1, 1}; }},
-        {"equal ranges", [](ResolvePrimaries& p) { p.lowRange = p.highRange = 0.5, p.midtone = {5, 5, 5}; }},
+        {"zero gain",
+         [](ResolvePrimaries& p) {
+             p.gain = {0, 0, 0, 0};
+         }},
+        {"negative gain",
+         [](ResolvePrimaries& p) {
+             p.gain = {-1, -1, -1, -1};
+         }},
+        {"lift 0.5",
+         [](ResolvePrimaries& p) {
+             p.lift = {0.5, 0.5, 0.5, 0.5};
+         }},
+        {"lift -1",
+         [](ResolvePrimaries& p) {
+             p.lift = {-1, -1, -1, -1};
+         }},
+        {"gamma extremes",
+         [](ResolvePrimaries& p) {
+             p.gamma = {10, -10, 10, -10};
+         }},
+        {"highRange 1",
+         [](ResolvePrimaries& p) {
+             p.highRange = 1, p.highlight = {1, -1, 1};
+         }},
+        {"equal ranges",
+         [](ResolvePrimaries& p) {
+             p.lowRange = p.highRange = 0.5, p.midtone = {5, 5, 5};
+         }},
         {"wheels at +-100",
-         [](ResolvePrimaries& p) { p.shadow = {100, -100, 100}, p.midtone = {-100, 100, -100}, p.highlight = {100, 100, -100}; }},
+         [](ResolvePrimaries& p) {
+             p.shadow = {100, -100, 100}, p.midtone = {-100, 100, -100}, p.highlight = {100, 100, -100};
+         }},
         {"contrast 3", [](ResolvePrimaries& p) { p.contrast = 3; }},
         {"contrast 0", [](ResolvePrimaries& p) { p.contrast = 0; }},
         {"saturation 150", [](ResolvePrimaries& p) { p.saturation = 150; }},

@@ -1,10 +1,10 @@
-#include "core/model/SampledCurve.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "core/model/SampledCurve.hpp"
 
 namespace {
 

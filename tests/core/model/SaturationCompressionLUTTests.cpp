@@ -1,17 +1,15 @@
-#include "core/model/SaturationCompressionLUT.hpp"
-
-#include "tests/support/TempDir.hpp"
-
-#include "tests/core/model/ExpectRGB.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/model/SaturationCompressionLUT.hpp"
+#include "tests/core/model/ExpectRGB.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -75,9 +73,10 @@ TEST(ResolveGamutLUT, DecodesLittleEndianCodesRedFastest)
     const TempDir dir;
     // Codes that differ in both bytes and in position show byte order and axis order.
     const auto table = ResolveGamutLUT::load(writeFile(dir, "lut.bin", lutBytes([](int r, int g, int b) {
-        return std::array<std::uint16_t, 3>{std::uint16_t(r * 1000 + 1), std::uint16_t(g * 1000 + 2),
-                                            std::uint16_t(b * 1000 + 3)};
-    })));
+                                                           return std::array<std::uint16_t, 3>{
+                                                               std::uint16_t(r * 1000 + 1), std::uint16_t(g * 1000 + 2),
+                                                               std::uint16_t(b * 1000 + 3)};
+                                                       })));
     ASSERT_TRUE(table);
     ASSERT_EQ(table->size(), ResolveGamutLUT::valueCount);
     EXPECT_EQ((*table)[0], 1.0f / 65535.0f);

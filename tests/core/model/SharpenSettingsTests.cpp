@@ -1,9 +1,9 @@
-#include "core/model/SharpenSettings.hpp"
+#include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <limits>
+#include "core/model/SharpenSettings.hpp"
 
 namespace {
 

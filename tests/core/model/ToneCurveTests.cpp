@@ -1,9 +1,9 @@
-#include "core/model/ToneCurve.hpp"
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
+#include "core/model/ToneCurve.hpp"
 
 namespace {
 
@@ -201,7 +201,7 @@ TEST(ToneCurve, JsonRoundTripsWithAndWithoutOptionals)
     EXPECT_THROW(json::decode<ToneCurve>(json::parse(R"({"positions":[0,1]})")), json::DecodingError);
     EXPECT_THROW(json::encode(ToneCurve{{0.0, NAN}, std::nullopt, std::nullopt}), json::EncodingError);
     EXPECT_EQ((json::decode<std::map<CurveChannel, ToneCurve>>(
-                  json::parse(R"(["Azul",{"points":[0,1]},"Master",{"points":[0,1]}])"))
+                   json::parse(R"(["Azul",{"points":[0,1]},"Master",{"points":[0,1]}])"))
                    .size()),
               2u);
     EXPECT_THROW(json::decode<CurveChannel>(json::Value("Red")), json::DecodingError);

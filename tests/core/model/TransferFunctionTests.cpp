@@ -1,17 +1,16 @@
-#include "core/model/TransferFunction.hpp"
-#include "core/model/CameraProfiles.hpp"
-#include "core/model/Gamut.hpp"
-#include "core/model/TransferFormulas.hpp"
-
-#include "tests/support/TempDir.hpp"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/model/CameraProfiles.hpp"
+#include "core/model/Gamut.hpp"
+#include "core/model/TransferFormulas.hpp"
+#include "core/model/TransferFunction.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "core/model/Wheel.hpp"
+#include <limits>
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include "core/model/Wheel.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "core/model/AdvancedWhiteBalance.hpp"
-#include "core/model/WhiteBalance.hpp"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "core/model/AdvancedWhiteBalance.hpp"
+#include "core/model/WhiteBalance.hpp"
 
 namespace {
 
@@ -25,8 +25,8 @@ ColorEngine::UV shiftedLocus(double kelvin)
 
 TEST(Chromaticity, ConversionsInvertEachOther)
 {
-    for (const ColorEngine::Chromaticity c : {ColorEngine::d65, ColorEngine::Chromaticity{0.64, 0.33},
-                                              ColorEngine::Chromaticity{0.15, 0.06}}) {
+    for (const ColorEngine::Chromaticity c :
+         {ColorEngine::d65, ColorEngine::Chromaticity{0.64, 0.33}, ColorEngine::Chromaticity{0.15, 0.06}}) {
         const ColorEngine::Chromaticity back = ColorEngine::xy(ColorEngine::uv(c));
         EXPECT_NEAR(back.x, c.x, 1e-15);
         EXPECT_NEAR(back.y, c.y, 1e-15);
@@ -55,9 +55,9 @@ TEST(WhiteBalance, LocusAndWhitePoint)
         double kelvin;
     };
     const Case cases[] = {
-        {1, 1e6 / 253.75153751537516},  // about 3,941 K
-        {-1, 1e6 / 53.75153751537516},  // about 18,604 K
-        {-1.3375, 50'000},              // the 20-mired floor
+        {1, 1e6 / 253.75153751537516}, // about 3,941 K
+        {-1, 1e6 / 53.75153751537516}, // about 18,604 K
+        {-1.3375, 50'000},             // the 20-mired floor
         {-5, 50'000},
     };
     for (const Case& c : cases) {

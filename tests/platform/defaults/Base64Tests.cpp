@@ -1,6 +1,6 @@
-#include "platform/defaults/Base64.hpp"
-
 #include <gtest/gtest.h>
+
+#include "platform/defaults/Base64.hpp"
 
 namespace {
 

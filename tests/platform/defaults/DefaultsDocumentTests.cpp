@@ -1,11 +1,10 @@
-#include "platform/defaults/DefaultsDocument.hpp"
-
-#include "tests/platform/defaults/DefaultsSamples.hpp"
+#include <cmath>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cmath>
+#include "platform/defaults/DefaultsDocument.hpp"
+#include "tests/platform/defaults/DefaultsSamples.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 // One value of every kind, shared by the tests and their helper process.
 
-#include "platform/defaults/Defaults.hpp"
-
 #include <cstdint>
 #include <limits>
+
+#include "platform/defaults/Defaults.hpp"
 
 namespace defaults_samples {
 

@@ -1,24 +1,23 @@
-#include "platform/defaults/Defaults.hpp"
-
-#include "tests/support/ChildProcess.hpp"
-#include "tests/platform/defaults/DefaultsSamples.hpp"
-#include "tests/support/TempDir.hpp"
+#include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 #include <sys/stat.h>
-#include <thread>
+
+#include "platform/defaults/Defaults.hpp"
+#include "tests/platform/defaults/DefaultsSamples.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
 using platform::Defaults;
 using testing_support::readFile;
 using testing_support::runChild;
-using testing_support::startChild;
-using testing_support::waitChild;
 using testing_support::ScopedEnv;
+using testing_support::startChild;
 using testing_support::TempDir;
+using testing_support::waitChild;
 namespace fs = std::filesystem;
 
 constexpr const char* kDomain = "com.quorinpro.tests";
@@ -84,7 +83,7 @@ TEST_F(DefaultsTest, TheDomainFileLiesInTheConfigFolderAndIsPrivate)
     Defaults defaults(kDomain);
     EXPECT_EQ(defaults.file(), file());
     ASSERT_TRUE(defaults.set("Key", "value"));
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(file().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(file().parent_path().c_str(), &info), 0);
@@ -120,7 +119,9 @@ TEST_F(DefaultsTest, AnotherInstanceSeesChangesWithoutSynchronizing)
 TEST_F(DefaultsTest, ADamagedFileReadsEmptyAndIsKeptAsideWhenRewritten)
 {
     fs::create_directories(file().parent_path());
-    { std::ofstream(file()) << "{ this is not json"; }
+    {
+        std::ofstream(file()) << "{ this is not json";
+    }
     Defaults defaults(kDomain);
     EXPECT_TRUE(defaults.persistentDomain().empty());
     ASSERT_TRUE(defaults.set("Key", 1));
@@ -128,7 +129,9 @@ TEST_F(DefaultsTest, ADamagedFileReadsEmptyAndIsKeptAsideWhenRewritten)
     EXPECT_EQ(Defaults(kDomain).integerValue("Key"), 1);
 
     // A second damaged file goes beside the first one rather than over it.
-    { std::ofstream(file()) << "[\"also broken\""; }
+    {
+        std::ofstream(file()) << "[\"also broken\"";
+    }
     ASSERT_TRUE(defaults.set("Key", 2));
     EXPECT_EQ(readFile(fs::path(file()) += ".unreadable"), "{ this is not json");
     EXPECT_EQ(readFile(fs::path(file()) += ".unreadable-2"), "[\"also broken\"");
@@ -139,7 +142,9 @@ TEST_F(DefaultsTest, EntriesOfAnotherVersionSurviveARewriteAndHideTheirRegistrat
 {
     fs::create_directories(file().parent_path());
     const std::string future = R"({"type": "colour", "value": "red"})";
-    { std::ofstream(file()) << R"({"Tint": )" << future << "}"; }
+    {
+        std::ofstream(file()) << R"({"Tint": )" << future << "}";
+    }
     Defaults defaults(kDomain);
     defaults.registerDefaults({{"Tint", "blue"}});
     EXPECT_EQ(defaults.value("Tint"), std::nullopt);
@@ -162,7 +167,9 @@ TEST_F(DefaultsTest, RefusedWritesChangeNothing)
 
 TEST_F(DefaultsTest, AConfigFolderThatCannotBeMadeFailsTheWrite)
 {
-    { std::ofstream(dir / "config") << "a file where the folder should be"; }
+    {
+        std::ofstream(dir / "config") << "a file where the folder should be";
+    }
     Defaults defaults(kDomain);
     EXPECT_FALSE(defaults.set("Key", 1));
     EXPECT_EQ(defaults.integerValue("Key"), std::nullopt);
@@ -192,8 +199,8 @@ TEST(DefaultsDomain, OnlyBundleIdentifiersAreDomains)
     for (const char* good : {"com.quorinpro.app", "pro.mirandel.dev", "local.mirandel.prototype", "a-b_c.1"})
         EXPECT_NO_THROW(Defaults{good}) << good;
     for (const std::string& bad : {std::string(), std::string("."), std::string(".."), std::string("../x"),
-                                  std::string("a/b"), std::string(".hidden"), std::string("with space"),
-                                  std::string("nul\0x", 5), std::string(Defaults::kMaxDomainLength + 1, 'a')})
+                                   std::string("a/b"), std::string(".hidden"), std::string("with space"),
+                                   std::string("nul\0x", 5), std::string(Defaults::kMaxDomainLength + 1, 'a')})
         EXPECT_THROW(Defaults{bad}, std::invalid_argument) << bad;
     EXPECT_EQ(Defaults::standard().domain(), "com.quorinpro.app");
 }

@@ -1,11 +1,3 @@
-#include "platform/gpu/Gpu.hpp"
-
-#include "LayerKernelsCpuKernels.hpp"
-#include "tests/support/TempDir.hpp"
-
-#include <Imath/half.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +6,14 @@
 #include <limits>
 #include <numeric>
 #include <thread>
+
+#include <Imath/half.h>
+#include <gtest/gtest.h>
+
+#include "platform/gpu/Gpu.hpp"
+#include "tests/support/TempDir.hpp"
+
+#include "LayerKernelsCpuKernels.hpp"
 
 namespace {
 
@@ -64,8 +64,7 @@ protected:
     }
 
     // Runs one dispatch and returns the command buffer's error (empty on success).
-    template <class Bind>
-    std::string run(const char* kernel, Size3 grid, Bind bind)
+    template<class Bind> std::string run(const char* kernel, Size3 grid, Bind bind)
     {
         auto buffer = m_queue->makeCommandBuffer();
         auto encoder = buffer->makeComputeCommandEncoder();
@@ -78,8 +77,7 @@ protected:
         return buffer->status() == CommandBuffer::Status::completed ? std::string() : buffer->error() + " ";
     }
 
-    template <class T>
-    std::vector<T> contents(const std::shared_ptr<Buffer>& buffer, size_t count)
+    template<class T> std::vector<T> contents(const std::shared_ptr<Buffer>& buffer, size_t count)
     {
         std::vector<T> values(count);
         EXPECT_TRUE(buffer->read(0, values.data(), count * sizeof(T)));
@@ -97,11 +95,12 @@ TEST_P(GpuLayer, BuffersAtOffsetsAndScalarArguments)
     std::iota(input.begin(), input.end(), 0.0f);
     auto in = m_device->makeBuffer(input.data(), input.size() * sizeof(float));
     auto out = m_device->makeBuffer(512 * sizeof(float));
-    EXPECT_EQ(run("scale", {512, 1, 1}, [&](ComputeCommandEncoder& e) {
-                  e.setBuffer(in, 256 * sizeof(float), 0); // 1 KiB in: a multiple of every device's alignment
-                  e.setBuffer(out, 0, 1);
-                  e.setValue(0.5f, 2);
-              }),
+    EXPECT_EQ(run("scale", {512, 1, 1},
+                  [&](ComputeCommandEncoder& e) {
+                      e.setBuffer(in, 256 * sizeof(float), 0); // 1 KiB in: a multiple of every device's alignment
+                      e.setBuffer(out, 0, 1);
+                      e.setValue(0.5f, 2);
+                  }),
               "");
     const std::vector<float> result = contents<float>(out, 512);
     for (size_t i = 0; i < result.size(); i += 37)
@@ -123,11 +122,12 @@ TEST_P(GpuLayer, BuffersAtOffsetsFinerThanTheDeviceAlignment)
     auto in = m_device->makeBuffer(input.data(), input.size() * sizeof(float));
     std::vector<float> initial(64, -1.0f);
     auto out = m_device->makeBuffer(initial.data(), initial.size() * sizeof(float));
-    EXPECT_EQ(run("scale", {16, 1, 1}, [&](ComputeCommandEncoder& e) {
-                  e.setBuffer(in, 17 * sizeof(float), 0);
-                  e.setBuffer(out, 4 * sizeof(float), 1);
-                  e.setValue(2.0f, 2);
-              }),
+    EXPECT_EQ(run("scale", {16, 1, 1},
+                  [&](ComputeCommandEncoder& e) {
+                      e.setBuffer(in, 17 * sizeof(float), 0);
+                      e.setBuffer(out, 4 * sizeof(float), 1);
+                      e.setValue(2.0f, 2);
+                  }),
               "");
     const std::vector<float> result = contents<float>(out, 64);
     for (size_t i = 0; i < result.size(); ++i)
@@ -139,8 +139,9 @@ TEST_P(GpuLayer, StructArgumentsMatchTheHostLayout)
 {
     auto out = m_device->makeBuffer(4 * sizeof(int));
     EXPECT_EQ(run("layout", {1, 1, 1}, [&](ComputeCommandEncoder& e) { e.setBuffer(out, 0, 0); }), "");
-    EXPECT_EQ(contents<int>(out, 4), (std::vector<int>{int(sizeof(Params)), int(offsetof(Params, gain)),
-                                                      int(offsetof(Params, offset)), int(offsetof(Params, width))}));
+    EXPECT_EQ(contents<int>(out, 4),
+              (std::vector<int>{int(sizeof(Params)), int(offsetof(Params, gain)), int(offsetof(Params, offset)),
+                                int(offsetof(Params, width))}));
 
     const size_t w = 7, h = 5;
     std::vector<float> pixels(w * h * 4, 1.0f);
@@ -148,11 +149,12 @@ TEST_P(GpuLayer, StructArgumentsMatchTheHostLayout)
     auto result = m_device->makeTexture(TextureDescriptor::texture2D(PixelFormat::rgba32Float, w, h));
     ASSERT_TRUE(result);
     const Params p{{1.0f, 2.0f, 3.0f, 4.0f}, 0.25f, int(w), 0, 0};
-    EXPECT_EQ(run("gain2d", {w, h, 1}, [&](ComputeCommandEncoder& e) {
-                  e.setBuffer(in, 0, 0);
-                  e.setTexture(result, 1);
-                  e.setValue(p, 2);
-              }),
+    EXPECT_EQ(run("gain2d", {w, h, 1},
+                  [&](ComputeCommandEncoder& e) {
+                      e.setBuffer(in, 0, 0);
+                      e.setTexture(result, 1);
+                      e.setValue(p, 2);
+                  }),
               "");
     std::vector<float> back(w * h * 4);
     ASSERT_TRUE(result->getBytes(back.data(), w * 16));
@@ -167,21 +169,24 @@ TEST_P(GpuLayer, AtomicsHalvesAndThreeDimensionalGrids)
         values[i] = float(i % 10) / 10.0f + 0.05f;
     auto in = m_device->makeBuffer(values.data(), values.size() * sizeof(float));
     auto bins = m_device->makeBuffer(10 * sizeof(unsigned));
-    EXPECT_EQ(run("histogram", {values.size(), 1, 1}, [&](ComputeCommandEncoder& e) {
-                  e.setBuffer(in, 0, 0);
-                  e.setBuffer(bins, 0, 1);
-                  e.setValue(10, 2);
-              }),
+    EXPECT_EQ(run("histogram", {values.size(), 1, 1},
+                  [&](ComputeCommandEncoder& e) {
+                      e.setBuffer(in, 0, 0);
+                      e.setBuffer(bins, 0, 1);
+                      e.setValue(10, 2);
+                  }),
               "");
     EXPECT_EQ(contents<unsigned>(bins, 10), std::vector<unsigned>(10, 100u));
 
-    const std::vector<Imath::half> halves{Imath::half(0.5f), Imath::half(-2.0f), Imath::half(65504.0f), Imath::half(1e-7f)};
+    const std::vector<Imath::half> halves{Imath::half(0.5f), Imath::half(-2.0f), Imath::half(65504.0f),
+                                          Imath::half(1e-7f)};
     auto h = m_device->makeBuffer(halves.data(), halves.size() * sizeof(Imath::half));
     auto f = m_device->makeBuffer(halves.size() * sizeof(float));
-    EXPECT_EQ(run("halves", {halves.size(), 1, 1}, [&](ComputeCommandEncoder& e) {
-                  e.setBuffer(h, 0, 0);
-                  e.setBuffer(f, 0, 1);
-              }),
+    EXPECT_EQ(run("halves", {halves.size(), 1, 1},
+                  [&](ComputeCommandEncoder& e) {
+                      e.setBuffer(h, 0, 0);
+                      e.setBuffer(f, 0, 1);
+                  }),
               "");
     const std::vector<float> floats = contents<float>(f, halves.size());
     for (size_t i = 0; i < halves.size(); ++i)
@@ -215,7 +220,8 @@ TEST_P(GpuLayer, WorkDimensionsFollowTheGrid)
         Size3 grid;
         int dims;
         int sizes;
-    } cases[] = {{{1, 1, 1}, 1, 111}, {{4, 1, 1}, 1, 411}, {{1, 3, 1}, 2, 131}, {{2, 3, 1}, 2, 231}, {{2, 1, 4}, 3, 214}};
+    } cases[] = {
+        {{1, 1, 1}, 1, 111}, {{4, 1, 1}, 1, 411}, {{1, 3, 1}, 2, 131}, {{2, 3, 1}, 2, 231}, {{2, 1, 4}, 3, 214}};
     for (const auto& c : cases) {
         EXPECT_EQ(run("dims", c.grid, [&](ComputeCommandEncoder& e) { e.setBuffer(out, 0, 0); }), "");
         EXPECT_EQ(contents<int>(out, 2), (std::vector<int>{c.dims, c.sizes})) << c.sizes;
@@ -262,11 +268,12 @@ TEST_P(GpuLayer, NaNThroughMinMaxClampAndFminFmax)
     auto ab = m_device->makeBuffer(a.data(), a.size() * sizeof(float));
     auto bb = m_device->makeBuffer(b.data(), b.size() * sizeof(float));
     auto out = m_device->makeBuffer(a.size() * 8 * sizeof(float));
-    EXPECT_EQ(run("nan_probe", {a.size(), 1, 1}, [&](ComputeCommandEncoder& e) {
-                  e.setBuffer(ab, 0, 0);
-                  e.setBuffer(bb, 0, 1);
-                  e.setBuffer(out, 0, 2);
-              }),
+    EXPECT_EQ(run("nan_probe", {a.size(), 1, 1},
+                  [&](ComputeCommandEncoder& e) {
+                      e.setBuffer(ab, 0, 0);
+                      e.setBuffer(bb, 0, 1);
+                      e.setBuffer(out, 0, 2);
+                  }),
               "");
     const std::vector<float> got = contents<float>(out, a.size() * 8);
     for (size_t i = 0; i < a.size(); ++i) {
@@ -285,16 +292,27 @@ TEST_P(GpuLayer, NaNThroughMinMaxClampAndFminFmax)
 TEST_P(GpuLayer, HalfStoresRoundLikeImath)
 {
     const float tiny = std::ldexp(1.0f, -24); // the smallest subnormal half
-    const std::vector<float> values{1.0f + std::ldexp(1.0f, -11),      1.0f + 3.0f * std::ldexp(1.0f, -11),
-                                    1.0f + std::ldexp(1.0f, -11) * 1.5f, 65504.0f, 65519.0f, 65520.0f, 1e9f,
-                                    -0.0f, tiny, tiny * 0.5f, tiny * 0.75f, tiny * 1.5f, -std::numeric_limits<float>::infinity(),
+    const std::vector<float> values{1.0f + std::ldexp(1.0f, -11),
+                                    1.0f + 3.0f * std::ldexp(1.0f, -11),
+                                    1.0f + std::ldexp(1.0f, -11) * 1.5f,
+                                    65504.0f,
+                                    65519.0f,
+                                    65520.0f,
+                                    1e9f,
+                                    -0.0f,
+                                    tiny,
+                                    tiny * 0.5f,
+                                    tiny * 0.75f,
+                                    tiny * 1.5f,
+                                    -std::numeric_limits<float>::infinity(),
                                     std::ldexp(1.0f, -14) * 0.999f};
     auto in = m_device->makeBuffer(values.data(), values.size() * sizeof(float));
     auto out = m_device->makeBuffer(values.size() * sizeof(uint16_t));
-    EXPECT_EQ(run("store_halves", {values.size(), 1, 1}, [&](ComputeCommandEncoder& e) {
-                  e.setBuffer(in, 0, 0);
-                  e.setBuffer(out, 0, 1);
-              }),
+    EXPECT_EQ(run("store_halves", {values.size(), 1, 1},
+                  [&](ComputeCommandEncoder& e) {
+                      e.setBuffer(in, 0, 0);
+                      e.setBuffer(out, 0, 1);
+                  }),
               "");
     const std::vector<uint16_t> bits = contents<uint16_t>(out, values.size());
     for (size_t i = 0; i < values.size(); ++i)
@@ -321,13 +339,15 @@ TEST_P(GpuLayer, StructsWithFloat3AndFloat2MatchTheHostLayout)
 {
     auto out = m_device->makeBuffer(6 * sizeof(float));
     EXPECT_EQ(run("tint_layout", {1, 1, 1}, [&](ComputeCommandEncoder& e) { e.setBuffer(out, 0, 0); }), "");
-    EXPECT_EQ(contents<int>(out, 6), (std::vector<int>{int(sizeof(Tint)), int(offsetof(Tint, colour)), int(offsetof(Tint, amount)),
-                                                      int(offsetof(Tint, mode)), int(sizeof(Pair)), int(offsetof(Pair, uv))}));
+    EXPECT_EQ(contents<int>(out, 6),
+              (std::vector<int>{int(sizeof(Tint)), int(offsetof(Tint, colour)), int(offsetof(Tint, amount)),
+                                int(offsetof(Tint, mode)), int(sizeof(Pair)), int(offsetof(Pair, uv))}));
     const Tint t{{0.25f, -2.0f, 8.5f}, 0.0f, 0.75f, 3, {0, 0}};
-    EXPECT_EQ(run("tint_echo", {1, 1, 1}, [&](ComputeCommandEncoder& e) {
-                  e.setValue(t, 0);
-                  e.setBuffer(out, 0, 1);
-              }),
+    EXPECT_EQ(run("tint_echo", {1, 1, 1},
+                  [&](ComputeCommandEncoder& e) {
+                      e.setValue(t, 0);
+                      e.setBuffer(out, 0, 1);
+                  }),
               "");
     EXPECT_EQ(contents<float>(out, 5), (std::vector<float>{0.25f, -2.0f, 8.5f, 0.75f, 3.0f}));
 }
@@ -368,22 +388,26 @@ TEST_P(GpuLayer, ArgumentsOfTheWrongKindFailCleanly)
         std::function<void(ComputeCommandEncoder&)> bind;
     };
     const Case cases[] = {
-        {"bytes for a buffer", [&](ComputeCommandEncoder& e) {
+        {"bytes for a buffer",
+         [&](ComputeCommandEncoder& e) {
              e.setValue(eight, 0);
              e.setBuffer(out, 0, 1);
              e.setValue(1.0f, 2);
          }},
-        {"a buffer for a value", [&](ComputeCommandEncoder& e) {
+        {"a buffer for a value",
+         [&](ComputeCommandEncoder& e) {
              e.setBuffer(in, 0, 0);
              e.setBuffer(out, 0, 1);
              e.setBuffer(in, 0, 2);
          }},
-        {"a null buffer", [&](ComputeCommandEncoder& e) {
+        {"a null buffer",
+         [&](ComputeCommandEncoder& e) {
              e.setBuffer(nullptr, 0, 0);
              e.setBuffer(out, 0, 1);
              e.setValue(1.0f, 2);
          }},
-        {"an offset past the end", [&](ComputeCommandEncoder& e) {
+        {"an offset past the end",
+         [&](ComputeCommandEncoder& e) {
              e.setBuffer(in, 0, 0);
              e.setBuffer(out, 2048, 1);
              e.setValue(1.0f, 2);
@@ -392,10 +416,11 @@ TEST_P(GpuLayer, ArgumentsOfTheWrongKindFailCleanly)
     for (const Case& c : cases)
         EXPECT_NE(run("scale", {4, 1, 1}, c.bind), "") << c.what;
     // A float4 buffer bound where its elements would be misaligned.
-    EXPECT_NE(run("copy4", {4, 1, 1}, [&](ComputeCommandEncoder& e) {
-                  e.setBuffer(in, 4, 0);
-                  e.setBuffer(out, 0, 1);
-              }),
+    EXPECT_NE(run("copy4", {4, 1, 1},
+                  [&](ComputeCommandEncoder& e) {
+                      e.setBuffer(in, 4, 0);
+                      e.setBuffer(out, 0, 1);
+                  }),
               "");
 }
 
@@ -597,11 +622,12 @@ TEST_P(GpuLayer, NewBuffersStartZeroedForEveryFirstUse)
         auto out = m_device->makeBuffer(ones.data(), n * sizeof(float));
         auto fresh = m_device->makeBuffer(n * sizeof(float), storage);
         ASSERT_TRUE(out && fresh);
-        EXPECT_EQ(run("scale", {n, 1, 1}, [&](ComputeCommandEncoder& e) {
-                      e.setBuffer(fresh, 0, 0);
-                      e.setBuffer(out, 0, 1);
-                      e.setValue(1.0f, 2);
-                  }),
+        EXPECT_EQ(run("scale", {n, 1, 1},
+                      [&](ComputeCommandEncoder& e) {
+                          e.setBuffer(fresh, 0, 0);
+                          e.setBuffer(out, 0, 1);
+                          e.setValue(1.0f, 2);
+                      }),
                   "");
         EXPECT_TRUE(contents<float>(out, n) == zeros) << "a kernel read a new buffer";
         EXPECT_TRUE(contents<float>(m_device->makeBuffer(n * sizeof(float), storage), n) == zeros) << "a read";
@@ -641,14 +667,17 @@ TEST_P(GpuLayer, AFailedDispatchStopsTheRestOfItsCommandBuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GpuLayer, ::testing::Values(Backend::cpu, Backend::opencl),
-                         [](const ::testing::TestParamInfo<Backend>& p) { return p.param == Backend::cpu ? "CPU" : "OpenCL"; });
+                         [](const ::testing::TestParamInfo<Backend>& p) {
+                             return p.param == Backend::cpu ? "CPU" : "OpenCL";
+                         });
 
 TEST(GpuLibrary, CompileFailuresGiveTheCompilerMessages)
 {
     auto cl = openclDevice();
     if (cl) {
         std::string error;
-        EXPECT_FALSE(cl->makeLibrary({"broken.cl", "__kernel void k(__global float* p)\n{\n    p[0] = undefinedName;\n}\n", nullptr}, error));
+        EXPECT_FALSE(cl->makeLibrary(
+            {"broken.cl", "__kernel void k(__global float* p)\n{\n    p[0] = undefinedName;\n}\n", nullptr}, error));
         EXPECT_NE(error.find("broken.cl:3"), std::string::npos) << error;
     }
     std::string error;

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TestMedia.hpp"
 #include "platform/media/AudioReader.hpp"
 #include "platform/media/MediaError.hpp"
+#include "tests/support/TestMedia.hpp"
 
 namespace {
 

@@ -20,10 +20,10 @@ TEST(FormatDescription, SubtypeWithoutAContainerCode)
         VideoTrack track;
         const char* subtype;
     } cases[] = {
-        {trackOf("h264"), "avc1"}, {trackOf("hevc"), "hvc1"}, {trackOf("prores", 0), "apco"},
+        {trackOf("h264"), "avc1"},      {trackOf("hevc"), "hvc1"},      {trackOf("prores", 0), "apco"},
         {trackOf("prores", 3), "apch"}, {trackOf("prores", 5), "ap4x"}, {trackOf("prores", 9), "apcn"},
-        {trackOf("mjpeg"), "jpeg"}, {trackOf("av1"), "av01"}, {trackOf("vp9"), "vp09"}, {trackOf("mpeg4"), "mp4v"},
-        {trackOf("dv"), "dv  "}, {trackOf("mpeg2video"), "mpeg"},
+        {trackOf("mjpeg"), "jpeg"},     {trackOf("av1"), "av01"},       {trackOf("vp9"), "vp09"},
+        {trackOf("mpeg4"), "mp4v"},     {trackOf("dv"), "dv  "},        {trackOf("mpeg2video"), "mpeg"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatDescription(c.track).mediaSubtype, fourCharCode(*reinterpret_cast<const char(*)[5]>(c.subtype)))

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TempDir.hpp"
-#include "tests/support/TestMedia.hpp"
 #include "platform/media/FrameReader.hpp"
 #include "platform/media/MediaError.hpp"
+#include "tests/support/TempDir.hpp"
+#include "tests/support/TestMedia.hpp"
 
 namespace {
 
@@ -40,8 +40,9 @@ TEST(FrameReader, FrameOnScreenAtATime)
         double seconds;
         int frame;
     } cases[] = {
-        {0.0, 0}, {d * 0.5, 0}, {d, 1}, {d * 1.99, 1}, {10 * d, 10}, {10 * d - 1e-4, 9}, {23 * d + 0.001, 23},
-        {49 * d, 49}, {100.0, 49}, {-5.0, 0}, {std::nan(""), 0},
+        {0.0, 0},           {d * 0.5, 0},         {d, 1},       {d * 1.99, 1}, {10 * d, 10},
+        {10 * d - 1e-4, 9}, {23 * d + 0.001, 23}, {49 * d, 49}, {100.0, 49},   {-5.0, 0},
+        {std::nan(""), 0},
     };
     for (const auto& c : cases) {
         FrameReader fresh(testClip(TestClip::h264));
@@ -72,8 +73,8 @@ TEST(FrameReader, EveryFrameOfReorderedStreams)
 {
     const TempDir dir;
     const auto openGop = dir / "open-gop.mp4";
-    ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=160x90:r=25,format=yuv420p,geq=lum='16+N*4':cb=128:cr=128",
-            "-frames:v", "40", "-c:v", "libx265", "-x265-params", "keyint=8:min-keyint=8:open-gop=1:bframes=4:log-level=error",
+    ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=160x90:r=25,format=yuv420p,geq=lum='16+N*4':cb=128:cr=128", "-frames:v",
+            "40", "-c:v", "libx265", "-x265-params", "keyint=8:min-keyint=8:open-gop=1:bframes=4:log-level=error",
             openGop.string()});
     for (const auto& file : {openGop, testClip(TestClip::h264)}) {
         const int frames = file == openGop ? 40 : kH264Frames;
@@ -191,11 +192,20 @@ TEST(FrameReader, YuvBecomesRgbWithTheDeclaredMatrixAndRange)
     };
     for (const auto& c : cases) {
         const auto file = dir / (std::string(c.name) + ".mp4");
-        std::vector<std::string> arguments = {
-            "-f", "lavfi", "-i",
-            std::string("nullsrc=s=") + c.size + ",format=yuv444p,geq=lum=" + std::to_string(c.y) +
-                ":cb=" + std::to_string(c.cb) + ":cr=" + std::to_string(c.cr),
-            "-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-preset", "ultrafast"};
+        std::vector<std::string> arguments = {"-f",
+                                              "lavfi",
+                                              "-i",
+                                              std::string("nullsrc=s=") + c.size +
+                                                  ",format=yuv444p,geq=lum=" + std::to_string(c.y) +
+                                                  ":cb=" + std::to_string(c.cb) + ":cr=" + std::to_string(c.cr),
+                                              "-frames:v",
+                                              "1",
+                                              "-c:v",
+                                              "libx264",
+                                              "-qp",
+                                              "0",
+                                              "-preset",
+                                              "ultrafast"};
         arguments.insert(arguments.end(), c.tags.begin(), c.tags.end());
         arguments.push_back(file.string());
         ffmpeg(arguments);
@@ -280,8 +290,8 @@ namespace {
 TEST(FrameReader, EveryPixelLayoutGivesTheSameColour)
 {
     const TempDir dir;
-    const char* layouts[] = {"yuv420p",    "nv12",     "yuyv422", "uyvy422", "yuv444p16le", "yuv420p12le",
-                             "rgb24",      "rgba64le", "gbrp10le", "bgr0",   "rgb565le",    "pal8"};
+    const char* layouts[] = {"yuv420p", "nv12",     "yuyv422",  "uyvy422", "yuv444p16le", "yuv420p12le",
+                             "rgb24",   "rgba64le", "gbrp10le", "bgr0",    "rgb565le",    "pal8"};
     constexpr int kX = 5, kY = 9, kSide = 16;
     for (const char* layout : layouts) {
         const auto file = dir / (std::string(layout) + ".nut");
@@ -314,8 +324,8 @@ TEST(FrameReader, ChromaIsInterpolatedBetweenItsSamples)
     const TempDir dir;
     const auto make = [&](const char* name, const char* format, const char* size, const char* cb) {
         const auto file = dir / name;
-        ffmpeg({"-f", "lavfi", "-i", std::string("nullsrc=s=") + size + ",format=" + format +
-                                        ",geq=lum=128:cr=128:cb='" + cb + "'",
+        ffmpeg({"-f", "lavfi", "-i",
+                std::string("nullsrc=s=") + size + ",format=" + format + ",geq=lum=128:cr=128:cb='" + cb + "'",
                 "-frames:v", "1", "-c:v", "rawvideo", file.string()});
         return file;
     };
@@ -364,8 +374,8 @@ TEST(FrameReader, IdentityMatrixPlanesAreGreenBlueRed)
     }
     // Subsampled planes cannot hold G, B and R at every pixel: the tag is wrong, the planes YUV.
     const auto subsampled = dir / "subsampled.mkv";
-    ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=16x8,format=yuv420p,geq=lum=200:cb=128:cr=128", "-frames:v", "1",
-            "-c:v", "ffv1", "-colorspace", "rgb", "-color_range", "pc", subsampled.string()});
+    ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=16x8,format=yuv420p,geq=lum=200:cb=128:cr=128", "-frames:v", "1", "-c:v",
+            "ffv1", "-colorspace", "rgb", "-color_range", "pc", subsampled.string()});
     FrameReader reader(subsampled);
     const auto image = reader.frame(at(0.0)).image;
     for (int c = 0; c < 3; ++c)
@@ -436,12 +446,15 @@ TEST(FrameReader, GreyStillsAreFullRange)
     const struct {
         const char* name;
         const char* layout;
-    } cases[] = {{"grey.tiff", "gray"}, {"grey16.tiff", "gray16le"}, {"grey.dpx", "gray"}, {"grey.png", "gray"},
+    } cases[] = {{"grey.tiff", "gray"},
+                 {"grey16.tiff", "gray16le"},
+                 {"grey.dpx", "gray"},
+                 {"grey.png", "gray"},
                  {"rgb.tiff", "rgb24"}};
     for (const auto& c : cases) {
         const auto file = dir / c.name;
-        ffmpeg({"-f", "lavfi", "-i", "color=c=0x808080:s=4x4", "-vf", std::string("format=") + c.layout,
-                "-frames:v", "1", file.string()});
+        ffmpeg({"-f", "lavfi", "-i", "color=c=0x808080:s=4x4", "-vf", std::string("format=") + c.layout, "-frames:v",
+                "1", file.string()});
         FrameReader reader(file);
         const auto image = reader.frame(at(0.0)).image;
         const float* p = image.pixel(1, 1);

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TempDir.hpp"
-#include "tests/support/TestMedia.hpp"
 #include "platform/media/FormatDescription.hpp"
 #include "platform/media/FrameReader.hpp"
 #include "platform/media/MediaError.hpp"
 #include "platform/media/MediaFile.hpp"
+#include "tests/support/TempDir.hpp"
+#include "tests/support/TestMedia.hpp"
 
 namespace {
 
@@ -133,8 +133,9 @@ TEST(MediaFile, RefusesWhatIsNotALocalMediaFile)
     writeFile(dir / "empty.mov", "");
     writeFile(dir / "garbage.mp4", std::string(4096, '\x5a'));
     writeFile(dir / "list.ffconcat", "ffconcat version 1.0\nfile '" + testClip(TestClip::h264).string() + "'\n");
-    writeFile(dir / "list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" +
-                                      testClip(TestClip::h264).string() + "\n#EXT-X-ENDLIST\n");
+    writeFile(dir / "list.m3u8",
+              "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + testClip(TestClip::h264).string() +
+                  "\n#EXT-X-ENDLIST\n");
     // An image-sequence pattern names no file of its own, though files matching it exist.
     ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "2", (dir / "frame%03d.png").string()});
     ASSERT_TRUE(std::filesystem::exists(dir / "frame001.png"));

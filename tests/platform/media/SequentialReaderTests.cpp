@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TestMedia.hpp"
 #include "platform/media/MediaError.hpp"
 #include "platform/media/SequentialReader.hpp"
+#include "tests/support/TestMedia.hpp"
 
 namespace {
 

@@ -1,19 +1,17 @@
-#include "platform/notify/Notifications.hpp"
-
-#include "tests/support/EventLoopWait.hpp"
-#include "tests/support/TempDir.hpp"
-
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/notify/Notifications.hpp"
+#include "tests/support/EventLoopWait.hpp"
+#include "tests/support/TempDir.hpp"
 
 using testing_support::qtApplication;
 using testing_support::waitUntil;
@@ -55,9 +53,8 @@ struct Recorder {
     platform::notify::Token token = 0;
 
     explicit Recorder(const std::string& name)
-        : token(platform::notify::addObserver(name, [this](const std::string&, const std::string& object) {
-              objects.push_back(object);
-          }))
+        : token(platform::notify::addObserver(
+              name, [this](const std::string&, const std::string& object) { objects.push_back(object); }))
     {
     }
     ~Recorder() { platform::notify::removeObserver(token); }
@@ -126,8 +123,7 @@ TEST(Notifications, WithoutASessionBusStayInsideTheProcessAndSaySoOnce)
 {
     const testing_support::TempDir folder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DBUS_SESSION_BUS_ADDRESS",
-                       QString::fromStdString("unix:path=" + (folder / "no-bus").string()));
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString("unix:path=" + (folder / "no-bus").string()));
     environment.remove("DISPLAY");
 
     const HelperRun run = runHelper({"loopback", "com.quorinpro.test.alone", "payload"}, environment);

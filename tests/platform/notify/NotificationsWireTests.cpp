@@ -1,20 +1,18 @@
 // The form of a notification on the session bus, as any other client sees it. The vocabulary is
 // written out here rather than taken from the header, so that a change of it shows.
-#include "platform/notify/Notifications.hpp"
-
-#include "tests/support/EventLoopWait.hpp"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
-
-#include <gtest/gtest.h>
-
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/notify/Notifications.hpp"
+#include "tests/support/EventLoopWait.hpp"
 
 using testing_support::qtApplication;
 using testing_support::waitUntil;
@@ -78,15 +76,13 @@ TEST(NotificationsOnTheBus, APostGoesOutAsOneSignalWithNameAndObject)
     const std::string name = uniqueName("out");
     QDBusConnection client = otherClient();
     SignalRecorder recorder;
-    ASSERT_TRUE(client.connect(QString(), kPath, kInterface, kSignal, &recorder,
-                               SLOT(notification(QString, QString))));
+    ASSERT_TRUE(client.connect(QString(), kPath, kInterface, kSignal, &recorder, SLOT(notification(QString, QString))));
     // The subscription is in place once a call made after it has been answered.
-    ASSERT_TRUE(client.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                           QStringLiteral("/org/freedesktop/DBus"),
-                                                           QStringLiteral("org.freedesktop.DBus"),
-                                                           QStringLiteral("GetId")))
-                    .type()
-                == QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(client
+                    .call(QDBusMessage::createMethodCall(
+                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")))
+                    .type() == QDBusMessage::ReplyMessage);
 
     platform::notify::post(name, "0B6E3A1C-6F7D-4B5E-9A2F-3C4D5E6F7A8B");
 
@@ -98,8 +94,8 @@ TEST(NotificationsOnTheBus, APostGoesOutAsOneSignalWithNameAndObject)
         return found;
     };
     EXPECT_TRUE(waitUntil([&] { return !mine().empty(); }));
-    EXPECT_EQ(mine(), (std::vector<std::pair<std::string, std::string>>{
-                          {name, "0B6E3A1C-6F7D-4B5E-9A2F-3C4D5E6F7A8B"}}));
+    EXPECT_EQ(mine(),
+              (std::vector<std::pair<std::string, std::string>>{{name, "0B6E3A1C-6F7D-4B5E-9A2F-3C4D5E6F7A8B"}}));
 }
 
 #include "NotificationsWireTests.moc"

@@ -1,16 +1,15 @@
 // notify_helper post <name> <object>      posts one notification and exits once it is on the bus
 // notify_helper loopback <name> <object>  posts and waits (5 s at most) to observe it in this process;
 //                                         prints "delivered <object>" and exits 0, or exits 1
-#include "platform/notify/Notifications.hpp"
-
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QTimer>
-
 #include <cstring>
 #include <iostream>
 #include <string>
+
+#include "platform/notify/Notifications.hpp"
 
 int main(int argc, char** argv)
 {

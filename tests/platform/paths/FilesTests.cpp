@@ -1,10 +1,8 @@
-#include "platform/paths/Files.hpp"
-
-#include "tests/support/TempDir.hpp"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+
+#include "platform/paths/Files.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -22,7 +20,7 @@ TEST(Files, WriteAtomicallyReplacesTheWholeFileWithTheGivenMode)
     ASSERT_TRUE(platform::files::writeAtomically(file, std::string(100000, 'a'), error, 0600)) << error.message();
     ASSERT_TRUE(platform::files::writeAtomically(file, "short", error, 0600)) << error.message();
     EXPECT_EQ(readFile(file), "short");
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(entries(dir.path()), 1u) << "no temporary file is left";
@@ -43,7 +41,7 @@ TEST(Files, TheNewFilesModeIsTheGivenOneLessTheUmask)
         const bool written = platform::files::writeAtomically(dir / "f", "x", error, c.mode);
         ::umask(old);
         ASSERT_TRUE(written) << error.message();
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(::stat((dir / "f").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, c.expected);
     }
@@ -68,7 +66,9 @@ TEST(Files, ReadWholeReadsBytesAndReportsAMissingFile)
 {
     const TempDir dir;
     const std::string bytes("a\0b\n\xff", 5);
-    { std::ofstream(dir / "f", std::ios::binary) << bytes; }
+    {
+        std::ofstream(dir / "f", std::ios::binary) << bytes;
+    }
     std::string read;
     std::error_code error;
     ASSERT_TRUE(platform::files::readWhole(dir / "f", read, error));
@@ -82,7 +82,9 @@ TEST(Files, ReadWholeReadsBytesAndReportsAMissingFile)
 TEST(Files, ReadWholeRefusesAFileOverItsLimit)
 {
     const TempDir dir;
-    { std::ofstream(dir / "f") << std::string(100, 'x'); }
+    {
+        std::ofstream(dir / "f") << std::string(100, 'x');
+    }
     std::string read;
     std::error_code error;
     EXPECT_TRUE(platform::files::readWhole(dir / "f", read, error, 100));
@@ -95,8 +97,12 @@ TEST(Files, ReadWholeRefusesAFileOverItsLimit)
 TEST(Files, MoveWithoutReplacingNeverOverwrites)
 {
     const TempDir dir;
-    { std::ofstream(dir / "a") << "A"; }
-    { std::ofstream(dir / "b") << "B"; }
+    {
+        std::ofstream(dir / "a") << "A";
+    }
+    {
+        std::ofstream(dir / "b") << "B";
+    }
     std::error_code error;
     EXPECT_FALSE(platform::files::moveWithoutReplacing(dir / "a", dir / "b", error));
     EXPECT_EQ(error, std::errc::file_exists);

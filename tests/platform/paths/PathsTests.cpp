@@ -1,10 +1,8 @@
-#include "platform/paths/Paths.hpp"
-
-#include "tests/support/TempDir.hpp"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+
+#include "platform/paths/Paths.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -15,7 +13,7 @@ namespace fs = std::filesystem;
 
 mode_t permissions(const fs::path& path)
 {
-    struct stat info {};
+    struct stat info { };
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -143,7 +141,9 @@ TEST(PrivateFolder, ExistingFolderIsFineAndAFileInTheWayIsAnError)
     EXPECT_TRUE(platform::paths::createPrivateFolder(dir.path(), error));
     EXPECT_FALSE(error);
 
-    { std::ofstream(dir / "file") << "x"; }
+    {
+        std::ofstream(dir / "file") << "x";
+    }
     EXPECT_FALSE(platform::paths::createPrivateFolder(dir / "file", error));
     EXPECT_TRUE(error);
     EXPECT_FALSE(platform::paths::createPrivateFolder(dir / "file" / "below", error));

@@ -1,11 +1,10 @@
-#include "platform/paths/Paths.hpp"
-
-#include "tests/support/TempDir.hpp"
+#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <string>
+#include "platform/paths/Paths.hpp"
+#include "tests/support/TempDir.hpp"
 
 // The desktop learns from this file that the application opens quorinpro:// URLs.
 TEST(DesktopEntry, DeclaresTheUrlSchemeAndPassesUrlsToTheProgram)

@@ -1,14 +1,12 @@
-#include "platform/urls/SingleInstance.hpp"
-
-#include "tests/support/EventLoopWait.hpp"
-
 #include <QProcess>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
-
-#include <string>
 #include <unistd.h>
-#include <vector>
+
+#include "platform/urls/SingleInstance.hpp"
+#include "tests/support/EventLoopWait.hpp"
 
 using platform::urls::SingleInstance;
 using testing_support::qtApplication;

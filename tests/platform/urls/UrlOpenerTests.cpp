@@ -1,13 +1,12 @@
-#include "platform/urls/UrlOpener.hpp"
-
-#include "tests/support/EventLoopWait.hpp"
-#include "tests/support/TempDir.hpp"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/urls/UrlOpener.hpp"
+#include "tests/support/EventLoopWait.hpp"
+#include "tests/support/TempDir.hpp"
 
 using testing_support::readFile;
 using testing_support::ScopedEnv;

@@ -1,12 +1,11 @@
 // urls_helper <service> [url...]: starts as the application would; prints "handed-over" or
 // "running" and exits.
-#include "platform/urls/SingleInstance.hpp"
-
 #include <QCoreApplication>
-
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "platform/urls/SingleInstance.hpp"
 
 int main(int argc, char** argv)
 {

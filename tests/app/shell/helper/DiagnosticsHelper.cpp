@@ -3,17 +3,18 @@
 // diagnostics_helper threads <threads> <lines>        start the log, log from many threads, return at once
 // diagnostics_helper rotate-then-crash                log past the rotation size, then die of SIGSEGV
 
-#include "app/shell/Diagnostics.hpp"
-
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+
+#include "app/shell/Diagnostics.hpp"
 
 namespace {
 

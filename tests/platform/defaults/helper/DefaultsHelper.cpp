@@ -3,12 +3,12 @@
 // defaults_helper write-many <domain> <prefix> <count>   store <prefix>0.. as integers, one write each
 // defaults_helper rewrite <domain> <count>    store "Payload" <count> times, each a long run of one letter
 
-#include "tests/platform/defaults/DefaultsSamples.hpp"
-
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "tests/platform/defaults/DefaultsSamples.hpp"
 
 namespace {
 
