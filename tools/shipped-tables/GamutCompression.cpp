@@ -12,7 +12,9 @@ constexpr double kThreshold = 0.8;
 // The knee of the compression curve (the ACES reference uses the same).
 constexpr double kPower = 1.2;
 // The limit lies this much beyond the farthest source colour, so that even that colour stays
-// strictly inside the target instead of touching its boundary.
+// strictly inside the target instead of touching its boundary. From DaVinci Wide Gamut into
+// Rec.709 the farthest distances are 1.7766, 1.3340 and 1.3452 (red, green, blue), which gives
+// limits of 1.8122, 1.3607 and 1.3721.
 constexpr double kLimitMargin = 1.02;
 // Steps per edge of the source cube's faces searched for the farthest colour.
 constexpr int kFaceSteps = 512;
