@@ -73,8 +73,7 @@ double ColorSpaceTransform::davinciToneMap(double x)
 
 double ColorSpaceTransform::applyForwardOOTF(double x)
 {
-    const double v = x < 0.018 ? 4.5 * x : 1.099 * std::pow(x, 0.45) - 0.099;
-    return std::pow(std::max(v, 0.0), 2.4);
+    return std::pow(std::max(ResolveGamutLUT::oetf(x), 0.0), 2.4);
 }
 
 json::Value json::Coding<ColorSpaceTransform>::encode(const ColorSpaceTransform& t)

@@ -49,38 +49,46 @@ RGB sample(const Table& table, const RGB& rgb)
     const int ir = std::min(int(f.x), kLastCell);
     const int ig = std::min(int(f.y), kLastCell);
     const int ib = std::min(int(f.z), kLastCell);
-    const double dr = f.x - ir;
-    const double dg = f.y - ig;
-    const double db = f.z - ib;
-
-    // The corner at offsets (r, g, b) from the cell's origin.
-    const auto corner = [&](int r, int g, int b) {
+    const detail::Tetrahedron t = detail::tetrahedron(f.x - ir, f.y - ig, f.z - ib);
+    Vec3 result;
+    for (size_t k = 0; k < 4; ++k) {
+        const auto& [r, g, b] = t.corners[k];
         const std::size_t at = (std::size_t((ib + b) * size + (ig + g)) * size + std::size_t(ir + r)) * 3;
-        return Vec3{table[at], table[at + 1], table[at + 2]};
-    };
+        result += t.weights[k] * Vec3{table[at], table[at + 1], table[at + 2]};
+    }
+    return result;
+}
 
-    const Vec3 c000 = corner(0, 0, 0);
-    const Vec3 c111 = corner(1, 1, 1);
-    Vec3 p1;
-    Vec3 p2;
+double oetf(double x) { return x < 0.018 ? 4.5 * x : 1.099 * std::pow(x, 0.45) - 0.099; }
+
+double inverseOETF(double x) { return x < 0.081 ? x / 4.5 : std::pow((x + 0.099) / 1.099, 1.0 / 0.45); }
+
+namespace detail {
+
+Tetrahedron tetrahedron(double dr, double dg, double db)
+{
+    // The path c000, p1, p2, c111 through the cell follows the fractions from largest to smallest.
+    using Corner = std::array<int, 3>;
+    Corner p1;
+    Corner p2;
     double f1 = 0.0;
     double f2 = 0.0;
     double f3 = 0.0;
     if (dr > dg && dg > db)
-        p1 = corner(1, 0, 0), p2 = corner(1, 1, 0), f1 = dr, f2 = dg, f3 = db;
+        p1 = {1, 0, 0}, p2 = {1, 1, 0}, f1 = dr, f2 = dg, f3 = db;
     else if (dr > db && db >= dg)
-        p1 = corner(1, 0, 0), p2 = corner(1, 0, 1), f1 = dr, f2 = db, f3 = dg;
+        p1 = {1, 0, 0}, p2 = {1, 0, 1}, f1 = dr, f2 = db, f3 = dg;
     else if (db >= dr && dr > dg)
-        p1 = corner(0, 0, 1), p2 = corner(1, 0, 1), f1 = db, f2 = dr, f3 = dg;
+        p1 = {0, 0, 1}, p2 = {1, 0, 1}, f1 = db, f2 = dr, f3 = dg;
     else if (db > dg && dg >= dr)
-        p1 = corner(0, 0, 1), p2 = corner(0, 1, 1), f1 = db, f2 = dg, f3 = dr;
+        p1 = {0, 0, 1}, p2 = {0, 1, 1}, f1 = db, f2 = dg, f3 = dr;
     else if (dg >= db && db > dr)
-        p1 = corner(0, 1, 0), p2 = corner(0, 1, 1), f1 = dg, f2 = db, f3 = dr;
+        p1 = {0, 1, 0}, p2 = {0, 1, 1}, f1 = dg, f2 = db, f3 = dr;
     else
-        p1 = corner(0, 1, 0), p2 = corner(1, 1, 0), f1 = dg, f2 = dr, f3 = db;
-    return c000 + f1 * (p1 - c000) + f2 * (p2 - p1) + f3 * (c111 - p2);
+        p1 = {0, 1, 0}, p2 = {1, 1, 0}, f1 = dg, f2 = dr, f3 = db;
+    return {{Corner{0, 0, 0}, p1, p2, Corner{1, 1, 1}}, {1.0 - f1, f1 - f2, f2 - f3, f3}};
 }
 
-double inverseOETF(double x) { return x < 0.081 ? x / 4.5 : std::pow((x + 0.099) / 1.099, 1.0 / 0.45); }
+} // namespace detail
 
 } // namespace ResolveGamutLUT

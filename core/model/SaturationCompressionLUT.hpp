@@ -4,6 +4,7 @@
 // stands for the "Quorin Pro" tone curve plus gamut compression. Without it the gamut-LUT path of
 // a colour-space transform is never taken, a legal state.
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -32,7 +33,20 @@ RGB sample(const RGB& rgb);
 // The same on a given table of valueCount values.
 RGB sample(const Table& table, const RGB& rgb);
 
-// The inverse of the Rec.709 OETF.
+// The Rec.709 OETF, and its inverse.
+double oetf(double x);
 double inverseOETF(double x);
+
+namespace detail {
+
+// The tetrahedron of a cell that a point with the given fractions lies in: its four corners as
+// offsets (0 or 1 per channel) from the cell's origin, and their interpolation weights.
+struct Tetrahedron {
+    std::array<std::array<int, 3>, 4> corners{};
+    std::array<double, 4> weights{};
+};
+Tetrahedron tetrahedron(double dr, double dg, double db);
+
+} // namespace detail
 
 } // namespace ResolveGamutLUT

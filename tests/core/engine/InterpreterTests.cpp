@@ -100,12 +100,15 @@ Grade correctionGrade(std::vector<std::string> tools, Grade settings,
 }
 
 // Log camera in, a correction in DaVinci Intermediate, out to a display with the tone curve.
-Grade cameraToDisplay(Grade correction, std::vector<std::string> tools)
+Grade cameraToDisplay(Grade correction, std::vector<std::string> tools,
+                      std::optional<GamutMapping> mapping = std::nullopt, bool ootf = true)
 {
     Grade out;
     out.cst = ColorSpaceTransform::output;
     out.cst->inputGamut = Gamut::davinci;
     out.cst->inputTransfer = Transfer::intermediate;
+    out.cst->gamutMapping = mapping;
+    out.cst->forwardOOTF = ootf;
     return graded(
         {flow({Flow::input},
               withTransform(transform(Gamut::sgamut3cine, Transfer::slog3, Gamut::davinci, Transfer::intermediate))),
@@ -243,6 +246,16 @@ std::vector<GradeCase> gradeCases()
                              return cameraToDisplay(s, {stageName(CorrectionStage::wheels)});
                          }});
     }
+    // The shipped tables: contrast shapes in the primaries, the gamut LUT in the display transform.
+    for (const bool ootf : {true, false})
+        cases.push_back({std::string("shaped contrast to a compressing display") + (ootf ? " with the OOTF" : ""),
+                         [ootf](const LutLibrary&) {
+                             Grade s;
+                             s.primaries = primariesWithContrast(1.45);
+                             return cameraToDisplay(s, {stageName(CorrectionStage::wheels)},
+                                                    GamutMapping::saturationCompression, ootf);
+                         },
+                         -0.05, 1.05});
     cases.push_back({"primaries without colour wheels", [](const LutLibrary&) {
                          Grade s;
                          s.primaries = primariesWithContrast(1.2);
@@ -335,14 +348,55 @@ protected:
     LutLibrary m_luts;
 };
 
+bool takesTheGamutLUT(const ColorEngine::Prepared& prepared)
+{
+    const auto& steps = *prepared.steps();
+    return std::any_of(steps.begin(), steps.end(), [](const ColorEngine::Prepared::Step& step) {
+        const auto* cst = std::get_if<ColorEngine::CSTStep>(&step);
+        return cst && cst->usesGamutLUT();
+    });
+}
+
+bool shapesItsContrast(const ColorEngine::Prepared& prepared)
+{
+    const auto& steps = *prepared.steps();
+    return std::any_of(steps.begin(), steps.end(), [](const ColorEngine::Prepared::Step& step) {
+        const auto* correction = std::get_if<ColorEngine::Prepared::Correction>(&step);
+        const auto& primaries = correction ? correction->grade->primaries() : std::nullopt;
+        return primaries && primaries->contrast &&
+            std::holds_alternative<ResolvePrimaries::Contrast::Table>(primaries->contrast->kind);
+    });
+}
+
+// The bundle's tables are there, and the cases below run through both of them.
+TEST(InterpreterCases, TheShippedTablesAreAmongTheCases)
+{
+    ASSERT_TRUE(ResolveGamutLUT::values());
+    ASSERT_TRUE(ResolvePrimaries::contrastShapes());
+    const LutLibrary luts;
+    int lut = 0;
+    int shaped = 0;
+    for (const GradeCase& c : gradeCases()) {
+        const ColorEngine::Prepared prepared(c.grade(luts));
+        lut += takesTheGamutLUT(prepared);
+        shaped += shapesItsContrast(prepared);
+    }
+    EXPECT_EQ(lut, 2);
+    EXPECT_GE(shaped, 4);
+}
+
 TEST_P(Interpreter, GradesAsTheEngineDoes)
 {
+    // The bundled gamut LUT, bound as the preview binds it.
+    const auto gamut = GPUProgram::gamutLUTTexture(m_runner->device());
+    ASSERT_TRUE(gamut);
+    ASSERT_EQ(gamut->width(), size_t(ResolveGamutLUT::size));
     for (const GradeCase& c : gradeCases()) {
         const ColorEngine::Prepared prepared(c.grade(m_luts));
         const auto compiled = GPUProgram::compile(prepared);
         ASSERT_TRUE(compiled) << c.name;
         const std::vector<float> pixels = colourGrid(c.low, c.high);
-        const std::vector<float> output = run(GPUProgram::floats(compiled->program), compiled->slots, pixels);
+        const std::vector<float> output = run(GPUProgram::floats(compiled->program), compiled->slots, pixels, 0, gamut);
         expectNear(
             pixels, output, [&](const RGB& rgb, const PicturePlace& place) { return prepared.outputRGB(rgb, place); },
             c.name);

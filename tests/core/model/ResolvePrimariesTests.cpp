@@ -1,6 +1,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/ResolvePrimaries.hpp"
+#include "platform/paths/Paths.hpp"
 #include "tests/core/model/ExpectRGB.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -255,6 +257,96 @@ TEST(ContrastShapes, LoadsOnlyFilesOfTheExactSize)
     EXPECT_FALSE(ContrastShapes::load(writeFile(dir, "short.bin", bytes.substr(0, bytes.size() - 4))));
     EXPECT_FALSE(ContrastShapes::load(writeFile(dir, "long.bin", bytes + std::string(4, '\0'))));
     EXPECT_FALSE(ContrastShapes::load(dir / "missing.bin"));
+}
+
+// --- the shipped contrast shapes ----------------------------------------------------
+
+const ContrastShapes& shippedShapes()
+{
+    static const ContrastShapes none{};
+    const auto& bundled = ResolvePrimaries::contrastShapes();
+    return bundled ? *bundled : none;
+}
+
+TEST(ShippedContrastShapes, AreBundledAtTheirExactSize)
+{
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(platform::paths::resource(ContrastShapes::resourceName), error), 20'560u);
+    EXPECT_TRUE(ResolvePrimaries::contrastShapes());
+}
+
+// Each stored curve rises from 0 to 1; the first pair, contrast 1, is the identity.
+TEST(ShippedContrastShapes, EveryCurveRisesFromZeroToOne)
+{
+    ASSERT_TRUE(ResolvePrimaries::contrastShapes());
+    for (int k = 0; k < ContrastShapes::count; ++k) {
+        const ContrastShapes::Curve& curve = shippedShapes().curves[size_t(k)];
+        EXPECT_EQ(curve.front(), 0.0f) << "curve " << k;
+        EXPECT_EQ(curve.back(), 1.0f) << "curve " << k;
+        for (int j = 1; j < ContrastShapes::samples; ++j)
+            ASSERT_GT(curve[size_t(j)], curve[size_t(j - 1)]) << "curve " << k << " sample " << j;
+        if (k < 2) {
+            for (int j = 0; j < ContrastShapes::samples; ++j)
+                EXPECT_NEAR(curve[size_t(j)], j / 256.0, 1e-7) << "curve " << k << " sample " << j;
+        }
+    }
+}
+
+// Every contrast the curves give is monotone and has the contrast as its slope at the pivot, on
+// both sides, within 1 %. Between the steps the curves blend; from 1.9 on they fade towards the
+// step of contrast 2, so there the slope rises beyond the contrast by design.
+TEST(ShippedContrastShapes, SlopeAtThePivotIsTheContrast)
+{
+    ASSERT_TRUE(ResolvePrimaries::contrastShapes());
+    constexpr double h = 1e-5;
+    for (const double pivot : {0.435, 0.2, 0.8})
+        for (int step = 1; step <= 36; ++step) {
+            const double c = 1.0 + step * 0.025;
+            const auto contrast = Contrast::make(c, pivot);
+            ASSERT_TRUE(contrast && std::holds_alternative<Contrast::Table>(contrast->kind)) << c;
+            if (c <= 1.9) {
+                EXPECT_NEAR((contrast->apply(pivot + h) - pivot) / h, c, 0.01 * c) << c << " above " << pivot;
+                EXPECT_NEAR((pivot - contrast->apply(pivot - h)) / h, c, 0.01 * c) << c << " below " << pivot;
+            }
+            double previous = contrast->apply(-0.2);
+            for (int i = 1; i <= 280; ++i) {
+                const double x = -0.2 + i * (1.4 / 280);
+                const double y = contrast->apply(x);
+                ASSERT_GT(y, previous) << c << " at " << x;
+                previous = y;
+            }
+        }
+}
+
+// Contrast 1.5 over a ramp from black to white: no run of the ramp is clipped to black or white,
+// as a straight line of slope 1.5 would clip a sixth of it at each end.
+TEST(ShippedContrastShapes, ContrastOneAndAHalfOnARampHasNoClippedRun)
+{
+    ASSERT_TRUE(ResolvePrimaries::contrastShapes());
+    const ResolvePrimaries p = [] {
+        ResolvePrimaries primaries;
+        primaries.contrast = 1.5;
+        return primaries;
+    }();
+    const ResolvePrimaries::Prepared shaped(p);
+    const ResolvePrimaries::Prepared straight(p, nullptr);
+    constexpr int kRamp = 1024;
+    int shapedOutside = 0;
+    int straightOutside = 0;
+    double previous = -1.0;
+    for (int i = 0; i <= kRamp; ++i) {
+        const double x = double(i) / kRamp;
+        const double y = shaped.apply(RGB::splat(x)).x;
+        EXPECT_GT(y, previous) << "at " << x;
+        previous = y;
+        shapedOutside += y < 0.0 || y > 1.0;
+        const double line = straight.apply(RGB::splat(x)).x;
+        straightOutside += line < 0.0 || line > 1.0;
+    }
+    EXPECT_EQ(shapedOutside, 0);
+    EXPECT_NEAR(shaped.apply(RGB::splat(0.0)).x, 0.0, 1e-12);
+    EXPECT_NEAR(shaped.apply(RGB::splat(1.0)).x, 1.0, 1e-12);
+    EXPECT_GT(straightOutside, kRamp / 4);
 }
 
 // --- prepared primaries --------------------------------------------------------------

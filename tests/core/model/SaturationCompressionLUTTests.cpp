@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/model/ColorSpaceTransformStep.hpp"
 #include "core/model/SaturationCompressionLUT.hpp"
+#include "core/model/TransferFunction.hpp"
+#include "platform/paths/Paths.hpp"
 #include "tests/core/model/ExpectRGB.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -141,18 +145,143 @@ TEST(ResolveGamutLUT, TetrahedraShareEdgesAndFaces)
         expectNear(at(pair[0].x, pair[0].y, pair[0].z), at(pair[1].x, pair[1].y, pair[1].z), 1e-7, "boundary");
 }
 
-TEST(ResolveGamutLUT, WithoutATableTheInputPassesThrough)
+TEST(ResolveGamutLUT, ATableOfTheWrongLengthIsNeverInterpolated)
 {
-    // The bundle ships no table yet; when one ships this keeps the size rule honest.
-    const auto& bundled = ResolveGamutLUT::values();
-    if (!bundled) {
-        const RGB input{0.3, -2.0, 7.0};
-        EXPECT_EQ(ResolveGamutLUT::sample(input), input);
-    } else {
-        EXPECT_EQ(bundled->size(), ResolveGamutLUT::valueCount);
-    }
-    // A table of the wrong length is never interpolated.
     EXPECT_EQ(ResolveGamutLUT::sample(ResolveGamutLUT::Table(12, 0.5f), RGB(0.2, 0.4, 0.6)), RGB(0.2, 0.4, 0.6));
+}
+
+// --- the shipped table -------------------------------------------------------------
+
+// The display transform whose gamut mapping the table stands for, from DaVinci Wide Gamut.
+ColorSpaceTransform compressingDisplay(bool ootf)
+{
+    ColorSpaceTransform t = ColorSpaceTransform::output;
+    t.inputGamut = Gamut::davinci;
+    t.inputTransfer = Transfer::intermediate;
+    t.forwardOOTF = ootf;
+    t.gamutMapping = GamutMapping::saturationCompression;
+    return t;
+}
+
+// Linear Rec.709 of the tone-curve path before its display tail.
+RGB plainLinear(const ColorEngine::CSTStep& plain, const RGB& code)
+{
+    RGB toned;
+    for (size_t c = 0; c < 3; ++c)
+        toned[c] = ColorSpaceTransform::davinciToneMap(plain.input().decode(code[c]));
+    return plain.fromDaVinci() * toned;
+}
+
+double largest(const RGB& v) { return std::max({v.x, v.y, v.z}); }
+double smallest(const RGB& v) { return std::min({v.x, v.y, v.z}); }
+
+TEST(ShippedGamutLUT, IsBundledAtItsExactSize)
+{
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(platform::paths::resource(ResolveGamutLUT::resourceName), error), 1'647'750u);
+    const auto& bundled = ResolveGamutLUT::values();
+    ASSERT_TRUE(bundled);
+    EXPECT_EQ(bundled->size(), ResolveGamutLUT::valueCount);
+    // Black and white are exact.
+    expectNear(ResolveGamutLUT::sample({0, 0, 0}), RGB(0, 0, 0), 0.0, "black");
+    expectNear(ResolveGamutLUT::sample({1, 1, 1}), RGB(1, 1, 1), 0.0, "white");
+}
+
+TEST(ShippedGamutLUT, DisplayTransformsWithTheToneMappingTakeTheLUTPath)
+{
+    for (const Transfer display : {Transfer::gamma24, Transfer::gamma22, Transfer::gamma26, Transfer::srgb}) {
+        ColorSpaceTransform t = compressingDisplay(true);
+        t.outputTransfer = display;
+        EXPECT_TRUE(t.usesGamutLUT()) << transfer::name(display);
+        EXPECT_TRUE(ColorEngine::CSTStep(t).usesGamutLUT()) << transfer::name(display);
+    }
+    // The table stands for one tone mapping, into one gamut, for display encodings only.
+    ColorSpaceTransform soft = compressingDisplay(true);
+    soft.toneMapping = ToneMapping::soft;
+    ColorSpaceTransform p3 = compressingDisplay(true);
+    p3.outputGamut = Gamut::p3;
+    ColorSpaceTransform scene = compressingDisplay(true);
+    scene.outputTransfer = Transfer::linear;
+    ColorSpaceTransform unmapped = compressingDisplay(true);
+    unmapped.gamutMapping = std::nullopt;
+    for (const ColorSpaceTransform& t : {soft, p3, scene, unmapped})
+        EXPECT_FALSE(ColorEngine::CSTStep(t).usesGamutLUT());
+}
+
+// Colours the compression leaves alone come out as the tone-curve path gives them, up to what a
+// 65-point grid can hold: those well inside Rec.709 (the smallest channel at least 40 % of the
+// largest, nothing above 0.95, where the clamp of the highlights bends the function).
+TEST(ShippedGamutLUT, ColoursInsideRec709AreThePlainConversion)
+{
+    constexpr int kSteps = 57;
+    constexpr double kSmallestShare = 0.4;
+    constexpr double kBrightest = 0.95;
+    for (const bool ootf : {true, false}) {
+        const ColorEngine::CSTStep lut(compressingDisplay(ootf));
+        const ColorEngine::CSTStep plain(compressingDisplay(ootf), nullptr);
+        ASSERT_TRUE(lut.usesGamutLUT());
+        ASSERT_FALSE(plain.usesGamutLUT());
+        int compared = 0;
+        double worst = 0.0;
+        for (int i = 0; i < kSteps * kSteps * kSteps; ++i) {
+            const RGB code = RGB{double(i % kSteps), double(i / kSteps % kSteps), double(i / (kSteps * kSteps))} /
+                double(kSteps - 1);
+            const RGB linear = plainLinear(plain, code);
+            if (!(largest(linear) > 0) || largest(linear) > kBrightest ||
+                smallest(linear) < kSmallestShare * largest(linear))
+                continue;
+            ++compared;
+            // With the OOTF the display codes are the table's own; without it they are a gamma
+            // encoding of Rec.709 light, which is what is compared then.
+            const RGB a = ootf ? lut.apply(code) : lut.output().decode(lut.apply(code));
+            const RGB b = ootf ? plain.apply(code) : plain.output().decode(plain.apply(code));
+            for (size_t c = 0; c < 3; ++c)
+                worst = std::max(worst, std::fabs(a[c] - b[c]));
+        }
+        EXPECT_GT(compared, 2000) << "ootf " << ootf;
+        EXPECT_LT(worst, 1e-3) << "ootf " << ootf << " over " << compared;
+    }
+}
+
+// From grey to each DaVinci Wide Gamut primary, far outside Rec.709, the colour moves steadily
+// towards the boundary and stays inside: no channel clips, as the tone-curve path does.
+TEST(ShippedGamutLUT, SaturatedPrimariesLandInsideWithoutAHardEdge)
+{
+    constexpr int kRamp = 64;
+    const ColorEngine::CSTStep lut(compressingDisplay(false));
+    const ColorEngine::CSTStep plain(compressingDisplay(false), nullptr);
+    for (size_t primary = 0; primary < 3; ++primary)
+        for (const double level : {0.25, 0.35, 0.45, 0.7, 1.0}) {
+            const auto ramp = [&](const ColorEngine::CSTStep& step, int i) {
+                RGB code = RGB::splat(level * (1.0 - double(i) / kRamp));
+                code[primary] = level;
+                return step.apply(code);
+            };
+            const std::string what = "primary " + std::to_string(primary) + " at " + std::to_string(level);
+            const RGB grey = ramp(lut, 0);
+            const RGB end = ramp(lut, kRamp);
+            // The plain conversion clips the other channels at 0; the table keeps them inside.
+            for (size_t c = 0; c < 3; ++c)
+                if (c != primary) {
+                    EXPECT_EQ(ramp(plain, kRamp)[c], 0.0) << what;
+                    EXPECT_GT(end[c], 0.0) << what;
+                }
+            RGB previous = grey;
+            for (int i = 1; i <= kRamp; ++i) {
+                const RGB v = ramp(lut, i);
+                for (size_t c = 0; c < 3; ++c) {
+                    EXPECT_GE(v[c], 0.0) << what;
+                    EXPECT_LE(v[c], 1.0) << what;
+                    const double step = v[c] - previous[c];
+                    EXPECT_GE(step * (end[c] - grey[c]), 0.0) << what << ": channel " << c << " turns at " << i;
+                    // Below the highlights' clamp every channel keeps moving: no flat run.
+                    if (level < 0.5) {
+                        EXPECT_NE(step, 0.0) << what << ": channel " << c << " stops at " << i;
+                    }
+                }
+                previous = v;
+            }
+        }
 }
 
 } // namespace
