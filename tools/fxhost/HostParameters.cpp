@@ -112,7 +112,7 @@ bool HostParameters::add(Parameter parameter)
     if (!m_creationOpen || m_refused.count(parameter.id) || locked(parameter.id))
         return false;
     parameter.value = parameter.defaultValue;
-    if (!misfit(parameter, parameter.defaultValue).empty())
+    if (parameter.kind != FxParameterKind::pushButton && !misfit(parameter, parameter.defaultValue).empty())
         return false;
     m_parameters.push_back(std::move(parameter));
     return true;
