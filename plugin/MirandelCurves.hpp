@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-class CameraProfiles;
+struct CameraProfiles;
 
 namespace MirandelCatalog {
 

@@ -11,7 +11,7 @@
 #include "core/model/Mat3.hpp"
 #include "core/model/Vec3.hpp"
 
-class CameraProfiles;
+struct CameraProfiles;
 
 namespace MirandelCatalog {
 

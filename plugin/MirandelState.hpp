@@ -12,7 +12,7 @@
 
 #include "plugin/MirandelCurves.hpp"
 
-class CameraProfiles;
+struct CameraProfiles;
 
 namespace MirandelCatalog {
 
