@@ -243,9 +243,8 @@ int render(const Arguments& arguments)
     return 0;
 }
 
-int show(int argc, char** argv, const Arguments& arguments)
+int show(QApplication& app, const Arguments& arguments)
 {
-    QApplication app(argc, argv);
     const ServiceLibrary library(serviceLibrary(arguments));
     HostRemoteWindows windows;
     const auto made = instance(library, arguments, &windows);
@@ -273,12 +272,14 @@ int show(int argc, char** argv, const Arguments& arguments)
 int run(int argc, char** argv)
 {
     const Arguments arguments = parse(argc, argv);
-    if (arguments.command == "show")
-        return show(argc, argv, arguments);
-    QCoreApplication app(argc, argv);
+    const bool windows = arguments.command == "show";
+    const std::unique_ptr<QCoreApplication> app =
+        windows ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     std::string busError;
     if (!platform::notify::claimHostEditorName(busError))
         std::cerr << "fxhost: " << busError << "\n";
+    if (windows)
+        return show(static_cast<QApplication&>(*app), arguments);
     if (arguments.command == "list")
         return list(arguments);
     if (arguments.command == "register")
