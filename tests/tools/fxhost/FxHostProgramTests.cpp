@@ -1,15 +1,20 @@
 // The fxhost program end to end: registration, listing, parameters, renders to files, errors and
 // windows.
 
+#include <QCoreApplication>
 #include <QImage>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/fxplug/PluginRegistry.hpp"
+#include "platform/notify/HostEditor.hpp"
+#include "tests/support/ChildProcess.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {
@@ -147,4 +152,27 @@ TEST(FxHostProgram, UsageErrors)
     EXPECT_EQ(fxhost({"dance"}).status, 64);
     EXPECT_EQ(fxhost({"render", "--library"}).status, 64);
     EXPECT_EQ(fxhost(with({"params"}, with(kEffect, {"--without", "everything"}))).status, 64);
+}
+
+TEST(FxHostProgram, HoldsTheHostEditorNameWhileItRuns)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no session bus";
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    testing_support::TempDir dir;
+    ASSERT_FALSE(platform::notify::hostEditorRunning());
+    const pid_t child = testing_support::startChild(
+        FXHOST_PROGRAM, with({"show"}, with(kEffect, {"--screenshot", dir.path().string()})));
+    ASSERT_GT(child, 0);
+    bool seen = false;
+    for (int i = 0; i < 1000 && !seen; ++i) {
+        seen = platform::notify::hostEditorRunning();
+        if (!seen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto status = testing_support::waitChild(child);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(status.exited && status.exitCode == 0);
+    EXPECT_FALSE(platform::notify::hostEditorRunning()) << "released when it ends";
 }
