@@ -29,14 +29,15 @@ using namespace platform::fxplug;
 
 constexpr const char* kUsage = R"(usage:
   fxhost list     SERVICE
-  fxhost register --library PATH
+  fxhost register --library PATH [--name NAME]
   fxhost params   SERVICE --effect NAME [VALUES] [--press ID]...
   fxhost render   SERVICE --effect NAME [VALUES] [--press ID]... (--input FILE | --size WxH) --output FILE.png|FILE.exr
                   [--tile N] [--threads N] [--time SECONDS] [--format RGhA|RGfA|BGRA] [--device cpu|opencl]
   fxhost show     SERVICE --effect NAME [VALUES] [--press ID]... [--screenshot FOLDER]
 SERVICE is --library PATH or --plugin IDENTIFIER-OR-NAME (from the plug-in registry; "com.quorinpro.service"
 when neither is given). VALUES are --set KEY=VALUE and --parameters FILE.json; a KEY is a parameter's id or name.
-Host interfaces can be left out with --without timing|actions|setting|retrieval|creation.
+Host interfaces can be left out with --without timing|actions|setting|retrieval|creation; --in-point SECONDS
+places the effect's input on the timeline.
 )";
 
 constexpr int kUsageFailure = 64;
