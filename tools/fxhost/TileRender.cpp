@@ -27,7 +27,7 @@ public:
     FxRect imagePixelBounds() const override { return m_image; }
     FxRect tilePixelBounds() const override { return m_tile; }
     uint64_t deviceRegistryID() const override { return m_device; }
-    const FxSurface* ioSurface() const override { return &m_buffer.surface; }
+    const FxSurface* ioSurface() const override { return m_buffer.bytes.empty() ? nullptr : &m_buffer.surface; }
 
 private:
     FxRect m_image;

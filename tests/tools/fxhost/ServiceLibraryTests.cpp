@@ -46,6 +46,6 @@ TEST(ServiceLibrary, TheServiceExportsOnlyItsEntryPoint)
     ASSERT_NE(handle, nullptr);
     EXPECT_NE(dlsym(handle, "FxPrincipalStartServicePrincipal"), nullptr);
     EXPECT_EQ(dlsym(handle, "_ZN15MirandelCatalog21MirandelTransferNamesEv"), nullptr);
-    EXPECT_EQ(dlsym(handle, "_ZN19CameraProfilesError"), nullptr);
+    EXPECT_EQ(dlsym(handle, "_ZN14CameraProfiles6decodeESt17basic_string_viewIcSt11char_traitsIcEE"), nullptr);
     dlclose(handle);
 }
