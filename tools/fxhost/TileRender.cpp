@@ -1,0 +1,186 @@
+#include "tools/fxhost/TileRender.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "tools/fxhost/EffectInstance.hpp"
+#include "tools/fxhost/HostActions.hpp"
+
+namespace fxhost {
+
+using namespace platform::fxplug;
+
+namespace {
+
+class HostTile final : public FxImageTile {
+public:
+    HostTile(FxRect image, FxRect tile, uint64_t device, SurfaceBuffer buffer)
+        : m_image(image), m_tile(tile), m_device(device), m_buffer(std::move(buffer))
+    {
+        m_buffer.surface.bytes = m_buffer.bytes.data();
+    }
+
+    FxRect imagePixelBounds() const override { return m_image; }
+    FxRect tilePixelBounds() const override { return m_tile; }
+    uint64_t deviceRegistryID() const override { return m_device; }
+    const FxSurface* ioSurface() const override { return m_buffer.bytes.empty() ? nullptr : &m_buffer.surface; }
+
+private:
+    FxRect m_image;
+    FxRect m_tile;
+    uint64_t m_device;
+    SurfaceBuffer m_buffer;
+};
+
+FxRect intersection(const FxRect& a, const FxRect& b)
+{
+    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
+}
+
+std::vector<FxRect> cut(const FxRect& bounds, int32_t size)
+{
+    std::vector<FxRect> tiles;
+    for (int32_t y = bounds.bottom; y < bounds.top; y += size)
+        for (int32_t x = bounds.left; x < bounds.right; x += size)
+            tiles.push_back(intersection(bounds, {x, y, x + size, y + size}));
+    return tiles;
+}
+
+// Collects the first failure of any thread.
+class Failure {
+public:
+    void set(std::string what, const FxError* error)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_what.empty())
+            return;
+        m_what = std::move(what);
+        if (error && error->code != 0)
+            m_error = *error;
+    }
+    bool failed() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return !m_what.empty();
+    }
+    void into(RenderResult& result) const
+    {
+        const std::lock_guard lock(m_mutex);
+        result.failure = m_what;
+        result.error = m_error;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_what;
+    std::optional<FxError> m_error;
+};
+
+std::string refusal(const char* call, const FxError& error)
+{
+    return std::string(call) + " failed" + (error.code ? ": " + describe(error) : std::string(" without an error"));
+}
+
+struct FrameJob {
+    FxTileableEffect& effect;
+    const Frame& input;
+    const RenderOptions& options;
+    const FxPluginState& state;
+    FxTime time;
+    std::vector<FxRect> tiles;
+    Frame& output;
+    std::mutex outputMutex;
+    Failure failure;
+
+    void renderTile(const FxRect& tile)
+    {
+        const HostCallScope call;
+        const FxRect image = input.bounds();
+        const HostTile fullSource(image, image, options.deviceRegistryID, blankSurface({}, options.pixelFormat));
+        const FxImageTile* probe[] = {&fullSource};
+        const HostTile destinationProbe(image, tile, options.deviceRegistryID, blankSurface({}, options.pixelFormat));
+
+        FxRect sourceRect;
+        FxError error;
+        if (!effect.sourceTileRect(sourceRect, 0, probe, tile, destinationProbe, state, time, &error))
+            return failure.set(refusal("sourceTileRect", error), &error);
+        sourceRect = intersection(sourceRect, image);
+        const HostTile source(image, sourceRect, options.deviceRegistryID,
+                              pack(input, sourceRect, options.pixelFormat));
+        HostTile destination(image, tile, options.deviceRegistryID, blankSurface(tile, options.pixelFormat));
+        const FxImageTile* sources[] = {&source};
+        if (!effect.renderDestinationImage(destination, sources, state, time, &error))
+            return failure.set(refusal("renderDestinationImage", error), &error);
+        const std::lock_guard lock(outputMutex);
+        unpack(*destination.ioSurface(), tile, output);
+    }
+};
+
+} // namespace
+
+RenderResult renderFrame(FxTileableEffect& effect, const Frame& input, const RenderOptions& options)
+{
+    RenderResult result;
+    if (input.width <= 0 || input.height <= 0 || options.tileSize <= 0 || bytesPerPixel(options.pixelFormat) == 0) {
+        result.failure = "nothing to render: an empty frame, a tile size below 1 or an unknown pixel format";
+        return result;
+    }
+    const FxTime time = FxTime::fromSeconds(options.seconds);
+    FxPluginState state;
+    FxError error;
+    FxRect outputRect;
+    {
+        const HostCallScope call;
+        if (!effect.pluginState(state, time, FxQuality::high, &error)) {
+            result.failure = refusal("pluginState", error);
+            if (error.code)
+                result.error = error;
+            return result;
+        }
+        const HostTile whole(input.bounds(), input.bounds(), options.deviceRegistryID,
+                             blankSurface({}, options.pixelFormat));
+        const FxImageTile* sources[] = {&whole};
+        if (!effect.destinationImageRect(outputRect, sources, whole, state, time, &error)) {
+            result.failure = refusal("destinationImageRect", error);
+            if (error.code)
+                result.error = error;
+            return result;
+        }
+        outputRect = intersection(outputRect, input.bounds());
+        if (outputRect.empty()) {
+            result.failure = "the effect asked for an empty output";
+            return result;
+        }
+    }
+    result.stateBytes = state.size();
+    result.output = Frame(input.width, input.height);
+
+    FrameJob job{effect, input, options, state, time, cut(outputRect, options.tileSize), result.output, {}, {}};
+    std::atomic<size_t> next{0};
+    std::mutex threadsMutex;
+    std::set<std::thread::id> threadIDs;
+    const auto work = [&] {
+        for (size_t i = next++; i < job.tiles.size() && !job.failure.failed(); i = next++) {
+            job.renderTile(job.tiles[i]);
+            const std::lock_guard lock(threadsMutex);
+            threadIDs.insert(std::this_thread::get_id());
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned count = std::max(1u, std::min<unsigned>(options.threads, unsigned(job.tiles.size())));
+    for (unsigned t = 0; t < count; ++t)
+        threads.emplace_back(work);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    result.tiles = job.tiles.size();
+    result.threadsUsed = unsigned(threadIDs.size());
+    job.failure.into(result);
+    return result;
+}
+
+} // namespace fxhost

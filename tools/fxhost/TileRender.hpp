@@ -1,0 +1,37 @@
+#pragma once
+// Renders one frame through an effect the way an editor does: one plug-in state for the frame,
+// then the output cut into tiles, each with the source tile the effect asks for, on several
+// threads at once.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/fxplug/FxImageTile.hpp"
+#include "platform/fxplug/FxTileableEffect.hpp"
+#include "tools/fxhost/Frame.hpp"
+
+namespace fxhost {
+
+struct RenderOptions {
+    int32_t tileSize = 256; // edge of the square output tiles
+    unsigned threads = 4;
+    uint32_t pixelFormat = platform::fxplug::kFxPixelFormat_RGBAh;
+    uint64_t deviceRegistryID = platform::fxplug::kFxDevice_CPU;
+    double seconds = 0.0; // the render time
+};
+
+struct RenderResult {
+    Frame output;
+    size_t tiles = 0;
+    unsigned threadsUsed = 0;                       // distinct threads that rendered tiles
+    std::optional<platform::fxplug::FxError> error; // the first refusal, when any
+    std::string failure;                            // what failed, for a message; empty on success
+    size_t stateBytes = 0;
+
+    bool ok() const { return failure.empty(); }
+};
+
+RenderResult renderFrame(platform::fxplug::FxTileableEffect& effect, const Frame& input, const RenderOptions& options);
+
+} // namespace fxhost
