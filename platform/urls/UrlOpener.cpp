@@ -14,12 +14,6 @@ void fail(std::string* error, std::string text)
         *error = std::move(text);
 }
 
-QString opener()
-{
-    const QString chosen = qEnvironmentVariable(kOpenerVariable);
-    return chosen.isEmpty() ? QStringLiteral("xdg-open") : chosen;
-}
-
 } // namespace
 
 bool open(const std::string& url, std::string* error)
@@ -31,9 +25,8 @@ bool open(const std::string& url, std::string* error)
         fail(error, "not a URL: " + url);
         return false;
     }
-    const QString program = opener();
-    if (!QProcess::startDetached(program, QStringList{text})) {
-        fail(error, program.toStdString() + " could not be started for " + url);
+    if (!QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{text})) {
+        fail(error, "xdg-open could not be started for " + url);
         return false;
     }
     return true;

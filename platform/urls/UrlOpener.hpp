@@ -1,13 +1,10 @@
 #pragma once
 // Opening a URL with the desktop's handler of its scheme (xdg-open), as a detached process given
-// the URL as its single argument; no shell sees the text. $QUORIN_URL_OPENER, when set, names the
-// program to run in its place, so that tests can see what would be opened without a desktop.
+// the URL as its single argument; no shell sees the text.
 
 #include <string>
 
 namespace platform::urls {
-
-inline constexpr const char* kOpenerVariable = "QUORIN_URL_OPENER";
 
 // False, with `error` set when given, when the text is not an absolute URL or xdg-open cannot be
 // started. Whether the handler then succeeds is not known here.
