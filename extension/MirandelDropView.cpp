@@ -32,7 +32,7 @@ bool offersTimeline(const QMimeData* data)
 
 QPen framePen(const QColor& color)
 {
-    QPen pen(color, kLineWidth);
+    QPen pen(color, kLineWidth, Qt::SolidLine, Qt::FlatCap);
     // Qt measures dashes in line widths.
     pen.setDashPattern({kDashOn / kLineWidth, kDashOff / kLineWidth});
     pen.setDashOffset(0);
