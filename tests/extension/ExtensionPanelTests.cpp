@@ -104,8 +104,8 @@ TEST_F(PanelTest, ASequenceWithoutAFrameTimescaleSeeksAtSixHundred)
 TEST_F(PanelTest, HostileSeeksMoveNothing)
 {
     open(kReel);
-    for (const char* hostile : {"nan", "NaN", "inf", "-inf", "1e400", "-1", "-0.04", "abc", "", " 5", "12.48abc",
-                                "0x10", "5,5"})
+    for (const char* hostile :
+         {"nan", "NaN", "inf", "-inf", "1e400", "-1", "-0.04", "abc", "", " 5", "12.48abc", "0x10", "5,5"})
         platform::notify::post(FinalCutLink::seekRequested, hostile);
     // Seeks are handled in order: once this one has moved the playhead, all the others were seen.
     platform::notify::post(FinalCutLink::seekRequested, "2");

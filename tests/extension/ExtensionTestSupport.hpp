@@ -8,6 +8,7 @@
 
 #include "platform/notify/Notifications.hpp"
 #include "tests/support/EventLoopWait.hpp"
+#include "tests/support/NotificationRecorder.hpp"
 #include "tests/support/PrivateSessionBus.hpp"
 
 namespace extension_tests {
@@ -28,27 +29,9 @@ struct WithApplication {
     WithApplication() { widgetApplication(); }
 };
 
-// Every object posted under one notification name, in arrival order.
-struct Recorder : WithApplication {
-    std::vector<std::string> objects;
-    platform::notify::Token token = 0;
-
-    explicit Recorder(const std::string& name)
-        : token(platform::notify::addObserver(
-              name, [this](const std::string&, const std::string& object) { objects.push_back(object); }))
-    {
-    }
-    ~Recorder() { platform::notify::removeObserver(token); }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-
-    bool has(const std::string& object) const
-    {
-        for (const std::string& seen : objects)
-            if (seen == object)
-                return true;
-        return false;
-    }
+// A recorder of one notification name that first makes sure of the application.
+struct Recorder : WithApplication, testing_support::NotificationRecorder {
+    using NotificationRecorder::NotificationRecorder;
 };
 
 // Posts a notification of this test's own and waits for it to come back: everything this process

@@ -44,22 +44,27 @@ std::vector<std::string> lines(const std::string& text)
 // the test's own, apart from the $HOME it is given; xdg-open is a recorder of the URLs asked for.
 class Host {
 public:
-    explicit Host(const std::vector<std::string>& arguments)
+    enum class Opener { recorder, none };
+
+    explicit Host(const std::vector<std::string>& arguments, Opener opener = Opener::recorder)
     {
         extension_tests::widgetApplication();
         std::filesystem::create_directories(m_account);
         std::filesystem::create_directories(m_environmentHome);
         std::filesystem::create_directories(m_folder / "bin");
         writeUserDatabase();
-        writeOpener();
+        if (opener == Opener::recorder)
+            writeOpener();
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(m_environmentHome.string()));
         environment.insert("LD_PRELOAD", NSS_WRAPPER_LIBRARY);
         environment.insert("NSS_WRAPPER_PASSWD", QString::fromStdString((m_folder / "passwd").string()));
         environment.insert("NSS_WRAPPER_GROUP", QString::fromStdString((m_folder / "group").string()));
-        environment.insert("PATH", QString::fromStdString((m_folder / "bin").string()) + ":" +
-                                       environment.value("PATH", "/usr/bin:/bin"));
+        // Without the recorder, nothing on the path opens URLs.
+        const QString bin = QString::fromStdString((m_folder / "bin").string());
+        environment.insert("PATH",
+                           opener == Opener::none ? bin : bin + ":" + environment.value("PATH", "/usr/bin:/bin"));
         environment.insert("OPENED_LOG", QString::fromStdString(m_opened.string()));
         m_process.setProcessEnvironment(environment);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
@@ -124,10 +129,7 @@ public:
         return waitUntil([&] { return opened().size() >= count; });
     }
 
-    std::filesystem::path incoming() const
-    {
-        return m_account / ".local/share/Quorin Pro/Final Cut/incoming.fcpxml";
-    }
+    std::filesystem::path incoming() const { return m_account / ".local/share/Quorin Pro/Final Cut/incoming.fcpxml"; }
     const std::filesystem::path& folder() const { return m_folder.path(); }
     const std::filesystem::path& environmentHome() const { return m_environmentHome; }
     QProcess& process() { return m_process; }
@@ -138,8 +140,8 @@ private:
     {
         const std::string uid = std::to_string(::getuid());
         const std::string gid = std::to_string(::getgid());
-        std::ofstream(m_folder / "passwd") << "editor:x:" << uid << ":" << gid << ":Editor:" << m_account.string()
-                                           << ":/bin/sh\n";
+        std::ofstream(m_folder / "passwd")
+            << "editor:x:" << uid << ":" << gid << ":Editor:" << m_account.string() << ":/bin/sh\n";
         std::ofstream(m_folder / "group") << "editors:x:" << gid << ":\n";
     }
     void writeOpener() const
@@ -187,7 +189,7 @@ TEST(ExtensionHost, EachAcceptedTypeDroppedWritesIncomingAndAsksForImport)
     EXPECT_EQ(host.state("status"), "Project sent to Quorin Pro. Drag it again after editing the timeline.");
 
     // The real home of the user database, private to the user; not $HOME, nor $XDG_DATA_HOME.
-    struct stat folder {};
+    struct stat folder { };
     ASSERT_EQ(::stat(host.incoming().parent_path().c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_TRUE(std::filesystem::is_empty(host.environmentHome()));
@@ -228,6 +230,14 @@ TEST(ExtensionHost, AProjectThatCannotBeWrittenIsReportedAndNotImported)
     host.send("click OpenQuorinPro");
     ASSERT_TRUE(host.waitForOpened(1));
     EXPECT_EQ(host.opened(), std::vector<std::string>{"quorinpro://open"});
+}
+
+TEST(ExtensionHost, WithoutAnOpenerForTheSchemeTheUserIsTold)
+{
+    Host host({kReel}, Host::Opener::none);
+    ASSERT_TRUE(host.ready());
+    host.send("click OpenQuorinPro");
+    EXPECT_EQ(host.state("status"), "The Quorin Pro app is not installed or not registered with the desktop.");
 }
 
 TEST(ExtensionHost, APlayheadMovePostsTheSecondsFromTheSequenceStart)

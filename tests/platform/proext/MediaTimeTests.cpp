@@ -24,9 +24,8 @@ TEST(MediaTime, FromSecondsRoundsToTheNearestUnit)
         MediaTime expected;
     };
     const Case cases[] = {
-        {12.48, 25, {312, 25}},    {10.0, 600, {6000, 600}}, {0.019, 25, {0, 25}},
-        {0.02, 25, {1, 25}},       {-0.02, 25, {-1, 25}},    {1.0 / 3.0, 30000, {10000, 30000}},
-        {1e300, 600, MediaTime{}}, {9.3e18, 1, MediaTime{}},
+        {12.48, 25, {312, 25}}, {10.0, 600, {6000, 600}},           {0.019, 25, {0, 25}},      {0.02, 25, {1, 25}},
+        {-0.02, 25, {-1, 25}},  {1.0 / 3.0, 30000, {10000, 30000}}, {1e300, 600, MediaTime{}}, {9.3e18, 1, MediaTime{}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MediaTime::fromSeconds(c.seconds, c.timescale), c.expected) << c.seconds << " at " << c.timescale;
