@@ -1,6 +1,7 @@
 #pragma once
 // Holds a well-known name on the D-Bus session bus for the life of the object. Use on the thread
-// of the QCoreApplication, which must exist.
+// of the QCoreApplication, which must exist. One holder of a name per process: the bus counts a
+// second request from the same process as held, and the first holder to end gives the name back.
 
 #include <string>
 

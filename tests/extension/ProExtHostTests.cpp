@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/link/LinkNotifications.hpp"
 #include "platform/notify/HostEditorName.hpp"
+#include "platform/proext/ProExtensionEntry.hpp"
 #include "tests/extension/ExtensionTestSupport.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -46,7 +48,10 @@ class Host {
 public:
     enum class Opener { recorder, none };
 
-    explicit Host(const std::vector<std::string>& arguments, Opener opener = Opener::recorder)
+    // databaseHome: the home the user database gives, when not the test's account folder.
+    explicit Host(const std::vector<std::string>& arguments, Opener opener = Opener::recorder,
+                  std::optional<std::string> databaseHome = std::nullopt)
+        : m_databaseHome(databaseHome.value_or(m_account.string()))
     {
         extension_tests::widgetApplication();
         std::filesystem::create_directories(m_account);
@@ -141,7 +146,7 @@ private:
         const std::string uid = std::to_string(::getuid());
         const std::string gid = std::to_string(::getgid());
         std::ofstream(m_folder / "passwd")
-            << "editor:x:" << uid << ":" << gid << ":Editor:" << m_account.string() << ":/bin/sh\n";
+            << "editor:x:" << uid << ":" << gid << ":Editor:" << m_databaseHome << ":/bin/sh\n";
         std::ofstream(m_folder / "group") << "editors:x:" << gid << ":\n";
     }
     void writeOpener() const
@@ -155,6 +160,7 @@ private:
     std::filesystem::path m_account = m_folder / "account";
     std::filesystem::path m_environmentHome = m_folder / "environment-home";
     std::filesystem::path m_opened = m_folder / "opened";
+    std::string m_databaseHome;
     QProcess m_process;
     std::string m_buffer;
     std::vector<std::string> m_lines;
@@ -238,6 +244,23 @@ TEST(ExtensionHost, WithoutAnOpenerForTheSchemeTheUserIsTold)
     ASSERT_TRUE(host.ready());
     host.send("click OpenQuorinPro");
     EXPECT_EQ(host.state("status"), "The Quorin Pro app is not installed or not registered with the desktop.");
+}
+
+TEST(ExtensionHost, AUserDatabaseWithoutAnAbsoluteHomeTakesNoProject)
+{
+    for (const std::string home : {"", "relative/home"}) {
+        Host host({kReel}, Host::Opener::recorder, home);
+        ASSERT_TRUE(host.ready());
+        const std::filesystem::path file = host.folder() / "drag";
+        std::ofstream(file) << "<fcpxml version=\"1.10\"/>";
+        size_t from = 0;
+        host.send("drop com.apple.finalcutpro.xml " + file.string());
+        EXPECT_EQ(host.line("drop ", &from), "drop accepted");
+        EXPECT_EQ(host.state("status"), "Could not hand the project to Quorin Pro: No such file or directory") << home;
+        host.send("click OpenQuorinPro");
+        ASSERT_TRUE(host.waitForOpened(1));
+        EXPECT_EQ(host.opened(), std::vector<std::string>{"quorinpro://open"}) << home;
+    }
 }
 
 TEST(ExtensionHost, APlayheadMovePostsTheSecondsFromTheSequenceStart)
@@ -376,4 +399,21 @@ TEST(ExtensionHost, HoldsTheEditorBusNameWhileItRuns)
         EXPECT_EQ(host.process().exitCode(), 0);
     }
     EXPECT_TRUE(waitUntil([&] { return !bus->isServiceRegistered(platform::notify::kHostEditorName).value(); }));
+}
+
+TEST(ExtensionLibrary, ShowsOnlyItsEntryPoints)
+{
+    void* const library = ::dlopen(QUORIN_EXTENSION_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    const auto version =
+        reinterpret_cast<ProExtensionVersionFunction>(::dlsym(library, platform::proext::kVersionSymbol));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version(), platform::proext::kInterfaceVersion);
+    EXPECT_NE(::dlsym(library, platform::proext::kPrincipalSymbol), nullptr);
+    // The panel's own code and the libraries built into it stay inside.
+    for (const char* inside : {"_ZN9extension13TimelineTypesEv",
+                               "_ZN8platform5paths11accountHomeERNSt10filesystem7__cxx114pathERSt10error_code",
+                               "_ZN12FinalCutLink12playheadTextB5cxx11Ed"})
+        EXPECT_EQ(::dlsym(library, inside), nullptr) << inside;
+    ::dlclose(library);
 }
