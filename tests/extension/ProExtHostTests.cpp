@@ -2,6 +2,7 @@
 // the host's command line and the session bus.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <filesystem>
@@ -377,6 +378,16 @@ TEST(ExtensionHost, AnotherApplicationAsHostGivesNoTimeline)
     EXPECT_EQ(host.state("playhead"), "90025/25");
     ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(playheads.objects.empty());
+}
+
+TEST(ExtensionHost, ShowsThePanelAtItsOwnSize)
+{
+    Host host({kReel});
+    ASSERT_TRUE(host.ready());
+    const std::filesystem::path picture = host.folder() / "panel.png";
+    host.send("snapshot " + picture.string());
+    EXPECT_EQ(host.state("project"), "Reel 25"); // after the snapshot
+    EXPECT_EQ(QImage(QString::fromStdString(picture.string())).size(), QSize(370, 400));
 }
 
 TEST(ExtensionHost, HoldsTheEditorBusNameWhileItRuns)

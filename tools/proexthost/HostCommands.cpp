@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPixmap>
 #include <QWidget>
 #include <charconv>
 #include <iostream>
@@ -126,6 +127,8 @@ void HostCommands::command(const std::vector<std::string>& words)
         click(words[1]);
     else if (name == "state")
         state();
+    else if (name == "snapshot" && one)
+        snapshot(words[1]);
     else if (name == "quit")
         QApplication::quit();
     else
@@ -183,6 +186,12 @@ void HostCommands::click(const std::string& text)
             return;
         }
     report("error no button " + text);
+}
+
+void HostCommands::snapshot(const std::string& file)
+{
+    if (!m_panel.grab().save(QString::fromStdString(file), "PNG"))
+        report("error cannot write " + file);
 }
 
 void HostCommands::state()

@@ -10,6 +10,7 @@
 //   drop TYPE FILE ...      drags FILE's bytes as TYPE (several pairs: one drag) onto the panel
 //   click TEXT              presses the panel's button with that text, spaces left out
 //   state                   prints "project ...", "status ..." and "playhead ..."
+//   snapshot FILE           saves the panel as it looks now as a PNG image
 //   quit
 //
 // Events: "playhead VALUE/TIMESCALE SECONDS" after every move, "drop accepted" or "drop refused",
@@ -43,6 +44,7 @@ private:
     void drop(const std::vector<std::string>& words);
     void click(const std::string& text);
     void state();
+    void snapshot(const std::string& file);
 
     SimulatedTimeline& m_timeline;
     QWidget& m_panel;

@@ -79,7 +79,9 @@ int run(QApplication& application, const Options& options)
     const std::unique_ptr<platform::proext::ProExtensionViewController> controller =
         library.principalViewController(&host);
     QWidget* const panel = controller->view();
+    const QSize panelSize = panel->size(); // the size the panel asks for, not its layout's least
     layout->addWidget(panel);
+    window.resize(panelSize);
     window.show();
 
     const platform::notify::SessionBusName busName(platform::notify::kHostEditorName);
