@@ -71,11 +71,18 @@ MirandelExtensionViewController::MirandelExtensionViewController(platform::proex
 
 MirandelExtensionViewController::~MirandelExtensionViewController()
 {
+    disconnect();
+    delete m_view.data();
+}
+
+void MirandelExtensionViewController::disconnect()
+{
     if (m_timeline)
         m_timeline->removeTimelineObserver(this);
+    m_timeline = nullptr;
     platform::notify::removeObserver(m_seekToken);
     platform::notify::removeObserver(m_requestToken);
-    delete m_view.data();
+    m_seekToken = m_requestToken = 0;
 }
 
 QWidget* MirandelExtensionViewController::view()
@@ -133,6 +140,8 @@ void MirandelExtensionViewController::loadView()
 
 void MirandelExtensionViewController::viewDidLoad()
 {
+    // A host that deleted the view and asks again gets a new one, connected once.
+    disconnect();
     platform::proext::FCPXHost* const host = m_hostSingleton ? m_hostSingleton->asFCPXHost() : nullptr;
     if (host)
         m_timeline = host->timeline();

@@ -44,6 +44,8 @@ public:
 private:
     void loadView();
     void viewDidLoad();
+    // Stops observing the timeline and the notifications.
+    void disconnect();
     void setStatus(const QString& text);
     // Runs `work` later on the main thread, unless the controller is gone by then.
     template<typename Work> void onMainQueue(Work work);

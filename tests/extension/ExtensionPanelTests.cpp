@@ -199,6 +199,21 @@ TEST_F(PanelTest, DeletingThePanelStopsObservingTimelineAndNotifications)
     EXPECT_TRUE(timeline.moves.empty());
 }
 
+TEST_F(PanelTest, AViewDeletedByTheHostIsMadeAgainAndConnectedOnce)
+{
+    open(kReel);
+    delete controller->view();
+    QWidget* const again = controller->view();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->findChild<QLabel*>("project")->text(), "Reel 25");
+    EXPECT_EQ(timeline.observers.size(), 1u);
+    platform::notify::post(FinalCutLink::seekRequested, "1");
+    ASSERT_TRUE(waitUntil([&] { return !timeline.moves.empty(); }));
+    ASSERT_TRUE(roundTrip());
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(timeline.moves.size(), 1u);
+}
+
 namespace {
 
 // The views stacked as the panel's layout puts them: each below the one before, at the margins.
