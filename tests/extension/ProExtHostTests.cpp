@@ -121,6 +121,16 @@ public:
         });
         return found;
     }
+    // Drags the bytes as that type onto the panel; returns the host's answer, "drop accepted" or
+    // "drop refused".
+    std::string drop(const std::string& type, const std::string& bytes)
+    {
+        const std::filesystem::path file = m_folder / ("drag-" + std::to_string(++m_drags));
+        std::ofstream(file, std::ios::binary) << bytes;
+        size_t from = m_lines.size();
+        send("drop " + type + " " + file.string());
+        return line("drop ", &from).value_or("(no answer)");
+    }
     // Asks for the state and returns its line for `what` ("project", "status", "playhead").
     std::string state(const std::string& what)
     {
@@ -166,6 +176,7 @@ private:
     std::string m_buffer;
     std::vector<std::string> m_lines;
     bool m_ready = false;
+    int m_drags = 0;
 };
 
 std::string timelineType(int index)
@@ -184,11 +195,7 @@ TEST(ExtensionHost, EachAcceptedTypeDroppedWritesIncomingAndAsksForImport)
     for (int index = 0; index < 14; ++index) {
         const std::string type = timelineType(index);
         const std::string payload = corpus + "<!-- " + type + " -->\n";
-        const std::filesystem::path file = host.folder() / ("drag-" + std::to_string(index));
-        std::ofstream(file, std::ios::binary) << payload;
-        size_t from = host.output().size();
-        host.send("drop " + type + " " + file.string());
-        EXPECT_EQ(host.line("drop ", &from), "drop accepted") << type;
+        EXPECT_EQ(host.drop(type, payload), "drop accepted") << type;
         EXPECT_EQ(readFile(host.incoming()), payload) << type;
         ASSERT_TRUE(host.waitForOpened(size_t(index) + 1)) << type;
     }
@@ -210,11 +217,7 @@ TEST(ExtensionHost, ARefusedDropWritesNothingAndOpensNothing)
 {
     Host host({kReel});
     ASSERT_TRUE(host.ready());
-    const std::filesystem::path file = host.folder() / "drag";
-    std::ofstream(file) << "<fcpxml version=\"1.7\"/>";
-    size_t from = 0;
-    host.send("drop com.apple.finalcutpro.xml.v1-7 " + file.string());
-    EXPECT_EQ(host.line("drop ", &from), "drop refused");
+    EXPECT_EQ(host.drop("com.apple.finalcutpro.xml.v1-7", "<fcpxml version=\"1.7\"/>"), "drop refused");
     EXPECT_FALSE(std::filesystem::exists(host.incoming()));
     host.send("click OpenQuorinPro");
     ASSERT_TRUE(host.waitForOpened(1));
@@ -227,11 +230,7 @@ TEST(ExtensionHost, AProjectThatCannotBeWrittenIsReportedAndNotImported)
     ASSERT_TRUE(host.ready());
     // A folder where the file should be: the replacement cannot take its place.
     std::filesystem::create_directories(host.incoming() / "occupied");
-    const std::filesystem::path file = host.folder() / "drag";
-    std::ofstream(file) << "<fcpxml version=\"1.10\"/>";
-    size_t from = 0;
-    host.send("drop com.apple.finalcutpro.xml " + file.string());
-    EXPECT_EQ(host.line("drop ", &from), "drop accepted");
+    EXPECT_EQ(host.drop("com.apple.finalcutpro.xml", "<fcpxml version=\"1.10\"/>"), "drop accepted");
     EXPECT_EQ(host.state("status"), "Could not hand the project to Quorin Pro: Is a directory");
     EXPECT_TRUE(std::filesystem::is_directory(host.incoming() / "occupied"));
     host.send("click OpenQuorinPro");
@@ -252,11 +251,7 @@ TEST(ExtensionHost, AUserDatabaseWithoutAnAbsoluteHomeTakesNoProject)
     for (const std::string home : {"", "relative/home"}) {
         Host host({kReel}, Host::Opener::recorder, home);
         ASSERT_TRUE(host.ready());
-        const std::filesystem::path file = host.folder() / "drag";
-        std::ofstream(file) << "<fcpxml version=\"1.10\"/>";
-        size_t from = 0;
-        host.send("drop com.apple.finalcutpro.xml " + file.string());
-        EXPECT_EQ(host.line("drop ", &from), "drop accepted");
+        EXPECT_EQ(host.drop("com.apple.finalcutpro.xml", "<fcpxml version=\"1.10\"/>"), "drop accepted");
         EXPECT_EQ(host.state("status"), "Could not hand the project to Quorin Pro: No such file or directory") << home;
         host.send("click OpenQuorinPro");
         ASSERT_TRUE(host.waitForOpened(1));
