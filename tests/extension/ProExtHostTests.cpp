@@ -295,6 +295,11 @@ TEST(ExtensionHost, ASeekFromAnotherProcessMovesTheHostPlayhead)
     EXPECT_EQ(host.line("playhead ", &from), "playhead 90312/25 3612.48");
     EXPECT_EQ(host.state("playhead"), "90312/25");
     ASSERT_TRUE(waitUntil([&] { return playheads.has("12.480000"); }));
+    // The editor keeps its playhead on the sequence: a seek past its end stops at the end.
+    from = host.output().size();
+    platform::notify::post(FinalCutLink::seekRequested, "100");
+    EXPECT_EQ(host.line("playhead ", &from), "playhead 3660/1 3660");
+    ASSERT_TRUE(waitUntil([&] { return playheads.has("60.000000"); }));
 }
 
 TEST(ExtensionHost, HostileSeekPayloadsChangeNothing)
@@ -345,6 +350,7 @@ TEST(ExtensionHost, CorpusProjectsOpenAtTheirStart)
     };
     const Case cases[] = {
         {kCorpus / "maya_fcp.fcpxmld" / "Info.fcpxml", "Maya Profile v1", "3600/1"},
+        {kCorpus / "2997fps-rubric-clips.fcpxmld", "2997fps-rubric-clips", "0/1"},
         {kCorpus / "MulticamMarkers2.fcpxml", "Test Project", "6918912000/1920000"},
         {kCorpus / "25i.fcpxml", "25i_V1", "0/1"},
         {kCorpus / "80_collins_commercial.v1.6.fcpxml", "80 Collins - Commercial 2 - Edit 2", "0/1"},

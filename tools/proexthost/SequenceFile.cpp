@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -60,10 +61,13 @@ MediaTime frameDuration(const pugi::xml_document& document, const pugi::xml_node
 
 std::optional<platform::proext::FCPXSequence> readSequence(const std::filesystem::path& file)
 {
+    std::error_code error;
+    // A bundle keeps its document inside.
+    const std::filesystem::path documentFile = std::filesystem::is_directory(file, error) ? file / "Info.fcpxml" : file;
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file(file.c_str(), pugi::parse_default);
+    const pugi::xml_parse_result parsed = document.load_file(documentFile.c_str(), pugi::parse_default);
     if (!parsed)
-        throw SequenceFileError(file.string() + ": " + parsed.description() + " at byte " +
+        throw SequenceFileError(documentFile.string() + ": " + parsed.description() + " at byte " +
                                 std::to_string(parsed.offset));
     const pugi::xml_node project = firstProject(document);
     const pugi::xml_node sequence = project.child("sequence");

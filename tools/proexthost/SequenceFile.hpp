@@ -1,5 +1,6 @@
 #pragma once
-// The sequence of an FCPXML document's first project, for the simulated timeline.
+// The sequence of an FCPXML document's first project, for the simulated timeline. A bundle folder
+// (.fcpxmld) stands for the document inside it.
 
 #include <filesystem>
 #include <optional>
