@@ -4,6 +4,7 @@
 // moves it when the application asks, and reports edits that change the timeline's length.
 
 #include <QByteArray>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <string>
@@ -13,8 +14,6 @@
 #include "platform/proext/FCPXTimeline.hpp"
 #include "platform/proext/FCPXTimelineObserver.hpp"
 #include "platform/proext/ProExtensionEntry.hpp"
-
-class QLabel;
 class QWidget;
 
 namespace extension {
@@ -53,8 +52,8 @@ private:
     platform::proext::ProExtensionHost* m_hostSingleton = nullptr;
     platform::proext::FCPXTimeline* m_timeline = nullptr;
     QPointer<QWidget> m_view;
-    QLabel* m_project = nullptr;
-    QLabel* m_status = nullptr;
+    QPointer<QLabel> m_project; // both go with the view, which the host may delete
+    QPointer<QLabel> m_status;
     QObject m_mainQueue; // the context of queued work: deleting it drops what has not run
     platform::notify::Token m_seekToken = 0;
     platform::notify::Token m_requestToken = 0;

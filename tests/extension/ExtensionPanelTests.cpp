@@ -203,6 +203,8 @@ TEST_F(PanelTest, AViewDeletedByTheHostIsMadeAgainAndConnectedOnce)
 {
     open(kReel);
     delete controller->view();
+    controller->sequenceTimeRangeChanged(); // its labels went with it
+    controller->activeSequenceChanged();
     QWidget* const again = controller->view();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->findChild<QLabel*>("project")->text(), "Reel 25");
