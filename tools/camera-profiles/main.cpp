@@ -16,8 +16,8 @@
 #include <nlohmann/json.hpp>
 #include <plist/plist.h>
 
-#include "core/model/AtomicFile.hpp"
 #include "core/model/TransferFormulas.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace {
 
@@ -103,7 +103,9 @@ int run(const std::string& input, const std::string& output)
         throw std::runtime_error("the property list could not be encoded");
     const std::string encoded(bytes, length);
     plist_to_bin_free(bytes);
-    atomic_file::writeOrThrow(output, encoded);
+    std::error_code error;
+    if (!platform::files::writeAtomically(output, encoded, error))
+        throw std::filesystem::filesystem_error("could not write file", output, error);
     std::cout << "wrote " << curves.size() << " curves and " << matrices.size() << " matrices to " << output << "\n";
     return 0;
 }
