@@ -162,8 +162,9 @@ std::vector<Timeline> read(std::string_view data, const std::optional<std::files
     if (found.empty())
         throw ImportError(ImportError::Case::noProject);
     std::vector<Timeline> timelines;
+    WalkBudget budget;
     for (const pugi::xml_node& project : found)
-        if (auto timeline = walkProject(project, resources))
+        if (auto timeline = walkProject(project, resources, budget))
             timelines.push_back(std::move(*timeline));
     return timelines;
 }
