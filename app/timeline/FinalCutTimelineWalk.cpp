@@ -40,6 +40,8 @@ struct Multicam {
     std::string name;
     double position = 0.0;
     std::vector<Camera> cameras;
+    // The cameras of each angle, so that a use looks only at the angle it shows.
+    std::unordered_map<std::string, std::vector<size_t>> angles;
 };
 
 std::optional<double> positiveDuration(const pugi::xml_node& element)
@@ -378,6 +380,8 @@ private:
             entry.name = nameOr(media, nameOr(element, "Multicam Clip"));
             entry.position = position;
             entry.cameras = cameras(multicam, tcStart);
+            for (size_t i = 0; i < entry.cameras.size(); ++i)
+                entry.angles[entry.cameras[i].angleID].push_back(i);
             // A multicam that uses itself inside an angle was entered while its angles were read.
             if (m_multicams.insert_or_assign(id, std::move(entry)).second)
                 m_multicamOrder.push_back(id);
@@ -399,9 +403,15 @@ private:
         const double to = from + *duration;
         const auto angle = attribute(source, "angleID");
 
-        for (Camera& camera : entry.cameras) {
-            if (!source || !angle || *angle != camera.angleID)
-                continue;
+        const auto shown = source && angle ? entry.angles.find(std::string(*angle)) : entry.angles.end();
+        if (shown == entry.angles.end())
+            return true;
+        // Every use looks at each clip of its angle: that work counts like visits.
+        m_budget.visits += long(shown->second.size());
+        if (m_budget.visits > kMaxVisits)
+            throw tooComplex();
+        for (const size_t index : shown->second) {
+            Camera& camera = entry.cameras[index];
             if (!camera.clip.timelineStart || !camera.clip.sourceDuration)
                 continue;
             const double t = *camera.clip.timelineStart;

@@ -249,6 +249,27 @@ TEST(FinalCutTimelineWalk, OneVisitBudgetServesTheWholeDocument)
     EXPECT_THROW(read(projects(1000), std::nullopt), DocumentError);
 }
 
+TEST(FinalCutTimelineWalk, CountsTheAngleClipsEachMulticamUseLooksAt)
+{
+    // Angle A holds one clip, angle B 2,000; each of 600 uses shows one angle. 50,000 clips in an
+    // angle used 200,000 times took minutes while costing few visits.
+    std::string wide;
+    for (int i = 0; i < 2000; ++i)
+        wide += "<asset-clip ref=\"r1\" offset=\"" + std::to_string(1000 + i) + "s\" duration=\"1s\"/>";
+    const std::string multicam = "<media id=\"m1\" name=\"MC\"><multicam tcStart=\"0s\"><mc-angle angleID=\"A\">"
+                                 "<asset-clip ref=\"r1\" duration=\"1s\"/></mc-angle><mc-angle angleID=\"B\">" +
+        wide + "</mc-angle></multicam></media>";
+    const auto uses = [&multicam](const char* angle) {
+        std::string spine;
+        for (int i = 0; i < 600; ++i)
+            spine += "<mc-clip ref=\"m1\" offset=\"" + std::to_string(i) + "s\" duration=\"1s\"><mc-source angleID=\"" +
+                angle + "\"/></mc-clip>";
+        return document(asset("r1") + multicam, spine);
+    };
+    EXPECT_EQ(only(uses("A")).clips.size(), 2001u); // every angle clip, A's with its 600 cuts
+    EXPECT_THROW(read(uses("B"), std::nullopt), DocumentError);
+}
+
 TEST(FinalCutTimelineWalk, DropsWhatAWindowHidesAndWhatOverflows)
 {
     const std::string resources = asset("r1") +
