@@ -44,13 +44,16 @@ std::string unquoted(std::string_view value)
     return std::string(value);
 }
 
+// A few lines naming the system.
+constexpr size_t kMaxOsReleaseBytes = 64 * 1024;
+
 // "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64" from os-release and the kernel.
 std::string operatingSystemVersion()
 {
     std::string system;
     std::string text;
     std::error_code ignored;
-    if (platform::files::readWhole("/etc/os-release", text, ignored)) {
+    if (platform::files::readWhole("/etc/os-release", text, ignored, kMaxOsReleaseBytes)) {
         constexpr std::string_view key = "PRETTY_NAME=";
         for (size_t start = 0; start < text.size();) {
             const size_t end = std::min(text.find('\n', start), text.size());
