@@ -5,19 +5,13 @@
 
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Symbols.hpp"
+#include "tests/support/WidgetApplication.hpp"
 
 namespace {
 
 using namespace platform::ui;
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "platform-ui-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return testing_support::widgetApplication(); }
 
 // Every symbol the interface names.
 const char* const kSymbols[] = {
