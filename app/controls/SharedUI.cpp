@@ -1,5 +1,6 @@
 #include "app/controls/SharedUI.hpp"
 
+#include <QMenu>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <filesystem>
@@ -60,6 +61,28 @@ QLabel* label(const QString& text, double size, const QColor& color)
 QLabel* label(const QString& text, double size) { return label(text, size, platform::ui::secondaryLabelColor()); }
 
 QLabel* caption(const QString& text) { return label(text, kCaptionSize, platform::ui::calibratedWhite(kCaptionWhite)); }
+
+QLabel* wrappingLabel(const QString& text, double size)
+{
+    QLabel* view = label(text, size);
+    view->setWordWrap(true);
+    return view;
+}
+
+QPushButton* pullDownButton()
+{
+    auto* button = new QPushButton;
+    button->setMenu(new QMenu(button));
+    return button;
+}
+
+QFrame* separatorBox()
+{
+    auto* box = new QFrame;
+    box->setFrameShape(QFrame::HLine);
+    box->setFrameShadow(QFrame::Plain);
+    return box;
+}
 
 StackView* stack(const std::vector<QWidget*>& views, bool vertical, double spacing)
 {
