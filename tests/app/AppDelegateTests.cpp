@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -228,6 +229,44 @@ TEST_F(AppDelegateTest, SheetsAttachToTheMainWindowUnlessOnlyTheWelcomeWindowSho
     EXPECT_EQ(app.sheetWindow(), app.window.get()) << "both visible";
     app.welcomeWindow.reset();
     EXPECT_EQ(app.sheetWindow(), app.window.get());
+}
+
+// Runs the application's event loop after `action`: true when something asked it to quit.
+bool quitsAfter(const std::function<void()>& action)
+{
+    constexpr int kNotQuit = 7;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(kNotQuit); });
+    fallback.start(800);
+    QTimer::singleShot(0, action);
+    return QApplication::exec() != kNotQuit;
+}
+
+TEST_F(AppDelegateTest, ClosingTheWelcomeWindowQuitsOnlyWhileTheMainWindowIsHidden)
+{
+    AppDelegate app;
+    app.makeMainWindow();
+    app.welcomeWindow = std::make_unique<QWidget>();
+    QApplication::setQuitOnLastWindowClosed(false); // only the rule under test may quit here
+    EXPECT_FALSE(quitsAfter([&] { app.windowWillClose(app.scopePanel.get()); }));
+    EXPECT_FALSE(quitsAfter([&] { app.windowWillClose(app.window.get()); }));
+    EXPECT_TRUE(quitsAfter([&] { app.windowWillClose(app.welcomeWindow.get()); }));
+    app.window->show();
+    EXPECT_FALSE(quitsAfter([&] { app.windowWillClose(app.welcomeWindow.get()); }));
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+TEST_F(AppDelegateTest, ClosingTheWelcomeWindowItselfReachesTheRule)
+{
+    AppDelegate app;
+    app.makeMainWindow();
+    app.welcomeWindow = std::make_unique<QWidget>();
+    app.welcomeWindow->installEventFilter(&app);
+    app.welcomeWindow->show();
+    QApplication::setQuitOnLastWindowClosed(false);
+    EXPECT_TRUE(quitsAfter([&] { app.welcomeWindow->close(); }));
+    QApplication::setQuitOnLastWindowClosed(true);
 }
 
 } // namespace
