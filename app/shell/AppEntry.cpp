@@ -10,6 +10,7 @@
 #include "app/shell/App.hpp"
 #include "app/shell/Diagnostics.hpp"
 #include "app/shell/LegacyMigration.hpp"
+#include "app/shell/TerminationSignals.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/paths/Paths.hpp"
 
@@ -63,6 +64,7 @@ int Mirandel::main(int argc, char** argv)
     QApplication::setApplicationName("Quorin Pro");
     QApplication::setOrganizationDomain("quorinpro.com");
     QGuiApplication::setDesktopFileName("quorin-pro");
+    termination_signals::quitOnTermination();
     // The application holds its controller weakly; this reference keeps it until the loop returns.
     auto controller = std::make_unique<AppDelegate>();
     AppDelegate* delegate = controller.get();

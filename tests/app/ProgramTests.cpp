@@ -108,6 +108,24 @@ TEST(Program, StartsOffscreenShowsItsWindowAndQuitsCleanly)
     EXPECT_NE(readText(home.log()).find("Quorin Pro"), std::string::npos);
 }
 
+TEST(Program, ASignalToTerminateQuitsThroughTheUsualTermination)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Home home;
+        const pid_t child = startChild(QUORIN_PRO, {}, home.environment({{"QT_QPA_PLATFORM", "offscreen"}}));
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(home.linkFolder() / "app.pid") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(home.linkFolder() / "app.pid")) << "the launch ran";
+        ::kill(child, signal);
+        const ChildStatus status = waitChild(child);
+        EXPECT_TRUE(status.exited) << signal;
+        EXPECT_EQ(status.exitCode, 0) << signal;
+        EXPECT_FALSE(fs::exists(home.linkFolder() / "app.pid")) << "termination removed the running mark";
+    }
+}
+
 TEST(Program, StartsOnAnXServer)
 {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
