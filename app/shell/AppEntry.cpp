@@ -68,6 +68,7 @@ int Mirandel::main(int argc, char** argv)
     // The application holds its controller weakly; this reference keeps it until the loop returns.
     auto controller = std::make_unique<AppDelegate>();
     AppDelegate* delegate = controller.get();
+    QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, delegate,
                      [delegate] { delegate->applicationWillTerminate(); });
     QTimer::singleShot(0, delegate, [delegate] { delegate->applicationDidFinishLaunching(); });
