@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -86,13 +88,9 @@ public:
     {
         visit(spine, 0.0, seconds(sequence, "tcStart").value_or(0.0));
         assembleMulticams();
-        std::stable_sort(m_results.begin(), m_results.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
         Timeline timeline;
         timeline.name = nameOr(project, "Final Cut Timeline");
-        timeline.clips.reserve(m_results.size());
-        for (auto& result : m_results)
-            timeline.clips.push_back(std::move(result.second));
+        timeline.clips = sortedResults();
         timeline.skipped = m_skipped;
         return timeline;
     }
@@ -112,6 +110,26 @@ private:
     };
 
     void skip() { ++m_skipped; }
+
+    void addResult(double position, ClipRecord record)
+    {
+        m_positions.push_back(position);
+        m_results.push_back(std::move(record));
+    }
+
+    // Stable by position. The records are large: sort their indices and move each record once.
+    std::vector<ClipRecord> sortedResults()
+    {
+        std::vector<size_t> order(m_results.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [this](size_t a, size_t b) { return m_positions[a] < m_positions[b]; });
+        std::vector<ClipRecord> sorted;
+        sorted.reserve(order.size());
+        for (const size_t index : order)
+            sorted.push_back(std::move(m_results[index]));
+        return sorted;
+    }
 
     void visit(const pugi::xml_node& element, double parentPosition, double parentStart)
     {
@@ -348,7 +366,7 @@ private:
             skip();
             return;
         }
-        m_results.emplace_back(sortPosition, std::move(record));
+        addResult(sortPosition, std::move(record));
     }
 
     bool multicamClip(const pugi::xml_node& element, double position, const std::optional<double>& start)
@@ -465,14 +483,15 @@ private:
                     skip();
                     continue;
                 }
-                m_results.emplace_back(entry.position, std::move(clip));
+                addResult(entry.position, std::move(clip));
             }
         }
     }
 
     const Resources& m_resources;
     Context m_context;
-    std::vector<std::pair<double, ClipRecord>> m_results;
+    std::deque<ClipRecord> m_results; // never moved while growing
+    std::vector<double> m_positions;  // where each result sorts
     std::vector<ClipRecord> m_captured;
     int m_skipped = 0;
     long m_visits = 0;
