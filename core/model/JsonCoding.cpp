@@ -49,16 +49,23 @@ size_t nestingDepth(std::string_view text)
     return deepest;
 }
 
-} // namespace
-
-Value parse(std::string_view text)
+Value parseStreaming(std::string_view text, std::string_view key, ElementSink* sink)
 {
     if (nestingDepth(text) > kMaximumDepth)
         throw DecodingError::corrupted("the text nests more than " + std::to_string(kMaximumDepth) + " levels deep");
-    Value value = Value::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded())
+    std::optional<Value> value = detail::parseText(text, kMaximumDepth, key, sink);
+    if (!value)
         throw DecodingError::corrupted("the text is not valid JSON");
-    return value;
+    return std::move(*value);
+}
+
+} // namespace
+
+Value parse(std::string_view text) { return parseStreaming(text, {}, nullptr); }
+
+Value parseStreaming(std::string_view text, std::string_view key, ElementSink& sink)
+{
+    return parseStreaming(text, key, &sink);
 }
 
 std::string compact(const Value& value)
