@@ -47,8 +47,3 @@ namespace project_error {
 inline constexpr int legacyInput = 1;
 inline constexpr int legacyOutput = 2;
 } // namespace project_error
-
-template<> struct json::Coding<Project> {
-    static Value encode(const Project& project);
-    static Project decode(const Value& value);
-};

@@ -113,6 +113,12 @@ TEST(ProjectFile, WrittenTextIsThePrettyFormOfItsValue)
         EXPECT_EQ(json::compact(json::encode(Project::decode(text, "out.json").clips)),
                   json::compact(json::encode(variant.clips)));
     }
+    Project empty; // never read back, but still written in the same form
+    empty.timelineName = "Empty";
+    empty.write(dir / "empty.json");
+    const std::string text = testing_support::readFile(dir / "empty.json");
+    EXPECT_EQ(text, json::pretty(json::parse(text)));
+    EXPECT_NE(text.find("\"clips\": []"), std::string::npos);
 }
 
 TEST(ProjectFile, StructuralAndRangeFailuresAreCorrupt)
