@@ -1,5 +1,7 @@
 // Random-access frame reads and sequential decoding into float RGBA, in milliseconds per frame,
-// with the ffmpeg program's own decoding of the same file ("ffmpeg -i f -f null -") as a counter.
+// with the ffmpeg program's own decoding of the same file ("ffmpeg -i f -f null -") as a counter,
+// and beside each the in-process libav peer doing the same work (…/libav), and libav decoding
+// alone (…/libavDecodeOnly).
 
 #include <chrono>
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/media/LibavPeer.hpp"
 #include "platform/media/FrameReader.hpp"
 #include "platform/media/SequentialReader.hpp"
 #include "tests/support/TestMedia.hpp"
@@ -97,10 +100,78 @@ void Sequential(benchmark::State& state, Codec codec)
     report(state, file, milliseconds, frames);
 }
 
+// The same times asked of the peer, which seeks for each.
+void RandomAccessLibav(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    bench::LibavPeer peer(file.path, bench::LibavPeer::Convert::yes);
+    std::uint32_t seed = 12345;
+    double milliseconds = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        seed = seed * 1664525u + 1013904223u;
+        const auto start = std::chrono::steady_clock::now();
+        if (!peer.frameAt(static_cast<double>(seed % kFrames) / kRate)) {
+            state.SkipWithError("the peer decoded no frame");
+            break;
+        }
+        milliseconds += millisecondsSince(start);
+        ++frames;
+    }
+    report(state, file, milliseconds, frames);
+}
+
+// Playback's way: each frame converted into the storage of the one before.
+void SequentialReused(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    double milliseconds = 0.0;
+    std::int64_t frames = 0;
+    platform::media::Frame frame;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        platform::media::SequentialReader reader(file.path, {});
+        while (reader.next(frame)) {
+            benchmark::DoNotOptimize(frame.image.rgba.data());
+            ++frames;
+        }
+        milliseconds += millisecondsSince(start);
+    }
+    report(state, file, milliseconds, frames);
+}
+
+void SequentialLibav(benchmark::State& state, Codec codec, bench::LibavPeer::Convert convert)
+{
+    const BenchFile& file = benchFile(codec);
+    double milliseconds = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bench::LibavPeer peer(file.path, convert);
+        while (peer.next())
+            ++frames;
+        milliseconds += millisecondsSince(start);
+    }
+    report(state, file, milliseconds, frames);
+}
+
+constexpr auto kConvert = bench::LibavPeer::Convert::yes;
+constexpr auto kDecodeOnly = bench::LibavPeer::Convert::no;
+
 BENCHMARK_CAPTURE(RandomAccess, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RandomAccessLibav, prores_1080p / libav, Codec::prores)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RandomAccess, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RandomAccessLibav, h264_1080p / libav, Codec::h264)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Sequential, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialReused, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialLibav, prores_1080p / libav, Codec::prores, kConvert)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialLibav, prores_1080p / libavDecodeOnly, Codec::prores, kDecodeOnly)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Sequential, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialReused, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialLibav, h264_1080p / libav, Codec::h264, kConvert)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialLibav, h264_1080p / libavDecodeOnly, Codec::h264, kDecodeOnly)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
