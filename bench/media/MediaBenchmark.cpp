@@ -62,57 +62,17 @@ void report(benchmark::State& state, const BenchFile& file, double milliseconds,
     state.counters["ffmpeg_ms_per_frame"] = file.ffmpegMillisecondsPerFrame;
 }
 
-// Exact frames at scattered times: each read seeks to the key frame before it and decodes on.
-void RandomAccess(benchmark::State& state, Codec codec)
+// Frames at scattered times through read(seconds), which says whether it got one.
+template<class Read> void scatteredReads(benchmark::State& state, const BenchFile& file, Read read)
 {
-    const BenchFile& file = benchFile(codec);
-    platform::media::FrameReader reader(file.path);
-    std::uint32_t seed = 12345;
-    double milliseconds = 0.0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        seed = seed * 1664525u + 1013904223u;
-        platform::media::FrameRequest request;
-        request.seconds = static_cast<double>(seed % kFrames) / kRate;
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(reader.frame(request));
-        milliseconds += millisecondsSince(start);
-        ++frames;
-    }
-    report(state, file, milliseconds, frames);
-}
-
-// The whole file in order, as playback reads it.
-void Sequential(benchmark::State& state, Codec codec)
-{
-    const BenchFile& file = benchFile(codec);
-    double milliseconds = 0.0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        platform::media::SequentialReader reader(file.path, {});
-        while (auto frame = reader.next()) {
-            benchmark::DoNotOptimize(frame->image.rgba.data());
-            ++frames;
-        }
-        milliseconds += millisecondsSince(start);
-    }
-    report(state, file, milliseconds, frames);
-}
-
-// The same times asked of the peer, which seeks for each.
-void RandomAccessLibav(benchmark::State& state, Codec codec)
-{
-    const BenchFile& file = benchFile(codec);
-    bench::LibavPeer peer(file.path, bench::LibavPeer::Convert::yes);
     std::uint32_t seed = 12345;
     double milliseconds = 0.0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         seed = seed * 1664525u + 1013904223u;
         const auto start = std::chrono::steady_clock::now();
-        if (!peer.frameAt(static_cast<double>(seed % kFrames) / kRate)) {
-            state.SkipWithError("the peer decoded no frame");
+        if (!read(static_cast<double>(seed % kFrames) / kRate)) {
+            state.SkipWithError("no frame was decoded");
             break;
         }
         milliseconds += millisecondsSince(start);
@@ -121,38 +81,76 @@ void RandomAccessLibav(benchmark::State& state, Codec codec)
     report(state, file, milliseconds, frames);
 }
 
-// Playback's way: each frame converted into the storage of the one before.
-void SequentialReused(benchmark::State& state, Codec codec)
+// Whole passes over the file; pass() reads it once and says how many frames it read.
+template<class Pass> void wholePasses(benchmark::State& state, const BenchFile& file, Pass pass)
 {
-    const BenchFile& file = benchFile(codec);
     double milliseconds = 0.0;
     std::int64_t frames = 0;
-    platform::media::Frame frame;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        platform::media::SequentialReader reader(file.path, {});
-        while (reader.next(frame)) {
-            benchmark::DoNotOptimize(frame.image.rgba.data());
-            ++frames;
-        }
+        frames += pass();
         milliseconds += millisecondsSince(start);
     }
     report(state, file, milliseconds, frames);
 }
 
+// Exact frames at scattered times: each read seeks to the key frame before it and decodes on.
+void RandomAccess(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    platform::media::FrameReader reader(file.path);
+    scatteredReads(state, file, [&reader](double seconds) {
+        platform::media::FrameRequest request;
+        request.seconds = seconds;
+        benchmark::DoNotOptimize(reader.frame(request));
+        return true;
+    });
+}
+
+// The same times asked of the peer, which seeks for each.
+void RandomAccessLibav(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    bench::LibavPeer peer(file.path, bench::LibavPeer::Convert::yes);
+    scatteredReads(state, file, [&peer](double seconds) { return peer.frameAt(seconds); });
+}
+
+// The whole file in order, a fresh picture for each frame.
+void Sequential(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    wholePasses(state, file, [&file] {
+        platform::media::SequentialReader reader(file.path, {});
+        std::int64_t frames = 0;
+        for (; auto frame = reader.next(); ++frames)
+            benchmark::DoNotOptimize(frame->image.rgba.data());
+        return frames;
+    });
+}
+
+// Playback's way: each frame converted into the storage of the one before.
+void SequentialReused(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    platform::media::Frame frame;
+    wholePasses(state, file, [&file, &frame] {
+        platform::media::SequentialReader reader(file.path, {});
+        std::int64_t frames = 0;
+        for (; reader.next(frame); ++frames)
+            benchmark::DoNotOptimize(frame.image.rgba.data());
+        return frames;
+    });
+}
+
 void SequentialLibav(benchmark::State& state, Codec codec, bench::LibavPeer::Convert convert)
 {
     const BenchFile& file = benchFile(codec);
-    double milliseconds = 0.0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    wholePasses(state, file, [&file, convert] {
         bench::LibavPeer peer(file.path, convert);
-        while (peer.next())
-            ++frames;
-        milliseconds += millisecondsSince(start);
-    }
-    report(state, file, milliseconds, frames);
+        std::int64_t frames = 0;
+        for (; peer.next(); ++frames) { }
+        return frames;
+    });
 }
 
 constexpr auto kConvert = bench::LibavPeer::Convert::yes;

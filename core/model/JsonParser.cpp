@@ -10,6 +10,8 @@
 
 #include <locale.h>
 
+#include "core/model/HexDigit.hpp"
+
 namespace json::detail {
 
 namespace {
@@ -17,17 +19,6 @@ namespace {
 bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void appendUtf8(std::string& out, std::uint32_t codepoint)
 {
@@ -297,7 +288,7 @@ private:
             return -1;
         int unit = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = hexDigit(m_p[i]);
+            const int digit = hex_digit::value(m_p[i]);
             if (digit < 0)
                 return -1;
             unit = unit * 16 + digit;
