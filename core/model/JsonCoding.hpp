@@ -288,13 +288,13 @@ public:
 
     bool has(const char* key) const
     {
-        auto it = m_value.find(key);
+        auto it = m_value.find(std::string_view(key)); // no strlen at every node
         return it != m_value.end() && !it->is_null();
     }
 
     template<class T> T required(const char* key) const
     {
-        auto it = m_value.find(key);
+        auto it = m_value.find(std::string_view(key)); // no strlen at every node
         if (it == m_value.end() || it->is_null())
             throw DecodingError::missingKey(key);
         return decodeField<T>(key, *it);
@@ -303,7 +303,7 @@ public:
     // Missing or null gives an absent value.
     template<class T> std::optional<T> optional(const char* key) const
     {
-        auto it = m_value.find(key);
+        auto it = m_value.find(std::string_view(key)); // no strlen at every node
         if (it == m_value.end() || it->is_null())
             return std::nullopt;
         return decodeField<T>(key, *it);

@@ -239,6 +239,35 @@ TEST(JsonParser, ReadsEveryFixtureAsTheLibraryDoes)
     EXPECT_GT(read, 0);
 }
 
+std::string failureOf(const std::string& text)
+{
+    try {
+        json::parse(text);
+        return "read";
+    } catch (const json::DecodingError& error) {
+        return error.context();
+    }
+}
+
+TEST(JsonParser, NestingIsCountedOutsideStringsOnly)
+{
+    const std::string deep = "the text nests more than 512 levels deep";
+    const std::string invalid = "the text is not valid JSON";
+    const std::string opens(600, '[');
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(512, '[') + std::string(512, ']'), "read"},
+        {std::string(513, '[') + std::string(513, ']'), deep},
+        {"[\"" + opens + "\"]", "read"},
+        {"[\"\\\"" + opens + "\"]", "read"},     // an escaped quote does not end the string
+        {"[\"\\\\\"" + opens + "\"]", deep},     // an escaped backslash before the quote does
+        {"[\"\\\\\\\"" + opens + "\"]", "read"}, // three: the quote is escaped again
+        {"[\"" + opens, invalid},                // the rest is an unterminated string
+        {"\\" + opens, deep},                    // backslashes outside strings escape nothing
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(failureOf(text), expected) << text.substr(0, 12);
+}
+
 class Collector : public json::ElementSink {
 public:
     void restart() override
