@@ -111,26 +111,6 @@ private:
 
     void skip() { ++m_skipped; }
 
-    void addResult(double position, ClipRecord record)
-    {
-        m_positions.push_back(position);
-        m_results.push_back(std::move(record));
-    }
-
-    // Stable by position. The records are large: sort their indices and move each record once.
-    std::vector<ClipRecord> sortedResults()
-    {
-        std::vector<size_t> order(m_results.size());
-        std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [this](size_t a, size_t b) { return m_positions[a] < m_positions[b]; });
-        std::vector<ClipRecord> sorted;
-        sorted.reserve(order.size());
-        for (const size_t index : order)
-            sorted.push_back(std::move(m_results[index]));
-        return sorted;
-    }
-
     void visit(const pugi::xml_node& element, double parentPosition, double parentStart)
     {
         if (element.type() != pugi::node_element)
@@ -366,7 +346,7 @@ private:
             skip();
             return;
         }
-        addResult(sortPosition, std::move(record));
+        m_results.emplace_back(sortPosition, std::move(record));
     }
 
     bool multicamClip(const pugi::xml_node& element, double position, const std::optional<double>& start)
@@ -483,15 +463,28 @@ private:
                     skip();
                     continue;
                 }
-                addResult(entry.position, std::move(clip));
+                m_results.emplace_back(entry.position, std::move(clip));
             }
         }
     }
 
+    // Stable by position. The records are large: sort their indices and move each record once.
+    std::vector<ClipRecord> sortedResults()
+    {
+        std::vector<size_t> order(m_results.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [this](size_t a, size_t b) { return m_results[a].first < m_results[b].first; });
+        std::vector<ClipRecord> sorted;
+        sorted.reserve(order.size());
+        for (const size_t index : order)
+            sorted.push_back(std::move(m_results[index].second));
+        return sorted;
+    }
+
     const Resources& m_resources;
     Context m_context;
-    std::deque<ClipRecord> m_results; // never moved while growing
-    std::vector<double> m_positions;  // where each result sorts
+    std::deque<std::pair<double, ClipRecord>> m_results; // never moved while growing
     std::vector<ClipRecord> m_captured;
     int m_skipped = 0;
     long m_visits = 0;
