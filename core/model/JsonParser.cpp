@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "core/model/HexDigit.hpp"
+#include "core/model/Utf8.hpp"
 
 namespace json::detail {
 
@@ -37,30 +38,6 @@ void appendUtf8(std::string& out, std::uint32_t codepoint)
         out.push_back(char(0x80 | ((codepoint >> 6) & 0x3F)));
         out.push_back(char(0x80 | (codepoint & 0x3F)));
     }
-}
-
-// The length of the well-formed UTF-8 sequence starting at p (its lead byte at least 0x80), or 0.
-size_t utf8Length(const unsigned char* p, const unsigned char* end)
-{
-    const auto in = [&](size_t i, unsigned char low, unsigned char high) {
-        return p + i < end && p[i] >= low && p[i] <= high;
-    };
-    const unsigned char lead = p[0];
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return in(1, 0x80, 0xBF) ? 2 : 0;
-    if (lead == 0xE0)
-        return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-    if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF)
-        return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-    if (lead == 0xED) // no UTF-16 surrogates
-        return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
-    if (lead == 0xF0)
-        return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-    if (lead >= 0xF1 && lead <= 0xF3)
-        return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-    if (lead == 0xF4)
-        return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-    return 0;
 }
 
 // Numbers whose double is out of from_chars' range: strtod in the C locale gives what the
@@ -250,8 +227,7 @@ private:
             } else if (c < 0x80) {
                 ++m_p;
             } else {
-                const size_t length = utf8Length(reinterpret_cast<const unsigned char*>(m_p),
-                                                 reinterpret_cast<const unsigned char*>(m_end));
+                const size_t length = utf8::sequenceLength(std::string_view(m_p, size_t(m_end - m_p)), 0);
                 if (length == 0)
                     return false;
                 m_p += length;
