@@ -1,6 +1,7 @@
 #include "core/model/JsonCoding.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace json {
@@ -41,6 +42,14 @@ const char* endOfString(const char* p, const char* end)
     }
 }
 
+// The bytes that open strings or open and close arrays and objects.
+constexpr std::array<bool, 256> kStructural = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {'"', '[', ']', '{', '}'})
+        table[c] = true;
+    return table;
+}();
+
 // The deepest nesting of arrays and objects in the text, brackets inside strings not counted.
 // Stops counting once the limit is passed.
 size_t nestingDepth(std::string_view text)
@@ -50,6 +59,10 @@ size_t nestingDepth(std::string_view text)
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end && deepest <= kMaximumDepth) {
+        while (p < end && !kStructural[static_cast<unsigned char>(*p)]) // most bytes: one load and test each
+            ++p;
+        if (p == end)
+            break;
         switch (*p) {
         case '"': p = endOfString(p, end); continue;
         case '[':
