@@ -121,6 +121,18 @@ Project decodeProject(const json::Value& root, ClipSink& clips)
     return p;
 }
 
+// Every field of the document but the clips.
+json::ObjectWriter fieldsBesideClips(const Project& p)
+{
+    json::ObjectWriter fields;
+    fields.required("version", p.version)
+        .optional("selected", p.selected)
+        .optional("timelineName", p.timelineName)
+        .optional("finalCutTimeline", p.finalCutTimeline)
+        .optional("groups", p.groups);
+    return fields;
+}
+
 // The pretty text of one clip, its lines indented to sit inside the document's "clips" array.
 // Strings never hold a raw newline, so every newline ends a line of the layout.
 void appendNested(std::string& out, const std::string& text, std::string_view indent)
@@ -135,18 +147,11 @@ void appendNested(std::string& out, const std::string& text, std::string_view in
     out.append(text, from, std::string::npos);
 }
 
-// Exactly json::pretty of the whole project, built one clip at a time into one buffer: the
+// Exactly json::pretty(json::encode(project)), built one clip at a time into one buffer: the
 // document tree of a large project cost more to build and free than the text to write.
 std::string prettyText(const Project& p)
 {
-    json::Value rest = json::ObjectWriter()
-                           .required("version", p.version)
-                           .optional("selected", p.selected)
-                           .optional("timelineName", p.timelineName)
-                           .optional("finalCutTimeline", p.finalCutTimeline)
-                           .optional("groups", p.groups)
-                           .take();
-    const std::string restText = json::pretty(rest); // "{\n  ...\n}"; "clips" sorts first
+    const std::string restText = json::pretty(fieldsBesideClips(p).take()); // "{\n  ...\n}"; "clips" sorts first
     std::string out;
     for (size_t i = 0; i < p.clips.size(); ++i) {
         const std::string clip = json::pretty(json::encode(p.clips[i]));
@@ -218,4 +223,9 @@ Project Project::demonstration()
     project.selected = chart.id;
     project.clips = {std::move(chart), std::move(slog3)};
     return project;
+}
+
+json::Value json::Coding<Project>::encode(const Project& p)
+{
+    return fieldsBesideClips(p).required("clips", p.clips).take();
 }

@@ -109,7 +109,7 @@ TEST(ProjectFile, WrittenTextIsThePrettyFormOfItsValue)
     for (const Project& variant : {Project::read(kFixtures / "Interview.json"), Project::demonstration()}) {
         variant.write(dir / "out.json");
         const std::string text = testing_support::readFile(dir / "out.json");
-        EXPECT_EQ(text, json::pretty(json::parse(text)));
+        EXPECT_EQ(text, json::pretty(json::encode(variant)));
         EXPECT_EQ(json::compact(json::encode(Project::decode(text, "out.json").clips)),
                   json::compact(json::encode(variant.clips)));
     }
@@ -117,7 +117,7 @@ TEST(ProjectFile, WrittenTextIsThePrettyFormOfItsValue)
     empty.timelineName = "Empty";
     empty.write(dir / "empty.json");
     const std::string text = testing_support::readFile(dir / "empty.json");
-    EXPECT_EQ(text, json::pretty(json::parse(text)));
+    EXPECT_EQ(text, json::pretty(json::encode(empty)));
     EXPECT_NE(text.find("\"clips\": []"), std::string::npos);
 }
 
