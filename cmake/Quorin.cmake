@@ -1,15 +1,31 @@
-# Shared build helpers: warnings, library and test targets.
+# Shared build helpers: warnings, source lists, library, test and benchmark targets.
 
-find_package(PkgConfig REQUIRED)
-find_package(nlohmann_json 3.10 REQUIRED)
-find_package(GTest REQUIRED)
-find_package(Threads REQUIRED)
-
-set(QUORIN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+set(QUORIN_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QUORIN_WARNINGS -Wshadow=local)
+endif()
+if(QUORIN_WERROR)
+  list(APPEND QUORIN_WARNINGS -Werror)
+endif()
 
 # quorin_warnings(<target>): the project's warning set on one target.
 function(quorin_warnings target)
   target_compile_options(${target} PRIVATE ${QUORIN_WARNINGS})
+endfunction()
+
+# quorin_sources(<var> [EXCLUDE <subfolder>...])
+# The current folder's sources (*.cpp and *.hpp), globbed recursively: a file joins its target by
+# being anywhere under the folder. Subfolders that hold other programs (a test's helper/) are named
+# in EXCLUDE; the glob is checked again at every build, so new files need no re-run of CMake.
+function(quorin_sources var)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
+  foreach(subfolder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${subfolder}/")
+  endforeach()
+  list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set(${var} ${sources} PARENT_SCOPE)
 endfunction()
 
 # quorin_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
@@ -59,8 +75,4 @@ function(quorin_benchmark name)
   quorin_warnings(${name})
 endfunction()
 
-include(GoogleTest)
-
-# The shared folder (fixtures beside the repository) when it exists.
-get_filename_component(QUORIN_SHARED_DIR ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)
 include(QuorinKernels)
