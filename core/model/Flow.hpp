@@ -46,7 +46,7 @@ struct Flow {
     bool holds(std::string_view tool) const;
     bool isBypassed() const { return bypassed.value_or(false); }
 
-    bool operator==(const Flow&) const = default;
+    bool operator==(const Flow& other) const;
 };
 
 template<> struct json::Coding<Flow> {
