@@ -39,11 +39,18 @@ function(quorin_library name)
   quorin_warnings(${name})
 endfunction()
 
-# quorin_test(<name> SOURCES ... DEPS ... [ENVIRONMENT ...])
+# quorin_test(<name> SOURCES ... DEPS ... [ENVIRONMENT ...] [CRASHES_ON_PURPOSE])
 # A GoogleTest program; every test runs with its own HOME and XDG folders under the build tree
-# and finds the build tree's resources.
+# and finds the build tree's resources. In a sanitizer build, the sanitizers' options and
+# suppressions come through the environment; CRASHES_ON_PURPOSE leaves fatal signals to the
+# programs of tests that start helpers dying of them.
 function(quorin_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "CRASHES_ON_PURPOSE" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  if(ARG_CRASHES_ON_PURPOSE)
+    set(sanitizers ${QUORIN_SANITIZER_ENVIRONMENT} ${QUORIN_SANITIZER_CRASH_ENVIRONMENT})
+  else()
+    set(sanitizers ${QUORIN_SANITIZER_ENVIRONMENT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -54,7 +61,7 @@ function(quorin_test name)
   set(environment
     HOME=${home} XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share
     XDG_STATE_HOME=${home}/.local/state XDG_CACHE_HOME=${home}/.cache
-    QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+    QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources QT_QPA_PLATFORM=offscreen ${sanitizers} ${ARG_ENVIRONMENT})
   gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60)
   # Discovery splits a list-valued ENVIRONMENT into separate properties, so the variables are set
   # on each discovered test by a script ctest reads after the discovered list.

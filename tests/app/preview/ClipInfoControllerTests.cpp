@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QThreadPool>
 
@@ -79,6 +80,22 @@ TEST(ClipInfoController, ShowsReadingThenTheFacts)
     EXPECT_EQ(controller.grid()->contentsMargins(), QMargins(16, 14, 16, 14));
     EXPECT_GE(controller.preferredContentSize().width(), 320);
     EXPECT_LE(controller.preferredContentSize().width(), 460);
+}
+
+TEST(ClipInfoController, ANeverLoadedViewFreesItsGridAndRows)
+{
+    application();
+    QPointer<QGridLayout> grid;
+    QPointer<QLabel> name;
+    {
+        ClipInfoController controller(demoClip());
+        controller.show({{"Name", "Never shown"}});
+        grid = controller.grid();
+        name = labelAt(controller, 0, 1);
+        ASSERT_TRUE(name);
+    }
+    EXPECT_TRUE(grid.isNull());
+    EXPECT_TRUE(name.isNull());
 }
 
 TEST(ClipInfoController, ShowReplacesRowsAndTruncatesInTheMiddle)
