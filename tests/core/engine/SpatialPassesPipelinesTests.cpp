@@ -10,6 +10,7 @@
 
 #include "core/engine/SpatialPassesPipelines.hpp"
 #include "tests/core/engine/SpatialKernelHarness.hpp"
+#include "tests/support/LogCapture.hpp"
 
 namespace {
 
@@ -99,13 +100,17 @@ TEST_P(SpatialPipelines, ConcurrentFirstCallsCompileOnceAndShareThePipelines)
     EXPECT_EQ(device->compiles, 1);
 }
 
-TEST_P(SpatialPipelines, AFailedCompileIsNotRemembered)
+TEST_P(SpatialPipelines, AFailedCompileIsNotRememberedAndIsLoggedOnce)
 {
     const auto device = freshDevice();
     device->failNext = true;
+    const testing_support::LogCapture log;
     EXPECT_FALSE(SpatialPasses::pipelines(device));
     EXPECT_TRUE(SpatialPasses::pipelines(device));
     EXPECT_EQ(device->compiles, 2);
+    EXPECT_EQ(log.lines(),
+              (std::vector<testing_support::LogCapture::Line>{
+                  {platform::system::LogLevel::error, "QuorinPro.cl did not compile (refused by the test)"}}));
 }
 
 TEST_P(SpatialPipelines, ALibraryWithoutOneKernelGivesNothing)
