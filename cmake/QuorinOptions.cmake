@@ -14,6 +14,12 @@ set(QUORIN_BUILD_VERSION "${PROJECT_VERSION}" CACHE STRING "Build number of the 
 get_filename_component(quorin_shared_default ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)
 set(QUORIN_SHARED_DIR ${quorin_shared_default} CACHE PATH "The shared folder of test documents")
 
+# Symbols are hidden unless marked: a shared library built from these objects (the plug-in service,
+# the extension) exports only its entry points.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
 if(QUORIN_SANITIZE)
   if(QUORIN_SANITIZE MATCHES "thread" AND QUORIN_SANITIZE MATCHES "address")
     message(FATAL_ERROR "QUORIN_SANITIZE: thread cannot be combined with address")
