@@ -16,6 +16,7 @@
 #include "core/engine/Picture.hpp"
 #include "platform/gpu/Gpu.hpp"
 #include "platform/paths/Paths.hpp"
+#include "tests/support/GpuBackends.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include "QuorinProCpuKernels.hpp"
@@ -36,23 +37,6 @@ struct Frame {
 static_assert(sizeof(Frame) == 16);
 
 inline int formatCode(PixelFormat format) { return format == PixelFormat::rgba16Float ? 1 : 0; }
-
-inline std::string backendName(const ::testing::TestParamInfo<Backend>& info)
-{
-    return info.param == Backend::cpu ? "cpu" : "opencl";
-}
-
-// The device of the backend, or a failure when OpenCL is required and missing.
-inline std::shared_ptr<platform::gpu::Device> requiredDevice(Backend backend)
-{
-    auto device = platform::gpu::device(backend);
-    if (!device) {
-        const char* require = std::getenv("QUORIN_REQUIRE_OPENCL");
-        if (require && std::strcmp(require, "1") == 0)
-            ADD_FAILURE() << "no OpenCL device, and QUORIN_REQUIRE_OPENCL=1";
-    }
-    return device;
-}
 
 inline platform::gpu::KernelSource bundledSource()
 {
@@ -168,14 +152,14 @@ private:
 
 // A test run on each backend with a harness of its device; skipped where OpenCL is missing and
 // not required.
-class OnEachBackend : public ::testing::TestWithParam<Backend> {
+class OnEachBackend : public testing_support::BackendTest {
 protected:
     void SetUp() override
     {
-        auto device = requiredDevice(GetParam());
-        if (!device)
-            GTEST_SKIP() << "no OpenCL device";
-        m_harness.emplace(device);
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_harness.emplace(device());
         ASSERT_TRUE(m_harness->ready());
     }
 

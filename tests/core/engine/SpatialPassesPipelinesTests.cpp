@@ -67,18 +67,9 @@ private:
     std::string m_missing;
 };
 
-class SpatialPipelines : public ::testing::TestWithParam<Backend> {
+class SpatialPipelines : public testing_support::BackendTest {
 protected:
-    void SetUp() override
-    {
-        m_real = spatial_test::requiredDevice(GetParam());
-        if (!m_real)
-            GTEST_SKIP() << "no OpenCL device";
-    }
-
-    std::shared_ptr<CountingDevice> freshDevice() { return std::make_shared<CountingDevice>(m_real); }
-
-    std::shared_ptr<Device> m_real;
+    std::shared_ptr<CountingDevice> freshDevice() { return std::make_shared<CountingDevice>(device()); }
 };
 
 TEST_P(SpatialPipelines, ConcurrentFirstCallsCompileOnceAndShareThePipelines)
@@ -142,7 +133,6 @@ TEST_P(SpatialPipelines, AMissingOrUnreadableResourceGivesNothingWithoutACompile
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SpatialPipelines, ::testing::Values(Backend::cpu, Backend::opencl),
-                         spatial_test::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SpatialPipelines, testing_support::allBackends(), testing_support::backendName);
 
 } // namespace

@@ -344,6 +344,6 @@ TEST_P(SpatialPassesRun, ATileMatchesTheWholePicture)
         << "rows from the bottom";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SpatialPassesRun, ::testing::Values(Backend::cpu, Backend::opencl), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SpatialPassesRun, testing_support::allBackends(), testing_support::backendName);
 
 } // namespace
