@@ -16,10 +16,10 @@
 #include "core/engine/OpListCompiler.hpp"
 #include "core/engine/Prepared.hpp"
 #include "core/model/SaturationCompressionLUT.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
 #include "tests/core/engine/InterpreterRunner.hpp"
 #include "tests/core/engine/LutLibrary.hpp"
 #include "tests/support/GpuBackends.hpp"
+#include "tests/support/GradeBuilders.hpp"
 
 namespace {
 

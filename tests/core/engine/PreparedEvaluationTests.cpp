@@ -7,8 +7,8 @@
 
 #include "core/engine/Prepared.hpp"
 #include "tests/core/engine/ColourFormulas.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
 #include "tests/core/engine/LutLibrary.hpp"
+#include "tests/support/GradeBuilders.hpp"
 
 using ColorEngine::Prepared;
 using namespace builders;

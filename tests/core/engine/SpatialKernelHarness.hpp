@@ -18,6 +18,7 @@
 #include "platform/paths/Paths.hpp"
 #include "tests/support/GpuBackends.hpp"
 #include "tests/support/TempDir.hpp"
+#include "tests/support/TestPictures.hpp"
 
 #include "QuorinProCpuKernels.hpp"
 
@@ -193,26 +194,6 @@ inline ::testing::AssertionResult nearPictures(const Picture& actual, const Pict
                                          << expected.rgba[where];
 }
 
-// Small test pictures: a vertical edge, a ramp, fixed pseudo-random noise and a varying alpha.
-inline Picture edgesAndNoise(int width, int height, float noise, unsigned seed = 7)
-{
-    Picture p(width, height);
-    unsigned state = seed;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return float(state >> 8) / float(1u << 24) - 0.5f;
-    };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float* px = p.pixel(x, y);
-            const float edge = x < width / 2 ? 0.15f : 0.7f;
-            const float ramp = float(y) / float(height);
-            px[0] = edge + 0.2f * ramp + noise * next();
-            px[1] = 0.5f * edge + 0.1f + noise * next();
-            px[2] = 0.9f - 0.6f * ramp + noise * next();
-            px[3] = 0.25f + 0.5f * float(x % 3) / 2.0f;
-        }
-    return p;
-}
+using testing_support::edgesAndNoise;
 
 } // namespace spatial_test
