@@ -8,6 +8,10 @@
 # parameter unused (flags that only some passes read), which OpenCL C does not mind either.
 set(QUORIN_KERNEL_CXX_OPTIONS -O3 -fvisibility=hidden -Wall -Wextra -Wpedantic -Wdouble-promotion -Wfloat-conversion -Werror
     -Wno-unused-parameter)
+# clang keeps double-to-float narrowing of constants apart from -Wfloat-conversion.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND QUORIN_KERNEL_CXX_OPTIONS -Wimplicit-float-conversion)
+endif()
 
 function(quorin_cpu_kernels target)
   cmake_parse_arguments(QK "" "ID;FILE" "" ${ARGN})

@@ -13,14 +13,15 @@
 #include "core/engine/Prepared.hpp"
 #include "core/engine/Sharpen.hpp"
 #include "core/engine/SpatialPasses.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
 #include "tests/core/engine/SpatialKernelHarness.hpp"
+#include "tests/support/GradeBuilders.hpp"
 
 namespace {
 
 using namespace spatial_test;
 using ColorEngine::Prepared;
 using platform::gpu::Texture;
+using testing_support::patchPicture;
 
 // Sharpening with the radii of the whole picture's width (sharpen::apply takes the picture's own).
 Picture sharpenAt(const SharpenSettings& settings, const Picture& picture, int imageWidth)
@@ -125,20 +126,6 @@ Picture flipRows(const Picture& p)
     for (int y = 0; y < p.height; ++y)
         std::copy_n(p.pixel(0, p.height - 1 - y), size_t(p.width) * 4, out.pixel(0, y));
     return out;
-}
-
-// A grey-blue frame with a saturated orange patch, edges and some noise.
-Picture patchPicture(int width, int height)
-{
-    Picture p = edgesAndNoise(width, height, 0.04f);
-    for (int y = height / 4; y < height * 3 / 4; ++y)
-        for (int x = width / 3; x < width * 2 / 3; ++x) {
-            float* px = p.pixel(x, y);
-            px[0] = 0.85f + 0.1f * px[0];
-            px[1] = 0.35f + 0.1f * px[1];
-            px[2] = 0.08f;
-        }
-    return p;
 }
 
 // Keys the orange patch, with soft edges so that float and double keys agree.
@@ -344,6 +331,6 @@ TEST_P(SpatialPassesRun, ATileMatchesTheWholePicture)
         << "rows from the bottom";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SpatialPassesRun, ::testing::Values(Backend::cpu, Backend::opencl), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SpatialPassesRun, testing_support::allBackends(), testing_support::backendName);
 
 } // namespace

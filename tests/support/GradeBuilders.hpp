@@ -1,6 +1,7 @@
 #pragma once
-// Small grades for the engine's tests.
+// Grades built in a line, for the tests and the benchmarks.
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,38 @@ inline QualifierSettings luminanceKey(double low, double high, double highSoft =
     q.lumSoft = 0.0;
     q.lumHighSoft = highSoft;
     return q;
+}
+
+// Sony S-Log3 / S-Gamut3.Cine camera footage into the intermediate working space.
+inline ColorSpaceTransform cameraInput()
+{
+    return transform(Gamut::sgamut3cine, Transfer::slog3, Gamut::davinci, Transfer::intermediate);
+}
+
+// The grade the engine and interpreter benchmarks run: camera log in, primaries, curves, out to
+// Rec.709 with the tone curve.
+inline Grade typicalGrade()
+{
+    Grade correction;
+    correction.primaries = ResolvePrimaries();
+    correction.primaries->lift = {0.01, 0.0, -0.01, 0.0};
+    correction.primaries->gain = {1.1, 1.0, 0.95, 1.05};
+    correction.primaries->contrast = 1.15;
+    correction.primaries->saturation = 55;
+    ToneCurve master;
+    master.points = {0.0, 0.27, 0.52, 0.78, 1.0};
+    correction.curves = std::map<CurveChannel, ToneCurve>{{CurveChannel::master, master}};
+    ColorSpaceTransform out = ColorSpaceTransform::output;
+    out.inputGamut = Gamut::davinci;
+    out.inputTransfer = Transfer::intermediate;
+
+    Grade grade = graded({flow({Flow::input}, withTransform(cameraInput())),
+                          flow({stage(CorrectionStage::wheels), stage(CorrectionStage::curves)}, correction),
+                          flow({Flow::output}, withTransform(out))},
+                         WorkingSpace::davinci);
+    grade.transfer = Transfer::slog3;
+    grade.gamut = Gamut::sgamut3cine;
+    return grade;
 }
 
 } // namespace builders
