@@ -267,8 +267,9 @@ static inline void preview_count(__global uint* histogram, float4 h)
     const float b = h.z;
     if (sqrt(((r - g) * (r - g) + (g - b) * (g - b) + (b - r) * (b - r)) / 2.0f) > 0.0001f) {
         float hue = atan2((r + g - 2.0f * b) * 0.40824829f, (r - g) * 0.70710678f) * (180.0f / 3.14159265f) - 30.0f;
+        // Rounding leaves pure red a hair below 0 degrees: it belongs to bin 0, not 359.
         if (hue < 0.0f)
-            hue += 360.0f;
+            hue = hue > -0.001f ? 0.0f : hue + 360.0f;
         atomic_inc_u32(histogram + 768 + (int)fmin(359.0f, fmax(hue, 0.0f)));
     }
     atomic_inc_u32(histogram + 1128 + (int)(pv_clamp01(pv_luma(h)) * 255.0f));

@@ -94,8 +94,9 @@ void CurveHistogram::record(const std::array<double, 3>& rgb)
         const double x = (r - g) / std::numbers::sqrt2;
         const double y = (r + g - 2.0 * b) / std::sqrt(6.0);
         double degrees = std::atan2(y, x) * 180.0 / std::numbers::pi - 30.0;
+        // Rounding leaves pure red a hair below 0 degrees: it belongs to bin 0, not 359.
         if (degrees < 0.0)
-            degrees += 360.0;
+            degrees = degrees > -0.001 ? 0.0 : degrees + 360.0;
         ++hue[std::size_t(std::min(int(degrees), hueBins - 1))];
     }
     ++luma[std::size_t(level(scope_maths::luma(r, g, b)))];

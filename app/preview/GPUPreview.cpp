@@ -141,7 +141,7 @@ std::size_t GPUPreview::cachedTableCount() const
     return m_tables.size();
 }
 
-std::shared_ptr<const std::vector<float>> GPUPreview::tablesFor(const std::vector<int>& slots)
+std::shared_ptr<const std::vector<float>> GPUPreview::transferTables(const std::vector<int>& slots)
 {
     const std::lock_guard guard(m_lock);
     auto found = m_tables.find(slots);
@@ -162,7 +162,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     std::optional<GPUProgram::PreviewPrograms> programs = GPUProgram::previewPrograms(prepared);
     if (!programs)
         return std::nullopt;
-    const std::shared_ptr<const std::vector<float>> tables = tablesFor(programs->tables);
+    const std::shared_ptr<const std::vector<float>> tables = transferTables(programs->tables);
     const int w = std::max(width, 1);
     std::vector<ScopeTrace> traces;
     for (VideoScope s : scopes)

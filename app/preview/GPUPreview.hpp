@@ -58,12 +58,13 @@ public:
                                const TraceSizes& traceSizes = {}, float brightness = 1.0f);
 
     const std::shared_ptr<platform::gpu::Device>& device() const { return m_device; }
+    // The transfer tables of a slot list through the cache; a cache holding more than 16 lists is
+    // emptied before the new one is stored.
+    std::shared_ptr<const std::vector<float>> transferTables(const std::vector<int>& slots);
     std::size_t cachedTableCount() const;
 
 private:
-    struct Pipelines;
     GPUPreview() = default;
-    std::shared_ptr<const std::vector<float>> tablesFor(const std::vector<int>& slots);
 
     std::shared_ptr<platform::gpu::Device> m_device;
     std::shared_ptr<platform::gpu::CommandQueue> m_queue;
