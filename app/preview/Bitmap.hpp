@@ -13,7 +13,10 @@ struct Bitmap {
     std::vector<std::uint8_t> bytes;
 
     bool empty() const { return width <= 0 || height <= 0; }
-    const std::uint8_t* pixel(int x, int y) const { return bytes.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4; }
+    const std::uint8_t* pixel(int x, int y) const
+    {
+        return bytes.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+    }
     friend bool operator==(const Bitmap&, const Bitmap&) = default;
 };
 

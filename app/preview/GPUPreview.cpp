@@ -194,8 +194,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     BufferPtr input = original;
     int resume = 0;
     if (!programs->marks.empty() && m_spatial && rows > 0) {
-        auto texture = device.makeTexture(TextureDescriptor::texture2D(PixelFormat::rgba32Float, std::size_t(w),
-                                                                       std::size_t(rows)));
+        auto texture = device.makeTexture(
+            TextureDescriptor::texture2D(PixelFormat::rgba32Float, std::size_t(w), std::size_t(rows)));
         if (!texture || !texture->replace(rgba.data(), std::size_t(w) * 16))
             return std::nullopt;
         const auto encoded = SpatialPasses::encode(*commands, *m_spatial, texture, program, programs->marks,
@@ -209,7 +209,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     GPUProgram::Monitors& monitors = programs->monitors;
     monitors.params[0] = float(w);
     monitors.params[1] = float(rows);
-    const GPUProgram::Bytes* monitorPrograms[] = {&monitors.midRest,    &monitors.midEncode,  &monitors.skinLight,
+    const GPUProgram::Bytes* monitorPrograms[] = {&monitors.midRest,         &monitors.midEncode,  &monitors.skinLight,
                                                   &monitors.midBeforeCurves, &monitors.falseLight, &monitors.keySource,
                                                   &monitors.windowShow};
     BufferPtr params = bufferOf(device, monitors.params.data(), monitors.params.size() * sizeof(float));

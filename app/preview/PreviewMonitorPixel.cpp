@@ -3,8 +3,8 @@
 #include "platform/gpu/shim.hpp"
 
 namespace clk::monitor_pixel {
-#include "QuorinPro.cl"
 #include "QuorinPreview.cl"
+#include "QuorinPro.cl"
 } // namespace clk::monitor_pixel
 
 #include "platform/gpu/shim_end.hpp"

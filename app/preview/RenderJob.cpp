@@ -18,8 +18,8 @@ RenderResult runRenderJob(const RenderSnapshot& snapshot, GPUPreview* gpu)
         curveHistogram = CurveHistogram();
     std::vector<ScopeTrace> traces;
     TraceImages images;
-    RenderOptions options{snapshot.grade,  snapshot.bypass, snapshot.scopes,     snapshot.inspecting,
-                          snapshot.stage,  snapshot.style,  snapshot.traceSizes, snapshot.brightness};
+    RenderOptions options{snapshot.grade, snapshot.bypass, snapshot.scopes,     snapshot.inspecting,
+                          snapshot.stage, snapshot.style,  snapshot.traceSizes, snapshot.brightness};
     try {
         Bitmap picture = Preview::render(snapshot.source, options, gpu, traces, curveHistogram, images);
         if (snapshot.histogramScope && !snapshot.bypass)

@@ -16,13 +16,10 @@ constexpr double hideOpacity = 0.002;
 int gridColumns(VideoScope mode, int frameWidth)
 {
     switch (mode) {
-    case VideoScope::waveform:
-        return std::min(std::max(frameWidth, 1), ScopeTrace::waveformColumns);
-    case VideoScope::parade:
-        return ScopeTrace::paradeColumns;
+    case VideoScope::waveform: return std::min(std::max(frameWidth, 1), ScopeTrace::waveformColumns);
+    case VideoScope::parade: return ScopeTrace::paradeColumns;
     case VideoScope::vectorscope:
-    case VideoScope::histogram:
-        return vectorColumns;
+    case VideoScope::histogram: return vectorColumns;
     }
     return vectorColumns;
 }
@@ -45,7 +42,8 @@ std::vector<double> smoothed(const std::vector<double>& d, int levels, int colum
                 for (int j = -1; j <= 1; ++j) {
                     const int xx = x + j;
                     if (xx >= 0 && xx < columns)
-                        sum += along[i + 2] * across[j + 1] * d[std::size_t(ll) * std::size_t(columns) + std::size_t(xx)];
+                        sum +=
+                            along[i + 2] * across[j + 1] * d[std::size_t(ll) * std::size_t(columns) + std::size_t(xx)];
                 }
             }
             out[std::size_t(l) * std::size_t(columns) + std::size_t(x)] = sum / 64.0;
@@ -120,8 +118,7 @@ void ScopeTrace::record(const std::array<double, 3>& rgb, int column, int width)
         recordLevel(cr + 0.5, roundHalfAway(clamp01(cb + 0.5) * (columns - 1)), 0);
         return;
     }
-    case VideoScope::histogram:
-        return;
+    case VideoScope::histogram: return;
     case VideoScope::waveform: {
         const int x = int(std::int64_t(column) * columns / w);
         if (!colored) {

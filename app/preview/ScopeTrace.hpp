@@ -42,7 +42,8 @@ struct ScopeTrace {
     int maximum() const;
     std::uint32_t at(int plane, int level, int x) const
     {
-        return counts[(std::size_t(plane) * std::size_t(levels) + std::size_t(level)) * std::size_t(columns) + std::size_t(x)];
+        return counts[(std::size_t(plane) * std::size_t(levels) + std::size_t(level)) * std::size_t(columns) +
+                      std::size_t(x)];
     }
 
     int bin(double signal) const;

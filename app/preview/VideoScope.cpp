@@ -7,14 +7,10 @@ namespace preview {
 std::string title(VideoScope scope)
 {
     switch (scope) {
-    case VideoScope::waveform:
-        return "Waveform";
-    case VideoScope::parade:
-        return "RGB Parade";
-    case VideoScope::vectorscope:
-        return "Vectorscope";
-    case VideoScope::histogram:
-        return "Histogram";
+    case VideoScope::waveform: return "Waveform";
+    case VideoScope::parade: return "RGB Parade";
+    case VideoScope::vectorscope: return "Vectorscope";
+    case VideoScope::histogram: return "Histogram";
     }
     return {};
 }

@@ -21,8 +21,8 @@ Picture sharpenAt(const SharpenSettings& settings, const Picture& picture, int i
     Picture out = picture;
     forEachRow(picture.height, [&](int y) {
         for (int x = 0; x < picture.width; ++x) {
-            const FloatRGB rgb = sharpen::combine(
-                settings, picture.rgb(x, y), levels[0].rgb(x, y), levels[1].rgb(x, y), levels[2].rgb(x, y));
+            const FloatRGB rgb = sharpen::combine(settings, picture.rgb(x, y), levels[0].rgb(x, y), levels[1].rgb(x, y),
+                                                  levels[2].rgb(x, y));
             std::copy(rgb.begin(), rgb.end(), out.pixel(x, y));
         }
     });

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/preview/GPUPreview.hpp"
-#include "app/preview/PreviewKernels.hpp"
 #include "app/preview/Preview.hpp"
+#include "app/preview/PreviewKernels.hpp"
 #include "tests/app/preview/PreviewTestPictures.hpp"
 
 namespace {
@@ -72,8 +72,8 @@ protected:
     const std::size_t pixel = where / 4;
     return ::testing::AssertionFailure() << "worst byte difference " << worst << " (tolerance " << tolerance
                                          << ") at pixel (" << pixel % std::size_t(expected.width) << ", "
-                                         << pixel / std::size_t(expected.width) << ") channel " << where % 4
-                                         << ": " << int(actual.bytes[where]) << " vs " << int(expected.bytes[where]);
+                                         << pixel / std::size_t(expected.width) << ") channel " << where % 4 << ": "
+                                         << int(actual.bytes[where]) << " vs " << int(expected.bytes[where]);
 }
 
 Bitmap gpuPicture(GPUPreview& gpu, const SourcePicture& source, const Grade& grade)
@@ -97,8 +97,8 @@ Grade withAid(const char* tool, Grade settings)
 {
     Grade input =
         builders::withTransform(builders::transform(Gamut::rec709, Transfer::srgb, Gamut::rec709, Transfer::linear));
-    Grade output = builders::withTransform(
-        builders::transform(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::srgb));
+    Grade output =
+        builders::withTransform(builders::transform(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::srgb));
     return builders::graded({builders::flow({Flow::input}, input), builders::flow({tool}, settings),
                              builders::flow({Flow::output}, output)});
 }
@@ -232,7 +232,9 @@ TEST_P(GPUPreviewOnEachBackend, HistogramCountsEverySeventhPixelAndHuesOfColours
 
 TEST_P(GPUPreviewOnEachBackend, ATransparentFrameGivesNothingButZeros)
 {
-    const SourcePicture source = picture(16, 4, [](int, int) -> std::array<float, 4> { return {0.3f, 0.6f, 0.2f, 0.0f}; });
+    const SourcePicture source = picture(16, 4, [](int, int) -> std::array<float, 4> {
+        return {0.3f, 0.6f, 0.2f, 0.0f};
+    });
     const auto frame = gpu().frame(source->rgba, 16, everything(), std::nullopt, CorrectionStage::curves,
                                    {VideoScope::waveform, VideoScope::vectorscope}, {}, true);
     ASSERT_TRUE(frame);
@@ -246,15 +248,16 @@ TEST_P(GPUPreviewOnEachBackend, ATransparentFrameGivesNothingButZeros)
 
 TEST_P(GPUPreviewOnEachBackend, RefusesFramesOfThreeFloatsOrFewer)
 {
-    EXPECT_FALSE(gpu().frame({0.5f, 0.5f, 0.5f}, 1, everything(), std::nullopt, CorrectionStage::curves, {}, {}, false));
-    EXPECT_TRUE(gpu().frame({0.5f, 0.5f, 0.5f, 1.0f}, 1, everything(), std::nullopt, CorrectionStage::curves, {}, {},
-                            false));
+    EXPECT_FALSE(
+        gpu().frame({0.5f, 0.5f, 0.5f}, 1, everything(), std::nullopt, CorrectionStage::curves, {}, {}, false));
+    EXPECT_TRUE(
+        gpu().frame({0.5f, 0.5f, 0.5f, 1.0f}, 1, everything(), std::nullopt, CorrectionStage::curves, {}, {}, false));
 }
 
 TEST_P(GPUPreviewOnEachBackend, TableCacheKeepsAtMostSeventeenEntries)
 {
-    ASSERT_TRUE(gpu().frame({0.5f, 0.5f, 0.5f, 1.0f}, 1, everything(), std::nullopt, CorrectionStage::curves, {}, {},
-                            false));
+    ASSERT_TRUE(
+        gpu().frame({0.5f, 0.5f, 0.5f, 1.0f}, 1, everything(), std::nullopt, CorrectionStage::curves, {}, {}, false));
     EXPECT_EQ(gpu().cachedTableCount(), 1u) << "a frame keeps its tables";
     for (int i = 1; i <= 16; ++i) {
         gpu().transferTables({i});
@@ -269,12 +272,11 @@ TEST_P(GPUPreviewOnEachBackend, TableCacheKeepsAtMostSeventeenEntries)
 TEST_P(GPUPreviewOnEachBackend, TraceImagesAtPanelSizesCapped)
 {
     const SourcePicture source = scene(48, 12);
-    const TraceSizes sizes{{VideoScope::waveform, {3000, 2000}},
-                           {VideoScope::parade, {200, 7}},
-                           {VideoScope::vectorscope, {300, 300}}};
-    const auto frame = gpu().frame(source->rgba, 48, everything(), std::nullopt, CorrectionStage::curves,
-                                   {VideoScope::waveform, VideoScope::parade, VideoScope::vectorscope}, {}, false,
-                                   sizes, 1.0f);
+    const TraceSizes sizes{
+        {VideoScope::waveform, {3000, 2000}}, {VideoScope::parade, {200, 7}}, {VideoScope::vectorscope, {300, 300}}};
+    const auto frame =
+        gpu().frame(source->rgba, 48, everything(), std::nullopt, CorrectionStage::curves,
+                    {VideoScope::waveform, VideoScope::parade, VideoScope::vectorscope}, {}, false, sizes, 1.0f);
     ASSERT_TRUE(frame);
     ASSERT_EQ(frame->traceImages.count(VideoScope::waveform), 1u);
     const auto& waveform = frame->traceImages.at(VideoScope::waveform);
@@ -293,7 +295,9 @@ TEST_P(GPUPreviewOnEachBackend, TraceImagesAtPanelSizesCapped)
 TEST_P(GPUPreviewOnEachBackend, TraceLinesOfAFlatPictureLieOnItsLevel)
 {
     // Every pixel at luma 0.5: each row's line runs along the middle row of the image.
-    const SourcePicture source = picture(40, 3, [](int, int) -> std::array<float, 4> { return {0.5f, 0.5f, 0.5f, 1.0f}; });
+    const SourcePicture source = picture(40, 3, [](int, int) -> std::array<float, 4> {
+        return {0.5f, 0.5f, 0.5f, 1.0f};
+    });
     const auto frame =
         gpu().frame(source->rgba, 40, builders::graded({builders::flow({})}), std::nullopt, CorrectionStage::curves,
                     {VideoScope::waveform}, {}, false, {{VideoScope::waveform, {40, 20}}}, 1.0f);

@@ -74,16 +74,16 @@ inline Grade everything()
     curve.points = {0.0, 0.32, 0.6, 0.82, 1.0};
     s.curves = std::map<CurveChannel, ToneCurve>{{CurveChannel::master, curve}};
     s.windows = WindowSettings{{PowerWindow()}, std::nullopt};
-    Grade input = builders::withTransform(
-        builders::transform(Gamut::rec709, Transfer::srgb, Gamut::rec709, Transfer::linear));
-    Grade output = builders::withTransform(
-        builders::transform(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24));
-    return builders::graded({builders::flow({Flow::input}, input),
-                             builders::flow({Flow::qualifier, stage(CorrectionStage::exposure), Flow::noiseReduction,
-                                             Flow::sharpen, stage(CorrectionStage::wheels),
-                                             stage(CorrectionStage::curves), Flow::window},
-                                            s),
-                             builders::flow({Flow::output}, output)});
+    Grade input =
+        builders::withTransform(builders::transform(Gamut::rec709, Transfer::srgb, Gamut::rec709, Transfer::linear));
+    Grade output =
+        builders::withTransform(builders::transform(Gamut::rec709, Transfer::linear, Gamut::rec709, Transfer::gamma24));
+    return builders::graded(
+        {builders::flow({Flow::input}, input),
+         builders::flow({Flow::qualifier, stage(CorrectionStage::exposure), Flow::noiseReduction, Flow::sharpen,
+                         stage(CorrectionStage::wheels), stage(CorrectionStage::curves), Flow::window},
+                        s),
+         builders::flow({Flow::output}, output)});
 }
 
 } // namespace preview_test
