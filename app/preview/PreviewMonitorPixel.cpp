@@ -2,10 +2,13 @@
 
 #include "platform/gpu/shim.hpp"
 
+// One program text, in this order: the preview kernels call the interpreter.
+// clang-format off
 namespace clk::monitor_pixel {
-#include "QuorinPreview.cl"
 #include "QuorinPro.cl"
+#include "QuorinPreview.cl"
 } // namespace clk::monitor_pixel
+// clang-format on
 
 #include "platform/gpu/shim_end.hpp"
 
