@@ -8,7 +8,7 @@
 
 #include "app/shell/DiagnosticsCrash.hpp"
 #include "app/shell/DiagnosticsLog.hpp"
-#include "app/shell/DiagnosticsQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 #include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
 
@@ -20,10 +20,10 @@ constexpr int kMaxSetAsideNames = 1000;
 
 // Lives for the whole process and is never destroyed, so that logging from static destructors or
 // other threads at exit still finds it; what is queued is written before exit completes.
-SerialQueue& queue()
+platform::dispatch::SerialQueue& queue()
 {
-    static SerialQueue* const instance = [] {
-        auto* created = new SerialQueue;
+    static platform::dispatch::SerialQueue* const instance = [] {
+        auto* created = new platform::dispatch::SerialQueue;
         std::atexit([] { queue().sync(); });
         return created;
     }();
@@ -44,13 +44,16 @@ std::string unquoted(std::string_view value)
     return std::string(value);
 }
 
+// A few lines naming the system.
+constexpr size_t kMaxOsReleaseBytes = 64 * 1024;
+
 // "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64" from os-release and the kernel.
 std::string operatingSystemVersion()
 {
     std::string system;
     std::string text;
     std::error_code ignored;
-    if (platform::files::readWhole("/etc/os-release", text, ignored)) {
+    if (platform::files::readWhole("/etc/os-release", text, ignored, kMaxOsReleaseBytes)) {
         constexpr std::string_view key = "PRETTY_NAME=";
         for (size_t start = 0; start < text.size();) {
             const size_t end = std::min(text.find('\n', start), text.size());

@@ -5,6 +5,7 @@
 
 #include "app/timeline/FcpxmlValues.hpp"
 #include "core/model/PercentEncoding.hpp"
+#include "core/model/Utf8.hpp"
 
 namespace FinalCutTimeline {
 
@@ -15,7 +16,7 @@ namespace {
 std::optional<std::string> decoded(std::string_view encoded)
 {
     std::optional<std::string> out = percent_encoding::decode(encoded);
-    if (!out || out->find('\0') != std::string::npos || text(*out) != *out)
+    if (!out || out->find('\0') != std::string::npos || !utf8::isValid(*out))
         return std::nullopt;
     return out;
 }

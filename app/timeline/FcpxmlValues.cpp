@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/model/Utf8.hpp"
+
 namespace FinalCutTimeline {
 
 namespace {
@@ -228,31 +230,11 @@ std::optional<int> lane(const pugi::xml_node& element)
 
 std::string text(std::string_view bytes)
 {
-    static constexpr const char* kReplacement = "\xEF\xBF\xBD";
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(bytes.size());
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t length = 0;
-        unsigned min = 0;
-        if (lead < 0x80)
-            length = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2, min = 0x80;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            length = 3, min = 0x800;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            length = 4, min = 0x10000;
-        bool ok = length > 0 && i + length <= bytes.size();
-        unsigned code = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; ok && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            ok = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        ok = ok && code >= min && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        if (ok) {
+    for (size_t i = 0; i < bytes.size();) {
+        if (const size_t length = utf8::sequenceLength(bytes, i); length > 0) {
             out.append(bytes.substr(i, length));
             i += length;
         } else {

@@ -12,7 +12,7 @@
 #include "app/timeline/FcpxmlValues.hpp"
 #include "app/timeline/FinalCutTimelineWalk.hpp"
 #include "core/model/DomainError.hpp"
-#include "core/model/FileContents.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace FinalCutTimeline {
 
@@ -128,10 +128,10 @@ std::vector<Timeline> read(const std::filesystem::path& file)
     if (lowerExtension(file.has_filename() ? file : file.parent_path()) == ".fcpxmld")
         document = file / "Info.fcpxml";
     std::error_code error;
-    const auto data = file_contents::read(document, error);
-    if (!data)
+    std::string data;
+    if (!platform::files::readWhole(document, data, error, platform::files::kMaxDocumentBytes))
         throw file_error::reading(document, error);
-    return read(*data, document);
+    return read(data, document);
 }
 
 std::vector<Timeline> read(std::string_view data, const std::optional<std::filesystem::path>& base)
@@ -162,8 +162,9 @@ std::vector<Timeline> read(std::string_view data, const std::optional<std::files
     if (found.empty())
         throw ImportError(ImportError::Case::noProject);
     std::vector<Timeline> timelines;
+    WalkBudget budget;
     for (const pugi::xml_node& project : found)
-        if (auto timeline = walkProject(project, resources))
+        if (auto timeline = walkProject(project, resources, budget))
             timelines.push_back(std::move(*timeline));
     return timelines;
 }

@@ -44,10 +44,13 @@ public:
 inline constexpr int kMaxDocumentDepth = 64;
 // Compound, synchronised and multicam clips met at this depth or deeper are not entered.
 inline constexpr int kMaxContainerDepth = 8;
-// Element visits per project before the document is refused as too complex: compound clips that
-// use each other many times multiply the work and the clips made (a 10,000-clip timeline takes
-// about 25,000 visits).
+// Element visits per document, all its projects together, before it is refused as too complex:
+// compound clips that use each other many times multiply the work and the clips made (a
+// 10,000-clip timeline takes about 25,000 visits).
 inline constexpr long kMaxVisits = 1'000'000;
+// Clips and multicam cuts one document may make before it is refused as too complex; far above
+// real timelines, and each costs memory, so a few kilobytes of nested uses cannot ask for millions.
+inline constexpr long kMaxClips = 100'000;
 
 // Whether the URL text is a file URL naming an .fcpxml file or an .fcpxmld bundle (any letter case).
 bool accepts(std::string_view url);

@@ -40,6 +40,8 @@ struct Multicam {
     std::string name;
     double position = 0.0;
     std::vector<Camera> cameras;
+    // The cameras of each angle, so that a use looks only at the angle it shows.
+    std::unordered_map<std::string, std::vector<size_t>> angles;
 };
 
 std::optional<double> positiveDuration(const pugi::xml_node& element)
@@ -80,7 +82,7 @@ bool finite(const ClipRecord& clip)
 
 class ProjectWalk {
 public:
-    explicit ProjectWalk(const Resources& resources) : m_resources(resources) { }
+    ProjectWalk(const Resources& resources, WalkBudget& budget) : m_resources(resources), m_budget(budget) { }
 
     Timeline run(const pugi::xml_node& project, const pugi::xml_node& sequence, const pugi::xml_node& spine)
     {
@@ -113,12 +115,21 @@ private:
 
     void skip() { ++m_skipped; }
 
+    static DocumentError tooComplex() { return DocumentError("The FCPXML is too complex to import."); }
+
+    // Every clip and cut made is counted before it is kept.
+    void countClip()
+    {
+        if (++m_budget.clips > kMaxClips)
+            throw tooComplex();
+    }
+
     void visit(const pugi::xml_node& element, double parentPosition, double parentStart)
     {
         if (element.type() != pugi::node_element)
             return;
-        if (++m_visits > kMaxVisits)
-            throw DocumentError("The FCPXML is too complex to import.");
+        if (++m_budget.visits > kMaxVisits)
+            throw tooComplex();
         const auto start = seconds(element, "start");
         const auto offset = seconds(element, "offset");
         const double position = parentPosition + offset.value_or(parentStart) - parentStart;
@@ -315,6 +326,7 @@ private:
     void add(double position, ClipRecord record, bool still)
     {
         if (m_context.capture) {
+            countClip();
             m_captured.push_back(std::move(record));
             return;
         }
@@ -348,6 +360,7 @@ private:
             skip();
             return;
         }
+        countClip();
         m_results.emplace_back(sortPosition, std::move(record));
     }
 
@@ -367,6 +380,8 @@ private:
             entry.name = nameOr(media, nameOr(element, "Multicam Clip"));
             entry.position = position;
             entry.cameras = cameras(multicam, tcStart);
+            for (size_t i = 0; i < entry.cameras.size(); ++i)
+                entry.angles[entry.cameras[i].angleID].push_back(i);
             // A multicam that uses itself inside an angle was entered while its angles were read.
             if (m_multicams.insert_or_assign(id, std::move(entry)).second)
                 m_multicamOrder.push_back(id);
@@ -388,9 +403,15 @@ private:
         const double to = from + *duration;
         const auto angle = attribute(source, "angleID");
 
-        for (Camera& camera : entry.cameras) {
-            if (!source || !angle || *angle != camera.angleID)
-                continue;
+        const auto shown = source && angle ? entry.angles.find(std::string(*angle)) : entry.angles.end();
+        if (shown == entry.angles.end())
+            return true;
+        // Every use looks at each clip of its angle: that work counts like visits.
+        m_budget.visits += long(shown->second.size());
+        if (m_budget.visits > kMaxVisits)
+            throw tooComplex();
+        for (const size_t index : shown->second) {
+            Camera& camera = entry.cameras[index];
             if (!camera.clip.timelineStart || !camera.clip.sourceDuration)
                 continue;
             const double t = *camera.clip.timelineStart;
@@ -412,6 +433,7 @@ private:
                 skip();
                 continue;
             }
+            countClip();
             camera.cuts.push_back(cut);
         }
         return true;
@@ -475,20 +497,20 @@ private:
     std::vector<std::pair<double, ClipRecord>> m_results;
     std::vector<ClipRecord> m_captured;
     int m_skipped = 0;
-    long m_visits = 0;
+    WalkBudget& m_budget;
     std::unordered_map<std::string, Multicam> m_multicams;
     std::vector<std::string> m_multicamOrder;
 };
 
 } // namespace
 
-std::optional<Timeline> walkProject(const pugi::xml_node& project, const Resources& resources)
+std::optional<Timeline> walkProject(const pugi::xml_node& project, const Resources& resources, WalkBudget& budget)
 {
     const pugi::xml_node sequence = firstChild(project, "sequence");
     const pugi::xml_node spine = firstChild(sequence, "spine");
     if (!spine)
         return std::nullopt;
-    return ProjectWalk(resources).run(project, sequence, spine);
+    return ProjectWalk(resources, budget).run(project, sequence, spine);
 }
 
 } // namespace FinalCutTimeline

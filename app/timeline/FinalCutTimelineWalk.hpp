@@ -10,8 +10,15 @@
 
 namespace FinalCutTimeline {
 
+// The work the walks of one document's projects have done together.
+struct WalkBudget {
+    long visits = 0;
+    long clips = 0;
+};
+
 // The project's timeline, or nothing when it has no sequence with a spine. Throws DocumentError
-// when the project takes more than kMaxVisits element visits.
-std::optional<Timeline> walkProject(const pugi::xml_node& project, const Resources& resources);
+// when the document's walks take more than kMaxVisits element visits or make more than kMaxClips
+// clips and cuts.
+std::optional<Timeline> walkProject(const pugi::xml_node& project, const Resources& resources, WalkBudget& budget);
 
 } // namespace FinalCutTimeline

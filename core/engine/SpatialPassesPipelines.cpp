@@ -9,7 +9,8 @@
 #include <syslog.h>
 
 #include "core/engine/GPUProgramKernels.hpp"
-#include "core/model/FileContents.hpp"
+#include "core/model/Utf8.hpp"
+#include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
 
 #include "QuorinProCpuKernels.hpp"
@@ -32,49 +33,15 @@ constexpr Kernel kKernels[] = {
     {"mirandelMatte", &Pipelines::matte},     {"mirandelKeyMix", &Pipelines::keyMix},
 };
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isUtf8(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        unsigned lowest = 0;
-        unsigned code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1, lowest = 0x80, code = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2, lowest = 0x800, code = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3, lowest = 0x10000, code = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (text.size() - i <= extra)
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0u) != 0x80u)
-                return false;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 std::optional<platform::gpu::KernelSource> bundledSource()
 {
+    std::string text;
     std::error_code error;
-    std::optional<std::string> text = file_contents::read(platform::paths::resource(GPUProgram::kKernelFile), error);
-    if (!text || !isUtf8(*text))
+    if (!platform::files::readWhole(platform::paths::resource(GPUProgram::kKernelFile), text, error,
+                                    platform::files::kMaxDocumentBytes) ||
+        !utf8::isValid(text))
         return std::nullopt;
-    return platform::gpu::KernelSource{GPUProgram::kKernelFile, std::move(*text), &QuorinProCpuKernels()};
+    return platform::gpu::KernelSource{GPUProgram::kKernelFile, std::move(text), &QuorinProCpuKernels()};
 }
 
 std::shared_ptr<platform::gpu::Library> compileBundled(platform::gpu::Device& device)

@@ -12,9 +12,13 @@
 
 #include "core/link/LinkFileIO.hpp"
 #include "core/link/LinkFolder.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace FinalCutLink {
 namespace {
+
+// A process id in decimal, with room for a sign and white space.
+constexpr size_t kMaxProcessIdFileBytes = 64;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -57,10 +61,11 @@ void markAppRunning(bool running)
 
 bool appIsRunning()
 {
-    const auto text = io::readFile(appRunningURL());
-    if (!text)
+    std::string text;
+    std::error_code ignored;
+    if (!platform::files::readWhole(appRunningURL(), text, ignored, kMaxProcessIdFileBytes))
         return false;
-    const auto pid = parseProcessId(trimmed(*text));
+    const auto pid = parseProcessId(trimmed(text));
     if (!pid || *pid <= 0)
         return false;
     return ::kill(pid_t(*pid), 0) == 0 || errno == EPERM;

@@ -13,7 +13,7 @@
 
 #include "core/link/LinkErrors.hpp"
 #include "core/link/LinkFolder.hpp"
-#include "core/model/AtomicFile.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace FinalCutLink {
 namespace {
@@ -39,23 +39,20 @@ std::error_code lastError() { return std::error_code(errno, std::generic_categor
 // A frame file open for reading, read piece by piece so that the header is checked first.
 class FrameInput {
 public:
-    explicit FrameInput(const std::filesystem::path& path)
-        : m_path(path)
-          // Non-blocking, so that a FIFO at the name cannot stall the open.
-          ,
-          m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
+    explicit FrameInput(const std::filesystem::path& path) : m_path(path)
     {
+        std::error_code error;
+        m_fd = platform::files::openRegular(path, error);
+        // A folder, FIFO or device at the name is no frame file.
+        if (error == std::errc::is_a_directory || error == platform::files::FileError::notRegularFile)
+            throw file_error::corrupt(path);
         if (m_fd < 0)
-            throw file_error::reading(path, lastError());
+            throw file_error::reading(path, error);
         struct stat facts { };
         if (::fstat(m_fd, &facts) != 0) {
-            const std::error_code error = lastError();
+            error = lastError();
             ::close(m_fd);
             throw file_error::reading(path, error);
-        }
-        if (!S_ISREG(facts.st_mode)) {
-            ::close(m_fd);
-            throw file_error::corrupt(path);
         }
         m_size = std::uint64_t(facts.st_size);
     }
@@ -127,7 +124,8 @@ void writeFrame(std::span<const std::uint8_t> pixels, std::int64_t width, std::i
         appendLittleEndian(bytes, std::bit_cast<std::uint64_t>(*time), 8);
     bytes.insert(bytes.end(), pixels.begin(), pixels.end());
     const std::filesystem::path file = frameURL(*id);
-    if (!atomic_file::write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
+    if (!platform::files::writeAtomically(
+            file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
         throw file_error::writing(file, error);
 }
 

@@ -21,8 +21,9 @@ inline constexpr std::uint32_t timedFrameMagic = 0x3246524D; // "MRF2"
 inline constexpr std::size_t kFrameHeaderBytes = 12;
 inline constexpr std::size_t kTimedFrameHeaderBytes = 20;
 inline constexpr std::size_t kFrameBytesPerPixel = 8;
-// Larger frames are refused before anything is allocated; the plug-in sends at most 1280 pixels.
-inline constexpr std::uint32_t kMaxFrameSide = 16384;
+// Larger frames are refused before anything is allocated or read; the plug-in sends at most 1280
+// pixels on the longer side, so this leaves a wide margin and bounds a read at 512 MiB.
+inline constexpr std::uint32_t kMaxFrameSide = 8192;
 
 // Linear light in extended linear sRGB (values may lie outside 0...1), colour premultiplied by
 // alpha; `pixels` holds red, green, blue, alpha for each pixel, row after row from the top.

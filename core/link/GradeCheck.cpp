@@ -16,6 +16,15 @@ bool validWheels(const std::vector<Wheel>& wheels)
            });
 }
 
+bool finiteNonNegative(double value) { return std::isfinite(value) && value >= 0.0; }
+bool finitePositive(double value) { return std::isfinite(value) && value > 0.0; }
+
+// Each cut becomes a piece of the timeline link file, which holds only pieces that show something.
+bool validCut(const ClipCut& cut)
+{
+    return finiteNonNegative(cut.start) && finiteNonNegative(cut.file) && finitePositive(cut.duration);
+}
+
 } // namespace
 
 bool valid(const Grade& g)
@@ -48,12 +57,13 @@ bool accepts(const Grade& grade) { return valid(grade) && (!grade.flows || valid
 
 bool accepts(const ClipRecord& clip)
 {
-    const auto finiteNonNegative = [](double value) { return std::isfinite(value) && value >= 0.0; };
     if (!finiteNonNegative(clip.seconds) || clip.grade.wheels.size() != 4)
+        return false;
+    if (clip.cuts && !std::all_of(clip.cuts->begin(), clip.cuts->end(), validCut))
         return false;
     if (clip.sourceIn && !finiteNonNegative(*clip.sourceIn))
         return false;
-    if (clip.sourceDuration && !(std::isfinite(*clip.sourceDuration) && *clip.sourceDuration > 0.0))
+    if (clip.sourceDuration && !finitePositive(*clip.sourceDuration))
         return false;
     return accepts(clip.grade);
 }

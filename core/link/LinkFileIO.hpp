@@ -1,15 +1,11 @@
 #pragma once
-// Reading and replacing the files of the link folder.
+// Replacing the informational files of the link folder. Reads go through platform::files::readWhole
+// with a bound fit for each file.
 
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace FinalCutLink::io {
-
-// The whole file, or nothing on any failure.
-std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // Atomic replacement of a file of the link folder, making the folder first; gives up silently
 // (the informational files).

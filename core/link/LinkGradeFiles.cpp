@@ -7,8 +7,8 @@
 #include "core/link/LinkErrors.hpp"
 #include "core/link/LinkFileIO.hpp"
 #include "core/link/LinkFolder.hpp"
-#include "core/model/AtomicFile.hpp"
 #include "core/model/DomainError.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace FinalCutLink {
 namespace {
@@ -33,7 +33,7 @@ void writeInstanceFile(std::string_view text, std::string_view instance, PathOf 
     if (!createDirectory(*id, error))
         throw file_error::writing(directory(*id), error);
     const std::filesystem::path file = pathOf(*id);
-    if (!atomic_file::write(file, text, error))
+    if (!platform::files::writeAtomically(file, text, error))
         throw file_error::writing(file, error);
 }
 
@@ -60,12 +60,13 @@ template<class T> std::optional<T> readInstanceFile(std::string_view instance, P
     const auto id = instanceId(instance);
     if (!id)
         return fail(LinkReadFailure::invalidInstance);
-    const auto text = io::readFile(pathOf(*id));
-    if (!text)
+    std::string text;
+    std::error_code error;
+    if (!platform::files::readWhole(pathOf(*id), text, error, platform::files::kMaxDocumentBytes))
         return fail(LinkReadFailure::unreadable);
     std::optional<T> value;
     try {
-        value = json::decode<T>(json::parse(*text));
+        value = json::decode<T>(json::parse(text));
     } catch (const json::DecodingError&) {
         return fail(LinkReadFailure::undecodable);
     }

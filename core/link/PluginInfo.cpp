@@ -5,8 +5,15 @@
 #include "core/link/LinkFileIO.hpp"
 #include "core/link/LinkFolder.hpp"
 #include "core/model/JsonCoding.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace FinalCutLink {
+namespace {
+
+// Two versions and a time: anything longer is no record of the plug-in.
+constexpr size_t kMaxPluginInfoBytes = 4096;
+
+} // namespace
 
 void writePluginInfo(const PluginInfo& info)
 {
@@ -19,10 +26,11 @@ void writePluginInfo(const PluginInfo& info)
 
 std::optional<PluginInfo> readPluginInfo()
 {
-    const auto text = io::readFile(pluginInfoURL());
-    if (!text)
+    std::string text;
+    std::error_code ignored;
+    if (!platform::files::readWhole(pluginInfoURL(), text, ignored, kMaxPluginInfoBytes))
         return std::nullopt;
-    const json::Value value = json::Value::parse(*text, nullptr, false);
+    const json::Value value = json::Value::parse(text, nullptr, false);
     if (!value.is_object())
         return std::nullopt;
     const auto version = value.find("version");

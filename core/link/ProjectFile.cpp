@@ -4,9 +4,8 @@
 
 #include "core/link/GradeCheck.hpp"
 #include "core/link/Project.hpp"
-#include "core/model/AtomicFile.hpp"
 #include "core/model/DomainError.hpp"
-#include "core/model/FileContents.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace {
 
@@ -74,17 +73,17 @@ void Project::write(const std::filesystem::path& file) const
 {
     const std::string text = json::pretty(json::encode(*this));
     std::error_code error;
-    if (!atomic_file::write(file, text, error))
+    if (!platform::files::writeAtomically(file, text, error))
         throw file_error::writing(file, error);
 }
 
 Project Project::read(const std::filesystem::path& file)
 {
     std::error_code error;
-    const std::optional<std::string> text = file_contents::read(file, error);
-    if (!text)
+    std::string text;
+    if (!platform::files::readWhole(file, text, error, platform::files::kMaxDocumentBytes))
         throw file_error::reading(file, error);
-    return decode(*text, file);
+    return decode(text, file);
 }
 
 Project Project::decode(std::string_view text, const std::filesystem::path& file)

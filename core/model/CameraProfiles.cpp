@@ -11,12 +11,14 @@
 
 #include <plist/plist.h>
 
+#include "core/model/BinaryPlistText.hpp"
+#include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
 
 namespace {
 
 // Far above the real resource (about 1 MB); refuses to allocate for a runaway file.
-constexpr std::uintmax_t kMaximumFileBytes = 64u * 1024u * 1024u;
+constexpr size_t kMaximumFileBytes = 64u * 1024u * 1024u;
 
 constexpr const char* kLoadErrorPrefix = "The camera profiles resource could not be read: ";
 
@@ -132,6 +134,8 @@ CameraProfiles CameraProfiles::decode(std::string_view bytes)
 {
     if (bytes.empty() || bytes.size() > kMaximumFileBytes)
         throw CameraProfilesError(bytes.empty() ? "the file is empty" : "the file is too large");
+    if (binary_plist::holdsNulText(bytes))
+        throw CameraProfilesError("the property list holds a text with a NUL character");
     plist_t parsed = nullptr;
     plist_from_memory(bytes.data(), uint32_t(bytes.size()), &parsed);
     const PlistPtr root(parsed);
@@ -150,18 +154,10 @@ CameraProfiles CameraProfiles::read(const std::filesystem::path& file)
 {
     const std::string where = file.string() + ": ";
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error)
-        throw CameraProfilesError(where + error.message());
-    if (size > kMaximumFileBytes)
-        throw CameraProfilesError(where + "the file is too large");
-
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw CameraProfilesError(where + std::generic_category().message(errno)); // strerror is not thread-safe
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw CameraProfilesError(where + "the file could not be read");
+    std::string bytes;
+    if (!platform::files::readWhole(file, bytes, error, kMaximumFileBytes))
+        throw CameraProfilesError(where +
+                                  (error == std::errc::file_too_large ? "the file is too large" : error.message()));
     try {
         return decode(bytes);
     } catch (const CameraProfilesError& failure) {

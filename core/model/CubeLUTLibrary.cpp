@@ -1,16 +1,15 @@
 // The LUT library: installed .cube files in the product's LUT folder and the process-wide cache
 // of their parsed LUTs.
 
-#include <cerrno>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <system_error>
 
 #include <openssl/evp.h>
 
-#include "core/model/AtomicFile.hpp"
 #include "core/model/CubeLUT.hpp"
+#include "core/model/Utf8.hpp"
+#include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
 
 namespace {
@@ -35,71 +34,13 @@ Cache& cache()
     throw std::filesystem::filesystem_error(what, path, error);
 }
 
-bool validUtf8(std::string_view s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        std::uint32_t point = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, point = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, point = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, point = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            point = (point << 6) | (d & 0x3F);
-        }
-        static constexpr std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (point < smallest[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // The whole file as UTF-8 text, at most maxFileBytes long.
 std::string readText(const std::filesystem::path& path, std::error_code& error)
 {
-    error.clear();
-    if (std::filesystem::is_directory(path, error) || error) {
-        if (!error)
-            error = std::make_error_code(std::errc::is_a_directory);
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = errno != 0 ? std::error_code(errno, std::generic_category())
-                           : std::make_error_code(std::errc::no_such_file_or_directory);
-        return {};
-    }
     std::string text;
-    constexpr size_t kChunk = 1 << 16;
-    char buffer[kChunk];
-    while (in.read(buffer, kChunk) || in.gcount() > 0) {
-        if (text.size() + size_t(in.gcount()) > CubeLUT::maxFileBytes) {
-            error = std::make_error_code(std::errc::file_too_large);
-            return {};
-        }
-        text.append(buffer, size_t(in.gcount()));
-    }
-    if (in.bad()) {
-        error = std::make_error_code(std::errc::io_error);
+    if (!platform::files::readWhole(path, text, error, CubeLUT::maxFileBytes))
         return {};
-    }
-    if (!validUtf8(text)) {
+    if (!utf8::isValid(text)) {
         error = std::make_error_code(std::errc::illegal_byte_sequence);
         return {};
     }
@@ -194,7 +135,7 @@ std::string CubeLUT::install(const std::filesystem::path& source)
         if (holds(destination, text)) {
             name = candidate;
         } else if (!std::filesystem::exists(std::filesystem::symlink_status(destination, error))) {
-            if (!atomic_file::write(destination, text, error))
+            if (!platform::files::writeAtomically(destination, text, error))
                 fail("Cannot write the LUT file", destination, error);
             name = candidate;
         }

@@ -7,12 +7,19 @@ namespace {
 
 std::string quoted(const std::filesystem::path& file) { return "\u201C" + file.filename().string() + "\u201D"; }
 
+// The errno value of a system error; 0 for errors of other categories, whose numbers mean other things.
+int errnoValue(std::error_code error)
+{
+    const bool system = error.category() == std::generic_category() || error.category() == std::system_category();
+    return system ? error.value() : 0;
+}
+
 } // namespace
 
 DomainError reading(const std::filesystem::path& file, std::error_code error)
 {
     const std::string name = quoted(file);
-    switch (error.value()) {
+    switch (errnoValue(error)) {
     case ENOENT:
     case ENOTDIR:
         return DomainError(kDomain, readNoSuchFile,
@@ -37,7 +44,7 @@ DomainError writing(const std::filesystem::path& file, std::error_code error)
 {
     const std::string name = quoted(file);
     const std::string folder = "\u201C" + file.parent_path().filename().string() + "\u201D";
-    switch (error.value()) {
+    switch (errnoValue(error)) {
     case ENOSPC:
     case EDQUOT:
         return DomainError(kDomain, writeOutOfSpace,

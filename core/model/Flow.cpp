@@ -26,6 +26,8 @@ const std::array<const char*, 17>& Flow::toolNames()
     return names;
 }
 
+bool Flow::operator==(const Flow&) const = default;
+
 bool Flow::holds(std::string_view tool) const { return std::find(tools.begin(), tools.end(), tool) != tools.end(); }
 
 json::Value json::Coding<Flow>::encode(const Flow& flow)

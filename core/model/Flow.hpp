@@ -46,7 +46,8 @@ struct Flow {
     bool holds(std::string_view tool) const;
     bool isBypassed() const { return bypassed.value_or(false); }
 
-    bool operator==(const Flow&) const = default;
+    // Defined out of line: Grade and Flow compare through each other.
+    bool operator==(const Flow&) const;
 };
 
 template<> struct json::Coding<Flow> {

@@ -14,7 +14,7 @@ std::vector<double> sampled(const HueCurve& curve, HueCurveKind kind)
     const HueCurve::Spline spline(curve, kind);
     const double span = hueCurveKind::span(kind);
     const int last = HueCurveSet::samples - 1;
-    std::vector<double> table(size_t(HueCurveSet::samples));
+    std::vector<double> table(static_cast<size_t>(HueCurveSet::samples));
     for (int k = 0; k <= last; ++k)
         table[size_t(k)] = spline(span * double(k) / double(last));
     return table;

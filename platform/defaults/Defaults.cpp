@@ -122,7 +122,7 @@ void Defaults::hold(int fd, const std::filesystem::path& file) const
 std::optional<Defaults::Loaded> Defaults::load(const std::filesystem::path& file, std::error_code& error)
 {
     std::string text;
-    if (!files::readWhole(file, text, error)) {
+    if (!files::readWhole(file, text, error, files::kMaxDocumentBytes)) {
         if (error == std::errc::no_such_file_or_directory) {
             error.clear();
             return Loaded{};
@@ -144,11 +144,11 @@ void Defaults::refresh() const
 
 void Defaults::reload(const std::filesystem::path& path) const
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string text;
     std::error_code error;
+    const int fd = files::openRegular(path, error);
+    std::string text;
     std::optional<DefaultsDocument> document;
-    if (fd >= 0 && files::readWhole(fd, text, error))
+    if (fd >= 0 && files::readWhole(fd, text, error, files::kMaxDocumentBytes))
         document = DefaultsDocument::decode(text);
     m_document = document ? std::move(*document) : DefaultsDocument{};
     hold(fd, path);
@@ -231,7 +231,7 @@ template<typename Change> bool Defaults::write(Change change)
         return false;
     m_document = std::move(next);
     // Under the writer lock nobody else replaced it: what is open now is what was written.
-    hold(::open(path.c_str(), O_RDONLY | O_CLOEXEC), path);
+    hold(files::openRegular(path, error), path);
     return true;
 }
 

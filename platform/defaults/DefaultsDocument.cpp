@@ -165,8 +165,15 @@ std::optional<DefaultsValue> decodeValue(const Json& entry, int depth)
 
 std::optional<DefaultsDocument> DefaultsDocument::decode(std::string_view text)
 {
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object())
+    // Nothing deeper than the limit is built: the parser keeps no value once the limit is passed.
+    bool tooDeep = false;
+    const auto withinDepth = [&tooDeep](int enclosing, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        tooDeep = tooDeep || (opens && enclosing >= kMaxTextDepth);
+        return !tooDeep;
+    };
+    const Json root = Json::parse(text, withinDepth, false);
+    if (tooDeep || root.is_discarded() || !root.is_object())
         return std::nullopt;
     DefaultsDocument document;
     for (const auto& [key, entry] : root.items()) {

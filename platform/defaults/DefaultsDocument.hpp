@@ -21,8 +21,11 @@ struct DefaultsDocument {
 
     // Nested arrays and dictionaries deeper than this are refused.
     static constexpr int kMaxDepth = 64;
+    // A text nested deeper than this, in JSON arrays and objects, is unreadable: foreign entries are
+    // copied by walks that recurse once per level. Far above the depth kMaxDepth makes.
+    static constexpr int kMaxTextDepth = 512;
 
-    // None when the text is not a JSON object.
+    // None when the text is not a JSON object or is nested deeper than kMaxTextDepth.
     static std::optional<DefaultsDocument> decode(std::string_view text);
     // None when a key or a text is not UTF-8 or the nesting is deeper than kMaxDepth.
     std::optional<std::string> encode() const;

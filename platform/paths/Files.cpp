@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -60,6 +61,21 @@ mode_t currentUmask()
     return mask;
 }
 
+// Why an open file cannot be read whole: it is a folder or no regular file; nothing for a regular file.
+std::error_code kindError(int fd, struct stat* statistics = nullptr)
+{
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        return lastError();
+    if (statistics)
+        *statistics = info;
+    if (S_ISDIR(info.st_mode))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(info.st_mode))
+        return FileError::notRegularFile;
+    return {};
+}
+
 } // namespace
 
 bool writeAll(int fd, std::string_view bytes)
@@ -106,22 +122,59 @@ bool writeAtomically(const std::filesystem::path& destination, std::string_view 
     return ok;
 }
 
+const std::error_category& fileCategory()
+{
+    class Category : public std::error_category {
+    public:
+        const char* name() const noexcept override { return "platform.files"; }
+        std::string message(int condition) const override
+        {
+            return FileError(condition) == FileError::notRegularFile ? "not a regular file" : "unknown file error";
+        }
+    };
+    static const Category category;
+    return category;
+}
+
+std::error_code make_error_code(FileError error) { return {int(error), fileCategory()}; }
+
+int openRegular(const std::filesystem::path& file, std::error_code& error)
+{
+    error.clear();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = lastError();
+        return -1;
+    }
+    if (error = kindError(fd); !error) {
+        if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            error = lastError();
+    }
+    if (error) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool readWhole(int fd, std::string& bytes, std::error_code& error, size_t maxBytes)
 {
     error.clear();
     bytes.clear();
     struct stat info { };
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = std::make_error_code(std::errc::is_a_directory);
+    if (error = kindError(fd, &info); !error && uintmax_t(info.st_size) > maxBytes)
+        error = std::make_error_code(std::errc::file_too_large);
+    if (error)
         return false;
-    }
+    // The size is a hint (files in /proc say 0); the bound holds however much the file turns out to hold.
+    bytes.reserve(size_t(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 || bytes.size() + size_t(got) > maxBytes) {
-            error = got < 0 ? lastError() : std::error_code(EFBIG, std::generic_category());
+            error = got < 0 ? lastError() : std::make_error_code(std::errc::file_too_large);
             bytes.clear();
             return false;
         }
@@ -134,11 +187,9 @@ bool readWhole(int fd, std::string& bytes, std::error_code& error, size_t maxByt
 bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error, size_t maxBytes)
 {
     bytes.clear();
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        error = lastError();
+    const FileDescriptor fd(openRegular(file, error));
+    if (fd.get() < 0)
         return false;
-    }
     return readWhole(fd.get(), bytes, error, maxBytes);
 }
 

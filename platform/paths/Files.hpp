@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 namespace platform::files {
 
@@ -22,13 +23,27 @@ bool writeAtomically(const std::filesystem::path& destination, std::string_view 
 // nothing but write(2), so a signal handler may use it. False when a write fails.
 bool writeAll(int fd, std::string_view bytes);
 
-// Reads a whole file. Returns false and sets error when it cannot be opened or read, is a folder
-// (errc::is_a_directory) or holds more than maxBytes (EFBIG); bytes are then empty.
-inline constexpr size_t kMaxReadBytes = size_t(1) << 30;
-bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error,
-               size_t maxBytes = kMaxReadBytes);
+// The error of a read refused because the file is no regular file (a FIFO, a device, a socket):
+// such a file may block the reader or never end.
+enum class FileError { notRegularFile = 1 };
+const std::error_category& fileCategory();
+std::error_code make_error_code(FileError error);
+
+// Opens a file for reading without waiting on it (a FIFO would block the open) and accepts only a
+// regular file, the end of any symbolic links. Returns the descriptor, which the caller closes, or -1
+// with error set: errc::is_a_directory for a folder, FileError::notRegularFile for anything else.
+int openRegular(const std::filesystem::path& file, std::error_code& error);
+
+// The bound for a document with no smaller sensible size (projects, timelines, link files).
+inline constexpr size_t kMaxDocumentBytes = size_t(1) << 30;
+
+// Reads a whole regular file (opened as openRegular does) of at most maxBytes, a bound each caller
+// chooses by what the file can sensibly hold. Returns false and sets error when it cannot be opened
+// or read, is no regular file, or holds more than maxBytes (errc::file_too_large); bytes are then
+// empty.
+bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error, size_t maxBytes);
 // The same from an open descriptor, to its end.
-bool readWhole(int fd, std::string& bytes, std::error_code& error, size_t maxBytes = kMaxReadBytes);
+bool readWhole(int fd, std::string& bytes, std::error_code& error, size_t maxBytes);
 
 // Renames source to destination only while nothing exists at destination (a taken name fails with
 // errc::file_exists and changes nothing).
@@ -43,3 +58,6 @@ std::optional<std::filesystem::path> moveToFreeName(const std::filesystem::path&
                                                     int maxNames = 1000);
 
 } // namespace platform::files
+
+template<> struct std::is_error_code_enum<platform::files::FileError> : std::true_type {
+};

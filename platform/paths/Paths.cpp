@@ -12,6 +12,8 @@ namespace platform::paths {
 namespace {
 
 constexpr mode_t kPrivateMode = 0700;
+// The user database's answer for one user never needs more.
+constexpr size_t kMaxUserEntryBytes = size_t(1) << 20;
 
 std::filesystem::path fromEnvironment(const char* name, const std::filesystem::path& fallback)
 {
@@ -33,7 +35,34 @@ std::filesystem::path home()
     return "/";
 }
 
-std::filesystem::path dataHome() { return fromEnvironment("XDG_DATA_HOME", home() / ".local/share"); }
+bool accountHome(std::filesystem::path& folder, std::error_code& error)
+{
+    error.clear();
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    int result = 0;
+    while ((result = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < kMaxUserEntryBytes)
+        buffer.resize(buffer.size() * 2);
+    if (result != 0) {
+        error = std::error_code(result, std::generic_category());
+        return false;
+    }
+    // Only an absolute folder is a home; an entry without one must not steer writes to the
+    // working folder.
+    if (!found || !found->pw_dir || found->pw_dir[0] != '/') {
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return false;
+    }
+    folder = found->pw_dir;
+    return true;
+}
+
+std::filesystem::path defaultDataHome(const std::filesystem::path& homeFolder) { return homeFolder / ".local/share"; }
+
+std::filesystem::path dataHome() { return fromEnvironment("XDG_DATA_HOME", defaultDataHome(home())); }
 std::filesystem::path configHome() { return fromEnvironment("XDG_CONFIG_HOME", home() / ".config"); }
 std::filesystem::path stateHome() { return fromEnvironment("XDG_STATE_HOME", home() / ".local/state"); }
 std::filesystem::path cacheHome() { return fromEnvironment("XDG_CACHE_HOME", home() / ".cache"); }

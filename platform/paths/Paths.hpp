@@ -10,6 +10,11 @@ namespace platform::paths {
 
 // $HOME, else the home folder of the user database.
 std::filesystem::path home();
+// The home folder that the user database (getpwuid_r) gives the process's real user, whatever
+// $HOME says. False, with error set, when the database has no usable entry.
+bool accountHome(std::filesystem::path& folder, std::error_code& error);
+// The XDG data folder's default place in a home folder (".local/share").
+std::filesystem::path defaultDataHome(const std::filesystem::path& homeFolder);
 
 // $XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_STATE_HOME, $XDG_CACHE_HOME with their standard defaults.
 std::filesystem::path dataHome();

@@ -22,7 +22,7 @@ std::string realResource()
 {
     std::string bytes;
     std::error_code error;
-    EXPECT_TRUE(platform::files::readWhole(ResourceFolder() / "CameraProfiles.plist", bytes, error)) << error.message();
+    EXPECT_TRUE(platform::files::readWhole(ResourceFolder() / "CameraProfiles.plist", bytes, error, 64u << 20)) << error.message();
     return bytes;
 }
 

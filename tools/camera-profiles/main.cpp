@@ -5,7 +5,6 @@
 // resource, sampled from our own decode formulas. Every curve has 4,097 samples at code j/4096.
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -16,8 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <plist/plist.h>
 
-#include "core/model/AtomicFile.hpp"
 #include "core/model/TransferFormulas.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace {
 
@@ -76,10 +75,11 @@ std::vector<double> sampledFormula(Transfer t)
 
 int run(const std::string& input, const std::string& output)
 {
-    std::ifstream in(input);
-    if (!in)
-        throw std::runtime_error("cannot open " + input);
-    const nlohmann::json data = nlohmann::json::parse(in);
+    std::string json;
+    std::error_code error;
+    if (!platform::files::readWhole(input, json, error, platform::files::kMaxDocumentBytes))
+        throw std::runtime_error("cannot read " + input + ": " + error.message());
+    const nlohmann::json data = nlohmann::json::parse(json);
 
     Entries curves = readEntries(data, "curves", kSamples);
     const Entries matrices = readEntries(data, "matrices", 9);
@@ -103,7 +103,8 @@ int run(const std::string& input, const std::string& output)
         throw std::runtime_error("the property list could not be encoded");
     const std::string encoded(bytes, length);
     plist_to_bin_free(bytes);
-    atomic_file::writeOrThrow(output, encoded);
+    if (!platform::files::writeAtomically(output, encoded, error))
+        throw std::filesystem::filesystem_error("could not write file", output, error);
     std::cout << "wrote " << curves.size() << " curves and " << matrices.size() << " matrices to " << output << "\n";
     return 0;
 }

@@ -2,13 +2,13 @@
 // input, one triple per line (three numbers separated by spaces or tabs), and prints each result.
 
 #include <charconv>
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 #include "core/model/CubeLUT.hpp"
+#include "platform/paths/Files.hpp"
 #include "tools/colour-eval/Subcommand.hpp"
 
 namespace colour_eval {
@@ -39,15 +39,14 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
         return 2;
     }
     const bool tetrahedral = args[1] == "tetrahedral";
-    std::ifstream file{std::string(args[0]), std::ios::binary};
-    if (!file) {
-        err << "colour-eval: cannot read " << args[0] << "\n";
+    std::string text;
+    std::error_code readError;
+    if (!platform::files::readWhole(std::string(args[0]), text, readError, CubeLUT::maxFileBytes)) {
+        err << "colour-eval: cannot read " << args[0] << ": " << readError.message() << "\n";
         return 1;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
     try {
-        const CubeLUT lut = CubeLUT::parse(text.str());
+        const CubeLUT lut = CubeLUT::parse(text);
         std::string line;
         size_t lineNumber = 0;
         while (std::getline(in, line)) {

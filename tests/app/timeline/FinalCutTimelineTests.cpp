@@ -5,6 +5,7 @@
 #include "app/timeline/FinalCutTimeline.hpp"
 #include "core/model/DomainError.hpp"
 #include "tests/app/timeline/TimelineFixtures.hpp"
+#include "tests/support/HostileFiles.hpp"
 #include "tests/support/TempDir.hpp"
 
 using namespace FinalCutTimeline;
@@ -200,6 +201,21 @@ TEST(FinalCutTimelineFiles, ReadsBundlesAndResolvesAgainstThem)
 
     EXPECT_THROW(read(dir / "Empty.fcpxmld"), DomainError);
     EXPECT_THROW(read(dir / "missing.fcpxml"), DomainError);
+}
+
+TEST(FinalCutTimelineFiles, ABundleDocumentThatIsNoRegularFileGivesTheReadError)
+{
+    const testing_support::TempDir dir;
+    for (const testing_support::HostileFile kind : testing_support::hostileFiles()) {
+        SCOPED_TRACE(testing_support::nameOf(kind));
+        testing_support::plantHostileFile(dir / "Cut.fcpxmld" / "Info.fcpxml", kind);
+        try {
+            read(dir / "Cut.fcpxmld");
+            ADD_FAILURE() << "read a document";
+        } catch (const DomainError& error) {
+            EXPECT_EQ(error.code(), file_error::readUnknown);
+        }
+    }
 }
 
 TEST(FinalCutTimelineFiles, ReadsAnOlderDocumentWithUnknownParts)

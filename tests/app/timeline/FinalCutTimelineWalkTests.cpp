@@ -194,6 +194,82 @@ TEST(FinalCutTimelineWalk, RefusesCompoundsThatMultiplyWithoutEnd)
     EXPECT_THROW(read(document(resources, "<ref-clip ref=\"c7\" duration=\"50s\"/>"), std::nullopt), DocumentError);
 }
 
+// Compounds c1 ... c<levels> each use the one below ten times, end to end; c0 holds one clip of
+// 5 s. The project uses the top one `uses` times, then holds `more`: uses x 10^levels clips and
+// those of `more`.
+std::string compoundBomb(int levels, int uses, const std::string& more = "")
+{
+    std::string resources = asset("r1") + compoundMedia("c0", "<asset-clip ref=\"r1\" duration=\"5s\"/>");
+    const auto usesOf = [](int level, int count) {
+        long long length = 5;
+        for (int i = 0; i < level; ++i)
+            length *= 10;
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "<ref-clip ref=\"c" + std::to_string(level) + "\" offset=\"" + std::to_string(i * length) +
+                "s\" duration=\"" + std::to_string(length) + "s\"/>";
+        return text;
+    };
+    for (int level = 1; level <= levels; ++level)
+        resources += compoundMedia("c" + std::to_string(level), usesOf(level - 1, 10));
+    return document(resources, usesOf(levels, uses) + more);
+}
+
+TEST(FinalCutTimelineWalk, BoundsTheClipsOfADocument)
+{
+    // 3.4 KB asking for 800,000 clips (2.9 GB): refused once the bound is passed.
+    const std::string bomb = compoundBomb(5, 8);
+    EXPECT_LT(bomb.size(), 4000u);
+    try {
+        read(bomb, std::nullopt);
+        ADD_FAILURE() << "read the bomb";
+    } catch (const DocumentError& error) {
+        EXPECT_STREQ(error.what(), "The FCPXML is too complex to import.");
+    }
+    // The bound itself is allowed; one clip past it is enough to refuse.
+    EXPECT_EQ(only(compoundBomb(4, 10)).clips.size(), size_t(kMaxClips));
+    EXPECT_THROW(read(compoundBomb(4, 10, "<asset-clip ref=\"r1\" offset=\"600000s\" duration=\"5s\"/>"), std::nullopt),
+                 DocumentError);
+}
+
+TEST(FinalCutTimelineWalk, OneVisitBudgetServesTheWholeDocument)
+{
+    // Every project walks the same compound of 1,000 gaps: about 1,000 visits each.
+    std::string gaps;
+    for (int i = 0; i < 1000; ++i)
+        gaps += "<gap duration=\"1s\"/>";
+    const auto projects = [&gaps](int count) {
+        std::string xml = "<fcpxml version=\"1.11\"><resources>" + compoundMedia("heavy", gaps) + "</resources>";
+        for (int i = 0; i < count; ++i)
+            xml +=
+                "<project><sequence><spine><ref-clip ref=\"heavy\" duration=\"1000s\"/></spine></sequence></project>";
+        return xml + "</fcpxml>";
+    };
+    EXPECT_EQ(read(projects(900), std::nullopt).size(), 900u);
+    EXPECT_THROW(read(projects(1000), std::nullopt), DocumentError);
+}
+
+TEST(FinalCutTimelineWalk, CountsTheAngleClipsEachMulticamUseLooksAt)
+{
+    // Angle A holds one clip, angle B 2,000; each of 600 uses shows one angle. 50,000 clips in an
+    // angle used 200,000 times took minutes while costing few visits.
+    std::string wide;
+    for (int i = 0; i < 2000; ++i)
+        wide += "<asset-clip ref=\"r1\" offset=\"" + std::to_string(1000 + i) + "s\" duration=\"1s\"/>";
+    const std::string multicam = "<media id=\"m1\" name=\"MC\"><multicam tcStart=\"0s\"><mc-angle angleID=\"A\">"
+                                 "<asset-clip ref=\"r1\" duration=\"1s\"/></mc-angle><mc-angle angleID=\"B\">" +
+        wide + "</mc-angle></multicam></media>";
+    const auto uses = [&multicam](const char* angle) {
+        std::string spine;
+        for (int i = 0; i < 600; ++i)
+            spine += "<mc-clip ref=\"m1\" offset=\"" + std::to_string(i) + "s\" duration=\"1s\"><mc-source angleID=\"" +
+                angle + "\"/></mc-clip>";
+        return document(asset("r1") + multicam, spine);
+    };
+    EXPECT_EQ(only(uses("A")).clips.size(), 2001u); // every angle clip, A's with its 600 cuts
+    EXPECT_THROW(read(uses("B"), std::nullopt), DocumentError);
+}
+
 TEST(FinalCutTimelineWalk, DropsWhatAWindowHidesAndWhatOverflows)
 {
     const std::string resources = asset("r1") +

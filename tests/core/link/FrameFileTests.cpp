@@ -10,6 +10,7 @@
 #include "core/link/LinkErrors.hpp"
 #include "core/link/LinkFolder.hpp"
 #include "tests/core/link/LinkTestHome.hpp"
+#include "tests/support/HostileFiles.hpp"
 
 using namespace FinalCutLink;
 using testing_support::readFile;
@@ -142,10 +143,24 @@ TEST_F(FrameFile, ReaderFailuresOtherThanTheContent)
 
     EXPECT_EQ(failureCode([] { readFrame(kUpperId); }), file_error::readNoSuchFile);
 
-    // A FIFO at the name neither blocks nor reads as a frame.
-    std::filesystem::create_directories(directory(*instanceId(kUpperId)));
-    ASSERT_EQ(::mkfifo(frameURL(*instanceId(kUpperId)).c_str(), 0600), 0);
-    EXPECT_EQ(failureCode([] { readFrame(kUpperId); }), file_error::readCorruptFile);
+    // A FIFO at the name neither blocks nor reads as a frame; nor does a link to /dev/zero.
+    for (const testing_support::HostileFile kind : testing_support::hostileFiles()) {
+        testing_support::plantHostileFile(frameURL(*instanceId(kUpperId)), kind);
+        EXPECT_EQ(failureCode([] { readFrame(kUpperId); }), file_error::readCorruptFile)
+            << testing_support::nameOf(kind);
+    }
+}
+
+TEST_F(FrameFile, ASparseFileDeclaringAHugeFrameIsRefusedFromItsHeader)
+{
+    // 4 KiB on disk that say 16384 x 16384: the reader allocated and read 2 GiB for it.
+    for (const std::uint32_t side : {16384u, kMaxFrameSide + 1}) {
+        SCOPED_TRACE(side);
+        plantFrame(header("MRF1", side, side, 0));
+        std::filesystem::resize_file(frameURL(*instanceId(kUpperId)),
+                                     kFrameHeaderBytes + std::uint64_t(side) * side * kFrameBytesPerPixel);
+        EXPECT_EQ(failureCode([] { readTimedFrame(kUpperId); }), file_error::readCorruptFile);
+    }
 }
 
 TEST_F(FrameFile, AReaderSeesOnlyWholeFramesWhileTheyAreReplaced)

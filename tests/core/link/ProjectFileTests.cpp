@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/link/GradeCheck.hpp"
+#include "core/link/LinkedTimeline.hpp"
 #include "core/link/Project.hpp"
 #include "core/model/DomainError.hpp"
 #include "tests/support/TempDir.hpp"
@@ -146,6 +148,41 @@ TEST(ProjectFile, LegacyTransformsConvertOrFailWithTheirCodes)
     settings["kolorInput"] = cst(1, 2, 3, 4);
     project["clips"][0]["grade"]["flows"] = {{{"name", "N"}, {"tools", json::Value::array()}, {"settings", settings}}};
     EXPECT_TRUE(decode(project).clips[0].grade.flows->front().settings.kolorInput);
+}
+
+// A cut the project reader let through made a timeline link file the link reader refused.
+TEST(ProjectFile, CutsAreCheckedSoThatEveryAcceptedProjectMakesAReadableTimeline)
+{
+    struct Case {
+        const char* name;
+        double start, duration, file;
+        bool accepted;
+    };
+    const double huge = 1e308;
+    const Case cases[] = {
+        {"a plain cut", 0, 2, 0, true},
+        {"a short cut late in the file", 3600, 0.001, 7200, true},
+        {"duration 0", 0, 0, 0, false},
+        {"negative duration", 1, -1, 0, false},
+        {"negative file time", 0, 1, -0.5, false},
+        {"negative start", -1, 2, 0, false},
+        {"a cut that ends past the largest time", huge, huge, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json::Value project = projectJson({clipJson()});
+        project["clips"][0]["cuts"] = {{{"start", 0}, {"duration", 1}, {"file", 0}},
+                                       {{"start", c.start}, {"duration", c.duration}, {"file", c.file}}};
+        if (!c.accepted) {
+            EXPECT_EQ(errorCode(project), file_error::readCorruptFile);
+            continue;
+        }
+        const Project read = decode(project);
+        const FinalCutLink::LinkedTimeline timeline = FinalCutLink::LinkedTimeline::make(std::nullopt, read.clips, {});
+        ASSERT_EQ(timeline.clips.size(), 2u);
+        for (const ClipRecord& piece : timeline.clips)
+            EXPECT_TRUE(GradeCheck::accepts(piece));
+    }
 }
 
 TEST(ProjectFile, ReadFailuresLeaveTheFileAlone)

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -6,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/CameraProfiles.hpp"
+#include "core/model/TransferFunction.hpp"
 #include "platform/paths/Paths.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -163,6 +167,76 @@ TEST(CameraProfiles, SharedResourceHasEveryEntryInItsShippedShape)
                                                "DJI D-Log M Gamut"};
     for (const auto& name : matrices)
         EXPECT_EQ(shared->matrices.at(name).size(), 9u) << name;
+}
+
+// A binary property list written byte by byte: {"curves": {<key>: [1.0, 1.0]}, "matrices": {}}, or
+// the same with the entry in "matrices". The key is UTF-16 when wide, else ASCII.
+std::string binaryProfiles(const std::string& key, bool wide, bool inMatrices)
+{
+    std::string bytes = "bplist00";
+    std::vector<size_t> offsets;
+    const auto object = [&](const std::string& body) {
+        offsets.push_back(bytes.size());
+        bytes += body;
+    };
+    const auto text = [](const std::string& ascii) { return char(0x50 | ascii.size()) + ascii; };
+    std::string keyObject(1, char((wide ? 0x60 : 0x50) | key.size()));
+    for (const char c : key)
+        keyObject += wide ? std::string{'\0', c} : std::string{c};
+    object(std::string{'\xD2', 1, 4, 2, 3});                       // 0: the root, keys 1 and 4, values 2 and 3
+    object(text("curves"));                                        // 1
+    object(inMatrices ? "\xD0" : "\xD1\x05\x06");                  // 2: curves
+    object(inMatrices ? "\xD1\x05\x06" : "\xD0");                  // 3: matrices
+    object(text("matrices"));                                      // 4
+    object(keyObject);                                             // 5
+    object("\xA2\x07\x07");                                        // 6: an array of two numbers
+    object(std::string("\x23\x3F\xF0", 3) + std::string(6, '\0')); // 7: 1.0
+    const size_t table = bytes.size();
+    for (const size_t offset : offsets)
+        bytes += char(offset);
+    std::string trailer(32, '\0');
+    trailer[6] = 1;                     // offset size
+    trailer[7] = 1;                     // reference size
+    trailer[15] = char(offsets.size()); // object count
+    trailer[31] = char(table);          // offset table
+    return bytes + trailer;
+}
+
+TEST(CameraProfiles, KeysHoldingNulAreRefusedWithTheReadersError)
+{
+    // libplist aborted when asked for such a key.
+    for (const bool inMatrices : {false, true}) {
+        for (const bool wide : {true, false}) {
+            SCOPED_TRACE(std::string(inMatrices ? "matrices" : "curves") + (wide ? ", UTF-16" : ", ASCII"));
+            const CameraProfiles sound = CameraProfiles::decode(binaryProfiles("AB", wide, inMatrices));
+            EXPECT_EQ((inMatrices ? sound.matrices : sound.curves).at("AB"), (std::vector<double>{1.0, 1.0}));
+            try {
+                CameraProfiles::decode(binaryProfiles(std::string("A\0B", 3), wide, inMatrices));
+                ADD_FAILURE() << "read a key holding U+0000";
+            } catch (const CameraProfilesError& error) {
+                EXPECT_STREQ(error.what(), "the property list holds a text with a NUL character");
+            }
+        }
+    }
+}
+
+TEST(CameraProfiles, AResourceWithANulKeyLeavesTheFormulaCurvesWorking)
+{
+    // In a fresh child process: the shared profiles load once per process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const testing_support::TempDir dir;
+            std::ofstream(dir / camera_profiles::kResourceName, std::ios::binary)
+                << binaryProfiles(std::string("DJI D-Log M\0", 12), true, false);
+            ::setenv("QUORIN_RESOURCES", dir.path().c_str(), 1);
+            const bool refused =
+                !CameraProfiles::shared() && CameraProfiles::loadError().find("NUL character") != std::string::npos;
+            const double linear = TransferFunction(Transfer::gamma24).decode(0.5);
+            std::fprintf(stderr, "refused %d, linear %.17g\n", int(refused), linear);
+            std::exit(refused && std::abs(linear - std::pow(0.5, 2.4)) < 1e-12 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include "core/model/CubeLUT.hpp"
+#include "platform/paths/Files.hpp"
+#include "tests/support/HostileFiles.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {
@@ -104,6 +106,22 @@ TEST_F(CubeLUTLibrary, InstallPassesOnReadAndParseFailures)
         EXPECT_STREQ(error.what(), "The LUT says 2³ but has 1 rows.");
     }
     EXPECT_FALSE(std::filesystem::exists(library() / "broken-"));
+}
+
+TEST_F(CubeLUTLibrary, InstallRefusesWhatIsNoRegularFileAndInstallsNothing)
+{
+    for (const testing_support::HostileFile kind : testing_support::hostileFiles()) {
+        SCOPED_TRACE(testing_support::nameOf(kind));
+        testing_support::plantHostileFile(temp / "Look.cube", kind);
+        try {
+            CubeLUT::install(temp / "Look.cube");
+            ADD_FAILURE() << "installed";
+        } catch (const std::filesystem::filesystem_error& error) {
+            EXPECT_EQ(error.code(), platform::files::FileError::notRegularFile);
+            EXPECT_NE(std::string(error.what()).find("Cannot read the LUT file"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(library()));
 }
 
 TEST_F(CubeLUTLibrary, NamedRefusesNamesThatLeaveTheFolder)

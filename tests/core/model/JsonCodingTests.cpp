@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/model/AtomicFile.hpp"
 #include "core/model/JsonCoding.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -115,20 +114,6 @@ TEST(JsonCoding, NonFiniteNumbersCannotBeWritten)
         EXPECT_THROW(json::encode(Basket{bad}), json::EncodingError);
     EXPECT_THROW(json::encode(Basket{0, {}, std::map<Fruit, double>{{Fruit::pear, std::nan("")}}}),
                  json::EncodingError);
-}
-
-TEST(AtomicFile, ReplacesWholeAndLeavesNothingOnFailure)
-{
-    testing_support::TempDir dir;
-    const auto file = dir / "a.json";
-    atomic_file::writeOrThrow(file, "first");
-    atomic_file::writeOrThrow(file, "second");
-    EXPECT_EQ(testing_support::readFile(file), "second");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-
-    std::error_code error;
-    EXPECT_FALSE(atomic_file::write(dir / "missing/b.json", "x", error));
-    EXPECT_TRUE(error);
 }
 
 } // namespace

@@ -114,4 +114,29 @@ TEST(DefaultsDocument, NestingIsBounded)
     EXPECT_TRUE(document.foreign.contains("Deep"));
 }
 
+TEST(DefaultsDocument, TextNestedPastTheLimitIsUnreadableWithoutBeingWalked)
+{
+    // The foreign-entry copy recursed once per level: 100,000 levels overflowed the stack.
+    const auto arrays = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
+    for (const int depth : {100'000, DefaultsDocument::kMaxTextDepth}) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(
+            DefaultsDocument::decode(R"({"Kept": {"type": "bool", "value": true}, "Deep": )" + arrays(depth) + "}"),
+            std::nullopt);
+    }
+    // Brackets inside strings are text, not nesting.
+    const std::string brackets = std::string(100'000, '[');
+    const DefaultsDocument quoted =
+        DefaultsDocument::decode(R"({"Text": {"type": "string", "value": ")" + brackets + R"("}})").value();
+    EXPECT_EQ(quoted.values.at("Text"), Defaults::Value(brackets));
+
+    // Just inside the limit (the root object is one level) a foreign entry is kept and written back.
+    const DefaultsDocument deep =
+        DefaultsDocument::decode(R"({"Deep": )" + arrays(DefaultsDocument::kMaxTextDepth - 1) + "}").value();
+    ASSERT_TRUE(deep.foreign.contains("Deep"));
+    const std::optional<std::string> rewritten = deep.encode();
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(DefaultsDocument::decode(*rewritten), deep);
+}
+
 } // namespace

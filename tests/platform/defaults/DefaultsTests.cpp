@@ -7,6 +7,7 @@
 #include "platform/defaults/Defaults.hpp"
 #include "tests/platform/defaults/DefaultsSamples.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/HostileFiles.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {
@@ -136,6 +137,36 @@ TEST_F(DefaultsTest, ADamagedFileReadsEmptyAndIsKeptAsideWhenRewritten)
     EXPECT_EQ(readFile(fs::path(file()) += ".unreadable"), "{ this is not json");
     EXPECT_EQ(readFile(fs::path(file()) += ".unreadable-2"), "[\"also broken\"");
     EXPECT_EQ(Defaults(kDomain).integerValue("Key"), 2);
+}
+
+TEST_F(DefaultsTest, AFileNestedTooDeepIsUnreadableAndKeptAsideWhenRewritten)
+{
+    // One entry of 100,000 nested arrays, about 200 KB: it crashed every start.
+    fs::create_directories(file().parent_path());
+    const std::string deep = R"({"Volume": {"type": "double", "value": 0.5}, "Deep": )" + std::string(100'000, '[') +
+        std::string(100'000, ']') + "}";
+    {
+        std::ofstream(file()) << deep;
+    }
+    Defaults defaults(kDomain);
+    EXPECT_EQ(defaults.doubleValue("Volume"), std::nullopt);
+    EXPECT_TRUE(defaults.persistentDomain().empty());
+    ASSERT_TRUE(defaults.set("Key", 1));
+    EXPECT_EQ(readFile(fs::path(file()) += ".unreadable"), deep);
+    EXPECT_EQ(Defaults(kDomain).integerValue("Key"), 1);
+}
+
+TEST_F(DefaultsTest, AFileThatIsNoRegularFileReadsEmptyAndIsNeverWrittenOver)
+{
+    for (const testing_support::HostileFile kind : testing_support::hostileFiles()) {
+        SCOPED_TRACE(testing_support::nameOf(kind));
+        testing_support::plantHostileFile(file(), kind);
+        Defaults defaults(kDomain);
+        EXPECT_TRUE(defaults.persistentDomain().empty());
+        EXPECT_FALSE(defaults.set("Key", 1));
+        EXPECT_FALSE(fs::is_regular_file(file()));
+        EXPECT_FALSE(fs::exists(fs::path(file()) += ".unreadable"));
+    }
 }
 
 TEST_F(DefaultsTest, EntriesOfAnotherVersionSurviveARewriteAndHideTheirRegistration)

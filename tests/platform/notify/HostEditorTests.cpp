@@ -1,17 +1,17 @@
 #include "platform/notify/HostEditor.hpp"
+#include "tests/support/PrivateSessionBus.hpp"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 
-// Needs the session bus the suite runs inside.
 TEST(HostEditor, ClaimingTheNameShowsTheEditorRunning)
 {
+    // The name is one for the whole bus: a bus of our own keeps the tests beside this one out.
+    testing_support::usePrivateSessionBus();
     int argc = 0;
     QCoreApplication app(argc, nullptr);
     EXPECT_STREQ(platform::notify::kHostEditorService, "com.quorinpro.HostEditor");
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        GTEST_SKIP() << "no session bus";
     EXPECT_FALSE(platform::notify::hostEditorRunning());
     std::string error;
     ASSERT_TRUE(platform::notify::claimHostEditorName(error)) << error;

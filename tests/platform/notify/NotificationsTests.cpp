@@ -11,6 +11,7 @@
 
 #include "platform/notify/Notifications.hpp"
 #include "tests/support/EventLoopWait.hpp"
+#include "tests/support/NotificationRecorder.hpp"
 #include "tests/support/TempDir.hpp"
 
 using testing_support::qtApplication;
@@ -47,18 +48,7 @@ HelperRun runHelper(const QStringList& arguments, const QProcessEnvironment& env
     return run;
 }
 
-// Records what arrives for one name.
-struct Recorder {
-    std::vector<std::string> objects;
-    platform::notify::Token token = 0;
-
-    explicit Recorder(const std::string& name)
-        : token(platform::notify::addObserver(
-              name, [this](const std::string&, const std::string& object) { objects.push_back(object); }))
-    {
-    }
-    ~Recorder() { platform::notify::removeObserver(token); }
-};
+using Recorder = testing_support::NotificationRecorder;
 
 } // namespace
 

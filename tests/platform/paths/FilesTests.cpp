@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/paths/Files.hpp"
+#include "tests/support/HostileFiles.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {
@@ -71,11 +74,11 @@ TEST(Files, ReadWholeReadsBytesAndReportsAMissingFile)
     }
     std::string read;
     std::error_code error;
-    ASSERT_TRUE(platform::files::readWhole(dir / "f", read, error));
+    ASSERT_TRUE(platform::files::readWhole(dir / "f", read, error, 1000));
     EXPECT_EQ(read, bytes);
-    EXPECT_FALSE(platform::files::readWhole(dir / "none", read, error));
+    EXPECT_FALSE(platform::files::readWhole(dir / "none", read, error, 1000));
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
-    EXPECT_FALSE(platform::files::readWhole(dir.path(), read, error));
+    EXPECT_FALSE(platform::files::readWhole(dir.path(), read, error, 1000));
     EXPECT_EQ(error, std::errc::is_a_directory);
 }
 
@@ -92,6 +95,52 @@ TEST(Files, ReadWholeRefusesAFileOverItsLimit)
     EXPECT_FALSE(platform::files::readWhole(dir / "f", read, error, 99));
     EXPECT_EQ(error, std::errc::file_too_large);
     EXPECT_TRUE(read.empty());
+}
+
+TEST(Files, ReadWholeRefusesWhatIsNoRegularFileWithoutWaitingOrReading)
+{
+    const TempDir dir;
+    for (const testing_support::HostileFile kind : testing_support::hostileFiles()) {
+        SCOPED_TRACE(testing_support::nameOf(kind));
+        testing_support::plantHostileFile(dir / "f", kind);
+        std::string read = "old";
+        std::error_code error;
+        // A FIFO with no writer would block a plain open for ever; /dev/zero would fill any bound.
+        EXPECT_FALSE(platform::files::readWhole(dir / "f", read, error, size_t(1) << 30));
+        EXPECT_EQ(error, platform::files::FileError::notRegularFile);
+        EXPECT_EQ(error.message(), "not a regular file");
+        EXPECT_TRUE(read.empty());
+        EXPECT_EQ(platform::files::openRegular(dir / "f", error), -1);
+        EXPECT_EQ(error, platform::files::FileError::notRegularFile);
+    }
+}
+
+TEST(Files, OpenRegularGivesABlockingDescriptorOfAFileBehindALink)
+{
+    const TempDir dir;
+    {
+        std::ofstream(dir / "target") << "bytes";
+    }
+    fs::create_symlink(dir / "target", dir / "link");
+    std::error_code error;
+    const int fd = platform::files::openRegular(dir / "link", error);
+    ASSERT_GE(fd, 0) << error.message();
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    std::string read;
+    EXPECT_TRUE(platform::files::readWhole(fd, read, error, 5));
+    EXPECT_EQ(read, "bytes");
+    ::close(fd);
+}
+
+TEST(Files, ReadWholeBoundsWhatItReadsFromAFileThatSaysItIsEmpty)
+{
+    // Files in /proc report size 0 and still hold bytes.
+    std::string read;
+    std::error_code error;
+    EXPECT_TRUE(platform::files::readWhole("/proc/self/status", read, error, 1 << 20)) << error.message();
+    EXPECT_NE(read.find("Umask:"), std::string::npos);
+    EXPECT_FALSE(platform::files::readWhole("/proc/self/status", read, error, 10));
+    EXPECT_EQ(error, std::errc::file_too_large);
 }
 
 TEST(Files, MoveWithoutReplacingNeverOverwrites)

@@ -14,6 +14,7 @@
 
 #include "platform/fxplug/PluginRegistry.hpp"
 #include "platform/notify/HostEditor.hpp"
+#include "tests/support/PrivateSessionBus.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -156,8 +157,8 @@ TEST(FxHostProgram, UsageErrors)
 
 TEST(FxHostProgram, HoldsTheHostEditorNameWhileItRuns)
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        GTEST_SKIP() << "no session bus";
+    // The name is one for the whole bus: a bus of our own keeps the tests beside this one out.
+    testing_support::usePrivateSessionBus();
     int argc = 0;
     QCoreApplication app(argc, nullptr);
     testing_support::TempDir dir;

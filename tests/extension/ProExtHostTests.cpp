@@ -1,0 +1,431 @@
+// The extension loaded by proexthost, as the editor would run it, driven from this process over
+// the host's command line and the session bus.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/link/LinkNotifications.hpp"
+#include "platform/notify/HostEditor.hpp"
+#include "platform/proext/ProExtensionEntry.hpp"
+#include "tests/extension/ExtensionTestSupport.hpp"
+#include "tests/support/TempDir.hpp"
+
+using extension_tests::Recorder;
+using extension_tests::roundTrip;
+using testing_support::readFile;
+using testing_support::waitUntil;
+
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(QUORIN_TEST_SOURCE_DIR) / "fixtures";
+const std::filesystem::path kCorpus = std::filesystem::path(QUORIN_SHARED_DIR) / "testdata" / "fcpxml";
+const std::string kReel = (kFixtures / "reel-25.fcpxml").string();
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+// One proexthost run. Its user database (through nss_wrapper) puts the user's home in a folder of
+// the test's own, apart from the $HOME it is given; xdg-open is a recorder of the URLs asked for.
+class Host {
+public:
+    enum class Opener { recorder, none };
+
+    // databaseHome: the home the user database gives, when not the test's account folder.
+    explicit Host(const std::vector<std::string>& arguments, Opener opener = Opener::recorder,
+                  std::optional<std::string> databaseHome = std::nullopt)
+        : m_databaseHome(databaseHome.value_or(m_account.string()))
+    {
+        extension_tests::widgetApplication();
+        std::filesystem::create_directories(m_account);
+        std::filesystem::create_directories(m_environmentHome);
+        std::filesystem::create_directories(m_folder / "bin");
+        writeUserDatabase();
+        if (opener == Opener::recorder)
+            writeOpener();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", QString::fromStdString(m_environmentHome.string()));
+        environment.insert("LD_PRELOAD", NSS_WRAPPER_LIBRARY);
+        environment.insert("NSS_WRAPPER_PASSWD", QString::fromStdString((m_folder / "passwd").string()));
+        environment.insert("NSS_WRAPPER_GROUP", QString::fromStdString((m_folder / "group").string()));
+        // Without the recorder, nothing on the path opens URLs.
+        const QString bin = QString::fromStdString((m_folder / "bin").string());
+        environment.insert("PATH",
+                           opener == Opener::none ? bin : bin + ":" + environment.value("PATH", "/usr/bin:/bin"));
+        environment.insert("OPENED_LOG", QString::fromStdString(m_opened.string()));
+        m_process.setProcessEnvironment(environment);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            m_buffer += m_process.readAllStandardOutput().toStdString();
+            for (size_t end = m_buffer.find('\n'); end != std::string::npos; end = m_buffer.find('\n')) {
+                m_lines.push_back(m_buffer.substr(0, end));
+                m_buffer.erase(0, end + 1);
+            }
+        });
+        QStringList list;
+        for (const std::string& argument : arguments)
+            list << QString::fromStdString(argument);
+        m_process.start(PROEXTHOST, list);
+        m_ready = line("ready").has_value();
+    }
+
+    ~Host()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            send("quit");
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+
+    bool ready() const { return m_ready; }
+    void send(const std::string& command)
+    {
+        m_process.write((command + "\n").c_str());
+        m_process.waitForBytesWritten(2000);
+    }
+
+    // The first line from `from` on that starts with the prefix, waited for.
+    std::optional<std::string> line(const std::string& prefix, size_t* from = nullptr)
+    {
+        size_t start = from ? *from : 0;
+        std::optional<std::string> found;
+        waitUntil([&] {
+            for (; start < m_lines.size(); ++start)
+                if (m_lines[start].starts_with(prefix)) {
+                    found = m_lines[start];
+                    if (from)
+                        *from = start + 1;
+                    return true;
+                }
+            return m_process.state() == QProcess::NotRunning && !m_process.bytesAvailable();
+        });
+        return found;
+    }
+    // Drags the bytes as that type onto the panel; returns the host's answer, "drop accepted" or
+    // "drop refused".
+    std::string drop(const std::string& type, const std::string& bytes)
+    {
+        const std::filesystem::path file = m_folder / ("drag-" + std::to_string(++m_drags));
+        std::ofstream(file, std::ios::binary) << bytes;
+        size_t from = m_lines.size();
+        send("drop " + type + " " + file.string());
+        return line("drop ", &from).value_or("(no answer)");
+    }
+    // Asks for the state and returns its line for `what` ("project", "status", "playhead").
+    std::string state(const std::string& what)
+    {
+        size_t from = m_lines.size();
+        send("state");
+        return line(what + " ", &from).value_or("(none)").substr(what.size() + 1);
+    }
+
+    std::vector<std::string> opened() const { return lines(readFile(m_opened)); }
+    bool waitForOpened(size_t count)
+    {
+        return waitUntil([&] { return opened().size() >= count; });
+    }
+
+    std::filesystem::path incoming() const { return m_account / ".local/share/Quorin Pro/Final Cut/incoming.fcpxml"; }
+    const std::filesystem::path& folder() const { return m_folder.path(); }
+    const std::filesystem::path& environmentHome() const { return m_environmentHome; }
+    QProcess& process() { return m_process; }
+    const std::vector<std::string>& output() const { return m_lines; }
+
+private:
+    void writeUserDatabase() const
+    {
+        const std::string uid = std::to_string(::getuid());
+        const std::string gid = std::to_string(::getgid());
+        std::ofstream(m_folder / "passwd")
+            << "editor:x:" << uid << ":" << gid << ":Editor:" << m_databaseHome << ":/bin/sh\n";
+        std::ofstream(m_folder / "group") << "editors:x:" << gid << ":\n";
+    }
+    void writeOpener() const
+    {
+        const std::filesystem::path script = m_folder / "bin" / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$OPENED_LOG\"\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+
+    testing_support::TempDir m_folder;
+    std::filesystem::path m_account = m_folder / "account";
+    std::filesystem::path m_environmentHome = m_folder / "environment-home";
+    std::filesystem::path m_opened = m_folder / "opened";
+    std::string m_databaseHome;
+    QProcess m_process;
+    std::string m_buffer;
+    std::vector<std::string> m_lines;
+    bool m_ready = false;
+    int m_drags = 0;
+};
+
+std::string timelineType(int index)
+{
+    return index < 13 ? "com.apple.finalcutpro.xml.v1-" + std::to_string(20 - index) : "com.apple.finalcutpro.xml";
+}
+
+} // namespace
+
+TEST(ExtensionHost, EachAcceptedTypeDroppedWritesIncomingAndAsksForImport)
+{
+    Host host({kReel});
+    ASSERT_TRUE(host.ready());
+    const std::string corpus = readFile(kCorpus / "maya_fcp.fcpxmld" / "Info.fcpxml");
+    ASSERT_FALSE(corpus.empty());
+    for (int index = 0; index < 14; ++index) {
+        const std::string type = timelineType(index);
+        const std::string payload = corpus + "<!-- " + type + " -->\n";
+        EXPECT_EQ(host.drop(type, payload), "drop accepted") << type;
+        EXPECT_EQ(readFile(host.incoming()), payload) << type;
+        ASSERT_TRUE(host.waitForOpened(size_t(index) + 1)) << type;
+    }
+    EXPECT_EQ(host.opened(), std::vector<std::string>(14, "quorinpro://import"));
+    EXPECT_EQ(host.state("status"), "Project sent to Quorin Pro. Drag it again after editing the timeline.");
+
+    // The real home of the user database, private to the user; not $HOME, nor $XDG_DATA_HOME.
+    struct stat folder { };
+    ASSERT_EQ(::stat(host.incoming().parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::is_empty(host.environmentHome()));
+    const char* const dataHome = std::getenv("XDG_DATA_HOME");
+    EXPECT_FALSE(dataHome && std::filesystem::exists(std::filesystem::path(dataHome) / "Quorin Pro"));
+    for (const auto& entry : std::filesystem::directory_iterator(host.incoming().parent_path()))
+        EXPECT_EQ(entry.path().filename(), "incoming.fcpxml") << "left behind";
+}
+
+TEST(ExtensionHost, ARefusedDropWritesNothingAndOpensNothing)
+{
+    Host host({kReel});
+    ASSERT_TRUE(host.ready());
+    EXPECT_EQ(host.drop("com.apple.finalcutpro.xml.v1-7", "<fcpxml version=\"1.7\"/>"), "drop refused");
+    EXPECT_FALSE(std::filesystem::exists(host.incoming()));
+    host.send("click OpenQuorinPro");
+    ASSERT_TRUE(host.waitForOpened(1));
+    EXPECT_EQ(host.opened(), std::vector<std::string>{"quorinpro://open"});
+}
+
+TEST(ExtensionHost, AProjectThatCannotBeWrittenIsReportedAndNotImported)
+{
+    Host host({kReel});
+    ASSERT_TRUE(host.ready());
+    // A folder where the file should be: the replacement cannot take its place.
+    std::filesystem::create_directories(host.incoming() / "occupied");
+    EXPECT_EQ(host.drop("com.apple.finalcutpro.xml", "<fcpxml version=\"1.10\"/>"), "drop accepted");
+    EXPECT_EQ(host.state("status"), "Could not hand the project to Quorin Pro: Is a directory");
+    EXPECT_TRUE(std::filesystem::is_directory(host.incoming() / "occupied"));
+    host.send("click OpenQuorinPro");
+    ASSERT_TRUE(host.waitForOpened(1));
+    EXPECT_EQ(host.opened(), std::vector<std::string>{"quorinpro://open"});
+}
+
+TEST(ExtensionHost, WithoutAnOpenerForTheSchemeTheUserIsTold)
+{
+    Host host({kReel}, Host::Opener::none);
+    ASSERT_TRUE(host.ready());
+    host.send("click OpenQuorinPro");
+    EXPECT_EQ(host.state("status"), "The Quorin Pro app is not installed or not registered with the desktop.");
+}
+
+TEST(ExtensionHost, AUserDatabaseWithoutAnAbsoluteHomeTakesNoProject)
+{
+    for (const std::string home : {"", "relative/home"}) {
+        Host host({kReel}, Host::Opener::recorder, home);
+        ASSERT_TRUE(host.ready());
+        EXPECT_EQ(host.drop("com.apple.finalcutpro.xml", "<fcpxml version=\"1.10\"/>"), "drop accepted");
+        EXPECT_EQ(host.state("status"), "Could not hand the project to Quorin Pro: No such file or directory") << home;
+        host.send("click OpenQuorinPro");
+        ASSERT_TRUE(host.waitForOpened(1));
+        EXPECT_EQ(host.opened(), std::vector<std::string>{"quorinpro://open"}) << home;
+    }
+}
+
+TEST(ExtensionHost, APlayheadMovePostsTheSecondsFromTheSequenceStart)
+{
+    Recorder playheads(FinalCutLink::playheadChanged);
+    Host host({(kCorpus / "maya_fcp.fcpxmld" / "Info.fcpxml").string()});
+    ASSERT_TRUE(host.ready());
+    // Opening the panel posts the start.
+    ASSERT_TRUE(waitUntil([&] { return playheads.has("0.000000"); }));
+    host.send("move 10");
+    ASSERT_TRUE(waitUntil([&] { return playheads.has("10.000000"); }));
+    host.send("move 12.48");
+    ASSERT_TRUE(waitUntil([&] { return playheads.has("12.480000"); }));
+    EXPECT_EQ(playheads.objects, (std::vector<std::string>{"0.000000", "10.000000", "12.480000"}));
+    EXPECT_EQ(host.state("playhead"), "8669952/2400");
+}
+
+TEST(ExtensionHost, PlaybackOnATimerPostsEveryFrame)
+{
+    Recorder playheads(FinalCutLink::playheadChanged);
+    Host host({"--play", "20", kReel});
+    ASSERT_TRUE(host.ready());
+    ASSERT_TRUE(waitUntil([&] { return playheads.objects.size() >= 4; }));
+    host.send("pause");
+    EXPECT_EQ(std::vector<std::string>(playheads.objects.begin(), playheads.objects.begin() + 4),
+              (std::vector<std::string>{"0.000000", "0.040000", "0.080000", "0.120000"}));
+}
+
+TEST(ExtensionHost, ASeekFromAnotherProcessMovesTheHostPlayhead)
+{
+    Host host({kReel});
+    ASSERT_TRUE(host.ready());
+    Recorder playheads(FinalCutLink::playheadChanged);
+    size_t from = host.output().size();
+    platform::notify::post(FinalCutLink::seekRequested, "12.48");
+    EXPECT_EQ(host.line("playhead ", &from), "playhead 90312/25 3612.48");
+    EXPECT_EQ(host.state("playhead"), "90312/25");
+    ASSERT_TRUE(waitUntil([&] { return playheads.has("12.480000"); }));
+    // The editor keeps its playhead on the sequence: a seek past its end stops at the end.
+    from = host.output().size();
+    platform::notify::post(FinalCutLink::seekRequested, "100");
+    EXPECT_EQ(host.line("playhead ", &from), "playhead 3660/1 3660");
+    ASSERT_TRUE(waitUntil([&] { return playheads.has("60.000000"); }));
+}
+
+TEST(ExtensionHost, HostileSeekPayloadsChangeNothing)
+{
+    Host host({kReel});
+    ASSERT_TRUE(host.ready());
+    size_t from = host.output().size();
+    for (const char* hostile : {"nan", "inf", "-inf", "1e400", "-1", "-0.04", "text", "", "12.48s", "0x10"})
+        platform::notify::post(FinalCutLink::seekRequested, hostile);
+    // Handled in order: the first move seen is this one's.
+    platform::notify::post(FinalCutLink::seekRequested, "2");
+    EXPECT_EQ(host.line("playhead ", &from), "playhead 90050/25 3602");
+    EXPECT_EQ(host.state("playhead"), "90050/25");
+}
+
+TEST(ExtensionHost, APlayheadRequestFromAnotherProcessIsAnswered)
+{
+    Host host({kReel});
+    ASSERT_TRUE(host.ready());
+    size_t from = host.output().size();
+    host.send("move 1.2");
+    ASSERT_TRUE(host.line("playhead ", &from));
+    ASSERT_TRUE(roundTrip());
+    Recorder playheads(FinalCutLink::playheadChanged);
+    platform::notify::post(FinalCutLink::playheadRequested, "");
+    ASSERT_TRUE(waitUntil([&] { return !playheads.objects.empty(); }));
+    EXPECT_EQ(playheads.objects, std::vector<std::string>{"1.200000"});
+}
+
+TEST(ExtensionHost, AnEditOfTheLengthIsPostedAndShown)
+{
+    Recorder edits(FinalCutLink::timelineEdited);
+    Host host({kReel});
+    ASSERT_TRUE(host.ready());
+    host.send("length 30");
+    ASSERT_TRUE(waitUntil([&] { return !edits.objects.empty(); }));
+    EXPECT_EQ(edits.objects, std::vector<std::string>{"Reel 25"});
+    EXPECT_EQ(host.state("status"),
+              "The timeline changed length. Drag the project again so Quorin Pro knows the new edit.");
+}
+
+TEST(ExtensionHost, CorpusProjectsOpenAtTheirStart)
+{
+    struct Case {
+        std::filesystem::path file;
+        std::string project;
+        std::string start;
+    };
+    const Case cases[] = {
+        {kCorpus / "maya_fcp.fcpxmld" / "Info.fcpxml", "Maya Profile v1", "3600/1"},
+        {kCorpus / "2997fps-rubric-clips.fcpxmld", "2997fps-rubric-clips", "0/1"},
+        {kCorpus / "MulticamMarkers2.fcpxml", "Test Project", "6918912000/1920000"},
+        {kCorpus / "25i.fcpxml", "25i_V1", "0/1"},
+        {kCorpus / "80_collins_commercial.v1.6.fcpxml", "80 Collins - Commercial 2 - Edit 2", "0/1"},
+        {kFixtures / "no-project.fcpxml", "No project open", "0/0"},
+    };
+    for (const Case& c : cases) {
+        Host host({c.file.string()});
+        ASSERT_TRUE(host.ready()) << c.file;
+        EXPECT_EQ(host.state("project"), c.project) << c.file;
+        EXPECT_EQ(host.state("playhead"), c.start) << c.file;
+    }
+}
+
+TEST(ExtensionHost, AnotherApplicationAsHostGivesNoTimeline)
+{
+    Recorder playheads(FinalCutLink::playheadChanged);
+    Host host({"--not-video-editor", kReel});
+    ASSERT_TRUE(host.ready());
+    EXPECT_EQ(host.state("project"), "No project open");
+    size_t from = host.output().size();
+    platform::notify::post(FinalCutLink::seekRequested, "5");
+    platform::notify::post(FinalCutLink::playheadRequested, "");
+    host.send("move 1");
+    // The host moves its own playhead; the panel, without a timeline, says nothing of it.
+    ASSERT_TRUE(host.line("playhead ", &from));
+    EXPECT_EQ(host.state("playhead"), "90025/25");
+    ASSERT_TRUE(roundTrip());
+    EXPECT_TRUE(playheads.objects.empty());
+}
+
+TEST(ExtensionHost, ShowsThePanelAtItsOwnSize)
+{
+    Host host({kReel});
+    ASSERT_TRUE(host.ready());
+    const std::filesystem::path picture = host.folder() / "panel.png";
+    host.send("snapshot " + picture.string());
+    EXPECT_EQ(host.state("project"), "Reel 25"); // after the snapshot
+    EXPECT_EQ(QImage(QString::fromStdString(picture.string())).size(), QSize(370, 400));
+}
+
+TEST(ExtensionHost, HoldsTheEditorBusNameWhileItRuns)
+{
+    extension_tests::widgetApplication(); // on the hosts' bus
+    QDBusConnectionInterface* const bus = QDBusConnection::sessionBus().interface();
+    ASSERT_NE(bus, nullptr);
+    {
+        Host host({kReel});
+        ASSERT_TRUE(host.ready());
+        EXPECT_TRUE(bus->isServiceRegistered(platform::notify::kHostEditorService).value());
+        Host second({kReel});
+        ASSERT_TRUE(second.ready());
+        second.send("quit");
+        ASSERT_TRUE(second.process().waitForFinished(5000));
+        EXPECT_NE(second.process().readAllStandardError().indexOf("running without the name"), -1);
+        EXPECT_TRUE(bus->isServiceRegistered(platform::notify::kHostEditorService).value());
+        host.send("quit");
+        ASSERT_TRUE(host.process().waitForFinished(5000));
+        EXPECT_EQ(host.process().exitCode(), 0);
+    }
+    EXPECT_TRUE(waitUntil([&] { return !bus->isServiceRegistered(platform::notify::kHostEditorService).value(); }));
+}
+
+TEST(ExtensionLibrary, ShowsOnlyItsEntryPoints)
+{
+    void* const library = ::dlopen(QUORIN_EXTENSION_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    const auto version =
+        reinterpret_cast<ProExtensionVersionFunction>(::dlsym(library, platform::proext::kVersionSymbol));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version(), platform::proext::kInterfaceVersion);
+    EXPECT_NE(::dlsym(library, platform::proext::kPrincipalSymbol), nullptr);
+    // The panel's own code and the libraries built into it stay inside.
+    for (const char* inside : {"_ZN9extension13TimelineTypesEv",
+                               "_ZN8platform5paths11accountHomeERNSt10filesystem7__cxx114pathERSt10error_code",
+                               "_ZN12FinalCutLink12playheadTextB5cxx11Ed"})
+        EXPECT_EQ(::dlsym(library, inside), nullptr) << inside;
+    ::dlclose(library);
+}
