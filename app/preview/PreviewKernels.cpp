@@ -3,7 +3,8 @@
 #include <system_error>
 
 #include "core/engine/GPUProgramKernels.hpp"
-#include "core/model/FileContents.hpp"
+#include "core/model/Utf8.hpp"
+#include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
 
 #include "QuorinPreviewCpuKernels.hpp"
@@ -15,9 +16,15 @@ std::optional<std::string> readResource(const char* name, std::string& error)
 {
     std::error_code code;
     const auto path = platform::paths::resource(name);
-    std::optional<std::string> text = file_contents::read(path, code);
-    if (!text)
+    std::string text;
+    if (!platform::files::readWhole(path, text, code, platform::files::kMaxDocumentBytes)) {
         error = "cannot read " + path.string() + ": " + code.message();
+        return std::nullopt;
+    }
+    if (!utf8::isValid(text)) {
+        error = path.string() + " is not UTF-8 text";
+        return std::nullopt;
+    }
     return text;
 }
 
