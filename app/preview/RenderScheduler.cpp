@@ -8,27 +8,27 @@ void RenderScheduler::requestRender()
 {
     if (m_hooks.onRequest)
         m_hooks.onRequest();
-    if (!m_hooks.ready())
+    if (!m_hooks.ready || !m_hooks.ready())
         return;
-    if (m_rendering) {
-        m_pending = true;
+    if (m_flags.isRendering) {
+        m_flags.renderPending = true;
         return;
     }
-    m_rendering = true;
-    m_pending = false;
+    m_flags.isRendering = true;
+    m_flags.renderPending = false;
     auto job = std::make_shared<RenderSnapshot>(m_hooks.snapshot());
-    m_hooks.toRenderQueue([this, job] {
-        auto result = std::make_shared<RenderResult>(m_hooks.render(*job));
-        m_hooks.toMain([this, result] { finish(*result); });
+    m_hooks.toRenderQueue([render = m_hooks.render, toMain = m_hooks.toMain, job, this] {
+        auto result = std::make_shared<RenderResult>(render(*job));
+        toMain([this, result] { finish(*result); });
     });
 }
 
 void RenderScheduler::finish(const RenderResult& result)
 {
-    m_rendering = false;
+    m_flags.isRendering = false;
     if (stillCurrent(result, m_hooks.controls()))
         m_hooks.install(result);
-    if (m_pending)
+    if (m_flags.renderPending)
         requestRender();
 }
 

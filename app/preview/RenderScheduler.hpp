@@ -10,6 +10,14 @@
 
 namespace preview {
 
+// The two flags of the scheduling, kept by the scheduler's owner (the controller's state).
+struct RenderFlags {
+    // A job was sent to the render queue and its result has not been handled yet.
+    bool isRendering = false;
+    // A request came while a render ran.
+    bool renderPending = false;
+};
+
 class RenderScheduler {
 public:
     using Task = std::function<void()>;
@@ -33,23 +41,23 @@ public:
         std::function<void(const RenderResult&)> install;
     };
 
-    // The scheduler must outlive the jobs it sends (the controller owns it for its lifetime).
-    explicit RenderScheduler(Hooks hooks) : m_hooks(std::move(hooks)) { }
+    // A job holds copies of the render and toMain hooks only; the main-thread step calls back into
+    // the scheduler, so toMain must drop tasks once the scheduler's owner is gone.
+    RenderScheduler(Hooks hooks, RenderFlags& flags) : m_hooks(std::move(hooks)), m_flags(flags) { }
 
     // Main thread only.
     void requestRender();
     // The source loading clears the pending request when it starts a frame load.
-    void clearPending() { m_pending = false; }
+    void clearPending() { m_flags.renderPending = false; }
 
-    bool isRendering() const { return m_rendering; }
-    bool renderPending() const { return m_pending; }
+    bool isRendering() const { return m_flags.isRendering; }
+    bool renderPending() const { return m_flags.renderPending; }
 
 private:
     void finish(const RenderResult& result);
 
     Hooks m_hooks;
-    bool m_rendering = false;
-    bool m_pending = false;
+    RenderFlags& m_flags;
 };
 
 } // namespace preview

@@ -24,6 +24,7 @@ struct Fixture {
     int maxRunning = 0;
     std::vector<int> rendered;
     std::vector<RenderResult> installed;
+    RenderFlags flags;
 
     RenderScheduler scheduler{
         RenderScheduler::Hooks{[this] { ++requests; }, [this] { return hasSource; },
@@ -56,7 +57,8 @@ struct Fixture {
                                    c.sourceSerial = serial;
                                    return c;
                                },
-                               [this](const RenderResult& r) { installed.push_back(r); }}};
+                               [this](const RenderResult& r) { installed.push_back(r); }},
+        flags};
 
     // Runs the render job and then its main-thread continuation.
     void runOne()
@@ -130,10 +132,10 @@ TEST(RenderScheduler, StaleResultsAreDroppedAndTheNextRenderInstalls)
         EXPECT_TRUE(f.installed.empty());
         f.runOne();
         ASSERT_EQ(f.installed.size(), 1u);
-        EXPECT_TRUE(stillCurrent(f.installed[0],
-                                 f.controls.sourceSerial == 0 ? f.controls
-                                                              : RenderControls{f.serial, f.controls.scopes,
-                                                                               f.controls.bypass, f.controls.before}));
+        EXPECT_EQ(f.installed[0].serial, f.serial);
+        EXPECT_EQ(f.installed[0].scopes, f.controls.scopes);
+        EXPECT_EQ(f.installed[0].bypass, f.controls.bypass);
+        EXPECT_EQ(f.installed[0].before, f.controls.before);
     }
 }
 
