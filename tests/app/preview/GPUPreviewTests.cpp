@@ -11,6 +11,7 @@
 #include "app/preview/Preview.hpp"
 #include "app/preview/PreviewKernels.hpp"
 #include "tests/app/preview/PreviewTestPictures.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -336,5 +337,26 @@ TEST_P(GPUPreviewOnEachBackend, RecordLayoutsMatchTheHostMirrors)
 
 INSTANTIATE_TEST_SUITE_P(Backends, GPUPreviewOnEachBackend, ::testing::Values(Backend::cpu, Backend::opencl),
                          backendName);
+
+} // namespace
+
+namespace {
+
+TEST(GPUPreview, AMissingKernelResourceIsReportedAndTheCpuRendererStillRenders)
+{
+    const testing_support::TempDir empty;
+    const testing_support::ScopedEnv resources("QUORIN_RESOURCES", empty.path().string());
+    std::string error;
+    EXPECT_FALSE(preview::GPUPreview::make(platform::gpu::cpuDevice(), error));
+    EXPECT_NE(error.find("QuorinPro.cl"), std::string::npos) << error;
+    std::vector<preview::ScopeTrace> traces;
+    std::optional<preview::CurveHistogram> histogram;
+    preview::TraceImages images;
+    preview::RenderOptions options;
+    options.grade = preview_test::everything();
+    const preview::Bitmap picture =
+        preview::Preview::render(preview_test::scene(16, 9), options, nullptr, traces, histogram, images);
+    EXPECT_EQ(picture.width, 16);
+}
 
 } // namespace
