@@ -2,15 +2,13 @@
 // monitoring aid, scope and histogram counts against the scope maths, the table cache, the trace
 // images and the refusals.
 
-#include <cstdlib>
-#include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "app/preview/GPUPreview.hpp"
 #include "app/preview/Preview.hpp"
 #include "app/preview/PreviewKernels.hpp"
 #include "tests/app/preview/PreviewTestPictures.hpp"
+#include "tests/core/engine/SpatialKernelHarness.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {
@@ -20,22 +18,8 @@ using platform::gpu::Backend;
 using preview_test::everything;
 using preview_test::picture;
 using preview_test::scene;
-
-std::shared_ptr<platform::gpu::Device> requiredDevice(Backend backend)
-{
-    auto device = platform::gpu::device(backend);
-    if (!device) {
-        const char* require = std::getenv("QUORIN_REQUIRE_OPENCL");
-        if (require && std::strcmp(require, "1") == 0)
-            ADD_FAILURE() << "no OpenCL device, and QUORIN_REQUIRE_OPENCL=1";
-    }
-    return device;
-}
-
-std::string backendName(const ::testing::TestParamInfo<Backend>& info)
-{
-    return info.param == Backend::cpu ? "cpu" : "opencl";
-}
+using spatial_test::backendName;
+using spatial_test::requiredDevice;
 
 class GPUPreviewOnEachBackend : public ::testing::TestWithParam<Backend> {
 protected:
@@ -130,7 +114,7 @@ std::vector<AidCase> aidCases()
     falseColor.falseColor->grayBackground = true;
     cases.push_back({"false color, extended, grey background", withAid(Flow::falseColor, falseColor)});
     Grade key;
-    key.qualifier = preview_test::orangeKey();
+    key.qualifier = builders::orangeKey();
     key.qualifier->highlight = true;
     key.exposure = 0.5;
     cases.push_back({"qualifier highlight", withAid(Flow::qualifier, key)});

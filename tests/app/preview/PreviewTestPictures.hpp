@@ -41,39 +41,14 @@ inline preview::SourcePicture scene(int width, int height)
     });
 }
 
-// Keys the orange patch, with soft edges so that float and double keys agree.
-inline QualifierSettings orangeKey()
-{
-    QualifierSettings q;
-    q.hueCenter = 30;
-    q.hueWidth = 20;
-    q.hueSoft = 8;
-    q.satLow = 10;
-    q.satSoft = 6;
-    q.satHigh = 200;
-    q.satHighSoft = 10;
-    q.lumLow = 20;
-    q.lumSoft = 5;
-    return q;
-}
-
 // A transform, primaries, curves, a qualifier with finesse, a window, sharpening and noise reduction.
 inline Grade everything()
 {
     using builders::stage;
-    Grade s = builders::withExposure(0.3);
-    s.qualifier = orangeKey();
-    s.qualifier->finesse = MatteFinesse{40, 10, 5, 5, 90};
-    s.noise = NoiseSettings{1, 25, 30, 0.8};
-    s.sharpen = SharpenSettings{0.8, 4, 1, 1, 0.5, 0.7, 0.002, 0.004, 1};
-    ResolvePrimaries primaries;
-    primaries.shadows = 35;
-    primaries.midDetail = 25;
-    s.primaries = primaries;
+    Grade s = builders::spatialSettings(0.3);
     ToneCurve curve;
     curve.points = {0.0, 0.32, 0.6, 0.82, 1.0};
     s.curves = std::map<CurveChannel, ToneCurve>{{CurveChannel::master, curve}};
-    s.windows = WindowSettings{{PowerWindow()}, std::nullopt};
     Grade input =
         builders::withTransform(builders::transform(Gamut::rec709, Transfer::srgb, Gamut::rec709, Transfer::linear));
     Grade output =

@@ -53,35 +53,10 @@ Picture patchPicture(int width, int height)
     return p;
 }
 
-// Keys the orange patch, with soft edges so that float and double keys agree.
-QualifierSettings orangeKey()
-{
-    QualifierSettings q;
-    q.hueCenter = 30;
-    q.hueWidth = 20;
-    q.hueSoft = 8;
-    q.satLow = 10;
-    q.satSoft = 6;
-    q.satHigh = 200;
-    q.satHighSoft = 10;
-    q.lumLow = 20;
-    q.lumSoft = 5;
-    return q;
-}
-
 Grade spatialGrade()
 {
     using builders::stage;
-    Grade s = builders::withExposure(0.4);
-    s.qualifier = orangeKey();
-    s.qualifier->finesse = MatteFinesse{40, 10, 5, 5, 90};
-    s.noise = NoiseSettings{1, 25, 30, 0.8};
-    s.sharpen = SharpenSettings{0.8, 4, 1, 1, 0.5, 0.7, 0.002, 0.004, 1};
-    ResolvePrimaries primaries;
-    primaries.shadows = 35;
-    primaries.midDetail = 25;
-    s.primaries = primaries;
-    s.windows = WindowSettings{{PowerWindow()}, std::nullopt};
+    const Grade s = builders::spatialSettings(0.4);
     return builders::graded({builders::flow({Flow::qualifier, stage(CorrectionStage::exposure), Flow::noiseReduction,
                                              Flow::sharpen, stage(CorrectionStage::wheels), Flow::window},
                                             s)});
@@ -151,7 +126,7 @@ protected:
 TEST_P(SpatialPassesRun, MatteKernelGivesTheQualifierKey)
 {
     const Picture picture = patchPicture(30, 20);
-    const QualifierSettings qualifier = orangeKey();
+    const QualifierSettings qualifier = builders::orangeKey();
     const std::array<double, 12> values = qualifier.shaderParameters();
     std::array<float, 12> parameters{};
     std::transform(values.begin(), values.end(), parameters.begin(), [](double v) { return float(v); });
