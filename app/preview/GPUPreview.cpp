@@ -95,7 +95,7 @@ std::shared_ptr<GPUPreview> GPUPreview::shared()
         std::string error;
         std::shared_ptr<GPUPreview> made = make(systemDefaultDevice(), error);
         if (!made)
-            log("Error: the preview shaders did not compile (" + error + ")");
+            log("Error: " + error);
         return made;
     }();
     return instance;
@@ -115,11 +115,15 @@ std::shared_ptr<GPUPreview> GPUPreview::make(const std::shared_ptr<Device>& devi
         return nullptr;
     }
     const std::optional<KernelSource> source = previewKernelSource(error);
-    if (!source)
+    if (!source) {
+        error = "the preview kernels could not be read (" + error + ")";
         return nullptr;
+    }
     const std::shared_ptr<Library> library = device->makeLibrary(*source, error);
-    if (!library)
+    if (!library) {
+        error = "the preview shaders did not compile (" + error + ")";
         return nullptr;
+    }
     made->m_frame = pipeline(*device, *library, "mirandelFrame", error);
     made->m_scope = made->m_frame ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
     made->m_lines = made->m_scope ? pipeline(*device, *library, "scopeTraceLines", error) : nullptr;

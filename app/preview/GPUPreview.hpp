@@ -47,7 +47,8 @@ public:
     // The application's instance on the system default device, made once; none when it cannot be
     // made (the reason is logged).
     static std::shared_ptr<GPUPreview> shared();
-    // An instance on a given device; none and the reason in `error` on failure.
+    // An instance on a given device; none and the reason in `error` on failure ("the preview
+    // shaders did not compile (...)" when the device's compiler refuses the program).
     static std::shared_ptr<GPUPreview> make(const std::shared_ptr<platform::gpu::Device>& device, std::string& error);
 
     // Nothing when the grade has no program, the frame holds fewer than 4 floats or the device

@@ -39,13 +39,17 @@ SourcePicture frame()
     return picture;
 }
 
-RenderOptions options(bool allScopes)
+enum class Scopes { none, waveform, all };
+
+RenderOptions options(Scopes scopes)
 {
     RenderOptions o;
     o.grade = bench_support::typicalGrade();
+    if (scopes == Scopes::none)
+        return o;
     o.scopeModes = {VideoScope::waveform};
     o.traceSizes = {{VideoScope::waveform, {760, 300}}};
-    if (allScopes) {
+    if (scopes == Scopes::all) {
         o.scopeModes.push_back(VideoScope::parade);
         o.scopeModes.push_back(VideoScope::vectorscope);
         o.traceSizes[VideoScope::parade] = {760, 300};
@@ -53,7 +57,7 @@ RenderOptions options(bool allScopes)
     return o;
 }
 
-void previewOnDevice(benchmark::State& state, platform::gpu::Backend backend, bool allScopes)
+void previewOnDevice(benchmark::State& state, platform::gpu::Backend backend, Scopes scopes)
 {
     std::string error;
     const auto device = platform::gpu::device(backend);
@@ -63,22 +67,22 @@ void previewOnDevice(benchmark::State& state, platform::gpu::Backend backend, bo
         return;
     }
     Preview::setWaveformMaxSize(kWidth);
-    const RenderOptions o = options(allScopes);
+    const RenderOptions o = options(scopes);
     for (auto _ : state) {
         std::vector<ScopeTrace> traces;
         std::optional<CurveHistogram> histogram = CurveHistogram();
         TraceImages images;
         const Bitmap picture = Preview::render(frame(), o, gpu.get(), traces, histogram, images);
         benchmark::DoNotOptimize(picture.bytes.data());
-        if (images.empty())
+        if (picture.empty() || (scopes != Scopes::none && images.empty()))
             state.SkipWithError("the GPU preview fell back to the CPU renderer");
     }
 }
 
-void cpuRenderer(benchmark::State& state, bool allScopes)
+void cpuRenderer(benchmark::State& state, Scopes scopes)
 {
     Preview::setWaveformMaxSize(kWidth);
-    const RenderOptions o = options(allScopes);
+    const RenderOptions o = options(scopes);
     for (auto _ : state) {
         std::vector<ScopeTrace> traces;
         std::optional<CurveHistogram> histogram = CurveHistogram();
@@ -87,12 +91,15 @@ void cpuRenderer(benchmark::State& state, bool allScopes)
     }
 }
 
-void BM_PreviewWaveform_CpuDevice(benchmark::State& s) { previewOnDevice(s, platform::gpu::Backend::cpu, false); }
-void BM_PreviewAllScopes_CpuDevice(benchmark::State& s) { previewOnDevice(s, platform::gpu::Backend::cpu, true); }
-void BM_PreviewWaveform_OpenCL(benchmark::State& s) { previewOnDevice(s, platform::gpu::Backend::opencl, false); }
-void BM_CpuRendererWaveform(benchmark::State& s) { cpuRenderer(s, false); }
-void BM_CpuRendererAllScopes(benchmark::State& s) { cpuRenderer(s, true); }
+using platform::gpu::Backend;
+void BM_PreviewPictureOnly_CpuDevice(benchmark::State& s) { previewOnDevice(s, Backend::cpu, Scopes::none); }
+void BM_PreviewWaveform_CpuDevice(benchmark::State& s) { previewOnDevice(s, Backend::cpu, Scopes::waveform); }
+void BM_PreviewAllScopes_CpuDevice(benchmark::State& s) { previewOnDevice(s, Backend::cpu, Scopes::all); }
+void BM_PreviewWaveform_OpenCL(benchmark::State& s) { previewOnDevice(s, Backend::opencl, Scopes::waveform); }
+void BM_CpuRendererWaveform(benchmark::State& s) { cpuRenderer(s, Scopes::waveform); }
+void BM_CpuRendererAllScopes(benchmark::State& s) { cpuRenderer(s, Scopes::all); }
 
+BENCHMARK(BM_PreviewPictureOnly_CpuDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewWaveform_CpuDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewAllScopes_CpuDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewWaveform_OpenCL)->Unit(benchmark::kMillisecond)->UseRealTime();

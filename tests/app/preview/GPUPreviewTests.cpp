@@ -332,6 +332,7 @@ TEST(GPUPreview, AMissingKernelResourceIsReportedAndTheCpuRendererStillRenders)
     const testing_support::ScopedEnv resources("QUORIN_RESOURCES", empty.path().string());
     std::string error;
     EXPECT_FALSE(preview::GPUPreview::make(platform::gpu::cpuDevice(), error));
+    EXPECT_EQ(error.rfind("the preview kernels could not be read (", 0), 0u) << error;
     EXPECT_NE(error.find("QuorinPro.cl"), std::string::npos) << error;
     std::vector<preview::ScopeTrace> traces;
     std::optional<preview::CurveHistogram> histogram;
