@@ -145,6 +145,45 @@ TEST_P(GPUPreviewOnEachBackend, GivesTheCpuRenderersPictureWithEachMonitoringAid
     }
 }
 
+TEST_P(GPUPreviewOnEachBackend, SkinFalseColorWinsOverFalseColor)
+{
+    const SourcePicture source = scene(32, 18);
+    Grade skin;
+    skin.skinFalseColor = SkinFalseColorSettings{};
+    Grade both = skin;
+    both.falseColor = FalseColorSettings{};
+    Grade input =
+        builders::withTransform(builders::transform(Gamut::rec709, Transfer::srgb, Gamut::rec709, Transfer::linear));
+    const auto graded = [&](Grade settings, std::vector<std::string> tools) {
+        return builders::graded({builders::flow({Flow::input}, input), builders::flow(std::move(tools), settings)});
+    };
+    const Bitmap skinOnly = gpuPicture(gpu(), source, graded(skin, {Flow::skinFalseColor}));
+    EXPECT_EQ(gpuPicture(gpu(), source, graded(both, {Flow::skinFalseColor, Flow::falseColor})), skinOnly);
+    EXPECT_NE(gpuPicture(gpu(), source, graded(both, {Flow::falseColor})), skinOnly);
+}
+
+TEST_P(GPUPreviewOnEachBackend, MidGrayBarWithALinearRampShowsTheRampAboveAndTheFlatValueBelow)
+{
+    const SourcePicture source = scene(100, 100);
+    Grade mid;
+    mid.midGray = MidGraySettings{};
+    mid.midGray->ramp = MidGraySettings::Ramp::linear;
+    mid.midGray->height = 0.5;
+    mid.midGray->position = 0.5;
+    // Linear light at the aid, sRGB out: the bar's code t shows as sRGB(t).
+    const Grade grade = withAid(Flow::midGray, mid);
+    const auto srgbByte = [](double x) {
+        return int(std::lround((x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 1 / 2.4) - 0.055) * 255));
+    };
+    for (const Bitmap& picture : {gpuPicture(gpu(), source, grade), cpuPicture(source, grade)}) {
+        ASSERT_EQ(picture.width, 100);
+        EXPECT_NEAR(picture.pixel(50, 30)[1], srgbByte(0.505), 1) << "ramp above the middle";
+        EXPECT_NEAR(picture.pixel(10, 30)[1], srgbByte(0.105), 1);
+        EXPECT_NEAR(picture.pixel(50, 70)[1], srgbByte(0.18), 1) << "flat 18 % grey below";
+        EXPECT_NEAR(picture.pixel(10, 70)[1], srgbByte(0.18), 1);
+    }
+}
+
 // A picture with values at, between and beyond the levels, transparent and not-a-number pixels.
 SourcePicture scopeProbe()
 {
