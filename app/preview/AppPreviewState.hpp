@@ -20,6 +20,7 @@
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
 #include "app/controls/ValueSlider.hpp"
+#include "app/preview/RenderScheduler.hpp"
 #include "core/model/Uuid.hpp"
 #include "platform/dispatch/Task.hpp"
 #include "platform/dispatch/Timer.hpp"
@@ -30,10 +31,23 @@ namespace app_state {
 
 using platform::ui::Kept;
 
-// One render at a time on the render queue, at most one pending.
-struct RenderScheduling {
-    bool isRendering = false;
-    bool renderPending = false;
+// One render at a time on the render queue, at most one pending (the flags of RenderFlags).
+struct RenderScheduling : preview::RenderFlags {
+    // Made at the first request.
+    std::unique_ptr<preview::RenderScheduler> renderScheduler;
+    // The float picture of `source`, made again when the source changes (its cache key); the
+    // renderer caches its scaled samples by this object.
+    preview::SourcePicture sourcePicture;
+    qint64 sourcePictureKey = 0;
+    // The last installed result: its traces and images for the scope views, its curve histograms
+    // for the curve editors' backdrops and the histogram scope.
+    std::optional<preview::RenderResult> installedRender;
+};
+
+// The player's views.
+struct PlayerViews {
+    // Shows the rendered picture at its pixel size.
+    Kept<QLabel> imageView{new QLabel};
 };
 
 // The selected clip's picture and the clip thumbnails.
@@ -65,6 +79,9 @@ struct Scopes {
     Kept<QLabel> waveformBrightnessValue{label("100", 13, platform::ui::labelColor())};
     Kept<QLabel> scopeTitle{caption("Waveform")};
     std::vector<QPointer<QPushButton>> scopeIcons;
+    // The active scope modes in their order, and their style.
+    std::vector<preview::VideoScope> activeScopeModes{preview::VideoScope::waveform};
+    preview::ScopeStyle scopeStyle;
     Kept<QCheckBox> bypass{new QCheckBox("Show Original")};
     Kept<QCheckBox> before{new QCheckBox("Before (with CST)")};
 

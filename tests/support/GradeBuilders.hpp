@@ -102,4 +102,36 @@ inline Grade typicalGrade()
     return grade;
 }
 
+// Keys the orange patch, with soft edges so that float and double keys agree.
+inline QualifierSettings orangeKey()
+{
+    QualifierSettings q;
+    q.hueCenter = 30;
+    q.hueWidth = 20;
+    q.hueSoft = 8;
+    q.satLow = 10;
+    q.satSoft = 6;
+    q.satHigh = 200;
+    q.satHighSoft = 10;
+    q.lumLow = 20;
+    q.lumSoft = 5;
+    return q;
+}
+
+// Exposure, the orange key with finesse, noise reduction, sharpening, primaries and one window.
+inline Grade spatialSettings(double exposure)
+{
+    Grade s = withExposure(exposure);
+    s.qualifier = orangeKey();
+    s.qualifier->finesse = MatteFinesse{40, 10, 5, 5, 90};
+    s.noise = NoiseSettings{1, 25, 30, 0.8};
+    s.sharpen = SharpenSettings{0.8, 4, 1, 1, 0.5, 0.7, 0.002, 0.004, 1};
+    ResolvePrimaries primaries;
+    primaries.shadows = 35;
+    primaries.midDetail = 25;
+    s.primaries = primaries;
+    s.windows = WindowSettings{{PowerWindow()}, std::nullopt};
+    return s;
+}
+
 } // namespace builders
