@@ -71,7 +71,7 @@ void deliver(const std::string& instance, std::optional<std::string> object)
         effect->appSentGrade(object);
 }
 
-void observe()
+void addGradeObserver()
 {
     platform::notify::addObserver(
         MirandelBridge::gradeNotification(), [](const std::string&, const std::string& object) {
@@ -80,6 +80,16 @@ void observe()
             else
                 ServiceLog::write("Quorin Pro: no open effect for the app's change (" + object + ")");
         });
+}
+
+void observe()
+{
+    try {
+        addGradeObserver();
+    } catch (const std::exception& error) {
+        // Hosts without an application object get the app's changes from the poll alone.
+        ServiceLog::write(std::string("Quorin Pro: no grade notifications (") + error.what() + ")");
+    }
 }
 
 // The poll, the observer and the registry start together, once per process.

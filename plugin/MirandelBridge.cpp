@@ -121,6 +121,12 @@ int spatialMargin(std::string_view grade, int width)
     return SpatialPasses::margin(entry->marks, width);
 }
 
+size_t spatialCacheSize()
+{
+    const std::lock_guard lock(spatialCache().mutex);
+    return spatialCache().entries.size();
+}
+
 std::optional<SpatialResult> encodeSpatial(const std::shared_ptr<platform::gpu::Device>& device,
                                            platform::gpu::CommandBuffer& commandBuffer,
                                            const std::shared_ptr<platform::gpu::Texture>& input, std::string_view grade,

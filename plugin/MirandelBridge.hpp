@@ -47,6 +47,8 @@ std::optional<GPUProgram::Compiled> program(const ColorEngine::Prepared& prepare
 
 // Pixels a tile must grow on each side for the grade's spatial passes; 0 without any.
 int spatialMargin(std::string_view grade, int width);
+// Grades whose spatial compilation is kept.
+size_t spatialCacheSize();
 
 struct SpatialResult {
     std::shared_ptr<platform::gpu::Texture> texture;

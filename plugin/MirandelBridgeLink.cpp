@@ -202,7 +202,11 @@ void writeFrame(const std::vector<std::byte>& data, int64_t width, int64_t heigh
     } catch (const std::exception&) {
         return; // the next frame of the instance may do better
     }
-    platform::notify::post(FinalCutLink::frameChanged, instance);
+    try {
+        platform::notify::post(FinalCutLink::frameChanged, instance);
+    } catch (const std::exception&) {
+        // A host without an application object: the file is there for the next poll of the app.
+    }
 }
 
 } // namespace
