@@ -1,0 +1,126 @@
+// The link across processes: this test is the application's side (the core link layer and the
+// session bus); fxhost runs the service's effects, and a peer process sends frames through the
+// service's frame queue.
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "core/link/FrameFile.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "core/link/LinkGradeFiles.hpp"
+#include "core/link/LinkNotifications.hpp"
+#include "core/link/PluginInfo.hpp"
+#include "platform/notify/Notifications.hpp"
+#include "tests/plugin/ServiceTestSupport.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/EventLoopWait.hpp"
+#include "tests/support/TempDir.hpp"
+
+namespace {
+
+using namespace service_tests;
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// fxhost keeping a Clip instance of the service open for `seconds`, its output to a file.
+class HostRun {
+public:
+    HostRun(const std::string& instance, double seconds)
+    {
+        const std::string command = quoted(FXHOST_PROGRAM) + " params --library " + quoted(QUORIN_SERVICE_LIBRARY) +
+            " --effect MirandelEditorPlugIn --set 41=" + instance + " --run " + std::to_string(seconds) + " > " +
+            quoted((m_dir / "out.json").string()) + " 2> " + quoted((m_dir / "err.txt").string());
+        m_child = testing_support::startChild("/bin/sh", {"-c", command});
+    }
+
+    // The instance's parameter 40 when fxhost has finished.
+    std::string finalGrade()
+    {
+        const auto status = testing_support::waitChild(m_child);
+        EXPECT_TRUE(status.exited && status.exitCode == 0) << testing_support::readFile(m_dir / "err.txt");
+        const auto parameters = nlohmann::json::parse(testing_support::readFile(m_dir / "out.json"));
+        for (const auto& parameter : parameters)
+            if (parameter.at("id") == 40)
+                return parameter.at("value").get<std::string>();
+        ADD_FAILURE() << "no parameter 40";
+        return {};
+    }
+
+private:
+    testing_support::TempDir m_dir;
+    pid_t m_child = -1;
+};
+
+// Until the effect exists in the host (it writes plugin.json when made), plus the first states.
+void waitForEffect(double createdAfter)
+{
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        const auto info = FinalCutLink::readPluginInfo();
+        return info && info->loaded && *info->loaded > createdAfter;
+    }));
+    testing_support::waitUntil([] { return false; }, 600);
+}
+
+double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+} // namespace
+
+TEST(LinkExchange, TheApplicationsGradesReachTheEffectInTheHost)
+{
+    testing_support::qtApplication();
+    ASSERT_TRUE(platform::notify::reachesOtherProcesses()) << "the tests run inside dbus-run-session";
+    const std::string id = newInstance();
+    const std::string first = text(programGrade(0.1)), second = text(programGrade(0.2)),
+                      third = text(programGrade(0.3));
+    FinalCutLink::writeGrade(first, id);
+    const auto gradeFile = FinalCutLink::gradeURL(*Uuid::parse(id));
+    const auto date = std::filesystem::last_write_time(gradeFile);
+
+    {
+        // Linked from the document: the current grade.json arrives; then a change under the same
+        // file date, which only the notification can carry.
+        const double started = now();
+        HostRun host(id, 2.5);
+        waitForEffect(started);
+        FinalCutLink::writeGrade(second, id);
+        std::filesystem::last_write_time(gradeFile, date);
+        platform::notify::post(FinalCutLink::gradeChanged, id);
+        EXPECT_EQ(host.finalGrade(), second);
+    }
+    {
+        // No notification: the poll finds the new date.
+        const double started = now();
+        HostRun host(id, 2.5);
+        waitForEffect(started);
+        FinalCutLink::writeGrade(third, id);
+        std::filesystem::last_write_time(gradeFile, date + std::chrono::seconds(5));
+        EXPECT_EQ(host.finalGrade(), third);
+    }
+}
+
+TEST(LinkExchange, AFrameOfThePlugInReachesTheApplication)
+{
+    testing_support::qtApplication();
+    ASSERT_TRUE(platform::notify::reachesOtherProcesses()) << "the tests run inside dbus-run-session";
+    const std::string id = newInstance();
+    std::vector<std::string> announced;
+    const auto token = platform::notify::addObserver(
+        FinalCutLink::frameChanged, [&](const std::string&, const std::string& object) { announced.push_back(object); });
+
+    const auto status = testing_support::runChild(LINK_PEER_PROGRAM, {"send-frame", id, "4", "3", "7.25"});
+    ASSERT_TRUE(status.exited && status.exitCode == 0);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !announced.empty(); }, 5000));
+    platform::notify::removeObserver(token);
+    EXPECT_EQ(announced, std::vector<std::string>{id});
+
+    const auto frame = FinalCutLink::readTimedFrame(id);
+    EXPECT_EQ(frame.time, 7.25);
+    ASSERT_EQ(frame.image.width, 4u);
+    ASSERT_EQ(frame.image.height, 3u);
+    // The top row of the file is the sender's last row (red 2); green counts the columns.
+    EXPECT_EQ(float(frame.image.pixels[0]), 2.0f);
+    EXPECT_EQ(float(frame.image.pixels[4 * 3 + 1]), 3.0f);
+    EXPECT_EQ(float(frame.image.pixels[4 * 4 * 2]), 0.0f);
+}
