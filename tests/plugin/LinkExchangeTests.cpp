@@ -106,8 +106,10 @@ TEST(LinkExchange, AFrameOfThePlugInReachesTheApplication)
     ASSERT_TRUE(platform::notify::reachesOtherProcesses()) << "the tests run inside dbus-run-session";
     const std::string id = newInstance();
     std::vector<std::string> announced;
-    const auto token = platform::notify::addObserver(
-        FinalCutLink::frameChanged, [&](const std::string&, const std::string& object) { announced.push_back(object); });
+    const auto token =
+        platform::notify::addObserver(FinalCutLink::frameChanged, [&](const std::string&, const std::string& object) {
+            announced.push_back(object);
+        });
 
     const auto status = testing_support::runChild(LINK_PEER_PROGRAM, {"send-frame", id, "4", "3", "7.25"});
     ASSERT_TRUE(status.exited && status.exitCode == 0);
@@ -123,4 +125,60 @@ TEST(LinkExchange, AFrameOfThePlugInReachesTheApplication)
     EXPECT_EQ(float(frame.image.pixels[0]), 2.0f);
     EXPECT_EQ(float(frame.image.pixels[4 * 3 + 1]), 3.0f);
     EXPECT_EQ(float(frame.image.pixels[4 * 4 * 2]), 0.0f);
+}
+
+namespace {
+
+struct Output {
+    int status = -1;
+    std::string text;
+};
+
+Output runHost(const std::string& arguments)
+{
+    testing_support::TempDir dir;
+    const std::string command = quoted(FXHOST_PROGRAM) + " " + arguments + " --library " +
+        quoted(QUORIN_SERVICE_LIBRARY) + " > " + quoted((dir / "out").string()) + " 2>/dev/null";
+    const auto status = testing_support::runChild("/bin/sh", {"-c", command});
+    return {status.exited ? status.exitCode : -1, testing_support::readFile(dir / "out")};
+}
+
+} // namespace
+
+TEST(ServiceInFxhost, ListsParametersAndStatesOfTheThreeEffects)
+{
+    const Output list = runHost("list");
+    ASSERT_EQ(list.status, 0);
+    for (const char* name : {"MirandelPlugIn\tQuorin Pro CST", "MirandelEditorPlugIn\tQuorin Pro\t",
+                             "MirandelTimelinePlugIn\tQuorin Pro Timeline"})
+        EXPECT_NE(list.text.find(name), std::string::npos) << list.text;
+
+    const Output params = runHost("params --effect MirandelTimelinePlugIn");
+    ASSERT_EQ(params.status, 0);
+    std::vector<int> ids;
+    for (const auto& parameter : nlohmann::json::parse(params.text))
+        ids.push_back(parameter.at("id").get<int>());
+    EXPECT_EQ(ids, (std::vector<int>{43, 6, 44, 42, 41}));
+
+    const Output filter = runHost("state --effect MirandelPlugIn --set 20=3");
+    ASSERT_EQ(filter.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(filter.text), (nlohmann::json{{"bytes", 16628}, {"mode", 0}}));
+    const Output refused = runHost("state --effect MirandelEditorPlugIn --set '40={'");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(nlohmann::json::parse(refused.text).at("error").at("code"), 100022);
+}
+
+TEST(ServiceInFxhost, PressingTheButtonLinksTheInstance)
+{
+    const std::string grade = text(programGrade(0.7));
+    const Output pressed =
+        runHost("params --effect MirandelEditorPlugIn --set " + quoted("40=" + grade) + " --press 6 --run 0.3");
+    ASSERT_EQ(pressed.status, 0);
+    std::string id;
+    for (const auto& parameter : nlohmann::json::parse(pressed.text))
+        if (parameter.at("id") == 41)
+            id = parameter.at("value").get<std::string>();
+    ASSERT_TRUE(FinalCutLink::isValid(id)) << pressed.text;
+    EXPECT_EQ(testing_support::readFile(FinalCutLink::gradeURL(*Uuid::parse(id))), grade);
+    EXPECT_TRUE(FinalCutLink::readPluginInfo());
 }

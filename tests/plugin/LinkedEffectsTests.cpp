@@ -41,15 +41,17 @@ void buildState(fxhost::EffectInstance& effect)
 std::filesystem::path gradeFile(const std::string& id) { return FinalCutLink::gradeURL(*Uuid::parse(id)); }
 
 // Rewrites the file and gives it the date the caller chooses (the poll compares dates).
-void writeWithDate(const std::filesystem::path& file, const std::string& text,
-                   std::filesystem::file_time_type date)
+void writeWithDate(const std::filesystem::path& file, const std::string& text, std::filesystem::file_time_type date)
 {
     std::ofstream(file, std::ios::trunc) << text;
     std::filesystem::last_write_time(file, date);
 }
 
 // Waits a few poll periods, letting deliveries run.
-void settle() { testing_support::waitUntil([] { return false; }, 4 * LinkedEffects::kPollIntervalMs); }
+void settle()
+{
+    testing_support::waitUntil([] { return false; }, 4 * LinkedEffects::kPollIntervalMs);
+}
 
 } // namespace
 
