@@ -21,17 +21,6 @@ namespace {
 
 using namespace service_tests;
 
-std::string valueOf(fxhost::EffectInstance& effect, uint32_t id)
-{
-    return std::get<std::string>(effect.parameters().parameter(id)->value);
-}
-
-void set(fxhost::EffectInstance& effect, uint32_t id, const std::string& value)
-{
-    std::string why;
-    ASSERT_TRUE(effect.parameters().assign(id, value, why)) << why;
-}
-
 std::filesystem::path gradeFile(const std::string& id) { return FinalCutLink::gradeURL(*Uuid::parse(id)); }
 
 // A desktop handler of the scheme that writes each URL it is given to a file, registered in

@@ -19,17 +19,6 @@ namespace {
 using namespace service_tests;
 using platform::fxplug::FxTime;
 
-std::string valueOf(fxhost::EffectInstance& effect, uint32_t id)
-{
-    return std::get<std::string>(effect.parameters().parameter(id)->value);
-}
-
-void set(fxhost::EffectInstance& effect, uint32_t id, const std::string& value)
-{
-    std::string why;
-    ASSERT_TRUE(effect.parameters().assign(id, value, why)) << why;
-}
-
 void buildState(fxhost::EffectInstance& effect)
 {
     const fxhost::HostCallScope call;

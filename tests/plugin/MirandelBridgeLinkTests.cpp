@@ -23,18 +23,6 @@ using namespace service_tests;
 std::filesystem::path gradeFile(const std::string& id) { return FinalCutLink::gradeURL(*Uuid::parse(id)); }
 std::filesystem::path timelineFile(const std::string& id) { return FinalCutLink::timelineURL(*Uuid::parse(id)); }
 
-ClipRecord clipAt(double start, double duration, const Grade& grade)
-{
-    ClipRecord clip;
-    clip.id = Uuid::random();
-    clip.name = "clip";
-    clip.grade = grade;
-    clip.sourceIn = 0.0;
-    clip.sourceDuration = duration;
-    clip.timelineStart = start;
-    return clip;
-}
-
 std::string timelineText(std::vector<ClipRecord> clips, std::string name = "Timeline")
 {
     FinalCutLink::LinkedTimeline timeline;

@@ -32,25 +32,7 @@ StateResult stateOf(fxhost::EffectInstance& effect, double seconds = 0.0)
     return result;
 }
 
-void set(fxhost::EffectInstance& effect, uint32_t id, const fxhost::ParameterValue& value)
-{
-    std::string why;
-    ASSERT_TRUE(effect.parameters().assign(id, value, why)) << why;
-}
-
 uint32_t modeOf(const FxPluginState& state) { return MirandelReadUniforms(state).value().mode; }
-
-ClipRecord clipAt(double start, double duration, const Grade& grade)
-{
-    ClipRecord clip;
-    clip.id = Uuid::random();
-    clip.name = "clip";
-    clip.grade = grade;
-    clip.sourceIn = 0.0;
-    clip.sourceDuration = duration;
-    clip.timelineStart = start;
-    return clip;
-}
 
 } // namespace
 

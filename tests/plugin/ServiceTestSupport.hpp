@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/link/ClipRecord.hpp"
 #include "core/link/LinkGradeFiles.hpp"
 #include "core/model/Flow.hpp"
 #include "core/model/Uuid.hpp"
@@ -92,5 +95,29 @@ inline Grade spatialGrade()
 }
 
 inline std::string text(const Grade& grade) { return FinalCutLink::encode(grade).value(); }
+
+inline ClipRecord clipAt(double start, double duration, const Grade& grade)
+{
+    ClipRecord clip;
+    clip.id = Uuid::random();
+    clip.name = "clip";
+    clip.grade = grade;
+    clip.sourceIn = 0.0;
+    clip.sourceDuration = duration;
+    clip.timelineStart = start;
+    return clip;
+}
+
+// A text parameter's value, and the host's (the user's) change of a parameter.
+inline std::string valueOf(fxhost::EffectInstance& effect, uint32_t id)
+{
+    return std::get<std::string>(effect.parameters().parameter(id)->value);
+}
+
+inline void set(fxhost::EffectInstance& effect, uint32_t id, const fxhost::ParameterValue& value)
+{
+    std::string why;
+    ASSERT_TRUE(effect.parameters().assign(id, value, why)) << why;
+}
 
 } // namespace service_tests
