@@ -97,6 +97,7 @@ void start()
 {
     static std::once_flag started;
     std::call_once(started, [] {
+        registry(); // made first, so that it outlives the poll's thread at exit
         static Poll poll;
         MainQueue::async(observe);
     });

@@ -6,6 +6,7 @@
 #include "core/link/LinkFolder.hpp"
 #include "core/link/LinkURL.hpp"
 #include "core/link/PluginInfo.hpp"
+#include "plugin/EffectParameterIDs.hpp"
 #include "plugin/EffectParameters.hpp"
 #include "plugin/LinkOpener.hpp"
 #include "plugin/MainQueue.hpp"
@@ -51,7 +52,7 @@ bool MirandelPlugIn::addParametersWithError(FxError* error)
 
 void MirandelPlugIn::performAction(std::string_view selector)
 {
-    if (selector == "openMirandelEditor")
+    if (selector == EffectParameterIDs::kButtonSelector)
         openMirandelEditor();
 }
 

@@ -146,7 +146,7 @@ bool MirandelPlugIn::pluginState(FxPluginState& state, const FxTime& renderTime,
             std::snprintf(line, sizeof line,
                           "Quorin Pro: render state for %p: link %zu chars, timeline read %d (%zu chars), grade %zu "
                           "chars",
-                          static_cast<const void*>(this), instance.size(), timelineRead ? 1 : 0, timeline.size(),
+                          static_cast<const void*>(linked), instance.size(), timelineRead ? 1 : 0, timeline.size(),
                           grade.size());
             ServiceLog::write(line);
         }

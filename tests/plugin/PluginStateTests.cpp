@@ -172,8 +172,8 @@ TEST(PluginState, RendersRefuseAStateShorterThanTheBlock)
     const FxPluginState state = stateOf(*filter).state;
     const std::vector<std::byte> shortState(state.begin(), state.end() - 1);
     struct Tile final : platform::fxplug::FxImageTile {
-        platform::fxplug::FxSurface surface{platform::fxplug::kFxPixelFormat_RGBAh, 4, 4, 32, bytes.data()};
         std::array<std::byte, 128> bytes{};
+        platform::fxplug::FxSurface surface{platform::fxplug::kFxPixelFormat_RGBAh, 4, 4, 32, bytes.data()};
         platform::fxplug::FxRect imagePixelBounds() const override { return {0, 0, 4, 4}; }
         platform::fxplug::FxRect tilePixelBounds() const override { return {0, 0, 4, 4}; }
         uint64_t deviceRegistryID() const override { return platform::fxplug::kFxDevice_CPU; }
