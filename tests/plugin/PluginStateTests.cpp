@@ -218,3 +218,71 @@ TEST(PluginState, SourceTilesGrowByTheSpatialMarginWithinTheImage)
                                                 FxTime::zero(), &error));
     EXPECT_EQ(source, (platform::fxplug::FxRect{100, 100, 200, 200}));
 }
+
+namespace {
+
+// A document of an older version: its output popup holds -1 (and its input gamma 3, so that the
+// output encoding is used).
+class OldDocument final : public platform::fxplug::FxParameterRetrievalAPI_v6 {
+public:
+    explicit OldDocument(const fxhost::HostParameters& parameters) : m_parameters(parameters) { }
+    bool getFloatValue(double& v, uint32_t id, const FxTime& t) const override
+    {
+        return m_parameters.getFloatValue(v, id, t);
+    }
+    bool getBoolValue(bool& v, uint32_t id, const FxTime& t) const override
+    {
+        return m_parameters.getBoolValue(v, id, t);
+    }
+    bool getIntValue(int32_t& v, uint32_t id, const FxTime& t) const override
+    {
+        if (id != 20 && id != 22)
+            return m_parameters.getIntValue(v, id, t);
+        v = id == 22 ? -1 : 3;
+        return true;
+    }
+    bool getXValue(double& x, double& y, uint32_t id, const FxTime& t) const override
+    {
+        return m_parameters.getXValue(x, y, id, t);
+    }
+    bool getStringParameterValue(std::string& v, uint32_t id) const override
+    {
+        return m_parameters.getStringParameterValue(v, id);
+    }
+    bool getCustomParameterValue(std::string& v, uint32_t id, const FxTime& t) const override
+    {
+        return m_parameters.getCustomParameterValue(v, id, t);
+    }
+    bool getParameterFlags(uint32_t& flags, uint32_t id) const override
+    {
+        return m_parameters.getParameterFlags(flags, id);
+    }
+
+private:
+    const fxhost::HostParameters& m_parameters;
+};
+
+} // namespace
+
+TEST(PluginState, AClipsHiddenDefaultsGiveTheFiltersStateAndANegativeOutputIsZero)
+{
+    EXPECT_EQ(stateOf(*makeEffect("MirandelEditorPlugIn")).state, stateOf(*makeEffect("MirandelPlugIn")).state);
+
+    fxhost::HostParameters parameters([] { return true; });
+    fxhost::HostAPIManager manager;
+    manager.offer<platform::fxplug::FxParameterCreationAPI_v5>(&parameters);
+    const OldDocument old(parameters);
+    manager.offer<platform::fxplug::FxParameterRetrievalAPI_v6>(const_cast<OldDocument*>(&old));
+    const fxhost::HostCallScope call;
+    const auto filter = effectClass("MirandelPlugIn").create(&manager);
+    parameters.setCreationOpen(true);
+    ASSERT_TRUE(filter->addParametersWithError(nullptr));
+    parameters.setCreationOpen(false);
+    FxPluginState state;
+    ASSERT_TRUE(filter->pluginState(state, FxTime::zero(), platform::fxplug::FxQuality::high, nullptr));
+    const auto current = makeEffect("MirandelPlugIn");
+    set(*current, 20, int32_t(3));
+    const FxPluginState expected = stateOf(*current).state;
+    EXPECT_EQ(MirandelReadUniforms(state)->outputGamma, MirandelReadUniforms(expected)->outputGamma);
+    EXPECT_EQ(state, expected);
+}
