@@ -1,7 +1,9 @@
 #include "plugin/LinkedEffectsActions.hpp"
 
+#include "plugin/EffectParameterIDs.hpp"
 #include "plugin/LinkOpener.hpp"
 #include "plugin/MainQueue.hpp"
+#include "plugin/MirandelBridge.hpp"
 #include "plugin/ServiceLog.hpp"
 
 using namespace platform::fxplug;
@@ -36,6 +38,21 @@ std::string EffectAction::missingLine(std::string_view what) const
 {
     return "Quorin Pro: cannot store the " + std::string(what) + ", host APIs missing (action " +
         (actions ? "1" : "0") + ", write " + (setting ? "1" : "0") + ", read " + (read ? "1" : "0") + ")";
+}
+
+ButtonLink readButtonLink(EffectAction& action, uint32_t textParameter)
+{
+    ButtonLink link;
+    if (action.read) {
+        action.read->getStringParameterValue(link.id, EffectParameterIDs::kLink);
+        action.read->getStringParameterValue(link.text, textParameter);
+    }
+    if (!MirandelBridge::isValidInstance(link.id)) {
+        link.id = MirandelBridge::makeInstance();
+        link.newIdStored =
+            action.setting && action.setting->setStringParameterValue(link.id, EffectParameterIDs::kLink);
+    }
+    return link;
 }
 
 void openLinkURL(const std::string& url)

@@ -33,5 +33,14 @@ private:
     bool m_open = false;
 };
 
+// What a linked effect's button reads inside its action: the link id (a new one, stored in the
+// link parameter, when it was missing or invalid) and the text it hands over.
+struct ButtonLink {
+    std::string id;
+    std::string text;
+    bool newIdStored = true; // false when a new id could not be stored
+};
+ButtonLink readButtonLink(EffectAction& action, uint32_t textParameter);
+
 // Opens the URL on the main thread; logs when no application takes it.
 void openLinkURL(const std::string& url);

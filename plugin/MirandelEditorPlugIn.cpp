@@ -63,16 +63,9 @@ std::string MirandelEditorPlugIn::instance() const
 void MirandelEditorPlugIn::openMirandelEditor()
 {
     EffectAction action(apiManager(), this);
-    std::string id, grade;
-    if (action.read) {
-        action.read->getStringParameterValue(id, kLink);
-        action.read->getStringParameterValue(grade, kGrade);
-    }
-    if (!MirandelBridge::isValidInstance(id)) {
-        id = MirandelBridge::makeInstance();
-        if (!action.setting || !action.setting->setStringParameterValue(id, kLink))
-            ServiceLog::write("Quorin Pro: could not store the link in the effect");
-    }
+    const auto [id, grade, stored] = readButtonLink(action, kGrade);
+    if (!stored)
+        ServiceLog::write("Quorin Pro: could not store the link in the effect");
     const int present[3] = {action.actions ? 1 : 0, action.read ? 1 : 0, action.setting ? 1 : 0};
     action.end();
     char line[320];

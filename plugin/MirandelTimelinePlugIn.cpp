@@ -24,16 +24,9 @@ void MirandelTimelinePlugIn::hideGradeParameters()
 void MirandelTimelinePlugIn::openMirandelEditor()
 {
     EffectAction action(apiManager(), this);
-    std::string id, timeline;
-    if (action.read) {
-        action.read->getStringParameterValue(id, kLink);
-        action.read->getStringParameterValue(timeline, kTimeline);
-    }
-    if (!MirandelBridge::isValidInstance(id)) {
-        id = MirandelBridge::makeInstance();
-        if (action.setting)
-            action.setting->setStringParameterValue(id, kLink);
-    }
+    const ButtonLink link = readButtonLink(action, kTimeline); // the store's result is not needed
+    const std::string& id = link.id;
+    const std::string& timeline = link.text;
     action.end();
     ServiceLog::write("Quorin Pro: opening the timeline " + id + " (" + std::to_string(timeline.size()) +
                       " bytes saved)");

@@ -2,8 +2,6 @@
 // gamut texture.
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include <Imath/half.h>
 #include <gtest/gtest.h>
@@ -11,6 +9,7 @@
 #include "plugin/LUTInfo.hpp"
 #include "plugin/MirandelBridge.hpp"
 #include "tests/plugin/ServiceTestSupport.hpp"
+#include "tests/support/RequiredDevice.hpp"
 
 namespace {
 
@@ -19,22 +18,11 @@ using platform::gpu::Backend;
 using platform::gpu::PixelFormat;
 using platform::gpu::TextureDescriptor;
 
-std::shared_ptr<platform::gpu::Device> requiredDevice(Backend backend)
-{
-    auto device = platform::gpu::device(backend);
-    if (!device) {
-        const char* require = std::getenv("QUORIN_REQUIRE_OPENCL");
-        if (require && std::strcmp(require, "1") == 0)
-            ADD_FAILURE() << "no OpenCL device, and QUORIN_REQUIRE_OPENCL=1";
-    }
-    return device;
-}
-
 class MirandelBridgeGpu : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
-        m_device = requiredDevice(GetParam());
+        m_device = testing_support::requiredDevice(GetParam());
         if (!m_device)
             GTEST_SKIP() << "no device of this backend";
         m_input = m_device->makeTexture(

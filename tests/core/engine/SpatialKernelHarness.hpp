@@ -16,6 +16,7 @@
 #include "core/engine/Picture.hpp"
 #include "platform/gpu/Gpu.hpp"
 #include "platform/paths/Paths.hpp"
+#include "tests/support/RequiredDevice.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include "QuorinProCpuKernels.hpp"
@@ -42,17 +43,7 @@ inline std::string backendName(const ::testing::TestParamInfo<Backend>& info)
     return info.param == Backend::cpu ? "cpu" : "opencl";
 }
 
-// The device of the backend, or a failure when OpenCL is required and missing.
-inline std::shared_ptr<platform::gpu::Device> requiredDevice(Backend backend)
-{
-    auto device = platform::gpu::device(backend);
-    if (!device) {
-        const char* require = std::getenv("QUORIN_REQUIRE_OPENCL");
-        if (require && std::strcmp(require, "1") == 0)
-            ADD_FAILURE() << "no OpenCL device, and QUORIN_REQUIRE_OPENCL=1";
-    }
-    return device;
-}
+using testing_support::requiredDevice;
 
 inline platform::gpu::KernelSource bundledSource()
 {
