@@ -29,7 +29,8 @@ class SchemeHandler {
 public:
     SchemeHandler()
         : m_config("XDG_CONFIG_HOME", (m_dir / "config").string()),
-          m_dataDirs("XDG_DATA_DIRS", (m_dir / "data").string()), m_display("DISPLAY", ":77")
+          m_dataDirs("XDG_DATA_DIRS", (m_dir / "data").string()), m_display("DISPLAY", ":77"),
+          m_desktop("XDG_CURRENT_DESKTOP", ""), m_session("DESKTOP_SESSION", "")
     {
         std::filesystem::create_directories(m_dir / "config");
         std::filesystem::create_directories(m_dir / "data" / "applications");
@@ -50,7 +51,8 @@ public:
 
 private:
     testing_support::TempDir m_dir;
-    testing_support::ScopedEnv m_config, m_dataDirs, m_display;
+    // xdg-open's generic path (no desktop environment) reads the handler from these.
+    testing_support::ScopedEnv m_config, m_dataDirs, m_display, m_desktop, m_session;
 };
 
 } // namespace

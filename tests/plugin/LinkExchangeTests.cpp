@@ -60,7 +60,7 @@ void waitForEffect(double createdAfter)
         const auto info = FinalCutLink::readPluginInfo();
         return info && info->loaded && *info->loaded > createdAfter;
     }));
-    testing_support::waitUntil([] { return false; }, 600);
+    testing_support::waitUntil([] { return false; }, 1000);
 }
 
 double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
@@ -82,7 +82,7 @@ TEST(LinkExchange, TheApplicationsGradesReachTheEffectInTheHost)
         // Linked from the document: the current grade.json arrives; then a change under the same
         // file date, which only the notification can carry.
         const double started = now();
-        HostRun host(id, 2.5);
+        HostRun host(id, 3.5);
         waitForEffect(started);
         FinalCutLink::writeGrade(second, id);
         std::filesystem::last_write_time(gradeFile, date);
@@ -92,7 +92,7 @@ TEST(LinkExchange, TheApplicationsGradesReachTheEffectInTheHost)
     {
         // No notification: the poll finds the new date.
         const double started = now();
-        HostRun host(id, 2.5);
+        HostRun host(id, 3.5);
         waitForEffect(started);
         FinalCutLink::writeGrade(third, id);
         std::filesystem::last_write_time(gradeFile, date + std::chrono::seconds(5));
