@@ -87,3 +87,17 @@ function(quorin_benchmark name)
 endfunction()
 
 include(QuorinKernels)
+
+# quorin_test_lock(<test program> <regex> <lock>)
+# Discovered tests of the program whose names match run one at a time with every other test that
+# takes the same lock (for tests that share one session-bus name, say).
+function(quorin_test_lock name pattern lock)
+  set(lock_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_${lock}_lock.cmake)
+  file(WRITE ${lock_script}
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  if(test MATCHES \"${pattern}\")\n"
+    "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK ${lock})\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_script})
+endfunction()

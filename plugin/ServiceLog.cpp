@@ -1,48 +1,23 @@
 #include "plugin/ServiceLog.hpp"
 
-#include <mutex>
 #include <string>
 
-#include <syslog.h>
+#include "platform/system/Log.hpp"
 
 namespace ServiceLog {
 
-namespace {
-
-struct Sink {
-    std::mutex mutex;
-    std::function<void(const std::string&)> function;
-};
-
-Sink& sink()
-{
-    static Sink shared;
-    return shared;
-}
-
-} // namespace
-
-void write(std::string_view line)
-{
-    std::function<void(const std::string&)> function;
-    {
-        const std::lock_guard lock(sink().mutex);
-        function = sink().function;
-    }
-    const std::string text(line);
-    if (function) {
-        function(text);
-        return;
-    }
-    static std::once_flag opened;
-    std::call_once(opened, [] { openlog("Quorin Pro", LOG_PID, LOG_USER); });
-    syslog(LOG_NOTICE, "%s", text.c_str());
-}
+void write(std::string_view line) { platform::system::log(line); }
 
 void setSink(std::function<void(const std::string&)> function)
 {
-    const std::lock_guard lock(sink().mutex);
-    sink().function = std::move(function);
+    if (!function) {
+        platform::system::setLogSink({});
+        return;
+    }
+    platform::system::setLogSink(
+        [function = std::move(function)](platform::system::LogLevel, std::string_view line) {
+            function(std::string(line));
+        });
 }
 
 } // namespace ServiceLog

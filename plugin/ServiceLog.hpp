@@ -1,5 +1,5 @@
 #pragma once
-// The plug-in service's log: lines to the system log under the ident "Quorin Pro".
+// The plug-in service's log: the process's one sink, the system log under the ident "Quorin Pro".
 
 #include <functional>
 #include <string>

@@ -50,29 +50,36 @@ bool acceptable(const LinkedTimeline& timeline)
         (!timeline.groups || std::all_of(timeline.groups->begin(), timeline.groups->end(), groupAccepted));
 }
 
-template<class T> std::optional<T> readInstanceFile(std::string_view instance, PathOf pathOf, LinkReadFailure* failure)
+template<class T> std::optional<T> fail(LinkReadFailure* failure, LinkReadFailure why)
 {
-    const auto fail = [failure](LinkReadFailure why) -> std::optional<T> {
-        if (failure)
-            *failure = why;
-        return std::nullopt;
-    };
-    const auto id = instanceId(instance);
-    if (!id)
-        return fail(LinkReadFailure::invalidInstance);
-    std::string text;
-    std::error_code error;
-    if (!platform::files::readWhole(pathOf(*id), text, error, platform::files::kMaxDocumentBytes))
-        return fail(LinkReadFailure::unreadable);
+    if (failure)
+        *failure = why;
+    return std::nullopt;
+}
+
+template<class T> std::optional<T> decodeText(std::string_view text, LinkReadFailure* failure)
+{
     std::optional<T> value;
     try {
         value = json::decode<T>(json::parse(text));
     } catch (const json::DecodingError&) {
-        return fail(LinkReadFailure::undecodable);
+        return fail<T>(failure, LinkReadFailure::undecodable);
     }
     if (!acceptable(*value))
-        return fail(LinkReadFailure::refused);
+        return fail<T>(failure, LinkReadFailure::refused);
     return value;
+}
+
+template<class T> std::optional<T> readInstanceFile(std::string_view instance, PathOf pathOf, LinkReadFailure* failure)
+{
+    const auto id = instanceId(instance);
+    if (!id)
+        return fail<T>(failure, LinkReadFailure::invalidInstance);
+    std::string text;
+    std::error_code error;
+    if (!platform::files::readWhole(pathOf(*id), text, error, platform::files::kMaxDocumentBytes))
+        return fail<T>(failure, LinkReadFailure::unreadable);
+    return decodeText<T>(text, failure);
 }
 
 } // namespace
@@ -82,6 +89,16 @@ std::optional<std::string> encode(const LinkedTimeline& timeline) { return encod
 
 void writeGrade(std::string_view text, std::string_view instance) { writeInstanceFile(text, instance, gradeURL); }
 void writeTimeline(std::string_view text, std::string_view instance) { writeInstanceFile(text, instance, timelineURL); }
+
+std::optional<Grade> decodeGrade(std::string_view text, LinkReadFailure* failure)
+{
+    return decodeText<Grade>(text, failure);
+}
+
+std::optional<LinkedTimeline> decodeTimeline(std::string_view text, LinkReadFailure* failure)
+{
+    return decodeText<LinkedTimeline>(text, failure);
+}
 
 std::optional<Grade> readGrade(std::string_view instance, LinkReadFailure* failure)
 {

@@ -32,6 +32,11 @@ enum class LinkReadFailure {
     refused,         // decoded, but a grade fails the project reader's checks
 };
 
+// The same checks on text already read (what the plug-in keeps in its parameters); failure is
+// then undecodable or refused.
+std::optional<Grade> decodeGrade(std::string_view text, LinkReadFailure* failure = nullptr);
+std::optional<LinkedTimeline> decodeTimeline(std::string_view text, LinkReadFailure* failure = nullptr);
+
 // Nothing on any failure; logs nothing. A timeline is refused when any of its clips' grades, or
 // any flow of its groups, fails the checks.
 std::optional<Grade> readGrade(std::string_view instance, LinkReadFailure* failure = nullptr);

@@ -15,7 +15,8 @@ std::atomic<unsigned> g_forkGeneration{0};
 void countFork() { g_forkGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 // A per-thread generator seeded once from the system: asking the kernel for every id costs far
-// more than the import that makes one id per clip.
+// more than the import that makes one id per clip. xoshiro256** keeps the thread's state at 32
+// bytes: a shared library loaded into a host (the plug-in service) has little static TLS to spare.
 class IdSource {
 public:
     IdSource()
@@ -30,7 +31,15 @@ public:
         const unsigned generation = g_forkGeneration.load(std::memory_order_relaxed);
         if (generation != m_generation)
             seed();
-        return m_engine();
+        const std::uint64_t result = rotate(m_state[1] * 5, 7) * 9;
+        const std::uint64_t t = m_state[1] << 17;
+        m_state[2] ^= m_state[0];
+        m_state[3] ^= m_state[1];
+        m_state[1] ^= m_state[2];
+        m_state[0] ^= m_state[3];
+        m_state[2] ^= t;
+        m_state[3] = rotate(m_state[3], 45);
+        return result;
     }
 
 private:
@@ -38,11 +47,15 @@ private:
     {
         m_generation = g_forkGeneration.load(std::memory_order_relaxed);
         std::random_device system;
-        std::seed_seq sequence{system(), system(), system(), system(), system(), system(), system(), system()};
-        m_engine.seed(sequence);
+        for (std::uint64_t& word : m_state)
+            word = (std::uint64_t(system()) << 32) | system();
+        if ((m_state[0] | m_state[1] | m_state[2] | m_state[3]) == 0)
+            m_state[0] = 1; // the one state the generator never leaves
     }
 
-    std::mt19937_64 m_engine;
+    static std::uint64_t rotate(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+    std::uint64_t m_state[4] = {};
     unsigned m_generation = 0;
 };
 

@@ -6,16 +6,19 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <charconv>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/fxplug/PluginRegistry.hpp"
 #include "platform/notify/HostEditor.hpp"
 #include "tools/fxhost/EffectInstance.hpp"
+#include "tools/fxhost/HostActions.hpp"
 #include "tools/fxhost/HostWindows.hpp"
 #include "tools/fxhost/ImageFiles.hpp"
 #include "tools/fxhost/ParameterInput.hpp"
@@ -30,17 +33,23 @@ using namespace platform::fxplug;
 constexpr const char* kUsage = R"(usage:
   fxhost list     SERVICE
   fxhost register --library PATH [--name NAME]
-  fxhost params   SERVICE --effect NAME [VALUES] [--press ID]...
+  fxhost params   SERVICE --effect NAME [VALUES] [--press ID]... [--run SECONDS]
+  fxhost state    SERVICE --effect NAME [VALUES] [--press ID]... [--time SECONDS]
   fxhost render   SERVICE --effect NAME [VALUES] [--press ID]... (--input FILE | --size WxH) --output FILE.png|FILE.exr
                   [--tile N] [--threads N] [--time SECONDS] [--format RGhA|RGfA|BGRA] [--device cpu|opencl]
   fxhost show     SERVICE --effect NAME [VALUES] [--press ID]... [--screenshot FOLDER]
 SERVICE is --library PATH or --plugin IDENTIFIER-OR-NAME (from the plug-in registry; "com.quorinpro.service"
 when neither is given). VALUES are --set KEY=VALUE and --parameters FILE.json; a KEY is a parameter's id or name.
 Host interfaces can be left out with --without timing|actions|setting|retrieval|creation; --in-point SECONDS
-places the effect's input on the timeline.
+places the effect's input on the timeline. --run keeps the instance open that long, running the
+effect's own work and asking it for a state every 100 ms as an editor does while it plays, before
+the parameters are printed.
 )";
 
 constexpr int kUsageFailure = 64;
+// Where the uniform block of the service's states keeps its mode word: after three matrices of 12
+// floats, the luma weights and the exposure.
+constexpr size_t kModeWordOffset = (3 * 12 + 4 + 1) * 4;
 constexpr int kHostFailure = 1;
 constexpr int kEffectFailure = 2;
 
@@ -179,11 +188,63 @@ int registerService(const Arguments& arguments)
     return 0;
 }
 
-int params(const Arguments& arguments)
+constexpr int kStateIntervalMs = 100;
+
+// The instance's states for a while, with the event loop running in between; the effect's
+// refusals are reported once each.
+void runFor(QCoreApplication& app, EffectInstance& made, double seconds)
+{
+    QTimer states;
+    std::set<std::string> reported;
+    QObject::connect(&states, &QTimer::timeout, [&] {
+        const HostCallScope call;
+        FxPluginState state;
+        FxError error;
+        if (!made.effect().pluginState(state, FxTime::zero(), FxQuality::high, &error) &&
+            reported.insert(describe(error)).second)
+            std::cerr << "fxhost: the effect gave no state: " << describe(error) << "\n";
+    });
+    states.start(kStateIntervalMs);
+    QTimer::singleShot(int(seconds * 1000), &app, &QCoreApplication::quit);
+    app.exec();
+}
+
+int params(QCoreApplication& app, const Arguments& arguments)
 {
     const ServiceLibrary library(serviceLibrary(arguments));
     const auto made = instance(library, arguments, nullptr);
+    if (const auto run = arguments.one("run"))
+        runFor(app, *made, seconds(*run));
     std::cout << describe(made->parameters()).dump(2) << "\n";
+    return 0;
+}
+
+// The state of one frame: its size and mode word, or the effect's error.
+int state(const Arguments& arguments)
+{
+    const ServiceLibrary library(serviceLibrary(arguments));
+    const auto made = instance(library, arguments, nullptr);
+    const double at = arguments.one("time") ? seconds(*arguments.one("time")) : 0.0;
+    FxPluginState bytes;
+    FxError error;
+    bool ok = false;
+    {
+        const HostCallScope call;
+        ok = made->effect().pluginState(bytes, FxTime::fromSeconds(at), FxQuality::high, &error);
+    }
+    nlohmann::json out;
+    if (!ok) {
+        out["error"] = {{"code", error.code}, {"domain", error.domain}, {"description", error.localizedDescription}};
+        std::cout << out.dump(2) << "\n";
+        return kEffectFailure;
+    }
+    out["bytes"] = bytes.size();
+    if (bytes.size() >= kModeWordOffset + 4) {
+        uint32_t mode = 0;
+        std::memcpy(&mode, bytes.data() + kModeWordOffset, sizeof mode);
+        out["mode"] = mode;
+    }
+    std::cout << out.dump(2) << "\n";
     return 0;
 }
 
@@ -286,7 +347,9 @@ int run(int argc, char** argv)
     if (arguments.command == "register")
         return registerService(arguments);
     if (arguments.command == "params")
-        return params(arguments);
+        return params(*app, arguments);
+    if (arguments.command == "state")
+        return state(arguments);
     if (arguments.command == "render")
         return render(arguments);
     throw std::invalid_argument("no command \"" + arguments.command + "\"");
