@@ -11,6 +11,9 @@
 
 namespace {
 
+// Clock readings a nanosecond past the window still count as inside it.
+constexpr double clockSlack = 1e-9;
+
 double monotonicSeconds()
 {
     using namespace std::chrono;
@@ -58,7 +61,7 @@ void FlowEditor::editGraph(const Body& body)
         return;
     const double now = m_clock();
     const Uuid clip = m_project.clips[index].id;
-    const bool ownStep = now - m_state.lastUndoMark > joinWindow || m_state.undoHistory.empty() ||
+    const bool ownStep = now - m_state.lastUndoMark > joinWindow + clockSlack || m_state.undoHistory.empty() ||
         m_state.undoHistory.back().clip() != clip;
     if (ownStep)
         push(UndoStep::grade(clip, before));
