@@ -65,3 +65,15 @@ void FlowCanvasView::wheelEvent(QWheelEvent* event)
         return;
     zoom(zoomFactor(d), event->position());
 }
+
+void FlowCanvasView::autoscroll(QWidget* widget, QPointF position)
+{
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto* canvas = dynamic_cast<FlowCanvasView*>(up)) {
+            if (QWidget* document = canvas->widget()) {
+                const QPoint at = widget->mapTo(document, position.toPoint());
+                canvas->ensureVisible(at.x(), at.y(), 0, 0);
+            }
+            return;
+        }
+}

@@ -24,6 +24,9 @@ public:
     void zoom(double factor, std::optional<QPointF> centre = std::nullopt);
     // The zoom factor of a wheel delta: 1 + d, with d kept to -0.5 ... 0.5.
     static double zoomFactor(double delta);
+    // Scrolls the canvas holding `widget` so that the point (widget coordinates) comes into view, as
+    // a drag beyond the visible area expects.
+    static void autoscroll(QWidget* widget, QPointF position);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

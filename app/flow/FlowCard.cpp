@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <cmath>
 
+#include "app/flow/FlowCanvasView.hpp"
 #include "app/flow/FlowDropDocument.hpp"
 #include "app/flow/FlowMime.hpp"
 #include "platform/ui/Colors.hpp"
@@ -140,8 +141,11 @@ void FlowCard::mouseMoveEvent(QMouseEvent* event)
     const QPointF offset = *at - *m_press;
     if (!m_dragging && std::hypot(offset.x(), offset.y()) > dragThreshold)
         m_dragging = true;
-    if (m_dragging && dragged)
+    if (!m_dragging)
+        return;
+    if (dragged)
         dragged(offset, false);
+    FlowCanvasView::autoscroll(this, event->position());
 }
 
 void FlowCard::mouseReleaseEvent(QMouseEvent* event)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/flow/FlowCanvasView.hpp"
 #include "app/flow/FlowColumn.hpp"
 #include "app/flow/FlowMime.hpp"
 #include "platform/ui/Colors.hpp"
@@ -163,6 +164,7 @@ void FlowDropDocument::mouseMoveEvent(QMouseEvent* event)
     update();
     if (marquee)
         marquee(m_band);
+    FlowCanvasView::autoscroll(this, event->position());
 }
 
 void FlowDropDocument::mouseReleaseEvent(QMouseEvent*)

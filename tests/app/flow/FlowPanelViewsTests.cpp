@@ -1,6 +1,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -109,6 +110,16 @@ TEST(FlowDropDocument, BackgroundClickAndMarquee)
     EXPECT_EQ(bands[1], QRectF(290, 50, 10, 20));
     EXPECT_EQ(bands[2], std::nullopt);
     EXPECT_FALSE(c.document->band().has_value());
+}
+
+TEST(FlowDropDocument, AMarqueeBeyondTheVisibleAreaScrollsTheCanvas)
+{
+    Canvas c;
+    EXPECT_EQ(c.canvas.horizontalScrollBar()->value(), 0);
+    press(c.document, {300, 50});
+    drag(c.document, {800, 50});
+    EXPECT_GT(c.canvas.horizontalScrollBar()->value(), 0);
+    release(c.document, {800, 50});
 }
 
 TEST(FlowDropDocument, DropsOfToolsAndStills)
