@@ -51,6 +51,14 @@ void FlowCanvasView::zoom(double factor, std::optional<QPointF> centre)
     setMagnification(factor * m_magnification, centre);
 }
 
+void FlowCanvasView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    // The document is never smaller than the visible area.
+    if (m_document)
+        m_document->setMinimumDocumentSize(m_document->minimumDocumentSize());
+}
+
 void FlowCanvasView::wheelEvent(QWheelEvent* event)
 {
     const bool precise = !event->pixelDelta().isNull();

@@ -30,6 +30,7 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     FlowDropDocument* m_document = nullptr;

@@ -75,6 +75,46 @@ TEST_F(AppFlowTest, ThePanelShowsTheSelectedClipsFlowsWithLinks)
     EXPECT_EQ(app.inspectorTitle->text(), "Inspector · F4");
 }
 
+TEST_F(AppFlowTest, AClipWithoutFlowsHasNoCardsNoSelectionAndOnlyTheLibraryTab)
+{
+    AppDelegate app;
+    app.project.clips[app.current()].grade.flows.reset();
+    app.makeMenu();
+    app.makeMainWindow();
+    app.window->show();
+    app.showInspectorTab(2);
+    app.refreshFlow(true);
+    EXPECT_TRUE(app.flowDocument->columns().empty());
+    EXPECT_EQ(app.selectedFlow, -1);
+    EXPECT_EQ(app.inspectorTitle->text(), "Inspector");
+    EXPECT_FALSE(app.settingsTab->isEnabled());
+    EXPECT_FALSE(app.logTab->isEnabled());
+    EXPECT_EQ(app.inspectorTab, 0);
+    EXPECT_FALSE(app.resetFlowButton->isEnabled());
+    EXPECT_FALSE(app.enableFlowButton->isEnabled());
+    EXPECT_FALSE(app.deleteFlowButton->isEnabled());
+    EXPECT_EQ(app.bypassAllButton->toolTip(), "Disable All Flows");
+    EXPECT_EQ(app.flowDocument->minimumDocumentSize(), QSizeF(60, 40));
+    EXPECT_GE(app.flowDocument->width(), app.flowCanvas->viewport()->width());
+}
+
+TEST_F(AppFlowTest, TheBypassAllAndAutoArrangeButtonsFollowTheState)
+{
+    AppDelegate app;
+    fiveFlows(app);
+    app.makeMenu();
+    app.makeMainWindow();
+    EXPECT_EQ(app.bypassAllButton->toolTip(), "Disable All Flows");
+    app.toggleAllFlows();
+    EXPECT_EQ(app.bypassAllButton->toolTip(), "Enable All Flows");
+    EXPECT_TRUE(app.autoArrangeFlows());
+    EXPECT_TRUE(app.arrangeFlowsButton->toolTip().startsWith("Auto-Arrange Flows is on"));
+    app.toggleAutoArrangeFlows();
+    EXPECT_FALSE(app.autoArrangeFlows());
+    EXPECT_EQ(platform::Defaults::standard().boolValue("AutoArrangeFlows"), false);
+    EXPECT_TRUE(app.arrangeFlowsButton->toolTip().startsWith("Auto-Arrange Flows is off"));
+}
+
 TEST_F(AppFlowTest, UndoAndRedoFromTheEditMenu)
 {
     AppDelegate app;
