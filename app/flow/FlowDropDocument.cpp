@@ -101,8 +101,13 @@ void FlowDropDocument::addColumn(FlowColumn* column)
 
 void FlowDropDocument::removeColumns()
 {
-    for (FlowColumn* column : columns())
-        delete column;
+    // A rebuild often runs inside an event handler of one of these cards (a drop, a double-click,
+    // the end of a drag), so they leave the document now and are deleted once that has returned.
+    for (FlowColumn* column : columns()) {
+        column->hide();
+        column->setParent(nullptr);
+        column->deleteLater();
+    }
 }
 
 void FlowDropDocument::placeColumn(FlowColumn* column) { column->layOut(m_magnification); }

@@ -115,6 +115,35 @@ TEST_F(AppFlowTest, TheBypassAllAndAutoArrangeButtonsFollowTheState)
     EXPECT_TRUE(app.arrangeFlowsButton->toolTip().startsWith("Auto-Arrange Flows is off"));
 }
 
+TEST_F(AppFlowTest, MarqueeBackgroundClickAndDoubleClick)
+{
+    AppDelegate app;
+    fiveFlows(app);
+    app.makeMenu();
+    app.makeMainWindow();
+    app.window->show();
+    app.refreshFlow(true);
+    const auto columns = app.flowDocument->columns();
+    const QRectF second = columns[2]->cardFrame();
+    const QRectF fourth = columns[4]->cardFrame();
+    app.flowDocument->marquee(QRectF(second.center(), fourth.center() + QPointF(0, 5)));
+    EXPECT_EQ(app.selectedFlow, 2);
+    EXPECT_EQ(app.extraSelectedFlows, (std::set<int>{3, 4}));
+    EXPECT_TRUE(columns[4]->card()->chosen());
+    app.flowDocument->marquee(QRectF(0, 0, 5, 5));
+    EXPECT_EQ(app.selectedFlow, 2);
+    EXPECT_TRUE(app.extraSelectedFlows.empty());
+    app.extraSelectedFlows = {0};
+    app.flowDocument->backgroundClick();
+    EXPECT_TRUE(app.extraSelectedFlows.empty());
+    EXPECT_EQ(app.selectedFlow, 2);
+
+    QTest::mouseDClick(columns[1]->card(), Qt::LeftButton);
+    EXPECT_EQ(app.flows()[1].bypassed, true);
+    EXPECT_EQ(app.selectedFlow, 1);
+    EXPECT_TRUE(app.flowDocument->columns()[1]->card()->inactive) << "the cards were rebuilt";
+}
+
 TEST_F(AppFlowTest, UndoAndRedoFromTheEditMenu)
 {
     AppDelegate app;

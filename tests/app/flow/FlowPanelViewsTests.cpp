@@ -1,6 +1,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -216,6 +217,21 @@ TEST(FlowCard, TakesOnlyLibraryTools)
     EXPECT_TRUE(sendDrag(c.card, *flow_mime::toolData("cst"), true));
     EXPECT_FALSE(sendDrag(c.card, *flow_mime::toolData("nothing"), true));
     EXPECT_EQ(received, (std::vector<QString>{"cst", "nothing"}));
+}
+
+TEST(FlowCard, ACardRemovedByItsOwnDropOutlivesTheEvent)
+{
+    Canvas c;
+    QPointer<FlowCard> card(c.card);
+    c.card->receive = [&](const QString&) {
+        c.document->removeColumns();
+        return true;
+    };
+    EXPECT_TRUE(sendDrag(c.card, *flow_mime::toolData("cst"), true));
+    EXPECT_TRUE(c.document->columns().empty());
+    ASSERT_TRUE(card);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(card);
 }
 
 TEST(FlowCard, DrawsItsStatesWithoutFailing)
