@@ -146,7 +146,7 @@ QWidget* AppDelegate::makeFlowArea()
 
 void AppDelegate::refreshFlow(bool rebuildCards)
 {
-    if (!flowDocument)
+    if (!flowDocument || project.clips.empty())
         return;
     const std::vector<Flow> list = flows();
     const int count = static_cast<int>(list.size());

@@ -1,5 +1,9 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
+#include "core/model/CubeLUT.hpp"
 #include "tests/app/flow/FlowFixtures.hpp"
 
 using namespace flow_fixtures;
@@ -165,6 +169,17 @@ TEST(LibraryItem, LutFiles)
     EXPECT_TRUE(b.editor.addLibraryItem("lut-file:cool.cube", 0));
     EXPECT_EQ(b.flows()[0].settings.lut, (CustomLUT{"cool.cube", "cool.cube", 1.0, std::nullopt}));
     EXPECT_EQ(b.tabs.back(), 1);
+}
+
+TEST(LibraryItem, ALutPathRelativeToTheLibraryFolderLoadsFromIt)
+{
+    const std::filesystem::path folder = CubeLUT::folder() / "film";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "tiny.cube") << "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    Bench b({namedFlows(1)});
+    EXPECT_TRUE(b.editor.addLibraryItem("lut-file:film/tiny.cube", 0));
+    EXPECT_EQ(b.flows()[0].settings.lut->file, "film/tiny.cube");
+    EXPECT_FALSE(b.editor.addLibraryItem("lut-file:film/missing.cube", 0));
 }
 
 TEST(LibraryItem, ALutFileOutsideTheLibraryFolderIsRefused)
