@@ -9,28 +9,36 @@
 #include <QPushButton>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/flow/FlowCanvasView.hpp"
+#include "app/flow/FlowDropDocument.hpp"
+#include "app/flow/FlowEditState.hpp"
+#include "app/flow/FlowEditor.hpp"
 #include "platform/ui/Kept.hpp"
 
 namespace app_state {
 
 using platform::ui::Kept;
 
-struct FlowSelection {
-    // The selected flow's index; -1, or any index out of range, means none.
-    int selectedFlow = -1;
-    std::set<int> extraSelectedFlows;
+// The selection, the time of the last grade edit and the undo lists (FlowEditState), and the
+// editor that works on them.
+struct FlowSelection : FlowEditState {
     // Start positions of dragged flow cards.
     std::map<int, QPointF> flowDragOrigins;
-    // Monotonic time of the last grade edit, for merging undo steps.
-    double lastUndoMark = 0;
+
+protected:
+    // Made on first use, over the controller's project and this state.
+    std::unique_ptr<FlowEditor> m_flowEditor;
 };
 
 struct FlowPanel {
+    Kept<FlowCanvasView> flowCanvas{new FlowCanvasView};
+    QPointer<FlowDropDocument> flowDocument;
     Kept<QPushButton> flowGroupLabel{new QPushButton};
     Kept<QPushButton> bypassAllButton{new QPushButton};
     Kept<QPushButton> arrangeFlowsButton{new QPushButton};

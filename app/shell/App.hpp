@@ -11,7 +11,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,45 @@ public:
     preview::RenderScheduler& renderScheduling();
     // Main thread: shows a result that is still current (picture, status, thumbnail).
     void installRender(const preview::RenderResult& result);
+
+    // --- Edit funnel and undo (app/flow/AppEditFunnel.cpp) ---
+    using GradeBody = std::function<void(Grade&)>;
+    // The editing core over the project and the flow state, its hooks set to this controller.
+    FlowEditor& flowEditor();
+    void editGraph(const GradeBody& body);
+    void editTool(const std::string& tool, const GradeBody& body);
+    void edit(const GradeBody& body);
+    void undo();
+    void redo();
+    void editGroups(const std::function<void(Project&)>& body);
+
+    // --- Flow selection and operations (app/flow/AppFlowOperations.cpp) ---
+    std::vector<Flow> flows();
+    std::set<int> selectedFlows();
+    Grade selectedSettings();
+    // The card's action: the click's Ctrl and Shift from the current event.
+    void selectFlow(int tag);
+    void newFlow();
+    void createFlow(int index);
+    bool addLibraryItem(const std::string& item, int index);
+    bool autoArrangeFlows() const;
+    void setAutoArrangeFlows(bool on);
+    void toggleAllFlows();
+    void toggleAutoArrangeFlows();
+    void updateBypassAllButton();
+    void updateArrangeFlowsButton();
+
+    // --- Flow panel (app/flow/AppFlowPanel.cpp) ---
+    QWidget* makeFlowArea();
+    void refreshFlow(bool rebuildCards);
+    void showInspectorTab(int tab);
+    double flowRowY() const;
+    void placeFlowColumns();
+    void updateFlowLinks();
+    void dragFlowCard(int index, QPointF offset, bool finished);
+    std::optional<int> flowLink(int under) const;
+    bool pointerOverFlowCanvas() const;
+    void panFlowCanvas(QPointF delta);
 
     // --- Testing hooks (app/shell/AppTestingHooks.cpp) ---
     // Writes a PNG picture of the main window's content; failures are ignored.

@@ -59,6 +59,9 @@ void AppDelegate::makeMainWindow()
     column->setContentsMargins(kHeaderMargin, kHeaderMargin / 2, kHeaderMargin, kHeaderMargin);
     column->addWidget(makeHeader());
     column->addStretch(1);
+    // The flow panel along the bottom of the window, below the player.
+    column->addWidget(makeFlowArea());
+    refreshFlow(true);
     window->setCentralWidget(content);
 }
 

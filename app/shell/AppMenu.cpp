@@ -55,8 +55,8 @@ void AppDelegate::makeMenu()
     QMenu* edit = mainMenu->addMenu("Edit");
     addRows(edit,
             {
-                {"Undo", QKeySequence("Ctrl+Z"), {}},       // undo
-                {"Redo", QKeySequence("Ctrl+Shift+Z"), {}}, // redo
+                {"Undo", QKeySequence("Ctrl+Z"), [this] { undo(); }},
+                {"Redo", QKeySequence("Ctrl+Shift+Z"), [this] { redo(); }},
                 {"Cut", QKeySequence("Ctrl+X"), toFocus("cut")},
                 {"Copy", QKeySequence("Ctrl+C"), toFocus("copy")},
                 {"Paste", QKeySequence("Ctrl+V"), toFocus("paste")},
@@ -81,12 +81,12 @@ void AppDelegate::makeMenu()
 
     addRows(edit,
             {
-                {"New Flow", QKeySequence("Ctrl+F"), {}},            // newFlow
-                {"Enable/Disable Flow", QKeySequence("Ctrl+D"), {}}, // toggleChosenFlows
-                {"Grab Still", QKeySequence("Ctrl+Alt+G"), {}},      // grabStill
-                {"Apply Grade from Still", {}, {}},                  // applySelectedStill
-                {"Reset Flow Grade", {}, {}},                        // resetSelectedNode
-                {"Delete Flow", QKeySequence("Ctrl+Backspace"), {}}, // deleteSelectedNode
+                {"New Flow", QKeySequence("Ctrl+F"), [this] { newFlow(); }},
+                {"Enable/Disable Flow", QKeySequence("Ctrl+D"), [this] { flowEditor().toggleChosenFlows(); }},
+                {"Grab Still", QKeySequence("Ctrl+Alt+G"), {}}, // grabStill
+                {"Apply Grade from Still", {}, {}},             // applySelectedStill
+                {"Reset Flow Grade", {}, [this] { flowEditor().resetNode(selectedFlow); }},
+                {"Delete Flow", QKeySequence("Ctrl+Backspace"), [this] { flowEditor().deleteFlows(selectedFlows()); }},
             });
 
     QMenu* help = mainMenu->addMenu("Help");

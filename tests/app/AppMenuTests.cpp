@@ -76,18 +76,18 @@ TEST_F(MenuTest, EveryItemWithItsKeyInOrder)
                 });
     expectItems(menuTitled(bar, "Edit"),
                 {
-                    {"Undo", "Ctrl+Z", false},
-                    {"Redo", "Ctrl+Shift+Z", false},
+                    {"Undo", "Ctrl+Z", true},
+                    {"Redo", "Ctrl+Shift+Z", true},
                     {"Cut", "Ctrl+X", true},
                     {"Copy", "Ctrl+C", true},
                     {"Paste", "Ctrl+V", true},
                     {"Select All", "Ctrl+A", true},
-                    {"New Flow", "Ctrl+F", false},
-                    {"Enable/Disable Flow", "Ctrl+D", false},
+                    {"New Flow", "Ctrl+F", true},
+                    {"Enable/Disable Flow", "Ctrl+D", true},
                     {"Grab Still", "Ctrl+Alt+G", false},
                     {"Apply Grade from Still", "", false},
-                    {"Reset Flow Grade", "", false},
-                    {"Delete Flow", "Ctrl+Backspace", false},
+                    {"Reset Flow Grade", "", true},
+                    {"Delete Flow", "Ctrl+Backspace", true},
                 });
     expectItems(menuTitled(bar, "View"),
                 {

@@ -1,0 +1,101 @@
+// The flow selection: the selected clip's flows, card clicks with Ctrl and Shift, tool routing.
+
+#include <algorithm>
+
+#include "app/flow/FlowEditor.hpp"
+#include "app/flow/FlowTools.hpp"
+
+size_t FlowEditor::currentClip() const
+{
+    const auto& clips = m_project.clips;
+    if (m_project.selected)
+        for (size_t i = 0; i < clips.size(); ++i)
+            if (clips[i].id == *m_project.selected)
+                return i;
+    return 0;
+}
+
+std::vector<Flow> FlowEditor::flows() const
+{
+    if (m_project.clips.empty())
+        return {};
+    return m_project.clips[currentClip()].grade.flows.value_or(std::vector<Flow>{});
+}
+
+bool FlowEditor::validFlow(int index) const
+{
+    if (index < 0 || m_project.clips.empty())
+        return false;
+    const auto& list = m_project.clips[currentClip()].grade.flows;
+    return list && index < static_cast<int>(list->size());
+}
+
+std::set<int> FlowEditor::selectedFlows() const
+{
+    if (!validFlow(m_state.selectedFlow))
+        return {};
+    std::set<int> chosen = m_state.extraSelectedFlows;
+    chosen.insert(m_state.selectedFlow);
+    return chosen;
+}
+
+Grade FlowEditor::selectedSettings() const
+{
+    if (!validFlow(m_state.selectedFlow))
+        return Grade();
+    return (*m_project.clips[currentClip()].grade.flows)[static_cast<size_t>(m_state.selectedFlow)].settings;
+}
+
+void FlowEditor::selectFlow(int tag, std::optional<Modifiers> modifiers)
+{
+    if (m_hooks.focusFlowDocument)
+        m_hooks.focusFlowDocument();
+    const bool valid = validFlow(m_state.selectedFlow);
+    if (modifiers && modifiers->command && valid) {
+        std::set<int> chosen = selectedFlows();
+        if (chosen.count(tag) && chosen.size() >= 2)
+            chosen.erase(tag);
+        else
+            chosen.insert(tag);
+        if (!chosen.count(m_state.selectedFlow))
+            m_state.selectedFlow = *chosen.begin();
+        chosen.erase(m_state.selectedFlow);
+        m_state.extraSelectedFlows = std::move(chosen);
+        refresh(false);
+        syncControls();
+        return;
+    }
+    if (modifiers && modifiers->shift && valid) {
+        std::set<int> range;
+        for (int i = std::min(tag, m_state.selectedFlow); i <= std::max(tag, m_state.selectedFlow); ++i)
+            if (i != m_state.selectedFlow)
+                range.insert(i);
+        m_state.extraSelectedFlows = std::move(range);
+        refresh(false);
+        return;
+    }
+    m_state.extraSelectedFlows.clear();
+    m_state.selectedFlow = tag;
+    if (validFlow(tag)) {
+        const Flow flow = flows()[static_cast<size_t>(tag)];
+        if (!flow.tools.empty())
+            showTool(flow.tools.back());
+        if (std::any_of(flow.tools.begin(), flow.tools.end(),
+                        [](const std::string& t) { return flow_tools::isInspectorTool(t); }))
+            inspectorTab(1);
+    }
+    refresh(false);
+    syncControls();
+    requestRender();
+}
+
+void FlowEditor::showTool(const std::string& tool)
+{
+    const ToolRoute route = ToolRoute::of(tool);
+    if (route.then == ToolRoute::Then::settingsTab) {
+        inspectorTab(1);
+        return;
+    }
+    if (route.segment && m_hooks.showTool)
+        m_hooks.showTool(route);
+}
