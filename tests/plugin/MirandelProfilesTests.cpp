@@ -22,7 +22,9 @@ std::string realResource()
 {
     std::string bytes;
     std::error_code error;
-    EXPECT_TRUE(platform::files::readWhole(ResourceFolder() / "CameraProfiles.plist", bytes, error)) << error.message();
+    EXPECT_TRUE(platform::files::readWhole(ResourceFolder() / "CameraProfiles.plist", bytes, error,
+                                           platform::files::kMaxDocumentBytes))
+        << error.message();
     return bytes;
 }
 
