@@ -8,8 +8,9 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
-#include "core/model/AtomicFile.hpp"
+#include "platform/paths/Files.hpp"
 #include "tools/shipped-tables/ContrastEase.hpp"
 #include "tools/shipped-tables/SaturationCompressionTable.hpp"
 
@@ -17,7 +18,9 @@ namespace {
 
 void write(const std::filesystem::path& file, const std::string& bytes)
 {
-    atomic_file::writeOrThrow(file, bytes);
+    std::error_code error;
+    if (!platform::files::writeAtomically(file, bytes, error))
+        throw std::filesystem::filesystem_error("cannot write", file, error);
     std::cout << "wrote " << bytes.size() << " bytes to " << file.string() << "\n";
 }
 
