@@ -8,7 +8,7 @@
 
 #include "app/shell/DiagnosticsCrash.hpp"
 #include "app/shell/DiagnosticsLog.hpp"
-#include "app/shell/DiagnosticsQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 #include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
 
@@ -20,10 +20,10 @@ constexpr int kMaxSetAsideNames = 1000;
 
 // Lives for the whole process and is never destroyed, so that logging from static destructors or
 // other threads at exit still finds it; what is queued is written before exit completes.
-SerialQueue& queue()
+platform::dispatch::SerialQueue& queue()
 {
-    static SerialQueue* const instance = [] {
-        auto* created = new SerialQueue;
+    static platform::dispatch::SerialQueue* const instance = [] {
+        auto* created = new platform::dispatch::SerialQueue;
         std::atexit([] { queue().sync(); });
         return created;
     }();

@@ -22,9 +22,7 @@ std::string realResource()
 {
     std::string bytes;
     std::error_code error;
-    EXPECT_TRUE(platform::files::readWhole(ResourceFolder() / "CameraProfiles.plist", bytes, error,
-                                           platform::files::kMaxDocumentBytes))
-        << error.message();
+    EXPECT_TRUE(platform::files::readWhole(ResourceFolder() / "CameraProfiles.plist", bytes, error, 64u << 20)) << error.message();
     return bytes;
 }
 

@@ -160,7 +160,7 @@ void HostCommands::drop(const std::vector<std::string>& words)
     for (size_t at = 1; at + 1 < words.size(); at += 2) {
         std::string bytes;
         std::error_code error;
-        if (!platform::files::readWhole(words[at + 1], bytes, error)) {
+        if (!platform::files::readWhole(words[at + 1], bytes, error, platform::files::kMaxDocumentBytes)) {
             report("error " + words[at + 1] + ": " + error.message());
             return;
         }

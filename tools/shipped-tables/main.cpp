@@ -20,7 +20,7 @@ void write(const std::filesystem::path& file, const std::string& bytes)
 {
     std::error_code error;
     if (!platform::files::writeAtomically(file, bytes, error))
-        throw std::filesystem::filesystem_error("cannot write", file, error);
+        throw std::runtime_error("could not write " + file.string() + ": " + error.message());
     std::cout << "wrote " << bytes.size() << " bytes to " << file.string() << "\n";
 }
 

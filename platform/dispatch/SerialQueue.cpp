@@ -1,8 +1,10 @@
-#include "app/shell/DiagnosticsQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 
-namespace Diagnostics {
+#include <pthread.h>
 
-SerialQueue::SerialQueue() : m_worker([this] { run(); }) { }
+namespace platform::dispatch {
+
+SerialQueue::SerialQueue(std::string label) : m_label(std::move(label)), m_worker([this] { run(); }) { }
 
 SerialQueue::~SerialQueue()
 {
@@ -35,6 +37,8 @@ void SerialQueue::sync()
 
 void SerialQueue::run()
 {
+    if (!m_label.empty())
+        pthread_setname_np(pthread_self(), m_label.substr(0, 15).c_str());
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
@@ -50,4 +54,4 @@ void SerialQueue::run()
     }
 }
 
-} // namespace Diagnostics
+} // namespace platform::dispatch

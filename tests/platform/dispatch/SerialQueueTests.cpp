@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/DiagnosticsQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 
 namespace {
 
-using Diagnostics::SerialQueue;
+using platform::dispatch::SerialQueue;
 
 TEST(SerialQueue, RunsJobsOneAtATimeInSubmissionOrder)
 {

@@ -1,0 +1,147 @@
+#pragma once
+// The controller's state that the inspector owns: the colour-management controls, the curve and
+// hue-curve controls, and the collapsible sections with their rows.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/controls/ResettableSlider.hpp"
+#include "app/controls/ScrubField.hpp"
+#include "app/controls/SharedUI.hpp"
+#include "app/controls/StackView.hpp"
+#include "app/controls/ValueSlider.hpp"
+#include "core/model/Grade.hpp"
+#include "platform/ui/Colors.hpp"
+#include "platform/ui/Kept.hpp"
+
+namespace app_state {
+
+using platform::ui::Kept;
+
+struct ColorManagement {
+    Kept<QLabel> nameLabel{label("", 14, platform::ui::labelColor())};
+    Kept<QLabel> workingSummary{label("", 11)};
+    Kept<QComboBox> gamma{new QComboBox};
+    Kept<QComboBox> gamut{new QComboBox};
+    Kept<QComboBox> workingSpace{new QComboBox};
+    Kept<QComboBox> outputGamut{new QComboBox};
+    Kept<QComboBox> outputTransfer{new QComboBox};
+    Kept<QComboBox> highlightMapping{new QComboBox};
+    Kept<QCheckBox> forwardOOTF{new QCheckBox("Scene to Display (OOTF)")};
+    Kept<QCheckBox> autoGamut{new QCheckBox("Match Color Space to Gamma")};
+    Kept<QComboBox> gamutMapping{new QComboBox};
+};
+
+struct CurveControls {
+    Kept<QLabel> hueInputCaption{label("Input Hue", 11)};
+    Kept<QLabel> hueValueCaption{label("Saturation", 11)};
+    Kept<ScrubField> hueInputField{new ScrubField};
+    Kept<ScrubField> hueValueField{new ScrubField};
+    Kept<QPushButton> curveLink{new QPushButton};
+    Kept<ValueSlider> curveIntensity{new ValueSlider(100, 0, 100)};
+    Kept<QLabel> curveIntensityValue{label("100", 13, platform::ui::labelColor())};
+    std::vector<QPointer<QPushButton>> hueSwatchButtons;
+    Kept<QPushButton> huePicker{new QPushButton};
+};
+
+struct SectionRemoval {
+    std::string title;
+    std::vector<std::string> tools;
+    std::function<void(Grade&)> clear;
+};
+
+struct FalseColorLegendRow {
+    QPointer<QWidget> row;
+    QPointer<QWidget> swatch;
+    QPointer<QPushButton> box;
+    QPointer<QLabel> range;
+};
+
+// The collapsible sections and the controls of each.
+struct InspectorSections {
+    std::vector<QPointer<QWidget>> advancedViews;
+    std::vector<QPointer<QWidget>> sectionBodies;
+    std::vector<QPointer<QPushButton>> sectionArrows;
+    Kept<QFrame> sectionSeparator{separatorBox()};
+    std::vector<std::function<void()>> sectionResets;
+    std::vector<SectionRemoval> sectionRemovals;
+
+    QPointer<StackView> sharpenSection;
+    Kept<QFrame> sharpenSeparator{separatorBox()};
+    std::vector<QPointer<ValueSlider>> sharpenSliders;
+    std::vector<QPointer<ScrubField>> sharpenFields;
+    std::map<std::string, std::vector<QPointer<QWidget>>> groupRows;
+    std::map<std::string, QPointer<QPushButton>> groupButtons;
+
+    QPointer<StackView> midGraySection;
+    QPointer<StackView> skinSection;
+    Kept<QFrame> midGraySeparator{separatorBox()};
+    Kept<QFrame> skinSeparator{separatorBox()};
+    Kept<QLabel> midGrayInfo{label("", 11)};
+    Kept<QLabel> skinInfo{label("", 11)};
+    QPointer<QComboBox> midGraySpace;
+    QPointer<QComboBox> midGrayRamp;
+    QPointer<QComboBox> skinSpace;
+    QPointer<QComboBox> skinPreset;
+    std::vector<QPointer<QPushButton>> midGrayBoxes;
+    std::vector<QPointer<QPushButton>> skinBoxes;
+    std::vector<QPointer<ValueSlider>> midGraySliders;
+    std::vector<QPointer<ScrubField>> midGrayFields;
+    std::vector<QPointer<ValueSlider>> skinSliders;
+    std::vector<QPointer<ScrubField>> skinFields;
+    std::vector<QPointer<QLabel>> skinZoneLabels;
+
+    QPointer<StackView> falseColorSection;
+    Kept<QFrame> falseColorSeparator{separatorBox()};
+    Kept<QLabel> falseColorInfo{label("", 11)};
+    Kept<QLabel> falseColorMonitorNote{
+        label("Monitor modes read the finished picture (after every flow, in the output's encoding), as a monitor "
+              "on set: the bands are fixed.",
+              11)};
+    QPointer<QComboBox> falseColorMode;
+    QPointer<QComboBox> falseColorSpace;
+    QPointer<QWidget> falseColorMeasure;
+    QPointer<QPushButton> falseColorGray;
+    QPointer<QPushButton> falseColorShowLegend;
+    std::vector<QPointer<ValueSlider>> falseColorSliders;
+    std::vector<QPointer<ScrubField>> falseColorFields;
+    std::vector<QPointer<QWidget>> falseColorRows;
+    std::vector<FalseColorLegendRow> falseColorLegend;
+
+    QPointer<StackView> noiseSection;
+    Kept<QFrame> noiseSeparator{separatorBox()};
+    QPointer<StackView> matteSection;
+    Kept<QFrame> matteSeparator{separatorBox()};
+    std::vector<QPointer<ValueSlider>> matteSliders;
+    std::vector<QPointer<ScrubField>> matteFields;
+    QPointer<QComboBox> noiseRadius;
+    std::vector<QPointer<ValueSlider>> noiseSliders;
+    std::vector<QPointer<ScrubField>> noiseFields;
+    std::vector<QPointer<ScrubField>> qualifierFields;
+    std::vector<QPointer<QPushButton>> qualifierBoxes;
+    Kept<QPushButton> qualifierPicker{new QPushButton};
+    Kept<QPushButton> qualifierAddPicker{new QPushButton};
+
+    QPointer<StackView> lutSection;
+    Kept<QFrame> lutSeparator{separatorBox()};
+    Kept<QLabel> lutName{caption("No LUT loaded")};
+    Kept<ResettableSlider> lutIntensity{new ResettableSlider};
+    Kept<ScrubField> lutIntensityField{new ScrubField};
+    Kept<QPushButton> lutChooser{pullDownButton()};
+    QPointer<QComboBox> lutInterpolation;
+    std::vector<QPointer<ValueSlider>> basicSliders;
+    std::vector<QPointer<ScrubField>> basicFields;
+    QPointer<StackView> basicSection;
+    Kept<QPushButton> basicWhitePicker{new QPushButton};
+};
+
+} // namespace app_state

@@ -1,0 +1,105 @@
+#pragma once
+// The controller's state that the preview owns: render scheduling, the source picture and the
+// thumbnails, the scopes area, the player's overlays and playback.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/controls/SharedUI.hpp"
+#include "app/controls/StackView.hpp"
+#include "app/controls/ValueSlider.hpp"
+#include "core/model/Uuid.hpp"
+#include "platform/dispatch/Task.hpp"
+#include "platform/dispatch/Timer.hpp"
+#include "platform/ui/Colors.hpp"
+#include "platform/ui/Kept.hpp"
+
+namespace app_state {
+
+using platform::ui::Kept;
+
+// One render at a time on the render queue, at most one pending.
+struct RenderScheduling {
+    bool isRendering = false;
+    bool renderPending = false;
+};
+
+// The selected clip's picture and the clip thumbnails.
+struct SourceFrames {
+    std::optional<QImage> source;
+    std::optional<Uuid> sourceID;
+    // Raised by every picture load; older results are dropped.
+    int sourceSerial = 0;
+    Kept<QLabel> timeLabel{label("Test Chart", 11)};
+    std::map<Uuid, QPixmap> thumbnails;
+    platform::dispatch::TaskHandle thumbnailTask;
+};
+
+// The scopes area, docked or floating.
+struct Scopes {
+    Kept<QComboBox> scopeMenu{new QComboBox};
+    Kept<QWidget> scopeDock{new QWidget};
+    // The floating scopes panel: a utility window, made at construction and not shown.
+    std::unique_ptr<QWidget> scopePanel = makeScopePanel();
+    QPointer<StackView> scopesContent;
+    QPointer<StackView> scopeGrid;
+    QPointer<QPushButton> scopesButton;
+    bool scopesAreFloating = false;
+    Kept<QPushButton> colorTraceToggle{new QPushButton("RGB")};
+    Kept<QPushButton> tenBitToggle{new QPushButton("10-bit")};
+    Kept<QPushButton> vectorZoomToggle{new QPushButton("2×")};
+    Kept<ValueSlider> waveformBrightness{new ValueSlider(1, 0.4, 4)};
+    Kept<QLabel> waveformBrightnessLabel{label("Brightness", 11)};
+    Kept<QLabel> waveformBrightnessValue{label("100", 13, platform::ui::labelColor())};
+    Kept<QLabel> scopeTitle{caption("Waveform")};
+    std::vector<QPointer<QPushButton>> scopeIcons;
+    Kept<QCheckBox> bypass{new QCheckBox("Show Original")};
+    Kept<QCheckBox> before{new QCheckBox("Before (with CST)")};
+
+    static constexpr int kScopePanelWidth = 720;
+    static constexpr int kScopePanelHeight = 540;
+    static std::unique_ptr<QWidget> makeScopePanel()
+    {
+        auto panel = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        panel->resize(kScopePanelWidth, kScopePanelHeight);
+        return panel;
+    }
+};
+
+// The player's overlays and the detached video window.
+struct PlayerOverlays {
+    Kept<QPushButton> safeZoneButton{new QPushButton};
+    Kept<QPushButton> legendButton{new QPushButton};
+    Kept<QPushButton> zoomMenu{pullDownButton()};
+    Kept<QPushButton> detachButton{new QPushButton};
+    std::unique_ptr<QWidget> videoWindow;
+    Kept<QPushButton> wipeButton{new QPushButton};
+};
+
+// Playback, scrubbing and the playback quality.
+struct Playback {
+    Kept<ValueSlider> scrubber{new ValueSlider(0, 0, 1)};
+    std::unique_ptr<platform::dispatch::RepeatingTimer> playback;
+    platform::dispatch::TaskHandle playbackTask;
+    QPointer<QPushButton> playButton;
+    Kept<QPushButton> loopButton{new QPushButton};
+    bool frameLoading = false;
+    bool pendingScrub = false;
+    bool scrubbing = false;
+    // Every playback-quality menu item made so far; their check marks follow the quality.
+    std::vector<QPointer<QAction>> playbackQualityMenuItems;
+};
+
+} // namespace app_state

@@ -1,0 +1,122 @@
+#pragma once
+// AppDelegate: the application's one controller. It owns the open project, the selection, the
+// render queue and every panel and control of the windows for the life of the process, and every
+// subsystem of the application reaches its state by name.
+//
+// Its stored state is grouped by the subsystem that gives it its meaning; each group is a struct in
+// that subsystem's folder (app/<folder>/App*State.hpp), so a change adds a field to its own group.
+// The member functions are defined in the App*.cpp files of the folder whose part of the
+// application specifies them; this header declares them all. Everything here runs on the main
+// thread.
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/flow/AppFlowState.hpp"
+#include "app/inspector/AppInspectorState.hpp"
+#include "app/library/AppLibraryState.hpp"
+#include "app/preview/AppPreviewState.hpp"
+#include "app/shell/AppShellState.hpp"
+#include "app/timeline/AppLinkState.hpp"
+
+class QAction;
+class QMenu;
+
+class AppDelegate : public QObject,
+                    public app_state::Launch,
+                    public app_state::ProjectDocument,
+                    public app_state::SourceFrames,
+                    public app_state::RenderScheduling,
+                    public app_state::Controller,
+                    public app_state::MainWindowLayout,
+                    public app_state::Stills,
+                    public app_state::LutLibrary,
+                    public app_state::EventMonitors,
+                    public app_state::Scopes,
+                    public app_state::ClipStrip,
+                    public app_state::FlowPanel,
+                    public app_state::ClipGroups,
+                    public app_state::Playback,
+                    public app_state::CurveControls,
+                    public app_state::ColorManagement,
+                    public app_state::FlowSelection,
+                    public app_state::InspectorFrame,
+                    public app_state::PlayerOverlays,
+                    public app_state::InspectorSections,
+                    public app_state::Welcome,
+                    public app_state::FinalCutLinkState,
+                    public app_state::About {
+public:
+    // Class constants: the least and the greatest width of the inspector side panel.
+    static constexpr double sidebarMinimum = 258;
+    static constexpr double sidebarMaximum = 408;
+    // The autosave runs this long after the last change.
+    static constexpr double kAutosaveDelay = 1.0;
+
+    // Gives every stored property its initial value; makes the controls, the panels, the floating
+    // scopes panel (not shown) and the render queue, and no other window, observer or timer.
+    AppDelegate();
+    ~AppDelegate() override;
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // --- Lifecycle and autosave (app/shell/AppLifecycle.cpp) ---
+    // Run once the event loop runs: builds the menus and the main window and shows it.
+    void applicationDidFinishLaunching();
+    // Removes the process-id file, cancels a pending autosave and saves the project.
+    void applicationWillTerminate();
+    static constexpr bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
+    // Window delegate: closing the welcome window while the main window is hidden quits.
+    void windowWillClose(QWidget* closing);
+    void windowDidEnterFullScreen(QWidget* changed);
+    void windowDidExitFullScreen(QWidget* changed);
+
+    bool dirty() const { return m_dirty; }
+    // Every assignment of true re-arms the autosave; false only stores.
+    void setDirty(bool dirty);
+    // Cancels the pending autosave and schedules a new one kAutosaveDelay from now.
+    void scheduleAutosave();
+
+    std::optional<Uuid> selectedGroup() const { return m_selectedGroup; }
+    // A change of group ends an edit of the group name first, so the typed name goes to the old group.
+    void setSelectedGroup(std::optional<Uuid> group);
+
+    // The index of the selected clip in the project's clips; 0 when none matches.
+    int current() const;
+    // Whether picking a camera gamma also picks its colour space ("MatchColorSpaceToGamma", on
+    // unless stored as false).
+    bool autoGamutOn() const;
+    void setAutoGamutOn(bool on);
+    void toggleAutoGamut();
+    // The window sheets and alerts attach to: the main window unless only the welcome window shows.
+    QWidget* sheetWindow() const;
+
+    // --- Main menu (app/shell/AppMenu.cpp) ---
+    void makeMenu();
+    // The three playback-quality items, newly made and remembered in playbackQualityMenuItems.
+    std::vector<QAction*> playbackQualityItems();
+    // Checks the item of the stored "PlaybackQuality" (Full for anything but 1, 2 or 4).
+    void updatePlaybackQualityItems();
+
+    // --- Main window (app/shell/AppMainWindow.cpp) ---
+    void makeMainWindow();
+    // Puts the divider between the player and the flow panel at its share.
+    void placeDivider();
+
+    // --- Welcome window (app/shell/AppWelcome.cpp) ---
+    void showMainWindow();
+
+    // --- Testing hooks (app/shell/AppTestingHooks.cpp) ---
+    // Writes a PNG picture of the main window's content; failures are ignored.
+    void capture(const std::string& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchWindow(QWidget* watched);
+    void armTestingHooks();
+};

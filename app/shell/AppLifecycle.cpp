@@ -1,0 +1,135 @@
+// The controller's construction, dirty flag and autosave, and its application and window delegate
+// duties.
+
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QWindowStateChangeEvent>
+
+#include "app/shell/App.hpp"
+#include "app/timeline/ProjectStore.hpp"
+#include "core/link/AppRunning.hpp"
+#include "platform/defaults/Defaults.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+
+namespace {
+
+constexpr const char* kWindowFullScreenKey = "WindowFullScreen";
+constexpr const char* kMatchColorSpaceKey = "MatchColorSpaceToGamma";
+
+bool isVisible(const QWidget* window) { return window != nullptr && window->isVisible(); }
+
+} // namespace
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate()
+{
+    if (autosave)
+        autosave->cancel();
+}
+
+void AppDelegate::setDirty(bool dirty)
+{
+    m_dirty = dirty;
+    if (dirty)
+        scheduleAutosave();
+}
+
+void AppDelegate::scheduleAutosave()
+{
+    QPointer<AppDelegate> weak(this);
+    platform::dispatch::debounce(autosave, kAutosaveDelay, [weak] {
+        if (!weak)
+            return;
+        ProjectStore::save(Project(weak->project));
+        weak->m_dirty = false;
+    });
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    FinalCutLink::markAppRunning(false);
+    if (autosave)
+        autosave->cancel();
+    ProjectStore::save(Project(project));
+}
+
+void AppDelegate::windowWillClose(QWidget* closing)
+{
+    if (closing == nullptr || closing != welcomeWindow.get() || isVisible(window.get()))
+        return;
+    // Not from inside the close: on the next turn of the main queue.
+    platform::dispatch::mainAsync([] { QApplication::quit(); });
+}
+
+void AppDelegate::windowDidEnterFullScreen(QWidget* changed)
+{
+    if (changed == nullptr || changed != window.get())
+        return;
+    platform::Defaults::standard().set(kWindowFullScreenKey, true);
+    previewPanel->updateGeometry();
+    placeDivider();
+}
+
+void AppDelegate::windowDidExitFullScreen(QWidget* changed)
+{
+    if (changed == nullptr || changed != window.get())
+        return;
+    platform::Defaults::standard().set(kWindowFullScreenKey, false);
+}
+
+void AppDelegate::setSelectedGroup(std::optional<Uuid> group)
+{
+    // Taking the focus from the name field ends its edit, which renames the group still selected.
+    if (group != m_selectedGroup && groupNameField->hasFocus())
+        groupNameField->clearFocus();
+    m_selectedGroup = group;
+}
+
+int AppDelegate::current() const
+{
+    if (!project.selected)
+        return 0;
+    for (size_t i = 0; i < project.clips.size(); ++i)
+        if (project.clips[i].id == *project.selected)
+            return int(i);
+    return 0;
+}
+
+bool AppDelegate::autoGamutOn() const
+{
+    return platform::Defaults::standard().boolValue(kMatchColorSpaceKey).value_or(true);
+}
+
+void AppDelegate::setAutoGamutOn(bool on) { platform::Defaults::standard().set(kMatchColorSpaceKey, on); }
+
+void AppDelegate::toggleAutoGamut() { setAutoGamutOn(autoGamut->checkState() == Qt::Checked); }
+
+QWidget* AppDelegate::sheetWindow() const
+{
+    if (isVisible(window.get()) || !isVisible(welcomeWindow.get()))
+        return window.get();
+    return welcomeWindow.get();
+}
+
+void AppDelegate::watchWindow(QWidget* watched) { watched->installEventFilter(this); }
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget->isWindow()) {
+        if (event->type() == QEvent::Close)
+            windowWillClose(widget);
+        if (event->type() == QEvent::WindowStateChange) {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            const bool was = change->oldState().testFlag(Qt::WindowFullScreen);
+            const bool is = widget->windowState().testFlag(Qt::WindowFullScreen);
+            if (!was && is)
+                windowDidEnterFullScreen(widget);
+            if (was && !is)
+                windowDidExitFullScreen(widget);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,120 @@
+// The menu bar: the application menu, Edit, View and Help, and the playback-quality submenu.
+//
+// A row's action is empty while the part of the application that owns its command is not there
+// yet (the name in the comment is the controller member that will carry it); such rows are shown
+// disabled.
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+
+#include "app/shell/App.hpp"
+#include "app/shell/MenuTable.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+
+namespace {
+
+struct PlaybackQuality {
+    const char* title;
+    int divisor;
+};
+constexpr PlaybackQuality kPlaybackQualities[] = {{"Full", 1}, {"Half", 2}, {"Quarter", 4}};
+
+QString playbackQualityTip(int divisor)
+{
+    if (divisor == 1)
+        return "Play at the full picture size";
+    return QString("Play at ") + (divisor == 2 ? "half" : "a quarter of") +
+        " the size, for smoother playback; the paused frame stays full";
+}
+
+std::function<void()> toFocus(const char* command)
+{
+    return [command] { sendToFocusedWidget(command); };
+}
+
+} // namespace
+
+void AppDelegate::makeMenu()
+{
+    mainMenu = std::make_unique<QMenuBar>();
+
+    QMenu* application = mainMenu->addMenu("Quorin Pro");
+    addRows(application,
+            {
+                {"About Quorin Pro", {}, {}}, // showAbout
+                MenuRow::line(),
+                {"Check for Updates…", {}, {}}, // the updates' own item
+                {"Send Diagnostics…", {}, {}},  // sendDiagnostics
+                MenuRow::line(),
+                {"Uninstall Quorin Pro…", {}, {}}, // uninstallMirandel
+                MenuRow::line(),
+                {"Quit Quorin Pro", QKeySequence("Ctrl+Q"), [] { QApplication::quit(); }},
+            });
+
+    QMenu* edit = mainMenu->addMenu("Edit");
+    addRows(edit,
+            {
+                {"Undo", QKeySequence("Ctrl+Z"), {}},       // undo
+                {"Redo", QKeySequence("Ctrl+Shift+Z"), {}}, // redo
+                {"Cut", QKeySequence("Ctrl+X"), toFocus("cut")},
+                {"Copy", QKeySequence("Ctrl+C"), toFocus("copy")},
+                {"Paste", QKeySequence("Ctrl+V"), toFocus("paste")},
+                {"Select All", QKeySequence("Ctrl+A"), toFocus("selectAll")},
+            });
+
+    QMenu* view = mainMenu->addMenu("View");
+    addRows(view,
+            {
+                {"Toggle Floating Scopes", {}, {}},                   // toggleFloatingScopes
+                {"Show/Hide Inspector", QKeySequence("Ctrl+4"), {}},  // toggleInspector
+                {"Show/Hide Flow Panel", QKeySequence("Ctrl+5"), {}}, // toggleFlowPanel
+                {"Show/Hide Stills", QKeySequence("Ctrl+6"), {}},     // toggleStills
+                {"Zoom In", QKeySequence("Ctrl++"), {}},              // zoomIn
+                {"Zoom Out", QKeySequence("Ctrl+-"), {}},             // zoomOut
+                {"Zoom to Fit", QKeySequence("Shift+Z"), {}},         // zoomToFit
+            });
+    QMenu* quality = view->addMenu("Playback Quality");
+    quality->setToolTipsVisible(true);
+    for (QAction* item : playbackQualityItems())
+        quality->addAction(item);
+
+    addRows(edit,
+            {
+                {"New Flow", QKeySequence("Ctrl+F"), {}},            // newFlow
+                {"Enable/Disable Flow", QKeySequence("Ctrl+D"), {}}, // toggleChosenFlows
+                {"Grab Still", QKeySequence("Ctrl+Alt+G"), {}},      // grabStill
+                {"Apply Grade from Still", {}, {}},                  // applySelectedStill
+                {"Reset Flow Grade", {}, {}},                        // resetSelectedNode
+                {"Delete Flow", QKeySequence("Ctrl+Backspace"), {}}, // deleteSelectedNode
+            });
+
+    QMenu* help = mainMenu->addMenu("Help");
+    addRows(help,
+            {
+                {"Quorin Pro Help", QKeySequence("Ctrl+?"), {}}, // openHelp
+                {"Quorin Pro Website", {}, {}},                  // openWebsite
+                MenuRow::line(),
+                {"Send Diagnostics…", {}, {}}, // sendDiagnostics
+            });
+}
+
+std::vector<QAction*> AppDelegate::playbackQualityItems()
+{
+    std::vector<QAction*> items;
+    for (const PlaybackQuality& quality : kPlaybackQualities) {
+        auto* item = new QAction(quality.title, mainMenu.get());
+        item->setData(quality.divisor);
+        item->setToolTip(playbackQualityTip(quality.divisor));
+        item->setCheckable(true);
+        item->setEnabled(false); // choosePlaybackQuality
+        items.push_back(item);
+        playbackQualityMenuItems.emplace_back(item);
+    }
+    QPointer<AppDelegate> weak(this);
+    platform::dispatch::mainAsync([weak] {
+        if (weak)
+            weak->updatePlaybackQualityItems();
+    });
+    return items;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The project files: one per Final Cut timeline in "Library/Application Support/Quorin Pro/Projects",
+// and the memory of the file saved last. Only projects linked to Final Cut are ever written.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/link/Project.hpp"
+
+namespace ProjectStore {
+
+std::filesystem::path folder();
+// The timeline name ("Untitled" when absent or empty) with "/", ":" and "\" replaced by "-", ".json".
+std::filesystem::path url(const std::optional<std::string>& timeline);
+// The project in the file; none when there is no file, and none when it cannot be read or does not
+// validate, in which case the file is set aside.
+std::optional<Project> read(const std::filesystem::path& file);
+std::optional<Project> load(const std::optional<std::string>& timeline);
+// True when a clip comes from a Final Cut timeline or effect.
+bool isLinked(const Project& project);
+// Writes a linked project to its timeline's file and remembers the file under "LastProjectFile";
+// does nothing for any other project. A failed write is logged.
+void save(const Project& project);
+// The project of "LastProjectFile"; none when unset or unreadable.
+std::optional<Project> last();
+
+} // namespace ProjectStore

@@ -1,0 +1,196 @@
+// The program itself, started as a user would: offscreen, on an X server, without a display, and
+// installed into a prefix of its own.
+
+#include <QColor>
+#include <QImage>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/TempDir.hpp"
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+// A home of its own for one start of the program.
+struct Home {
+    TempDir dir;
+    Environment environment(Environment more = {}) const
+    {
+        Environment all{{"HOME", dir.path().string()},
+                        {"XDG_CONFIG_HOME", (dir / "config").string()},
+                        {"XDG_DATA_HOME", (dir / "data").string()},
+                        {"XDG_STATE_HOME", (dir / "state").string()},
+                        {"XDG_CACHE_HOME", (dir / "cache").string()}};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }
+    fs::path linkFolder() const { return dir / "data" / "Quorin Pro" / "Final Cut"; }
+    fs::path log() const { return dir / "state" / "Quorin Pro" / "Logs" / "Quorin Pro.log"; }
+};
+
+// Runs the program to its shown main window and back, with a time limit.
+ChildStatus runToShownWindow(const std::string& program, const Environment& environment)
+{
+    const pid_t child = startChild(program, {}, environment);
+    if (child < 0)
+        return {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ChildStatus result;
+    result.exited = WIFEXITED(status);
+    result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// True when a pixel of the colour is in the region: the logo's red arc proves the logo file loaded.
+bool hasColorNear(const QImage& image, const QRect& region, QColor color)
+{
+    for (int y = region.top(); y <= region.bottom() && y < image.height(); ++y)
+        for (int x = region.left(); x <= region.right() && x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) < 24 && std::abs(pixel.green() - color.green()) < 24 &&
+                std::abs(pixel.blue() - color.blue()) < 24)
+                return true;
+        }
+    return false;
+}
+
+// Runs the program until its window-picture hook wrote the picture, then ends it.
+QImage pictureOfRun(const std::string& program, const fs::path& picture, const Environment& environment)
+{
+    const pid_t child = startChild(program, {}, environment);
+    if (child < 0)
+        return {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    QImage image;
+    while (std::chrono::steady_clock::now() < deadline && image.isNull()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (fs::exists(picture))
+            image.load(QString::fromStdString(picture.string()));
+    }
+    ::kill(child, SIGKILL);
+    waitChild(child);
+    return image;
+}
+
+TEST(Program, StartsOffscreenShowsItsWindowAndQuitsCleanly)
+{
+    Home home;
+    const ChildStatus status = runToShownWindow(
+        QUORIN_PRO, home.environment({{"QT_QPA_PLATFORM", "offscreen"}, {"QUORIN_QUIT_WHEN_SHOWN", "1"}}));
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.exitCode, 0);
+    EXPECT_TRUE(fs::is_directory(home.linkFolder())) << "the running mark was written";
+    EXPECT_FALSE(fs::exists(home.linkFolder() / "app.pid")) << "and removed at quit";
+    EXPECT_NE(readText(home.log()).find("Quorin Pro"), std::string::npos);
+}
+
+TEST(Program, ASignalToTerminateQuitsThroughTheUsualTermination)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Home home;
+        const pid_t child = startChild(QUORIN_PRO, {}, home.environment({{"QT_QPA_PLATFORM", "offscreen"}}));
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(home.linkFolder() / "app.pid") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(home.linkFolder() / "app.pid")) << "the launch ran";
+        ::kill(child, signal);
+        const ChildStatus status = waitChild(child);
+        EXPECT_TRUE(status.exited) << signal;
+        EXPECT_EQ(status.exitCode, 0) << signal;
+        EXPECT_FALSE(fs::exists(home.linkFolder() / "app.pid")) << "termination removed the running mark";
+    }
+}
+
+TEST(Program, StartsOnAnXServer)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    Home home;
+    const ChildStatus run = runChild("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1920x1080x24", QUORIN_PRO},
+                                     home.environment({{"QT_QPA_PLATFORM", "xcb"}, {"QUORIN_QUIT_WHEN_SHOWN", "1"}}));
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Program, WithoutADisplayItSaysSoInOneLineAndFails)
+{
+    Home home;
+    const fs::path errors = home.dir / "stderr.txt";
+    const ChildStatus status =
+        runChild("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", QUORIN_PRO, errors.string()},
+                 home.environment({{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}));
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.exitCode, 1);
+    const std::string text = readText(errors);
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+TEST(Program, TheWindowPictureHookWritesTheMainWindowsContent)
+{
+    Home home;
+    const fs::path picture = home.dir / "window.png";
+    const QImage image =
+        pictureOfRun(QUORIN_PRO, picture,
+                     home.environment({{"QT_QPA_PLATFORM", "offscreen"}, {"MIRANDEL_SCREENSHOT", picture.string()}}));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1440, 900));
+    EXPECT_TRUE(hasColorNear(image, QRect(0, 0, 200, 60), QColor(0xe0, 0x68, 0x5a))) << "the logo is drawn";
+}
+
+TEST(Program, InstallsIntoAPrefixAndRunsFromThere)
+{
+    TempDir prefix;
+    const ChildStatus installed =
+        runChild(QUORIN_CMAKE, {"--install", QUORIN_BUILD_DIR, "--prefix", prefix.path().string()});
+    ASSERT_TRUE(installed.exited);
+    ASSERT_EQ(installed.exitCode, 0);
+    const fs::path program = prefix / "bin" / "quorin-pro";
+    for (const fs::path& file :
+         {program, prefix / "share" / "quorin-pro" / "QuorinPro.cl", prefix / "share" / "quorin-pro" / "Logo.svg",
+          prefix / "share" / "quorin-pro" / "icons" / "eyedropper.halffull.svg",
+          prefix / "share" / "applications" / "quorin-pro.desktop",
+          prefix / "share" / "icons" / "hicolor" / "scalable" / "apps" / "quorin-pro.svg"})
+        EXPECT_TRUE(fs::exists(file)) << file;
+    const std::string entry = readText(prefix / "share" / "applications" / "quorin-pro.desktop");
+    EXPECT_NE(entry.find("MimeType=x-scheme-handler/quorinpro;"), std::string::npos);
+    EXPECT_NE(entry.find("Icon=quorin-pro"), std::string::npos);
+
+    // Without QUORIN_RESOURCES the installed program finds its resources beside itself.
+    Home home;
+    const fs::path picture = home.dir / "window.png";
+    const QImage image = pictureOfRun(
+        program.string(), picture,
+        home.environment(
+            {{"QT_QPA_PLATFORM", "offscreen"}, {"QUORIN_RESOURCES", ""}, {"MIRANDEL_SCREENSHOT", picture.string()}}));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(hasColorNear(image, QRect(0, 0, 200, 60), QColor(0xe0, 0x68, 0x5a)))
+        << "the installed logo was found from the program's own path";
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/Diagnostics.hpp"
+#include "app/timeline/ProjectStore.hpp"
+#include "platform/defaults/Defaults.hpp"
+#include "tests/support/TempDir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Defaults;
+
+struct ProjectStoreTest : testing::Test {
+    testing_support::TempDir home;
+
+    void SetUp() override
+    {
+        ::setenv("HOME", home.path().c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    }
+};
+
+Project linked(const std::optional<std::string>& timeline)
+{
+    Project project = Project::demonstration();
+    project.timelineName = timeline;
+    project.clips[0].timelineStart = 0.0;
+    return project;
+}
+
+TEST_F(ProjectStoreTest, FileNamesFollowTheTimelineName)
+{
+    const struct {
+        std::optional<std::string> timeline;
+        const char* file;
+    } cases[] = {{"A/B:C\\D", "A-B-C-D.json"},
+                 {std::nullopt, "Untitled.json"},
+                 {"", "Untitled.json"},
+                 {"Day 1 · Grade", "Day 1 · Grade.json"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ProjectStore::url(c.timeline), ProjectStore::folder() / c.file);
+    EXPECT_EQ(ProjectStore::folder(), home / "data" / "Quorin Pro" / "Projects");
+}
+
+TEST_F(ProjectStoreTest, OnlyLinkedProjectsAreWrittenAndTheLastFileIsRemembered)
+{
+    Defaults::standard().remove("LastProjectFile");
+    ProjectStore::save(Project::demonstration());
+    EXPECT_FALSE(fs::exists(ProjectStore::folder()));
+    EXPECT_FALSE(Defaults::standard().value("LastProjectFile"));
+
+    Project effect = Project::demonstration();
+    effect.clips[1].finalCutInstance = "9B2F0B0C-3C1D-4B8E-9D7A-1E2F3A4B5C6D";
+    effect.timelineName = "Effect";
+    ProjectStore::save(effect);
+    EXPECT_TRUE(fs::exists(ProjectStore::url("Effect")));
+
+    const Project project = linked("Night");
+    ProjectStore::save(project);
+    EXPECT_EQ(Defaults::standard().stringValue("LastProjectFile"), ProjectStore::url("Night").string());
+    const std::optional<Project> last = ProjectStore::last();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->timelineName, "Night");
+    EXPECT_EQ(last->clips.size(), project.clips.size());
+    EXPECT_EQ(last->clips[0].id, project.clips[0].id);
+}
+
+TEST_F(ProjectStoreTest, AnUnreadableFileIsSetAsideAndReadsAsNone)
+{
+    fs::create_directories(ProjectStore::folder());
+    const fs::path file = ProjectStore::url("Broken");
+    std::ofstream(file) << "{ not json";
+    EXPECT_FALSE(ProjectStore::load("Broken"));
+    EXPECT_FALSE(fs::exists(file));
+    bool setAside = false;
+    for (const auto& entry : fs::directory_iterator(ProjectStore::folder()))
+        setAside = setAside || entry.path().filename().string().starts_with("Broken.json.unreadable-");
+    EXPECT_TRUE(setAside);
+    EXPECT_FALSE(ProjectStore::load("Missing"));
+}
+
+TEST_F(ProjectStoreTest, AFailedWriteStillNamesTheFileAsTheLast)
+{
+    fs::create_directories(ProjectStore::url("Blocked"));
+    ProjectStore::save(linked("Blocked"));
+    EXPECT_EQ(Defaults::standard().stringValue("LastProjectFile"), ProjectStore::url("Blocked").string());
+    EXPECT_FALSE(ProjectStore::last()) << "a folder is no project";
+    Diagnostics::flush();
+}
+
+} // namespace
