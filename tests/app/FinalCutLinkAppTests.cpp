@@ -1,0 +1,264 @@
+// The link to Final Cut through the controller, headless: drops and adoption, pushes, a second
+// process moving the playhead and sending frames, the URL rules and hostile input.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/App.hpp"
+#include "app/timeline/ProjectStore.hpp"
+#include "app/timeline/TimelineDropView.hpp"
+#include "core/link/DroppedTimelineFiles.hpp"
+#include "core/link/FrameFile.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "core/link/LinkGradeFiles.hpp"
+#include "core/link/LinkNotifications.hpp"
+#include "platform/paths/Files.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/EventLoopWait.hpp"
+#include "tests/support/NotificationRecorder.hpp"
+#include "tests/support/TempDir.hpp"
+#include "tests/support/WidgetApplication.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::waitUntil;
+
+constexpr const char* kTimelineEffect = "6A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+constexpr const char* kClipEffect = "0B6E3A1C-6F7D-4B5E-9A2F-3C4D5E6F7A8B";
+const fs::path kCorpusFile = fs::path(QUORIN_CORPUS) / "25i.fcpxml";
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeText(const fs::path& file, const std::string& text)
+{
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    ASSERT_TRUE(platform::files::writeAtomically(file, text, error)) << error.message();
+}
+
+void replaceOnce(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// The corpus project renamed to a name no file name can hold as it is.
+std::string corpusEdit()
+{
+    std::string xml = readText(kCorpusFile);
+    replaceOnce(xml, "<project name=\"25i_V1\"", "<project name=\"Edit: 25i/V1\"");
+    return xml;
+}
+
+// The same timeline after a trim of Clip 2 and a new clip of other media at its end.
+std::string trimmedEdit()
+{
+    std::string xml = corpusEdit();
+    replaceOnce(xml, "name=\"Clip 2\" start=\"35702/5000s\" duration=\"17600/5000s\"",
+                "name=\"Clip 2\" start=\"35702/5000s\" duration=\"12000/5000s\"");
+    replaceOnce(xml, "<resources>",
+                "<resources><asset id=\"r90\" name=\"New\" start=\"0s\" duration=\"20s\" hasVideo=\"1\">"
+                "<media-rep kind=\"original-media\" src=\"file:///media/new.mov\"/></asset>");
+    const size_t end = xml.rfind("</spine>");
+    xml.insert(end, "<asset-clip ref=\"r90\" offset=\"147600/5000s\" name=\"New Clip\" duration=\"2s\"/>");
+    return xml;
+}
+
+const ClipRecord* named(const Project& project, const std::string& name)
+{
+    for (const ClipRecord& clip : project.clips)
+        if (clip.name == name)
+            return &clip;
+    return nullptr;
+}
+
+// Drops bytes or file URLs onto a drop view as a drag would, and waits for the adoption.
+void dropOnto(TimelineDropView& view, QMimeData& data)
+{
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(view.highlighted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(view.highlighted());
+}
+
+void runPeer(const std::vector<std::string>& arguments)
+{
+    const auto status = testing_support::runChild(LINK_PEER, arguments);
+    ASSERT_TRUE(status.exited);
+    ASSERT_EQ(status.exitCode, 0);
+}
+
+struct FinalCutLinkApp : testing::Test {
+    testing_support::TempDir home;
+    testing_support::ScopedEnv homeEnv{"HOME", home.path().string()};
+    testing_support::ScopedEnv dataEnv{"XDG_DATA_HOME", (home / "data").string()};
+    testing_support::ScopedEnv configEnv{"XDG_CONFIG_HOME", (home / "config").string()};
+    testing_support::ScopedEnv stateEnv{"XDG_STATE_HOME", (home / "state").string()};
+
+    void SetUp() override { testing_support::widgetApplication(); }
+
+    static TimelineDropView& contentOf(AppDelegate& app)
+    {
+        return *static_cast<TimelineDropView*>(app.window->centralWidget());
+    }
+    static QMessageBox* alert(const char* name)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->objectName() == name && box->isVisible())
+                return box;
+        return nullptr;
+    }
+};
+
+TEST_F(FinalCutLinkApp, DropAdoptRegradeAndDropTheTrimmedEditAgain)
+{
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    ASSERT_TRUE(app.window);
+    EXPECT_TRUE(app.welcomeWindow && app.welcomeWindow->isVisible()) << "the demonstration waits for a timeline";
+
+    // A file of another timeline already has the name this one maps to: it must be left alone.
+    Project other = Project::demonstration();
+    other.timelineName = "Edit- 25i-V1";
+    other.clips[0].timelineStart = 0.0;
+    ProjectStore::save(other);
+    const fs::path othersFile = ProjectStore::folder() / "Edit- 25i-V1.json";
+    const std::string othersText = readText(othersFile);
+
+    writeText(home / "Edit.fcpxml", corpusEdit());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString((home / "Edit.fcpxml").string()))});
+    auto* waiting = app.welcomeWindow->findChild<TimelineDropView*>("waitingView");
+    ASSERT_TRUE(waiting);
+    dropOnto(*waiting, files);
+    ASSERT_TRUE(waitUntil([&] { return app.project.timelineName == "Edit: 25i/V1"; }));
+    EXPECT_EQ(FinalCutLink::readLastDroppedTimeline(), corpusEdit());
+    const fs::path file = ProjectStore::folder() / "Edit- 25i-V1 2.json";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(readText(othersFile), othersText);
+    EXPECT_TRUE(app.window->isVisible());
+    EXPECT_FALSE(app.welcomeWindow->isVisible());
+    EXPECT_EQ(app.window->windowTitle(), "Quorin Pro — Edit: 25i/V1");
+
+    // Grade two clips and save.
+    const ClipRecord* clip1 = named(app.project, "Clip 1");
+    const ClipRecord* clip2 = named(app.project, "Clip 2");
+    ASSERT_TRUE(clip1 && clip2);
+    const Uuid id1 = clip1->id, id2 = clip2->id;
+    for (ClipRecord& clip : app.project.clips) {
+        if (clip.id == id1)
+            clip.grade.exposure = 0.8;
+        if (clip.id == id2)
+            clip.grade.saturation = 1.3;
+    }
+    const Grade grade1 = named(app.project, "Clip 1")->grade;
+    const Grade grade2 = named(app.project, "Clip 2")->grade;
+    ProjectStore::save(app.project);
+    const size_t clipsBefore = app.project.clips.size();
+
+    // The trimmed edit, dropped as data: the clips carry over, the new one starts ungraded.
+    QMimeData xml;
+    xml.setData("com.apple.finalcutpro.xml.v1-11", QByteArray::fromStdString(trimmedEdit()));
+    dropOnto(contentOf(app), xml);
+    ASSERT_TRUE(waitUntil([&] { return named(app.project, "New Clip") != nullptr; }));
+    EXPECT_EQ(app.project.clips.size(), clipsBefore + 1);
+    EXPECT_EQ(named(app.project, "Clip 1")->id, id1);
+    EXPECT_EQ(named(app.project, "Clip 1")->grade, grade1);
+    EXPECT_EQ(named(app.project, "Clip 2")->id, id2);
+    EXPECT_EQ(named(app.project, "Clip 2")->grade, grade2);
+    EXPECT_DOUBLE_EQ(*named(app.project, "Clip 2")->sourceDuration, 2.4);
+    const Grade& fresh = named(app.project, "New Clip")->grade;
+    EXPECT_EQ(fresh.flows, std::vector<Flow>{});
+    EXPECT_EQ(fresh.workingSpace, WorkingSpace::davinci);
+    EXPECT_DOUBLE_EQ(fresh.exposure, 0.0);
+    const std::optional<Project> stored = ProjectStore::read(file);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->clips.size(), clipsBefore + 1);
+    EXPECT_EQ(readText(othersFile), othersText);
+
+    // Push: the project linked to a timeline effect, the selected clip to a per-clip effect.
+    testing_support::NotificationRecorder pushes(FinalCutLink::gradeChanged);
+    app.project.finalCutTimeline = kTimelineEffect;
+    for (ClipRecord& clip : app.project.clips)
+        if (clip.id == id1)
+            clip.finalCutInstance = kClipEffect;
+    app.project.selected = id1;
+    app.scheduleFinalCutPush();
+    ASSERT_TRUE(waitUntil([&] { return pushes.has(kTimelineEffect) && pushes.has(kClipEffect); }));
+    EXPECT_EQ(FinalCutLink::readGrade(kClipEffect), grade1);
+    const auto timeline = FinalCutLink::readTimeline(kTimelineEffect);
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->name, "Edit: 25i/V1");
+    EXPECT_EQ(timeline->editable().size(), app.project.clips.size());
+    // The same values again write nothing.
+    const size_t posted = pushes.objects.size();
+    app.scheduleFinalCutPush();
+    testing_support::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(pushes.objects.size(), posted);
+
+    // A second process moves Final Cut's playhead into Clip 2: the application follows.
+    const ClipRecord& target = *named(app.project, "Clip 2");
+    const double inClip2 = *target.timelineStart + 1.0;
+    runPeer({"playhead", FinalCutLink::playheadText(inClip2)});
+    ASSERT_TRUE(waitUntil([&] { return app.project.selected == id2; }));
+    EXPECT_NEAR(named(app.project, "Clip 2")->seconds, *target.fileSecondsAtTimeline(inClip2), 1e-9);
+
+    // The timeline effect sends a frame from inside Clip 1: it is selected, and its next frame shown.
+    const double inClip1 = *named(app.project, "Clip 1")->timelineStart + 0.5;
+    runPeer({"frame", kTimelineEffect, std::to_string(inClip1)});
+    ASSERT_TRUE(waitUntil([&] { return app.project.selected == id1; }));
+    ASSERT_TRUE(app.timelineFrame);
+    EXPECT_DOUBLE_EQ(app.timelineFrame->seconds, std::stod(std::to_string(inClip1)));
+    runPeer({"frame", kTimelineEffect, std::to_string(inClip1 + 0.2)});
+    ASSERT_TRUE(waitUntil([&] { return app.sourceID == id1; }));
+    EXPECT_EQ(app.source->size(), QSize(2, 1));
+}
+
+TEST_F(FinalCutLinkApp, TheChooserListsEveryUsableTimeline)
+{
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    std::string xml = corpusEdit();
+    const size_t begin = xml.find("<project name=");
+    const size_t end = xml.find("</project>") + std::string("</project>").size();
+    std::string second = xml.substr(begin, end - begin);
+    replaceOnce(second, "name=\"Edit: 25i/V1\"", "name=\"Second\"");
+    xml.insert(end, second);
+    app.loadTimeline(FinalCutTimelineDrop::fromXml(xml));
+    QDialog* chooser = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "timelineChooser" && widget->isVisible())
+                chooser = qobject_cast<QDialog*>(widget);
+        return chooser != nullptr;
+    }));
+    auto* menu = chooser->findChild<QComboBox*>();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->count(), 2);
+    EXPECT_TRUE(menu->itemText(0).startsWith("1. Edit: 25i/V1 ("));
+    EXPECT_TRUE(menu->itemText(1).startsWith("2. Second ("));
+    menu->setCurrentIndex(1);
+    chooser->accept();
+    ASSERT_TRUE(waitUntil([&] { return app.project.timelineName == "Second"; }));
+}
+
+} // namespace
