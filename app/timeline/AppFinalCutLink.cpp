@@ -28,17 +28,25 @@ const char* refusalReason(FinalCutLink::LinkReadFailure failure)
                                                              : "it is not a readable record.";
 }
 
+// The canonical id of a link request that can be handled now; one that comes before the main
+// window waits in pending.
+std::optional<std::string> linkNow(const std::string& given, bool windowExists, std::optional<std::string>& pending)
+{
+    const auto instance = FinalCutLink::canonicalInstance(given);
+    if (instance && !windowExists) {
+        pending = *instance;
+        return std::nullopt;
+    }
+    return instance;
+}
+
 } // namespace
 
 void AppDelegate::linkFinalCut(const std::string& given)
 {
-    const auto instance = FinalCutLink::canonicalInstance(given);
+    const auto instance = linkNow(given, bool(window), pendingFinalCutInstance);
     if (!instance)
         return;
-    if (!window) {
-        pendingFinalCutInstance = *instance;
-        return;
-    }
     auto failure = FinalCutLink::LinkReadFailure::unreadable;
     const std::optional<Grade> grade = FinalCutLink::readGrade(*instance, &failure);
     if (!grade && refused(failure)) {
@@ -65,13 +73,9 @@ void AppDelegate::linkFinalCut(const std::string& given)
 
 void AppDelegate::linkTimeline(const std::string& given)
 {
-    const auto instance = FinalCutLink::canonicalInstance(given);
+    const auto instance = linkNow(given, bool(window), pendingTimelineLink);
     if (!instance)
         return;
-    if (!window) {
-        pendingTimelineLink = *instance;
-        return;
-    }
     bringAppWindowFront();
     frontAndActivate();
     if (project.finalCutTimeline && FinalCutLinking::sameInstance(*project.finalCutTimeline, *instance))
