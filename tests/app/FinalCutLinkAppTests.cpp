@@ -14,20 +14,22 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/App.hpp"
+#include "app/timeline/FinalCutLinking.hpp"
 #include "app/timeline/ProjectStore.hpp"
 #include "app/timeline/TimelineDropView.hpp"
+#include "app/timeline/WelcomeText.hpp"
 #include "core/link/DroppedTimelineFiles.hpp"
 #include "core/link/FrameFile.hpp"
 #include "core/link/LinkFolder.hpp"
 #include "core/link/LinkGradeFiles.hpp"
 #include "core/link/LinkNotifications.hpp"
 #include "platform/paths/Files.hpp"
+#include "tests/app/LinkAppSupport.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/EventLoopWait.hpp"
 #include "tests/support/NotificationRecorder.hpp"
 #include "tests/support/TempDir.hpp"
 #include "tests/support/WidgetApplication.hpp"
-#include "tests/app/LinkAppSupport.hpp"
 
 namespace {
 
@@ -163,6 +165,50 @@ TEST_F(FinalCutLinkApp, TheChooserListsEveryUsableTimeline)
     menu->setCurrentIndex(1);
     chooser->accept();
     ASSERT_TRUE(waitUntil([&] { return app.project.timelineName == "Second"; }));
+}
+
+TEST_F(FinalCutLinkApp, AdoptionNoticesUniqueIdsAndTheWaitingView)
+{
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    EXPECT_EQ(app.waitingDetail->text().toStdString(), WelcomeText::kInstructions);
+
+    // Linked to a timeline effect without timeline clips: the prefix, and still the welcome window.
+    app.linkTimeline(kTimelineEffect);
+    EXPECT_TRUE(app.waitingDetail->text().startsWith(WelcomeText::kLinkedPrefix));
+    EXPECT_TRUE(app.welcomeWindow->isVisible());
+    EXPECT_EQ(app.status->text(), FinalCutLinking::kLinkedWithoutTimeline);
+
+    FinalCutTimeline::Timeline timeline{"Edit", {}, 3};
+    for (int i = 0; i < 2; ++i) {
+        ClipRecord clip;
+        clip.id = Uuid::random();
+        clip.name = "C" + std::to_string(i);
+        clip.timelineStart = i * 5.0;
+        clip.sourceDuration = 5.0;
+        timeline.clips.push_back(clip);
+    }
+    timeline.clips[1].id = timeline.clips[0].id;
+    app.useTimeline(timeline);
+    EXPECT_EQ(app.timelineNotice,
+              " · timeline imported from Final Cut · 3 unsupported items skipped · linked to the "
+              "QUORIN PRO for Timeline effect");
+    EXPECT_EQ(app.project.finalCutTimeline, kTimelineEffect)
+        << "the link of a project without Final Cut clips carries over";
+    ASSERT_EQ(app.project.clips.size(), 2u);
+    EXPECT_EQ(app.project.clips[0].id, timeline.clips[0].id);
+    EXPECT_NE(app.project.clips[1].id, timeline.clips[0].id);
+    EXPECT_TRUE(app.window->isVisible());
+    EXPECT_FALSE(app.welcomeWindow->isVisible());
+
+    // A drag of a movie file is refused on entering and on dropping.
+    QMimeData movie;
+    movie.setUrls({QUrl::fromLocalFile("/media/a.mov")});
+    auto& view = contentOf(app);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &movie, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_FALSE(view.highlighted());
 }
 
 } // namespace

@@ -149,6 +149,7 @@ struct RunningProgram {
 
 TEST(UrlRulesProgram, EachRuleThroughASecondStart)
 {
+    testing_support::usePrivateSessionBus();
     testing_support::qtApplication();
     RunningProgram program;
     ASSERT_TRUE(program.start());

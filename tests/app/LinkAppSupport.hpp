@@ -18,6 +18,7 @@
 #include "platform/paths/Files.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/EventLoopWait.hpp"
+#include "tests/support/PrivateSessionBus.hpp"
 #include "tests/support/TempDir.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
@@ -107,7 +108,12 @@ struct FinalCutLinkApp : testing::Test {
     testing_support::ScopedEnv configEnv{"XDG_CONFIG_HOME", (home / "config").string()};
     testing_support::ScopedEnv stateEnv{"XDG_STATE_HOME", (home / "state").string()};
 
-    void SetUp() override { testing_support::widgetApplication(); }
+    void SetUp() override
+    {
+        // The link's notification names are fixed: tests beside this one must not hear its posts.
+        testing_support::usePrivateSessionBus();
+        testing_support::widgetApplication();
+    }
 
     static TimelineDropView& contentOf(AppDelegate& app)
     {
