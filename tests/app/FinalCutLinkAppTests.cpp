@@ -23,6 +23,7 @@
 #include "core/link/LinkFolder.hpp"
 #include "core/link/LinkGradeFiles.hpp"
 #include "core/link/LinkNotifications.hpp"
+#include "core/link/PluginInfo.hpp"
 #include "platform/paths/Files.hpp"
 #include "tests/app/LinkAppSupport.hpp"
 #include "tests/support/ChildProcess.hpp"
@@ -209,6 +210,29 @@ TEST_F(FinalCutLinkApp, AdoptionNoticesUniqueIdsAndTheWaitingView)
     QApplication::sendEvent(&view, &enter);
     EXPECT_FALSE(enter.isAccepted());
     EXPECT_FALSE(view.highlighted());
+}
+
+TEST_F(FinalCutLinkApp, PluginSubtitleAndTheAdjustmentLayerWarning)
+{
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    EXPECT_EQ(app.pluginSubtitle->text(), "Final Cut plug-in: not loaded yet");
+    FinalCutLink::writePluginInfo({"120", "1.2", std::nullopt});
+    app.refreshPluginVersion();
+    EXPECT_TRUE(app.pluginSubtitle->text().startsWith("Final Cut plug-in 1.2"));
+
+    // The per-clip effect sits on an adjustment layer of the last dropped project: warned, and linked.
+    FinalCutLink::keepLastDroppedTimeline("<fcpxml><video ref=\"r2\" role=\"adjustments\"><param value=\"" +
+                                          std::string(kClipEffect) + "\"/></video></fcpxml>");
+    app.linkFinalCut(kClipEffect);
+    EXPECT_TRUE(alert("adjustmentLayerWarning"));
+    const ClipRecord& linked = app.project.clips.back();
+    EXPECT_EQ(linked.finalCutInstance, kClipEffect);
+    EXPECT_EQ(linked.name, "Clip");
+    EXPECT_EQ(app.project.selected, linked.id);
+    const size_t clips = app.project.clips.size();
+    app.linkFinalCut(std::string(kClipEffect)); // again: the same clip
+    EXPECT_EQ(app.project.clips.size(), clips);
 }
 
 } // namespace
