@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "app/preview/GPUPreview.hpp"
-#include "app/preview/PreviewLog.hpp"
 #include "app/preview/QtPictures.hpp"
 #include "app/shell/App.hpp"
 #include "app/shell/Diagnostics.hpp"
@@ -29,9 +28,10 @@ preview::RenderScheduler& AppDelegate::renderScheduling()
 {
     if (renderScheduler)
         return *renderScheduler;
-    preview::setLogSink([](const std::string& line) { Diagnostics::log(line); });
     QPointer<AppDelegate> weak(this);
     preview::RenderScheduler::Hooks hooks;
+    // Every change that renders is also one the host editor's effects should see.
+    hooks.onRequest = [this] { scheduleFinalCutPush(); };
     hooks.ready = [this] {
         return source && !project.clips.empty() && sourceID == project.clips[size_t(current())].id;
     };

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "app/preview/PreviewKernels.hpp"
-#include "app/preview/PreviewLog.hpp"
 #include "app/preview/PreviewRecords.hpp"
 #include "core/engine/GPUProgramPreview.hpp"
 #include "core/engine/GPUProgramTables.hpp"
 #include "core/engine/Prepared.hpp"
 #include "core/engine/SpatialPasses.hpp"
+#include "platform/system/Log.hpp"
 
 namespace preview {
 namespace {
@@ -95,7 +95,7 @@ std::shared_ptr<GPUPreview> GPUPreview::shared()
         std::string error;
         std::shared_ptr<GPUPreview> made = make(systemDefaultDevice(), error);
         if (!made)
-            log("Error: " + error);
+            platform::system::log(platform::system::LogLevel::error, "Error: " + error);
         return made;
     }();
     return instance;
@@ -315,7 +315,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     commands->commit();
     commands->waitUntilCompleted();
     if (commands->status() != CommandBuffer::Status::completed) {
-        log("Error: the preview frame failed (" + commands->error() + ")");
+        platform::system::log(platform::system::LogLevel::error,
+                              "Error: the preview frame failed (" + commands->error() + ")");
         return std::nullopt;
     }
 

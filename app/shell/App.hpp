@@ -11,6 +11,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -23,8 +25,11 @@
 #include "app/preview/AppPreviewState.hpp"
 #include "app/shell/AppShellState.hpp"
 #include "app/timeline/AppLinkState.hpp"
+#include "app/timeline/FinalCutTimeline.hpp"
+#include "app/timeline/FinalCutTimelineDrop.hpp"
 
 class QAction;
+class TimelineDropView;
 class QMenu;
 
 class AppDelegate : public QObject,
@@ -160,6 +165,54 @@ public:
     bool pointerOverFlowCanvas() const;
     void panFlowCanvas(QPointF delta);
 
+    // --- Project store and adopting a timeline (app/timeline/AppProjectAdoption.cpp) ---
+    // Adopts a timeline read from Final Cut, carrying grades over from its previous import.
+    void useTimeline(const FinalCutTimeline::Timeline& timeline);
+    // Installs another project (clip ids made unique) and resets what belonged to the old one,
+    // saving the old one first when it has unsaved edits.
+    void replaceProject(const Project& replacement, const std::optional<std::filesystem::path>& url);
+    // Logs the text as a problem and shows it in an alert on the sheet window.
+    void showError(const std::string& message);
+
+    // --- Project drops (app/timeline/AppTimelineDrop.cpp) ---
+    // Keeps the document, reads it and adopts its one timeline or lets the user choose.
+    void loadTimeline(const FinalCutTimelineDrop& drop);
+    // A drop view that hands its drops to loadTimeline while the controller lives.
+    TimelineDropView* makeDropView();
+
+    // --- Pushing grades and timelines to Final Cut (app/timeline/AppFinalCutPush.cpp) ---
+    void scheduleFinalCutPush();
+    void pushTimeline(const FinalCutLink::LinkedTimeline& timeline, const std::string& instance);
+    void pushToFinalCut(const Grade& grade, const std::string& instance);
+    FinalCutPusher& finalCutPusher();
+
+    // --- Linking plug-in effects and clip frames (app/timeline/AppFinalCutLink.cpp) ---
+    void linkFinalCut(const std::string& instance);
+    void linkTimeline(const std::string& instance);
+    void receiveFinalCutFrame(const std::string& instance);
+    void warnIfClipEffectOnAdjustmentLayer(const std::string& instance);
+    std::optional<std::string> clipEffectName(const std::string& instance) const;
+
+    // --- Following Final Cut's playhead (app/timeline/AppPlayhead.cpp) ---
+    bool finalCutPlayheadMoved(double seconds, const std::string& source);
+    void followPlayhead(double seconds);
+    void receiveTimelineFrame(const std::string& instance);
+    void timelineEditedInFinalCut(const std::optional<std::string>& name);
+
+    // --- Plug-in status and restart notice (app/timeline/AppPluginStatus.cpp) ---
+    void refreshPluginVersion();
+    void showRestartFinalCutAlert(const std::string& version);
+
+    // --- Link observers and URL handling (app/timeline/AppLinkObservers.cpp) ---
+    // The URLs and files the application is opened with, in the order given.
+    void application(const std::vector<std::string>& urls);
+    // The link's steps of the launch, once the main window exists: pending requests and observers.
+    void startFinalCutLink();
+
+    // --- Welcome window and window front (app/timeline/AppWindowFront.cpp) ---
+    void updateWaitingView();
+    void bringAppWindowFront();
+
     // --- Testing hooks (app/shell/AppTestingHooks.cpp) ---
     // Writes a PNG picture of the main window's content; failures are ignored.
     void capture(const std::string& path);
@@ -168,6 +221,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The link's selection of a clip: the project's selection, kept from posting a seek back.
+    void selectFollowedClip(std::size_t index);
+    void frontAndActivate();
+    void installLinkObserver(const char* name, std::function<void(const std::string& object)> handler);
     void watchWindow(QWidget* watched);
     void armTestingHooks();
 };

@@ -1,11 +1,15 @@
 #include "app/shell/AppEntry.hpp"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/shell/App.hpp"
 #include "app/shell/Diagnostics.hpp"
@@ -13,6 +17,8 @@
 #include "app/shell/TerminationSignals.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/paths/Paths.hpp"
+#include "platform/system/Log.hpp"
+#include "platform/urls/SingleInstance.hpp"
 
 namespace {
 
@@ -47,6 +53,27 @@ bool hasDisplay()
     return nonEmpty("DISPLAY") || nonEmpty("WAYLAND_DISPLAY");
 }
 
+// Tests that start several programs at once give each its own instance name.
+std::string instanceService()
+{
+    const char* service = std::getenv("QUORIN_APP_SERVICE");
+    return service != nullptr && *service != '\0' ? service : platform::urls::kServiceName;
+}
+
+// The arguments as URLs: URLs as given, anything else as a file path.
+std::vector<std::string> openedURLs(const QStringList& arguments)
+{
+    std::vector<std::string> urls;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QUrl url(arguments[i], QUrl::StrictMode);
+        const bool isURL = url.isValid() && url.scheme().size() > 1;
+        urls.push_back((isURL ? url : QUrl::fromLocalFile(QFileInfo(arguments[i]).absoluteFilePath()))
+                           .toString(QUrl::FullyEncoded)
+                           .toStdString());
+    }
+    return urls;
+}
+
 } // namespace
 
 int Mirandel::main(int argc, char** argv)
@@ -59,6 +86,9 @@ int Mirandel::main(int argc, char** argv)
     migrateLegacyDefaults();
     migrateLegacyFolder();
     Diagnostics::start();
+    // Lines of the platform layers and the preview join the application's log.
+    platform::system::setLogSink(
+        [](platform::system::LogLevel, std::string_view line) { Diagnostics::log(std::string(line)); });
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quorin Pro");
@@ -68,6 +98,14 @@ int Mirandel::main(int argc, char** argv)
     // The application holds its controller weakly; this reference keeps it until the loop returns.
     auto controller = std::make_unique<AppDelegate>();
     AppDelegate* delegate = controller.get();
+    // One application per session: a later start hands its URLs to the running one and ends.
+    platform::urls::SingleInstance instance(instanceService());
+    const std::vector<std::string> urls = openedURLs(QCoreApplication::arguments());
+    const auto start = instance.start(urls, [delegate](const std::string& url) { delegate->application({url}); });
+    if (start == platform::urls::SingleInstance::Start::handedOver)
+        return 0;
+    if (!urls.empty())
+        delegate->application(urls);
     QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, delegate,
                      [delegate] { delegate->applicationWillTerminate(); });

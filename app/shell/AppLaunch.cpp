@@ -13,7 +13,6 @@ void AppDelegate::applicationDidFinishLaunching()
     FinalCutLink::markAppRunning(true);
     makeMenu();
     makeMainWindow();
-    windowsReady = true;
-    showMainWindow();
+    startFinalCutLink();
     armTestingHooks();
 }

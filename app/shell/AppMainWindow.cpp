@@ -6,6 +6,7 @@
 
 #include "app/controls/SharedUI.hpp"
 #include "app/shell/App.hpp"
+#include "app/timeline/TimelineDropView.hpp"
 #include "platform/ui/Colors.hpp"
 
 namespace {
@@ -17,10 +18,10 @@ constexpr int kMinimumHeight = 810;
 constexpr double kLogoHeight = 28;
 constexpr int kHeaderMargin = 12;
 
-// The window's content: the calibrated dark background everything else is placed on.
-QWidget* makeContentView()
+// The window's content, a drop view for Final Cut projects: the calibrated dark background
+// everything else is placed on.
+QWidget* makeContentView(QWidget* content)
 {
-    auto* content = new QWidget;
     content->setAutoFillBackground(true);
     QPalette palette = content->palette();
     palette.setColor(QPalette::Window, platform::ui::panelBackground());
@@ -54,7 +55,7 @@ void AppDelegate::makeMainWindow()
     window->setMinimumSize(kMinimumWidth, kMinimumHeight + menuHeight);
     watchWindow(window.get());
 
-    QWidget* content = makeContentView();
+    QWidget* content = makeContentView(makeDropView());
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kHeaderMargin, kHeaderMargin / 2, kHeaderMargin, kHeaderMargin);
     column->addWidget(makeHeader());

@@ -38,8 +38,13 @@ private:
 
 void AppDelegate::armTestingHooks()
 {
-    if (qEnvironmentVariableIsSet("QUORIN_QUIT_WHEN_SHOWN") && window)
-        window->centralWidget()->installEventFilter(new QuitWhenPainted(window.get()));
+    if (qEnvironmentVariableIsSet("QUORIN_QUIT_WHEN_SHOWN") && window) {
+        // Whichever window the open project shows first.
+        auto* quit = new QuitWhenPainted(window.get());
+        window->centralWidget()->installEventFilter(quit);
+        if (QWidget* waiting = welcomeWindow ? welcomeWindow->findChild<QWidget*>("waitingView") : nullptr)
+            waiting->installEventFilter(quit);
+    }
     if (qEnvironmentVariableIsSet("MIRANDEL_SCREENSHOT")) {
         const std::string path = qEnvironmentVariable("MIRANDEL_SCREENSHOT").toStdString();
         // The hook keeps the controller's work alive until it ran: it runs inside the event loop,

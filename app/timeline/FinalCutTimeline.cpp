@@ -122,11 +122,16 @@ bool accepts(std::string_view url)
     return extension == ".fcpxml" || extension == ".fcpxmld";
 }
 
+std::filesystem::path documentFile(const std::filesystem::path& file)
+{
+    if (lowerExtension(file.has_filename() ? file : file.parent_path()) == ".fcpxmld")
+        return file / "Info.fcpxml";
+    return file;
+}
+
 std::vector<Timeline> read(const std::filesystem::path& file)
 {
-    std::filesystem::path document = file;
-    if (lowerExtension(file.has_filename() ? file : file.parent_path()) == ".fcpxmld")
-        document = file / "Info.fcpxml";
+    const std::filesystem::path document = documentFile(file);
     std::error_code error;
     std::string data;
     if (!platform::files::readWhole(document, data, error, platform::files::kMaxDocumentBytes))

@@ -55,6 +55,9 @@ inline constexpr long kMaxClips = 100'000;
 // Whether the URL text is a file URL naming an .fcpxml file or an .fcpxmld bundle (any letter case).
 bool accepts(std::string_view url);
 
+// The XML file of a document: the file itself, or the "Info.fcpxml" of an .fcpxmld bundle.
+std::filesystem::path documentFile(const std::filesystem::path& file);
+
 // Reads a document file, or the "Info.fcpxml" of a bundle folder. File errors are thrown as
 // DomainError of the file domain; see read(data, base) for the rest.
 std::vector<Timeline> read(const std::filesystem::path& file);

@@ -1,9 +1,10 @@
 #include "app/timeline/ProjectStore.hpp"
 
-#include <algorithm>
 #include <exception>
 
 #include "app/shell/Diagnostics.hpp"
+#include "app/timeline/ProjectFacts.hpp"
+#include "app/timeline/ProjectFileName.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/paths/Paths.hpp"
 
@@ -18,10 +19,7 @@ std::filesystem::path folder() { return platform::paths::productSupport() / "Pro
 
 std::filesystem::path url(const std::optional<std::string>& timeline)
 {
-    std::string name = timeline && !timeline->empty() ? *timeline : "Untitled";
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return c == '/' || c == ':' || c == '\\'; }, '-');
-    return folder() / (name + ".json");
+    return ProjectFileName::file(folder(), timeline);
 }
 
 std::optional<Project> read(const std::filesystem::path& file)
@@ -39,19 +37,16 @@ std::optional<Project> read(const std::filesystem::path& file)
 
 std::optional<Project> load(const std::optional<std::string>& timeline) { return read(url(timeline)); }
 
-bool isLinked(const Project& project)
-{
-    return std::any_of(project.clips.begin(), project.clips.end(),
-                       [](const ClipRecord& clip) { return clip.timelineStart || clip.finalCutInstance; });
-}
-
 void save(const Project& project)
 {
-    if (!isLinked(project))
+    if (!ProjectFacts::fromFinalCut(project))
         return;
     std::error_code ignored;
     platform::paths::createPrivateFolder(folder(), ignored);
     const std::filesystem::path file = url(project.timelineName);
+    // A file of this timeline that cannot be read is kept aside, not written over.
+    if (std::filesystem::is_regular_file(file, ignored))
+        read(file);
     try {
         project.write(file);
     } catch (const std::exception& failure) {

@@ -11,14 +11,13 @@
 namespace ProjectStore {
 
 std::filesystem::path folder();
-// The timeline name ("Untitled" when absent or empty) with "/", ":" and "\" replaced by "-", ".json".
+// The timeline's file: its name made fit for a file name, ".json" (see ProjectFileName); a file that
+// holds another timeline is passed over for the next free name.
 std::filesystem::path url(const std::optional<std::string>& timeline);
 // The project in the file; none when there is no file, and none when it cannot be read or does not
 // validate, in which case the file is set aside.
 std::optional<Project> read(const std::filesystem::path& file);
 std::optional<Project> load(const std::optional<std::string>& timeline);
-// True when a clip comes from a Final Cut timeline or effect.
-bool isLinked(const Project& project);
 // Writes a linked project to its timeline's file and remembers the file under "LastProjectFile";
 // does nothing for any other project. A failed write is logged.
 void save(const Project& project);

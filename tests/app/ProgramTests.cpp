@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -29,9 +30,17 @@ struct Home {
                         {"XDG_CONFIG_HOME", (dir / "config").string()},
                         {"XDG_DATA_HOME", (dir / "data").string()},
                         {"XDG_STATE_HOME", (dir / "state").string()},
-                        {"XDG_CACHE_HOME", (dir / "cache").string()}};
+                        {"XDG_CACHE_HOME", (dir / "cache").string()},
+                        {"QUORIN_APP_SERVICE", service()}};
         all.insert(all.end(), more.begin(), more.end());
         return all;
+    }
+    // A single-instance name of its own, so that starts of several tests never meet.
+    std::string service() const
+    {
+        std::string name = dir.path().filename().string();
+        std::replace(name.begin(), name.end(), '-', '_');
+        return "com.quorinpro.test.t" + name;
     }
     fs::path linkFolder() const { return dir / "data" / "Quorin Pro" / "Final Cut"; }
     fs::path log() const { return dir / "state" / "Quorin Pro" / "Logs" / "Quorin Pro.log"; }

@@ -92,4 +92,37 @@ TEST_F(ProjectStoreTest, AFailedWriteStillNamesTheFileAsTheLast)
     Diagnostics::flush();
 }
 
+TEST_F(ProjectStoreTest, TimelinesOfOneFileNameKeepFilesOfTheirOwn)
+{
+    const char* names[] = {"A/B", "A:B", "A\\B", "A-B"};
+    std::vector<Uuid> ids;
+    for (const char* name : names) {
+        Project project = linked(name);
+        ids.push_back(project.clips[0].id);
+        ProjectStore::save(project);
+    }
+    EXPECT_TRUE(fs::exists(ProjectStore::folder() / "A-B.json"));
+    EXPECT_TRUE(fs::exists(ProjectStore::folder() / "A-B 4.json"));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::optional<Project> loaded = ProjectStore::load(names[i]);
+        ASSERT_TRUE(loaded) << names[i];
+        EXPECT_EQ(loaded->timelineName, names[i]);
+        EXPECT_EQ(loaded->clips[0].id, ids[i]);
+    }
+}
+
+TEST_F(ProjectStoreTest, SavingOverAnUnreadableFileSetsItAsideFirst)
+{
+    fs::create_directories(ProjectStore::folder());
+    const fs::path file = ProjectStore::folder() / "Kept.json";
+    std::ofstream(file) << "{ half a project";
+    ProjectStore::save(linked("Kept"));
+    ASSERT_TRUE(ProjectStore::load("Kept"));
+    int setAside = 0;
+    for (const auto& entry : fs::directory_iterator(ProjectStore::folder()))
+        setAside += entry.path().filename().string().starts_with("Kept.json.unreadable-");
+    EXPECT_EQ(setAside, 1);
+    Diagnostics::flush();
+}
+
 } // namespace
