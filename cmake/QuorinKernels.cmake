@@ -1,4 +1,4 @@
-# quorin_cpu_kernels(<target> ID <identifier> FILE <kernel file>)
+# quorin_cpu_kernels(<target> ID <identifier> FILE <kernel file> [OPTIONS <compile option>...])
 # Compiles a kernel file of the portable subset as C++ into <target> for the CPU device. The
 # generated header "<identifier>CpuKernels.hpp" declares `<identifier>CpuKernels()`, the kernel set
 # to hand to platform::gpu::KernelSource. Kernels are found by their "__kernel void name(" lines.
@@ -10,7 +10,7 @@ set(QUORIN_KERNEL_CXX_OPTIONS -O3 -fvisibility=hidden -Wall -Wextra -Wpedantic -
     -Wno-unused-parameter)
 
 function(quorin_cpu_kernels target)
-  cmake_parse_arguments(QK "" "ID;FILE" "" ${ARGN})
+  cmake_parse_arguments(QK "" "ID;FILE" "OPTIONS" ${ARGN})
   get_filename_component(QK_FILE ${QK_FILE} ABSOLUTE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QK_FILE})
   file(STRINGS ${QK_FILE} kernel_lines REGEX "^[ \t]*__kernel[ \t]+void[ \t]+[A-Za-z_][A-Za-z_0-9]*")
@@ -26,6 +26,6 @@ function(quorin_cpu_kernels target)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/CpuKernels.hpp.in ${out}/${QK_ID}CpuKernels.hpp @ONLY)
   target_sources(${target} PRIVATE ${out}/${QK_ID}CpuKernels.cpp)
   target_include_directories(${target} PUBLIC ${out})
-  set_source_files_properties(${out}/${QK_ID}CpuKernels.cpp PROPERTIES COMPILE_OPTIONS "${QUORIN_KERNEL_CXX_OPTIONS}")
+  set_source_files_properties(${out}/${QK_ID}CpuKernels.cpp PROPERTIES COMPILE_OPTIONS "${QUORIN_KERNEL_CXX_OPTIONS};${QK_OPTIONS}")
   target_link_libraries(${target} PRIVATE platform_gpu)
 endfunction()

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -28,6 +29,9 @@ public:
             std::memset(m_bytes, 0, length);
     }
     ~CpuBuffer() override { std::free(m_bytes); }
+    // The memory is owned by hand: a copy would free it twice.
+    CpuBuffer(const CpuBuffer&) = delete;
+    CpuBuffer& operator=(const CpuBuffer&) = delete;
     bool ok() const { return m_bytes != nullptr; }
 
     size_t length() const override { return m_length; }
@@ -55,6 +59,8 @@ private:
     size_t m_length;
     StorageMode m_storage;
 };
+
+static_assert(!std::is_copy_constructible_v<CpuBuffer> && !std::is_copy_assignable_v<CpuBuffer>);
 
 class CpuFunction final : public Function {
 public:

@@ -13,6 +13,7 @@
 #include <Imath/half.h>
 #include <gtest/gtest.h>
 
+#include "core/engine/KernelParameters.hpp"
 #include "core/engine/Picture.hpp"
 #include "platform/gpu/Gpu.hpp"
 #include "platform/paths/Paths.hpp"
@@ -27,13 +28,7 @@ using platform::gpu::Backend;
 using platform::gpu::PixelFormat;
 
 // The frame argument every spatial kernel takes last.
-struct Frame {
-    int width;
-    int height;
-    int format;
-    int inputFormat;
-};
-static_assert(sizeof(Frame) == 16);
+using Frame = kernel::SpatialFrame;
 
 inline int formatCode(PixelFormat format) { return format == PixelFormat::rgba16Float ? 1 : 0; }
 
