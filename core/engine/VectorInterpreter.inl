@@ -1,0 +1,627 @@
+// The op-list interpreter of QuorinPro.cl (mirandelApply) for the CPU device, a block of QP_LANES
+// pixels at a time: the op list is decoded once per block and each op runs over the block as GCC
+// vectors, with SLEEF's vector maths (1 ulp). Compiled once per instruction set by
+// quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
+// 4 x86-64-v4) and QP_LANES.
+//
+// The kernel text stays the definition of every op: the maths below follow it comparison for
+// comparison (a branch becomes a select on the same test), and what is not written here (the
+// lookup textures, the cube LUT, hue curves, mattes, the rarer transfer curves) calls the kernel
+// text's own functions lane by lane. VectorInterpreterTests compares the two on random op lists.
+
+#include "platform/gpu/cpu/KernelSet.hpp"
+
+namespace clk::QP_VARIANT {
+#include "resources/QuorinPro.cl"
+} // namespace clk::QP_VARIANT
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include <immintrin.h>
+#include <sleef.h>
+
+#include "core/engine/VectorInterpreter.hpp"
+#include "platform/gpu/shim_end.hpp"
+
+namespace clk::QP_VARIANT {
+namespace {
+
+constexpr int L = QP_LANES;
+typedef float V __attribute__((vector_size(4 * QP_LANES)));
+typedef int32_t VI __attribute__((vector_size(4 * QP_LANES)));
+
+// ---- lane-wise basics, with the shim's NaN rules
+
+inline V splat(float s) { return V{} + s; }
+inline V sel(VI m, V a, V b) { return m ? a : b; }
+// Casts between vectors of one size keep the bits.
+inline VI bits(V x) { return (VI)x; }
+inline V fromBits(VI b) { return (V)b; }
+inline VI visnan(V x) { return x != x; }
+inline VI visfinite(V x) { return (bits(x) & 0x7f800000) != 0x7f800000; }
+inline V vfabs(V x) { return fromBits(bits(x) & 0x7fffffff); }
+inline V vcopysign(V magnitude, V sign) { return fromBits((bits(magnitude) & 0x7fffffff) | (bits(sign) & INT32_MIN)); }
+// fmin/fmax return the operand that is not NaN; min/max are a < b ? a : b and a > b ? a : b.
+inline V vfmin(V a, V b) { return (visnan(b) | (a < b)) ? a : b; }
+inline V vfmax(V a, V b) { return (visnan(b) | (a > b)) ? a : b; }
+inline V vmin(V a, V b) { return a < b ? a : b; }
+inline V vmax(V a, V b) { return a > b ? a : b; }
+inline V vclamp(V x, float lo, float hi) { return vmin(vmax(x, splat(lo)), splat(hi)); }
+inline V toFloat(VI i) { return __builtin_convertvector(i, V); }
+// (int)x for x already within int range.
+inline VI toInt(V x) { return __builtin_convertvector(x, VI); }
+inline VI vmini(VI a, int b) { return a < (VI{} + b) ? a : VI{} + b; }
+inline V gather(const float* t, VI i)
+{
+    V r;
+    for (int k = 0; k < L; ++k)
+        r[k] = t[i[k]];
+    return r;
+}
+
+// ---- vector maths: SLEEF at 1 ulp for the instruction set of this build
+
+#if QP_ISA == 4
+#define QP_MATH1(name, sleef)                                                                                          \
+    inline V name(V x) { return (V)Sleef_##sleef##f16_u10avx512f((__m512)x); }
+#define QP_MATH2(name, sleef)                                                                                          \
+    inline V name(V x, V y) { return (V)Sleef_##sleef##f16_u10avx512f((__m512)x, (__m512)y); }
+#elif QP_ISA == 3
+#define QP_MATH1(name, sleef)                                                                                          \
+    inline V name(V x) { return (V)Sleef_##sleef##f8_u10avx2((__m256)x); }
+#define QP_MATH2(name, sleef)                                                                                          \
+    inline V name(V x, V y) { return (V)Sleef_##sleef##f8_u10avx2((__m256)x, (__m256)y); }
+#else
+// SSE2: the block in quarters.
+typedef float Q __attribute__((vector_size(16)));
+static_assert(QP_LANES % 4 == 0);
+#define QP_MATH1(name, sleef)                                                                                          \
+    inline V name(V x)                                                                                                 \
+    {                                                                                                                  \
+        V r;                                                                                                           \
+        for (int k = 0; k < L; k += 4) {                                                                               \
+            Q q;                                                                                                       \
+            std::memcpy(&q, reinterpret_cast<const float*>(&x) + k, sizeof q);                                         \
+            q = (Q)Sleef_##sleef##f4_u10sse2((__m128)q);                                                               \
+            std::memcpy(reinterpret_cast<float*>(&r) + k, &q, sizeof q);                                               \
+        }                                                                                                              \
+        return r;                                                                                                      \
+    }
+#define QP_MATH2(name, sleef)                                                                                          \
+    inline V name(V x, V y)                                                                                            \
+    {                                                                                                                  \
+        V r;                                                                                                           \
+        for (int k = 0; k < L; k += 4) {                                                                               \
+            Q a;                                                                                                       \
+            Q b;                                                                                                       \
+            std::memcpy(&a, reinterpret_cast<const float*>(&x) + k, sizeof a);                                         \
+            std::memcpy(&b, reinterpret_cast<const float*>(&y) + k, sizeof b);                                         \
+            a = (Q)Sleef_##sleef##f4_u10sse2((__m128)a, (__m128)b);                                                    \
+            std::memcpy(reinterpret_cast<float*>(&r) + k, &a, sizeof a);                                               \
+        }                                                                                                              \
+        return r;                                                                                                      \
+    }
+#endif
+
+QP_MATH1(vexp2, exp2)
+QP_MATH1(vlog2, log2)
+QP_MATH1(vexp, exp)
+QP_MATH1(vlog10, log10)
+QP_MATH2(vpow, pow)
+
+// ---- the block
+
+struct Block {
+    V r;
+    V g;
+    V b;
+};
+
+template<class F> inline V eachLane(V x, F f)
+{
+    V r;
+    for (int k = 0; k < L; ++k)
+        r[k] = f(x[k]);
+    return r;
+}
+
+// Runs a kernel function of a float4 lane by lane (the alpha is the kernel's to ignore).
+template<class F> inline Block eachPixel(const Block& c, F f)
+{
+    Block out;
+    for (int k = 0; k < L; ++k) {
+        const float4 p = f(make_float4(c.r[k], c.g[k], c.b[k], 1.0f), k);
+        out.r[k] = p.x;
+        out.g[k] = p.y;
+        out.b[k] = p.z;
+    }
+    return out;
+}
+
+inline V luma(const Block& c, float wr, float wg, float wb) { return wr * c.r + wg * c.g + wb * c.b; }
+
+inline Block blend(const Block& source, const Block& c, V level)
+{
+    return {source.r + (c.r - source.r) * level, source.g + (c.g - source.g) * level,
+            source.b + (c.b - source.b) * level};
+}
+
+inline Block aroundLuma(const Block& c, V y, V k) { return {y + (c.r - y) * k, y + (c.g - y) * k, y + (c.b - y) * k}; }
+
+inline Block matrix(const float* m, const Block& c)
+{
+    return {m[0] * c.r + m[3] * c.g + m[6] * c.b, m[1] * c.r + m[4] * c.g + m[7] * c.b,
+            m[2] * c.r + m[5] * c.g + m[8] * c.b};
+}
+
+template<class F> inline Block channels(const Block& c, F f) { return {f(c.r), f(c.g), f(c.b)}; }
+
+inline V exp10v(V y) { return vexp2(y * 3.3219280948873623f); }
+inline V mirroredPow(V v, float g) { return vcopysign(vpow(vfabs(v), splat(g)), v); }
+inline V clamp01(V x) { return sel(x > 0.0f, vfmin(x, splat(1.0f)), splat(0.0f)); }
+
+inline V decodeIntermediate(V v)
+{
+    return sel(v > 0.02740668f, vexp2(v * 13.6439646f - 7.0f) - 0.0075f, v * 0.0957462933f);
+}
+
+inline V encodeIntermediate(V x)
+{
+    return sel(x > 0.00262409f, (vlog2(x + 0.0075f) + 7.0f) * 0.07329248f, x * 10.44426855f);
+}
+
+// qp_decode: the common curves as vectors, the rest by the kernel lane by lane.
+inline V decode(V v, int code, const float* table)
+{
+    switch (code) {
+    case 0: return mirroredPow(v, 2.4f);
+    case 1: return mirroredPow(v, 2.2f);
+    case 2: return sel(v <= 0.04045f, v / 12.92f, vpow((v + 0.055f) / 1.055f, splat(2.4f)));
+    case 3: return mirroredPow(v, 2.6f);
+    case 4: return decodeIntermediate(v);
+    case 5: return v;
+    case 8: {
+        const V a = 1023.0f * v;
+        return sel(v >= 0.16736099187966763f, exp10v((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f,
+                   (a - 95.0f) * 0.01125f / 76.21029469289999f);
+    }
+    default: return eachLane(v, [&](float x) { return qp_decode(x, code, table); });
+    }
+}
+
+inline V encode(V x, int code, const float* table)
+{
+    switch (code) {
+    case 0: return mirroredPow(x, 0.4166666666666667f);
+    case 1: return mirroredPow(x, 0.45454545454545453f);
+    case 2: return sel(x <= 0.0031308f, 12.92f * x, 1.055f * vpow(x, splat(0.4166666666666667f)) - 0.055f);
+    case 3: return mirroredPow(x, 0.3846153846153846f);
+    case 4: return encodeIntermediate(x);
+    case 5: return x;
+    case 8:
+        return sel(x >= 0.01125f, (261.5f * vlog10((x + 0.01f) / 0.19f) + 420.0f) / 1023.0f,
+                   (x * 76.21029469289999f / 0.01125f + 95.0f) / 1023.0f);
+    default: return eachLane(x, [&](float v) { return qp_encode(v, code, table); });
+    }
+}
+
+inline Block compressHighlights(const Block& c)
+{
+    const float knee = 0.35f;
+    const float range = 0.65f;
+    const V m = vfmax(vfmax(c.r, c.g), c.b);
+    const V over = m - knee;
+    const V k = (knee + range * over / (over + range)) / m;
+    const VI on = m > knee;
+    return {sel(on, c.r * k, c.r), sel(on, c.g * k, c.g), sel(on, c.b * k, c.b)};
+}
+
+inline V oetf709(V x) { return vfmax(sel(x < 0.018f, 4.5f * x, 1.099f * vpow(x, splat(0.45f)) - 0.099f), splat(0.0f)); }
+
+// Op 9, as qp_transform.
+inline Block transform(const float* o, const Block& c, const float* tables)
+{
+    const int inCode = (int)o[13];
+    const int outCode = (int)o[1];
+    const int flags = (int)o[3];
+    const float* inTable = tables + (int)o[0] * QP_TABLE_SAMPLES;
+    const float* outTable = tables + (int)o[2] * QP_TABLE_SAMPLES;
+    Block v = channels(c, [&](V x) { return decode(x, inCode, inTable); });
+    v = matrix(o + 4, v);
+    if (outCode >= 0 && outCode <= 3) {
+        if ((flags & 1) != 0)
+            v = compressHighlights(v);
+        v = channels(v, clamp01);
+        if ((flags & 2) != 0 && outCode == 0)
+            return channels(v, oetf709);
+        if ((flags & 2) != 0)
+            v = channels(v, [](V x) { return vpow(oetf709(x), splat(2.4f)); });
+    }
+    return channels(v, [&](V x) { return encode(x, outCode, outTable); });
+}
+
+inline V smoothZone(V t) { return t * t * (3.0f - 2.0f * t); }
+
+// Op 3, as qp_wheels.
+inline Block wheels(const float* w, const Block& c)
+{
+    const V y = luma(c, w[12], w[13], w[14]);
+    const V s = vlog2(vfmax(y, splat(0.000001f)) / 0.18f);
+    const V shadow = 1.0f - smoothZone(vclamp((s + 3.0f) / 3.0f, 0.0f, 1.0f));
+    const V highlight = smoothZone(vclamp(s / 3.0f, 0.0f, 1.0f));
+    const V mid = vfmax(1.0f - shadow - highlight, splat(0.0f));
+    const V er = shadow * w[0] + mid * w[3] + highlight * w[6] + w[9];
+    const V eg = shadow * w[1] + mid * w[4] + highlight * w[7] + w[10];
+    const V eb = shadow * w[2] + mid * w[5] + highlight * w[8] + w[11];
+    return {c.r * vexp2(er), c.g * vexp2(eg), c.b * vexp2(eb)};
+}
+
+// Op 6 at one channel, as qp_curve.
+inline V curve(const float* o, V x)
+{
+    const int n = (int)o[1];
+    const int form = (int)o[2];
+    const float* xs = o + 3;
+    const float* ys = xs + n;
+    const float* slopes = ys + n;
+    const float below = slopes[n];
+    const float above = slopes[n + 1];
+    V inside;
+    if (form == 2) {
+        const float h = (xs[n - 1] - xs[0]) / (float)(n - 1);
+        const VI i = toInt(vclamp((x - xs[0]) / h, 0.0f, (float)(n - 2)));
+        const V xi = gather(xs, i);
+        const V t = vclamp((x - xi) / h, 0.0f, 1.0f);
+        const V t2 = t * t;
+        const V t3 = t2 * t;
+        inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * gather(ys, i) + (t3 - 2.0f * t2 + t) * h * gather(slopes, i) +
+            (3.0f * t2 - 2.0f * t3) * gather(ys, i + 1) + (t3 - t2) * h * gather(slopes, i + 1);
+    } else {
+        // The kernel steps while x passes the next knot: count the steps each lane takes.
+        VI i = VI{};
+        VI going = VI{} - 1;
+        for (int k = 1; k <= n - 2; ++k) {
+            going &= x >= xs[k];
+            i -= going;
+        }
+        const V xi = gather(xs, i);
+        const V yi = gather(ys, i);
+        inside = yi + (x - xi) * (gather(ys, i + 1) - yi) / (gather(xs, i + 1) - xi);
+    }
+    const V result =
+        sel(x <= xs[0], ys[0] + below * (x - xs[0]), sel(x >= xs[n - 1], ys[n - 1] + above * (x - xs[n - 1]), inside));
+    return sel(visfinite(x), result, x);
+}
+
+inline Block toneCurve(const float* o, const Block& c)
+{
+    const int channel = (int)o[0];
+    if (channel == 1)
+        return {curve(o, c.r), c.g, c.b};
+    if (channel == 2)
+        return {c.r, curve(o, c.g), c.b};
+    if (channel == 3)
+        return {c.r, c.g, curve(o, c.b)};
+    const V u = luma(c, 0.2126f, 0.7152f, 0.0722f);
+    const V d = curve(o, u) - u;
+    return {c.r + d, c.g + d, c.b + d};
+}
+
+// Op 10 at one channel, as qp_toneMap.
+inline V toneMap(V x, const float* t, int n)
+{
+    x = sel(x >= 0.0f, x, splat(0.0f));
+    const V a = vfmin(encodeIntermediate(x), splat(1.0f)) * (float)(n - 1);
+    const VI i = vmini(toInt(a), n - 2);
+    const V ti = gather(t, i);
+    return ti + (a - toFloat(i)) * (gather(t, i + 1) - ti);
+}
+
+inline V signedPow(V x, float p) { return p == 1.0f ? x : vcopysign(vpow(vfabs(x), splat(p)), x); }
+
+inline V ramp(V x)
+{
+    const float knee = 0.08f;
+    return sel(x > knee, x, sel(x < -knee, splat(0.0f), (x + knee) * (x + knee) / (4.0f * knee)));
+}
+
+inline V sampleResponse(const float* t, int n, V u)
+{
+    const int last = n - 1;
+    const V a = sel(u > 0.0f, u, splat(0.0f)) * (float)last;
+    const VI i = vmini(toInt(vmin(a, splat((float)last))), last - 1);
+    const V ti = gather(t, i);
+    const V inside = ti + (a - toFloat(i)) * (gather(t, i + 1) - ti);
+    return sel(u >= 1.0f, t[last] + (u - 1.0f) * (t[last] - t[last - 1]) * (float)last, inside);
+}
+
+inline V primariesContrast(V x, float pivot, int mode, float factor, const float* low, const float* high, int n)
+{
+    if (mode == 1)
+        return pivot + (x - pivot) * factor;
+    if (mode == 2)
+        return sel(x < pivot, splat(0.0f), sel(x > pivot, splat(1.0f), splat(pivot)));
+    return sel(x < pivot, pivot - pivot * sampleResponse(low, n, (pivot - x) / pivot),
+               pivot + (1.0f - pivot) * sampleResponse(high, n, (x - pivot) / (1.0f - pivot)));
+}
+
+inline V primariesWheel(V x, float shadow, float midtone, float highlight, float low, float high)
+{
+    const float centre = low + (high - low) * 0.456f;
+    const float width = std::fmax((high - low) * 0.36f, 0.0001f);
+    const V z = (x - centre) / width;
+    return x + shadow * (ramp(low - x) - 0.0075f) + midtone * (0.177f * vexp(-0.5f * z * z) - 0.0075f) +
+        highlight * (ramp(x - high) / (1.0f - high) - 0.0075f);
+}
+
+// Op 12, as qp_primaries.
+inline Block primaries(const float* o, const Block& c)
+{
+    const float wr = 0.2126f;
+    const float wg = 0.7152f;
+    const float wb = 0.0722f;
+    const V in[3] = {c.r, c.g, c.b};
+    V v[3];
+    for (int k = 0; k < 3; ++k)
+        v[k] = signedPow(o[9 + k] + (in[k] + o[k]) / (o[k] + o[3 + k]), o[6 + k]);
+    V m = (wr * o[9] + wg * o[10] + wb * o[11]) + (luma(c, wr, wg, wb) + o[12]) / (o[12] + o[13]);
+    m = signedPow(m, o[14]);
+    const float pivot = o[15];
+    const int mode = (int)o[16];
+    const float factor = o[17];
+    const int n = (int)o[30];
+    if (mode != 0) {
+        const float* low = o + 31;
+        const float* high = low + n;
+        for (int k = 0; k < 3; ++k)
+            v[k] = primariesContrast(v[k], pivot, mode, factor, low, high, n);
+        m = primariesContrast(m, pivot, mode, factor, low, high, n);
+    }
+    const V d = m - (wr * v[0] + wg * v[1] + wb * v[2]);
+    bool anyWheel = false;
+    for (int k = 18; k < 27; ++k)
+        anyWheel = anyWheel || o[k] != 0.0f;
+    for (int k = 0; k < 3; ++k)
+        v[k] = anyWheel ? primariesWheel(v[k] + d, o[18 + k], o[21 + k], o[24 + k], o[27], o[28]) : v[k] + d;
+    const float saturation = o[29];
+    if (saturation != 1.0f) {
+        const V y = 0.21f * v[0] + 0.7f * v[1] + 0.09f * v[2];
+        for (int k = 0; k < 3; ++k)
+            v[k] = y + (v[k] - y) * saturation;
+    }
+    return {v[0], v[1], v[2]};
+}
+
+// Where a block lies in the picture: u and v of each lane, and the picture's ratio.
+struct Where {
+    V u;
+    V v;
+    float ratio;
+};
+
+// mirandelProgram over a block.
+Block program(Block c, const float* tables, const float* list, int start, const float* gamut, int gamutSize,
+              const Where& where)
+{
+    int pc = start;
+    bool keyOpen = false;
+    Block keySource = c;
+    V key = splat(1.0f);
+    bool windowOpen = false;
+    Block windowSource = c;
+    V mask = splat(1.0f);
+    V curveLuma = splat(0.0f);
+    for (;;) {
+        const float raw = list[pc];
+        const int op = raw >= 0.0f && raw <= (float)kOpLast ? (int)raw : -1;
+        const float* o = list + pc + 1;
+        switch (op) {
+        case kOpGain:
+            c = {c.r * o[0], c.g * o[0], c.b * o[0]};
+            pc += 2;
+            break;
+        case kOpMatrix:
+            c = matrix(o, c);
+            pc += 10;
+            break;
+        case kOpWheels:
+            c = wheels(o, c);
+            pc += 16;
+            break;
+        case kOpEncode:
+            c = channels(c, encodeIntermediate);
+            pc += 1;
+            break;
+        case kOpDecode:
+            if (o[0] == 4.0f) {
+                pc += 2;
+                break;
+            }
+            c = channels(c, decodeIntermediate);
+            pc += 1;
+            break;
+        case kOpCurve:
+            c = toneCurve(o, c);
+            pc += 1 + 3 + 3 * (int)o[1] + 2;
+            break;
+        case kOpContrast: {
+            const float k = o[0];
+            const float pivot = o[1];
+            c = channels(c, [&](V x) { return vcopysign(pivot * vpow(vfabs(x) / pivot, splat(k)), x); });
+            pc += 3;
+            break;
+        }
+        case kOpSaturation:
+            c = aroundLuma(c, luma(c, o[1], o[2], o[3]), splat(o[0]));
+            pc += 5;
+            break;
+        case kOpTransform:
+            c = transform(o, c, tables);
+            pc += 15;
+            break;
+        case kOpToneCurve: {
+            const int n = (int)o[0];
+            c = channels(c, [&](V x) { return toneMap(x, o + 1, n); });
+            pc += 2 + n;
+            break;
+        }
+        case kOpGamutLUT:
+            c = eachPixel(c, [&](float4 p, int) {
+                const float4 s = qp_sampleGamut(gamut, gamutSize, p);
+                if (o[0] == 1.0f)
+                    return qp_rgb(pow(fmax(s.x, 0.0f), 2.4f), pow(fmax(s.y, 0.0f), 2.4f), pow(fmax(s.z, 0.0f), 2.4f),
+                                  p.w);
+                return qp_rgb(qp_inverseOETF(s.x), qp_inverseOETF(s.y), qp_inverseOETF(s.z), p.w);
+            });
+            pc += 2;
+            break;
+        case kOpPrimaries:
+            c = primaries(o, c);
+            pc += 1 + 31 + 2 * (int)o[30];
+            break;
+        case kOpCubeLUT: {
+            const int size = o[0] < 0.0f ? -(int)o[0] : (int)o[0];
+            c = eachPixel(c, [&](float4 p, int) { return qp_cubeLUT(o, p); });
+            pc += 1 + 8 + 3 * size * size * size;
+            break;
+        }
+        case kOpHueCurves:
+            c = eachPixel(c, [&](float4 p, int) { return qp_hueCurves(o, p); });
+            pc += 3 + 4 * (int)o[1];
+            break;
+        case kOpKeyBegin:
+            keySource = c;
+            for (int k = 0; k < L; ++k)
+                key[k] = qualifierMatte(o, make_float4(c.r[k], c.g[k], c.b[k], 1.0f));
+            keyOpen = true;
+            pc += 13;
+            break;
+        case kOpKeyEnd:
+            if (keyOpen)
+                c = blend(keySource, c, key);
+            keyOpen = false;
+            pc += 1;
+            break;
+        case kOpCurveLuma:
+            if (o[0] == 0.0f) {
+                curveLuma = luma(c, 0.2126f, 0.7152f, 0.0722f);
+            } else {
+                const V d = curveLuma - luma(c, 0.2126f, 0.7152f, 0.0722f);
+                c = {c.r + d, c.g + d, c.b + d};
+            }
+            pc += 2;
+            break;
+        case kOpWindowBegin: {
+            const int n = (int)o[0];
+            windowSource = c;
+            for (int k = 0; k < L; ++k)
+                mask[k] = windowMatte(o + 1, n, where.u[k], where.v[k], where.ratio);
+            windowOpen = true;
+            pc += 2 + n;
+            break;
+        }
+        case kOpWindowEnd:
+            if (windowOpen)
+                c = blend(windowSource, c, mask);
+            windowOpen = false;
+            pc += 1;
+            break;
+        default: return c;
+        }
+    }
+}
+
+// mirandelApply's arguments.
+struct Apply {
+    const float* input;
+    float* output;
+    const float* tables;
+    const float* list;
+    const float* gamut;
+    Place place;
+};
+
+Apply unpack(const platform::gpu::cpu::Arg* args)
+{
+    Apply a{static_cast<const float*>(args[0].data), static_cast<float*>(const_cast<void*>(args[1].data)),
+            static_cast<const float*>(args[2].data), static_cast<const float*>(args[3].data),
+            static_cast<const float*>(args[4].data), {}};
+    std::memcpy(&a.place, args[5].data, sizeof a.place);
+    return a;
+}
+
+// Pixels [x0, x1) of row y, block by block; the last block repeats its last pixel in the lanes
+// past the row and stores only the row's.
+void runSpan(const Apply& a, int y, int x0, int x1)
+{
+    const Place& p = a.place;
+    x1 = std::min(x1, p.width);
+    if (y >= p.height || x0 >= x1)
+        return;
+    const float w = (float)p.pictureWidth;
+    const float h = (float)p.pictureHeight;
+    const float v = ((float)(p.originY + y) + 0.5f) / h;
+    for (int x = x0; x < x1; x += L) {
+        const int count = std::min(L, x1 - x);
+        const float* in = a.input + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
+        Block c;
+        V alpha;
+        Where where{V{}, splat(v), w / h};
+        for (int k = 0; k < L; ++k) {
+            const float* px = in + 4 * std::min(k, count - 1);
+            c.r[k] = px[0];
+            c.g[k] = px[1];
+            c.b[k] = px[2];
+            alpha[k] = px[3];
+            where.u[k] = ((float)(p.originX + x + std::min(k, count - 1)) + 0.5f) / w;
+        }
+        const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
+        float* dst = a.output + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
+        for (int k = 0; k < count; ++k) {
+            dst[4 * k] = out.r[k];
+            dst[4 * k + 1] = out.g[k];
+            dst[4 * k + 2] = out.b[k];
+            dst[4 * k + 3] = alpha[k];
+        }
+    }
+}
+
+void runRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Apply a = unpack(args);
+    for (size_t row = rowBegin; row < rowEnd; ++row)
+        if (row < grid.height)
+            runSpan(a, (int)row, 0, (int)grid.width);
+}
+
+void runItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Apply a = unpack(args);
+    while (first < last) {
+        const size_t row = first / grid.width;
+        const size_t x = first % grid.width;
+        const size_t end = std::min(last, (row + 1) * grid.width);
+        if (row < grid.height)
+            runSpan(a, (int)row, (int)x, (int)(x + end - first));
+        first = end;
+    }
+}
+
+} // namespace
+} // namespace clk::QP_VARIANT
+
+namespace GPUProgram::vectorised {
+
+#define QP_NAME_(a, b) a##b
+#define QP_NAME(a, b) QP_NAME_(a, b)
+#define QP_TEXT_(a) #a
+#define QP_TEXT(a) QP_TEXT_(a)
+
+Variant QP_NAME(variant_, QP_VARIANT)()
+{
+    return {QP_TEXT(QP_VARIANT), QP_LANES, &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems};
+}
+
+} // namespace GPUProgram::vectorised
