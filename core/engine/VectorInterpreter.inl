@@ -1,6 +1,6 @@
 // The op-list interpreter of QuorinPro.cl (mirandelApply) for the CPU device, a block of QP_LANES
 // pixels at a time: the op list is decoded once per block and each op runs over the block as GCC
-// vectors, with SLEEF's vector maths (1 ulp). Compiled once per instruction set by
+// vectors, with SLEEF's vector maths (within 1 or 3.5 ulp, powers as below). Compiled once per instruction set by
 // quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
 // 4 x86-64-v4) and QP_LANES.
 //
@@ -55,61 +55,55 @@ inline VI toInt(V x) { return __builtin_convertvector(x, VI); }
 inline VI vmini(VI a, int b) { return a < (VI{} + b) ? a : VI{} + b; }
 inline V gather(const float* t, VI i)
 {
+#if QP_ISA == 4
+    return (V)_mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, (__m512i)i, t, 4);
+#elif QP_ISA == 3
+    return (V)_mm256_i32gather_ps(t, (__m256i)i, 4);
+#else
     V r;
     for (int k = 0; k < L; ++k)
         r[k] = t[i[k]];
     return r;
+#endif
 }
 
-// ---- vector maths: SLEEF at 1 ulp for the instruction set of this build
+// ---- vector maths: SLEEF for the instruction set of this build
 
 #if QP_ISA == 4
-#define QP_MATH1(name, sleef)                                                                                          \
-    inline V name(V x) { return (V)Sleef_##sleef##f16_u10avx512f((__m512)x); }
-#define QP_MATH2(name, sleef)                                                                                          \
-    inline V name(V x, V y) { return (V)Sleef_##sleef##f16_u10avx512f((__m512)x, (__m512)y); }
+#define QP_MATH1(name, sleef, ulp)                                                                                     \
+    inline V name(V x) { return (V)Sleef_##sleef##f16_##ulp##avx512f((__m512)x); }
 #elif QP_ISA == 3
-#define QP_MATH1(name, sleef)                                                                                          \
-    inline V name(V x) { return (V)Sleef_##sleef##f8_u10avx2((__m256)x); }
-#define QP_MATH2(name, sleef)                                                                                          \
-    inline V name(V x, V y) { return (V)Sleef_##sleef##f8_u10avx2((__m256)x, (__m256)y); }
+#define QP_MATH1(name, sleef, ulp)                                                                                     \
+    inline V name(V x) { return (V)Sleef_##sleef##f8_##ulp##avx2((__m256)x); }
 #else
 // SSE2: the block in quarters.
 typedef float Q __attribute__((vector_size(16)));
 static_assert(QP_LANES % 4 == 0);
-#define QP_MATH1(name, sleef)                                                                                          \
+#define QP_MATH1(name, sleef, ulp)                                                                                     \
     inline V name(V x)                                                                                                 \
     {                                                                                                                  \
         V r;                                                                                                           \
         for (int k = 0; k < L; k += 4) {                                                                               \
             Q q;                                                                                                       \
             std::memcpy(&q, reinterpret_cast<const float*>(&x) + k, sizeof q);                                         \
-            q = (Q)Sleef_##sleef##f4_u10sse2((__m128)q);                                                               \
+            q = (Q)Sleef_##sleef##f4_##ulp##sse2((__m128)q);                                                           \
             std::memcpy(reinterpret_cast<float*>(&r) + k, &q, sizeof q);                                               \
-        }                                                                                                              \
-        return r;                                                                                                      \
-    }
-#define QP_MATH2(name, sleef)                                                                                          \
-    inline V name(V x, V y)                                                                                            \
-    {                                                                                                                  \
-        V r;                                                                                                           \
-        for (int k = 0; k < L; k += 4) {                                                                               \
-            Q a;                                                                                                       \
-            Q b;                                                                                                       \
-            std::memcpy(&a, reinterpret_cast<const float*>(&x) + k, sizeof a);                                         \
-            std::memcpy(&b, reinterpret_cast<const float*>(&y) + k, sizeof b);                                         \
-            a = (Q)Sleef_##sleef##f4_u10sse2((__m128)a, (__m128)b);                                                    \
-            std::memcpy(reinterpret_cast<float*>(&r) + k, &a, sizeof a);                                               \
         }                                                                                                              \
         return r;                                                                                                      \
     }
 #endif
 
-QP_MATH1(vexp2, exp2)
-QP_MATH1(vlog2, log2)
-QP_MATH1(vexp, exp)
-QP_MATH1(vlog10, log10)
-QP_MATH2(vpow, pow)
+// u35: within 3.5 ulp, u10: within 1 ulp.
+QP_MATH1(vexp2, exp2, u35)
+QP_MATH1(vlog2, log2, u35)
+QP_MATH1(vexp, exp, u10)
+QP_MATH1(vlog10, log10, u10)
+
+// x^y for x >= 0 (and lanes a select drops), as exp2(y log2 x): a third of SLEEF's pow, relative
+// error within (3.5 + |y log2 x|) ulp. Every power of the interpreter has such a base (a fabs, or a
+// branch that keeps only positive lanes); 0, infinity and NaN come out as pow gives them, and
+// x^0 is 1 for every x.
+inline V vpow(V x, V y) { return sel(y == 0.0f, splat(1.0f), vexp2(y * vlog2(x))); }
 
 // ---- the block
 
@@ -552,6 +546,53 @@ Apply unpack(const platform::gpu::cpu::Arg* args)
     return a;
 }
 
+// Eight RGBA pixels at `in` as four channel vectors, and back: a 4 x 8 transpose.
+#if QP_ISA != 0
+inline void loadEight(const float* in, float* r, float* g, float* b, float* a)
+{
+    const __m256 p01 = _mm256_loadu_ps(in);
+    const __m256 p23 = _mm256_loadu_ps(in + 8);
+    const __m256 p45 = _mm256_loadu_ps(in + 16);
+    const __m256 p67 = _mm256_loadu_ps(in + 24);
+    const __m256 t0 = _mm256_permute2f128_ps(p01, p45, 0x20);
+    const __m256 t1 = _mm256_permute2f128_ps(p01, p45, 0x31);
+    const __m256 t2 = _mm256_permute2f128_ps(p23, p67, 0x20);
+    const __m256 t3 = _mm256_permute2f128_ps(p23, p67, 0x31);
+    const __m256 u0 = _mm256_unpacklo_ps(t0, t1);
+    const __m256 u1 = _mm256_unpackhi_ps(t0, t1);
+    const __m256 u2 = _mm256_unpacklo_ps(t2, t3);
+    const __m256 u3 = _mm256_unpackhi_ps(t2, t3);
+    _mm256_storeu_ps(r, _mm256_shuffle_ps(u0, u2, 0x44));
+    _mm256_storeu_ps(g, _mm256_shuffle_ps(u0, u2, 0xee));
+    _mm256_storeu_ps(b, _mm256_shuffle_ps(u1, u3, 0x44));
+    _mm256_storeu_ps(a, _mm256_shuffle_ps(u1, u3, 0xee));
+}
+
+inline void storeEight(float* out, const float* r, const float* g, const float* b, const float* a)
+{
+    const __m256 u0 = _mm256_unpacklo_ps(_mm256_loadu_ps(r), _mm256_loadu_ps(g));
+    const __m256 u1 = _mm256_unpackhi_ps(_mm256_loadu_ps(r), _mm256_loadu_ps(g));
+    const __m256 u2 = _mm256_unpacklo_ps(_mm256_loadu_ps(b), _mm256_loadu_ps(a));
+    const __m256 u3 = _mm256_unpackhi_ps(_mm256_loadu_ps(b), _mm256_loadu_ps(a));
+    const __m256 t0 = _mm256_shuffle_ps(u0, u2, 0x44);
+    const __m256 t1 = _mm256_shuffle_ps(u0, u2, 0xee);
+    const __m256 t2 = _mm256_shuffle_ps(u1, u3, 0x44);
+    const __m256 t3 = _mm256_shuffle_ps(u1, u3, 0xee);
+    _mm256_storeu_ps(out, _mm256_permute2f128_ps(t0, t1, 0x20));
+    _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(t2, t3, 0x20));
+    _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(t0, t1, 0x31));
+    _mm256_storeu_ps(out + 24, _mm256_permute2f128_ps(t2, t3, 0x31));
+}
+#endif
+
+inline V lanes()
+{
+    V k;
+    for (int i = 0; i < L; ++i)
+        k[i] = (float)i;
+    return k;
+}
+
 // Pixels [x0, x1) of row y, block by block; the last block repeats its last pixel in the lanes
 // past the row and stores only the row's.
 void runSpan(const Apply& a, int y, int x0, int x1)
@@ -563,22 +604,35 @@ void runSpan(const Apply& a, int y, int x0, int x1)
     const float w = (float)p.pictureWidth;
     const float h = (float)p.pictureHeight;
     const float v = ((float)(p.originY + y) + 0.5f) / h;
+    const V lane = lanes();
     for (int x = x0; x < x1; x += L) {
         const int count = std::min(L, x1 - x);
         const float* in = a.input + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
+        float* dst = a.output + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
         Block c;
         V alpha;
-        Where where{V{}, splat(v), w / h};
+        // Integral and below 2^24: the same float as the kernel's (float)(originX + x).
+        const V column = vmin(lane, splat((float)(count - 1))) + (float)(p.originX + x);
+        const Where where{(column + 0.5f) / w, splat(v), w / h};
+#if QP_ISA != 0
+        if (count == L) {
+            for (int k = 0; k < L; k += 8)
+                loadEight(in + 4 * k, (float*)&c.r + k, (float*)&c.g + k, (float*)&c.b + k, (float*)&alpha + k);
+            const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
+            for (int k = 0; k < L; k += 8)
+                storeEight(dst + 4 * k, (const float*)&out.r + k, (const float*)&out.g + k, (const float*)&out.b + k,
+                           (const float*)&alpha + k);
+            continue;
+        }
+#endif
         for (int k = 0; k < L; ++k) {
             const float* px = in + 4 * std::min(k, count - 1);
             c.r[k] = px[0];
             c.g[k] = px[1];
             c.b[k] = px[2];
             alpha[k] = px[3];
-            where.u[k] = ((float)(p.originX + x + std::min(k, count - 1)) + 0.5f) / w;
         }
         const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
-        float* dst = a.output + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
         for (int k = 0; k < count; ++k) {
             dst[4 * k] = out.r[k];
             dst[4 * k + 1] = out.g[k];
