@@ -388,6 +388,82 @@ inline Block primaries(const float* o, const Block& c)
     return {v[0], v[1], v[2]};
 }
 
+// One axis of a cube LUT, as qp_lutAxis: the cell index and the place in it.
+inline V lutAxis(V x, float lo, float hi, int size, VI& index)
+{
+    const float top = (float)(size - 1);
+    V s = (x - lo) * (top / (hi - lo));
+    s = sel(s > 0.0f, s, splat(0.0f));
+    s = sel(s > top, splat(top), s);
+    index = vmini(toInt(s), size - 2);
+    return s - toFloat(index);
+}
+
+inline Block lutValue(const float* values, VI at)
+{
+    return {gather(values, at), gather(values, at + 1), gather(values, at + 2)};
+}
+
+inline Block lutMix(const Block& a, const Block& b, V t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// Op 13, as qp_cubeLUT: trilinear, or tetrahedral for a negative size.
+inline Block cubeLUT(const float* o, const Block& c)
+{
+    const int signedSize = (int)o[0];
+    const int size = signedSize < 0 ? -signedSize : signedSize;
+    VI ir;
+    VI ig;
+    VI ib;
+    const V fr = lutAxis(c.r, o[2], o[5], size, ir);
+    const V fg = lutAxis(c.g, o[3], o[6], size, ig);
+    const V fb = lutAxis(c.b, o[4], o[7], size, ib);
+    const int r = 3;
+    const int g = 3 * size;
+    const int b = 3 * size * size;
+    const float* values = o + 8;
+    const VI base = 3 * ir + ig * g + ib * b;
+    Block s;
+    if (signedSize > 0) {
+        const Block c00 = lutMix(lutValue(values, base), lutValue(values, base + r), fr);
+        const Block c10 = lutMix(lutValue(values, base + g), lutValue(values, base + g + r), fr);
+        const Block c01 = lutMix(lutValue(values, base + b), lutValue(values, base + b + r), fr);
+        const Block c11 = lutMix(lutValue(values, base + b + g), lutValue(values, base + b + g + r), fr);
+        s = lutMix(lutMix(c00, c10, fg), lutMix(c01, c11, fg), fb);
+    } else {
+        // The six tetrahedra of the kernel's branches, each lane its own.
+        const VI gr = fg < fr;
+        const VI gb = fg > fb;
+        const VI rb = fr > fb;
+        const VI gb2 = fg < fb;
+        const VI rb2 = fr < fb;
+        const VI caseA = gr & gb;
+        const VI caseB = gr & ~gb & rb;
+        const VI caseC = gr & ~gb & ~rb;
+        const VI caseD = ~gr & gb2;
+        const VI caseE = ~gr & ~gb2 & rb2;
+        const VI rOrB = caseA | caseB;
+        const VI bOnly = caseC | caseD;
+        const V wa = sel(rOrB, fr, sel(bOnly, fb, fg));
+        const VI a = rOrB ? VI{} + r : (bOnly ? VI{} + b : VI{} + g);
+        const V wb = sel(caseA | caseD, fg, sel(caseB | caseE, fb, fr));
+        const VI ab =
+            (caseA | ~(gr | gb2 | rb2)) ? VI{} + (r + g) : ((caseB | caseC) ? VI{} + (r + b) : VI{} + (g + b));
+        const V wc = sel(caseA | ~(gr | gb2 | rb2), fb, sel(caseB | caseC, fg, fr));
+        const Block c000 = lutValue(values, base);
+        const Block cA = lutValue(values, base + a);
+        const Block cB = lutValue(values, base + ab);
+        const Block c111 = lutValue(values, base + (r + g + b));
+        s = {c000.r + (cA.r - c000.r) * wa + (cB.r - cA.r) * wb + (c111.r - cB.r) * wc,
+             c000.g + (cA.g - c000.g) * wa + (cB.g - cA.g) * wb + (c111.g - cB.g) * wc,
+             c000.b + (cA.b - c000.b) * wa + (cB.b - cA.b) * wb + (c111.b - cB.b) * wc};
+    }
+    const float intensity = o[1];
+    return {c.r + (s.r - c.r) * intensity, c.g + (s.g - c.g) * intensity, c.b + (s.b - c.b) * intensity};
+}
+
 // Where a block lies in the picture: u and v of each lane, and the picture's ratio.
 struct Where {
     V u;
@@ -477,7 +553,7 @@ Block program(Block c, const float* tables, const float* list, int start, const 
             break;
         case kOpCubeLUT: {
             const int size = o[0] < 0.0f ? -(int)o[0] : (int)o[0];
-            c = eachPixel(c, [&](float4 p, int) { return qp_cubeLUT(o, p); });
+            c = cubeLUT(o, c);
             pc += 1 + 8 + 3 * size * size * size;
             break;
         }
