@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "bench/support/FfmpegPeer.hpp"
 #include "core/engine/GPUProgram.hpp"
 #include "core/model/CubeLUT.hpp"
 #include "tests/core/engine/InterpreterRunner.hpp"
@@ -166,35 +167,12 @@ BENCHMARK_CAPTURE(cpuDevice, tetrahedral_all, true, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Seconds the ffmpeg program takes for `frames` test frames through `filters`; negative when it fails.
-double ffmpegSeconds(const std::string& filters, int frames)
-{
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -threads 1 -filter_threads 1 -f lavfi -i "
-                                "testsrc2=s=" +
-        std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":r=25 -frames:v " + std::to_string(frames) + " -vf " +
-        filters + " -f null - >/dev/null 2>&1";
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// lut3d on gbrpf32 frames, one thread: the pipeline with the filter less the pipeline without.
+// lut3d on planar float frames, one thread.
 void ffmpegLut3d(benchmark::State& state, const char* interpolation)
 {
-    constexpr int kFrames = 10;
-    const std::string plain = "format=gbrpf32le";
-    const std::string lut = plain + ",lut3d=file=" + Fixture::get().file.string() + ":interp=" + interpolation;
-    for (auto _ : state) {
-        const double without = ffmpegSeconds(plain, kFrames);
-        const double with = ffmpegSeconds(lut, kFrames);
-        if (without < 0 || with < 0) {
-            state.SkipWithError("the ffmpeg program is not there or has no lut3d on float frames");
-            return;
-        }
-        state.SetIterationTime(std::max(with - without, 0.0) / kFrames);
-    }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    const bench_support::FfmpegPipeline pipeline{kWidth, kHeight, "gbrpf32le", 1};
+    bench_support::ffmpegFilter(state, pipeline,
+                                "lut3d=file=" + Fixture::get().file.string() + ":interp=" + interpolation);
 }
 
 BENCHMARK_CAPTURE(ffmpegLut3d, tetrahedral, "tetrahedral")
