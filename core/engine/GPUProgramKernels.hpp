@@ -37,8 +37,8 @@ static_assert(sizeof(Place) == sizeof(kernel::Place) && offsetof(Place, width) =
               offsetof(Place, start) == offsetof(kernel::Place, start) &&
               offsetof(Place, gamutSize) == offsetof(kernel::Place, gamutSize));
 
-// The C++ build of the kernels for the CPU device, mirandelApply run in blocks by the widest
-// instruction set of this processor.
+// The C++ build of the kernels for the CPU device, the op-list interpreter and the blur run in
+// blocks by the widest instruction set of this processor.
 const platform::gpu::cpu::KernelSet& cpuKernels();
 
 // Fails with an empty text when the resource cannot be read: the device's build then reports it.

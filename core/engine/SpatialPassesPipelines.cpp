@@ -12,8 +12,6 @@
 #include "core/model/FileContents.hpp"
 #include "platform/paths/Paths.hpp"
 
-#include "QuorinProCpuKernels.hpp"
-
 namespace SpatialPasses {
 
 namespace {
@@ -74,7 +72,7 @@ std::optional<platform::gpu::KernelSource> bundledSource()
     std::optional<std::string> text = file_contents::read(platform::paths::resource(GPUProgram::kKernelFile), error);
     if (!text || !isUtf8(*text))
         return std::nullopt;
-    return platform::gpu::KernelSource{GPUProgram::kKernelFile, std::move(*text), &QuorinProCpuKernels()};
+    return platform::gpu::KernelSource{GPUProgram::kKernelFile, std::move(*text), &GPUProgram::cpuKernels()};
 }
 
 std::shared_ptr<platform::gpu::Library> compileBundled(platform::gpu::Device& device)

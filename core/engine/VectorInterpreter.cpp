@@ -37,10 +37,11 @@ std::vector<platform::gpu::cpu::KernelEntry> withVariant(const platform::gpu::cp
 {
     std::vector<platform::gpu::cpu::KernelEntry> entries(set.entries, set.entries + set.count);
     for (platform::gpu::cpu::KernelEntry& entry : entries)
-        if (std::strcmp(entry.name, "mirandelApply") == 0) {
-            entry.run = variant.run;
-            entry.runItems = variant.runItems;
-        }
+        for (const Runner& runner : variant.runners)
+            if (std::strcmp(entry.name, runner.kernel) == 0) {
+                entry.run = runner.run;
+                entry.runItems = runner.runItems;
+            }
     return entries;
 }
 

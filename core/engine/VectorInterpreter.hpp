@@ -1,18 +1,25 @@
 #pragma once
-// The CPU device's block form of the op-list interpreter (VectorInterpreter.inl), one build per
-// instruction set, and the kernel set that runs mirandelApply through it.
+// The CPU device's block forms of kernels of QuorinPro.cl (VectorInterpreter.inl: the op-list
+// interpreter and the blur), one build per instruction set, and the kernel set that runs them.
 
+#include <array>
 #include <vector>
 
 #include "platform/gpu/cpu/KernelEntry.hpp"
 
 namespace GPUProgram::vectorised {
 
+// A kernel run by a block form instead of its C++ build.
+struct Runner {
+    const char* kernel;
+    platform::gpu::cpu::RunRows run;
+    platform::gpu::cpu::RunItems runItems;
+};
+
 struct Variant {
     const char* name; // "baseline", "v3" (x86-64-v3), "v4" (x86-64-v4)
     int lanes;
-    platform::gpu::cpu::RunRows run;
-    platform::gpu::cpu::RunItems runItems;
+    std::array<Runner, 2> runners;
 };
 
 // Every variant this processor can run, the plainest first.
@@ -20,7 +27,7 @@ std::vector<Variant> supportedVariants();
 // The widest of them.
 Variant bestVariant();
 
-// A kernel set's entries with mirandelApply run by `variant`.
+// A kernel set's entries with the kernels of `variant` run by it.
 std::vector<platform::gpu::cpu::KernelEntry> withVariant(const platform::gpu::cpu::KernelSet& set,
                                                          const Variant& variant);
 

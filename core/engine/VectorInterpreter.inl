@@ -739,6 +739,119 @@ void runItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, si
     }
 }
 
+// ---- mirandelBlur: float textures away from the edges in vectors of floats, the rest by the kernel
+
+// The kernel's sum at one float of the texture: w[0] p + sum over k of w[k] (p - k step + p + k step).
+inline V blurFloats(const float* in, const float* w, int r, size_t step)
+{
+    V centre;
+    std::memcpy(&centre, in, sizeof centre);
+    V sum = w[0] * centre;
+    for (int k = 1; k <= r; ++k) {
+        V before;
+        V after;
+        std::memcpy(&before, in - (size_t)k * step, sizeof before);
+        std::memcpy(&after, in + (size_t)k * step, sizeof after);
+        sum += w[k] * (before + after);
+    }
+    return sum;
+}
+
+inline float blurFloat(const float* in, const float* w, int r, size_t step)
+{
+    float sum = w[0] * in[0];
+    for (int k = 1; k <= r; ++k)
+        sum += w[k] * (in[-(ptrdiff_t)((size_t)k * step)] + in[(size_t)k * step]);
+    return sum;
+}
+
+struct Blur {
+    const float* input;
+    float* output;
+    const float* weights;
+    SpatialBlurShape shape;
+    SpatialFrame frame;
+};
+
+Blur unpackBlur(const platform::gpu::cpu::Arg* args)
+{
+    Blur b{static_cast<const float*>(args[0].data),
+           static_cast<float*>(const_cast<void*>(args[1].data)),
+           static_cast<const float*>(args[2].data),
+           {},
+           {}};
+    std::memcpy(&b.shape, args[3].data, sizeof b.shape);
+    std::memcpy(&b.frame, args[4].data, sizeof b.frame);
+    return b;
+}
+
+inline void blurPixel(const Blur& b, int x, int y)
+{
+    spatial_store(b.output, b.frame.format, y * b.frame.width + x,
+                  spatial_blur(b.input, b.weights, b.shape, b.frame, x, y));
+}
+
+// Floats [from, to) of row y, whose taps all lie inside the texture.
+inline void blurInterior(const Blur& b, int y, size_t from, size_t to, int r, size_t step)
+{
+    const size_t row = (size_t)y * (size_t)b.frame.width * 4;
+    const float* in = b.input + row;
+    float* out = b.output + row;
+    size_t j = from;
+    for (; j + L <= to; j += L) {
+        const V sum = blurFloats(in + j, b.weights, r, step);
+        std::memcpy(out + j, &sum, sizeof sum);
+    }
+    for (; j < to; ++j)
+        out[j] = blurFloat(in + j, b.weights, r, step);
+}
+
+void blurRow(const Blur& b, int y)
+{
+    const SpatialFrame& f = b.frame;
+    if (y >= f.height)
+        return;
+    const int r = (int)min(b.shape.radius, (uint)kSpatialMaxRadius);
+    const bool rows = b.shape.direction == 0;
+    if (f.format != 0 || (rows ? 2 * r >= f.width : (y - r < 0 || y + r >= f.height))) {
+        for (int x = 0; x < f.width; ++x)
+            blurPixel(b, x, y);
+        return;
+    }
+    if (!rows) {
+        blurInterior(b, y, 0, (size_t)f.width * 4, r, (size_t)f.width * 4);
+        return;
+    }
+    for (int x = 0; x < r; ++x)
+        blurPixel(b, x, y);
+    blurInterior(b, y, (size_t)r * 4, (size_t)(f.width - r) * 4, r, 4);
+    for (int x = f.width - r; x < f.width; ++x)
+        blurPixel(b, x, y);
+}
+
+void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Blur b = unpackBlur(args);
+    for (size_t row = rowBegin; row < rowEnd; ++row)
+        if (row < grid.height && (int)grid.width >= b.frame.width)
+            blurRow(b, (int)row);
+        else if (row < grid.height)
+            for (int x = 0; x < std::min((int)grid.width, b.frame.width); ++x)
+                if ((int)row < b.frame.height)
+                    blurPixel(b, x, (int)row);
+}
+
+void blurItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Blur b = unpackBlur(args);
+    for (size_t i = first; i < last; ++i) {
+        const int x = (int)(i % grid.width);
+        const int y = (int)(i / grid.width % grid.height);
+        if (x < b.frame.width && y < b.frame.height)
+            blurPixel(b, x, y);
+    }
+}
+
 } // namespace
 } // namespace clk::QP_VARIANT
 
@@ -751,7 +864,10 @@ namespace GPUProgram::vectorised {
 
 Variant QP_NAME(variant_, QP_VARIANT)()
 {
-    return {QP_TEXT(QP_VARIANT), QP_LANES, &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems};
+    using Runner = GPUProgram::vectorised::Runner;
+    return {QP_TEXT(QP_VARIANT), QP_LANES,
+            std::array<Runner, 2>{Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
+                                  Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems}}};
 }
 
 } // namespace GPUProgram::vectorised

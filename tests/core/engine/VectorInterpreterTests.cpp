@@ -17,6 +17,7 @@
 #include "core/engine/VectorInterpreter.hpp"
 #include "core/model/WindowSettings.hpp"
 #include "tests/core/engine/InterpreterRunner.hpp"
+#include "tests/core/engine/SpatialKernelHarness.hpp"
 
 #include "QuorinProCpuKernels.hpp"
 
@@ -24,6 +25,10 @@ namespace {
 
 using GPUProgram::Op;
 using GPUProgram::vectorised::Variant;
+using spatial_test::formatCode;
+using spatial_test::Harness;
+using spatial_test::Picture;
+using spatial_test::PixelFormat;
 
 float op(Op o) { return float(GPUProgram::rawValue(o)); }
 
@@ -339,6 +344,61 @@ TEST_P(VectorInterpreter, RandomOpListsMatchTheKernelText)
         const std::string problem = difference(list, maker.pixels(), kChainTolerance);
         ASSERT_EQ(problem, "") << m_variant.name << ", op list " << describe(list);
     }
+}
+
+// The blur of every shape: rows and columns, radii up to past the picture, both texture formats,
+// pictures narrower than a block and wider, of few rows and many, with the colours of the op-list
+// tests.
+TEST_P(VectorInterpreter, BlurMatchesTheKernelText)
+{
+    OpListMaker maker(unsigned(4000 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    for (const int width : {3, 21, 64})
+        for (const int height : {2, 70}) // fewer than 64 rows run as spans of work items, more by rows
+            for (const int radius : {0, 1, 4, 9, 30})
+                for (const unsigned direction : {0u, 1u})
+                    for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float}) {
+                        Picture picture(width, height);
+                        for (float& v : picture.rgba) {
+                            v = maker.component();
+                            // Half floats overflow beyond 65504: keep to what the format holds.
+                            if (format == PixelFormat::rgba16Float && std::isfinite(v))
+                                v = std::clamp(v, -6e4f, 6e4f);
+                        }
+                        std::vector<float> weights(size_t(radius) + 1);
+                        for (float& w : weights)
+                            w = maker.uniform(0.0f, 0.3f);
+                        const kernel::SpatialBlurShape shape{unsigned(radius), direction};
+                        auto blur = [&](Harness& h) {
+                            const auto in = h.upload(picture, format);
+                            const auto out = h.texture(width, height, format);
+                            const auto w = h.device().makeBuffer(weights.data(), weights.size() * sizeof(float));
+                            const kernel::SpatialFrame frame{width, height, formatCode(format), formatCode(format)};
+                            EXPECT_EQ(h.run("mirandelBlur", width, height,
+                                            [&](platform::gpu::ComputeCommandEncoder& e) {
+                                                e.setTexture(in, 0);
+                                                e.setTexture(out, 1);
+                                                e.setBuffer(w, 0, 2);
+                                                e.setValue(shape, 3);
+                                                e.setValue(frame, 4);
+                                            }),
+                                      "");
+                            return h.download(*out).rgba;
+                        };
+                        const std::vector<float> expected = blur(pixels);
+                        const std::vector<float> actual = blur(blocks);
+                        // Any tap may read the largest value: that is the scale of every pixel.
+                        float largest = 0.0f;
+                        for (const float v : picture.rgba)
+                            if (std::isfinite(v))
+                                largest = std::max(largest, std::fabs(v));
+                        const std::vector<float> scale(picture.rgba.size(), largest);
+                        const std::string problem = compare(scale, expected, actual, kOpTolerance);
+                        ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", radius "
+                                               << radius << ", direction " << direction;
+                    }
 }
 
 // 0 the baseline, 1 x86-64-v3, 2 x86-64-v4 (skipped where the processor has not got them).
