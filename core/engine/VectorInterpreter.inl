@@ -852,6 +852,188 @@ void blurItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, s
     }
 }
 
+// ---- mirandelDenoise: float textures, runs of L pixels whose taps need no clamping, in vectors
+
+// L consecutive RGBA pixels as channel vectors, and back.
+inline void loadPixels(const float* in, V& r, V& g, V& b, V& a)
+{
+#if QP_ISA != 0
+    for (int k = 0; k < L; k += 8)
+        loadEight(in + 4 * k, (float*)&r + k, (float*)&g + k, (float*)&b + k, (float*)&a + k);
+#else
+    for (int k = 0; k < L; ++k) {
+        r[k] = in[4 * k];
+        g[k] = in[4 * k + 1];
+        b[k] = in[4 * k + 2];
+        a[k] = in[4 * k + 3];
+    }
+#endif
+}
+
+inline void storePixels(float* out, const V& r, const V& g, const V& b, const V& a)
+{
+#if QP_ISA != 0
+    for (int k = 0; k < L; k += 8)
+        storeEight(out + 4 * k, (const float*)&r + k, (const float*)&g + k, (const float*)&b + k, (const float*)&a + k);
+#else
+    for (int k = 0; k < L; ++k) {
+        out[4 * k] = r[k];
+        out[4 * k + 1] = g[k];
+        out[4 * k + 2] = b[k];
+        out[4 * k + 3] = a[k];
+    }
+#endif
+}
+
+struct Denoise {
+    const float* picture;
+    const float* unfiltered;
+    float* output;
+    const float* guide;
+    SpatialNoise noise;
+    SpatialFrame frame;
+};
+
+Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
+{
+    Denoise d{static_cast<const float*>(args[0].data),
+              static_cast<const float*>(args[1].data),
+              static_cast<float*>(const_cast<void*>(args[2].data)),
+              static_cast<const float*>(args[3].data),
+              {},
+              {}};
+    std::memcpy(&d.noise, args[4].data, sizeof d.noise);
+    std::memcpy(&d.frame, args[5].data, sizeof d.frame);
+    return d;
+}
+
+inline void denoisePixel(const Denoise& d, int x, int y)
+{
+    spatial_store(d.output, d.frame.format, y * d.frame.width + x,
+                  spatial_denoise(d.picture, d.unfiltered, d.guide, d.noise, d.frame, x, y));
+}
+
+inline V falloff(V excess, float softness)
+{
+    return sel(excess > 0.0f, vexp(-excess / (softness * softness)), splat(1.0f));
+}
+
+// The weighted sums of spatial_denoise_tap for L pixels.
+struct NoiseSums {
+    V lumaWeights;
+    V chromaWeights;
+    V y;
+    V cb;
+    V cr;
+};
+
+inline void denoiseTap(NoiseSums& sums, const Denoise& d, const Block& gq, size_t i, float ws, bool centre)
+{
+    const SpatialNoise& n = d.noise;
+    const float cl = n.lumaCut;
+    const float cc = n.chromaCut;
+    const float sl = max(n.lumaSoftness, 0.000001f);
+    const float sc = max(n.chromaSoftness, 0.000001f);
+    V gr, gg, gb, ga;
+    loadPixels(d.guide + 4 * i, gr, gg, gb, ga);
+    const V dx = gr - gq.r;
+    const V dy = gg - gq.g;
+    const V dz = gb - gq.b;
+    const V wl = cl > 0.0f ? ws * falloff(dx * dx - cl * cl, sl) : splat(centre ? 1.0f : 0.0f);
+    const V wc = cc > 0.0f ? ws * falloff(dy * dy + dz * dz - cc * cc, sc) : splat(centre ? 1.0f : 0.0f);
+    V pr, pg, pb, pa;
+    loadPixels(d.picture + 4 * i, pr, pg, pb, pa);
+    const V luma = kSpatialLuma[0] * pr + kSpatialLuma[1] * pg + kSpatialLuma[2] * pb;
+    sums.lumaWeights += wl;
+    sums.chromaWeights += wc;
+    sums.y += wl * luma;
+    sums.cb += wc * ((pb - luma) / kSpatialCb);
+    sums.cr += wc * ((pr - luma) / kSpatialCr);
+}
+
+// Pixels x .. x + L - 1 of row y, every tap inside the texture.
+void denoiseRun(const Denoise& d, int x, int y, int r, bool rows)
+{
+    const SpatialFrame& f = d.frame;
+    const SpatialNoise& n = d.noise;
+    const size_t i = (size_t)y * (size_t)f.width + (size_t)x;
+    const size_t step = rows ? 1 : (size_t)f.width;
+    Block gq;
+    V ga;
+    loadPixels(d.guide + 4 * i, gq.r, gq.g, gq.b, ga);
+    NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
+    denoiseTap(sums, d, gq, i, 1.0f, true);
+    const float s = max(n.sigma, 0.001f);
+    const float q = exp(-1.0f / (2.0f * s * s));
+    const float q2 = q * q;
+    float ws = 1.0f;
+    float grow = q;
+    for (int k = 1; k <= r; ++k) {
+        ws *= grow;
+        grow *= q2;
+        denoiseTap(sums, d, gq, i - (size_t)k * step, ws, false);
+        denoiseTap(sums, d, gq, i + (size_t)k * step, ws, false);
+    }
+    const V yf = sums.y / sums.lumaWeights;
+    const V cbf = sums.cb / sums.chromaWeights;
+    const V crf = sums.cr / sums.chromaWeights;
+    const V bf = yf + kSpatialCb * cbf;
+    const V rf = yf + kSpatialCr * crf;
+    const V gf = (yf - kSpatialLuma[0] * rf - kSpatialLuma[2] * bf) / kSpatialLuma[1];
+    V ur, ug, ub, ua;
+    loadPixels(d.unfiltered + 4 * i, ur, ug, ub, ua);
+    V pr, pg, pb, pa;
+    loadPixels(d.picture + 4 * i, pr, pg, pb, pa);
+    const float blend = n.blend;
+    storePixels(d.output + 4 * i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
+}
+
+void denoiseRow(const Denoise& d, int y)
+{
+    const SpatialFrame& f = d.frame;
+    if (y >= f.height)
+        return;
+    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
+    const bool rows = d.noise.vertical == 0.0f;
+    int x = 0;
+    if (f.format == 0 && (rows || (y - r >= 0 && y + r < f.height))) {
+        const int first = rows ? r : 0;
+        const int end = rows ? f.width - r : f.width;
+        for (; x < first && x < f.width; ++x)
+            denoisePixel(d, x, y);
+        for (; x + L <= end; x += L)
+            denoiseRun(d, x, y, r, rows);
+    }
+    for (; x < f.width; ++x)
+        denoisePixel(d, x, y);
+}
+
+void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Denoise d = unpackDenoise(args);
+    const int width = std::min((int)grid.width, d.frame.width);
+    for (size_t row = rowBegin; row < rowEnd; ++row) {
+        if (row >= grid.height || (int)row >= d.frame.height)
+            continue;
+        if (width == d.frame.width)
+            denoiseRow(d, (int)row);
+        else
+            for (int x = 0; x < width; ++x)
+                denoisePixel(d, x, (int)row);
+    }
+}
+
+void denoiseItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Denoise d = unpackDenoise(args);
+    for (size_t i = first; i < last; ++i) {
+        const int x = (int)(i % grid.width);
+        const int y = (int)(i / grid.width % grid.height);
+        if (x < d.frame.width && y < d.frame.height)
+            denoisePixel(d, x, y);
+    }
+}
+
 } // namespace
 } // namespace clk::QP_VARIANT
 
@@ -866,8 +1048,10 @@ Variant QP_NAME(variant_, QP_VARIANT)()
 {
     using Runner = GPUProgram::vectorised::Runner;
     return {QP_TEXT(QP_VARIANT), QP_LANES,
-            std::array<Runner, 2>{Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
-                                  Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems}}};
+            std::array<Runner, 3>{
+                Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
+                Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems},
+                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems}}};
 }
 
 } // namespace GPUProgram::vectorised

@@ -346,6 +346,18 @@ TEST_P(VectorInterpreter, RandomOpListsMatchTheKernelText)
     }
 }
 
+// For compare: a pass may read any pixel of its pictures, so the largest finite value of them is
+// the scale of every pixel.
+std::vector<float> neighbourhoodScale(std::initializer_list<const Picture*> pictures)
+{
+    float largest = 0.0f;
+    for (const Picture* p : pictures)
+        for (const float v : p->rgba)
+            if (std::isfinite(v))
+                largest = std::max(largest, std::fabs(v));
+    return std::vector<float>((*pictures.begin())->rgba.size(), largest);
+}
+
 // The blur of every shape: rows and columns, radii up to past the picture, both texture formats,
 // pictures narrower than a block and wider, of few rows and many, with the colours of the op-list
 // tests.
@@ -389,15 +401,66 @@ TEST_P(VectorInterpreter, BlurMatchesTheKernelText)
                         };
                         const std::vector<float> expected = blur(pixels);
                         const std::vector<float> actual = blur(blocks);
-                        // Any tap may read the largest value: that is the scale of every pixel.
-                        float largest = 0.0f;
-                        for (const float v : picture.rgba)
-                            if (std::isfinite(v))
-                                largest = std::max(largest, std::fabs(v));
-                        const std::vector<float> scale(picture.rgba.size(), largest);
-                        const std::string problem = compare(scale, expected, actual, kOpTolerance);
+                        const std::string problem =
+                            compare(neighbourhoodScale({&picture}), expected, actual, kOpTolerance);
                         ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", radius "
                                                << radius << ", direction " << direction;
+                    }
+}
+
+// One noise reduction pass of every shape: along rows and columns, radii from none to past the
+// picture, luma and chroma cuts on and off, both texture formats, grids of few rows and many.
+TEST_P(VectorInterpreter, NoiseReductionMatchesTheKernelText)
+{
+    OpListMaker maker(unsigned(5000 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    for (const int width : {21, 64})
+        for (const int height : {2, 70})
+            for (const float radius : {0.0f, 2.0f, 11.0f, 40.0f})
+                for (const float vertical : {0.0f, 1.0f})
+                    for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float}) {
+                        auto randomPicture = [&] {
+                            Picture p(width, height);
+                            for (float& v : p.rgba) {
+                                v = maker.component();
+                                if (format == PixelFormat::rgba16Float && std::isfinite(v))
+                                    v = std::clamp(v, -6e4f, 6e4f);
+                            }
+                            return p;
+                        };
+                        const Picture picture = randomPicture();
+                        const Picture unfiltered = randomPicture();
+                        Picture guide(width, height);
+                        for (float& v : guide.rgba)
+                            v = maker.uniform(-0.1f, 0.6f);
+                        const bool luma = maker.integer(0, 3) != 0;
+                        const bool chroma = maker.integer(0, 3) != 0;
+                        const kernel::SpatialNoise noise{radius,
+                                                         maker.uniform(0.5f, 8.0f),
+                                                         luma ? maker.uniform(0.0f, 0.05f) : 0.0f,
+                                                         chroma ? maker.uniform(0.0f, 0.05f) : 0.0f,
+                                                         maker.uniform(0.0f, 1.0f),
+                                                         vertical,
+                                                         0.0f,
+                                                         maker.uniform(0.0f, 0.003f),
+                                                         maker.uniform(0.0f, 0.003f),
+                                                         1.0f};
+                        auto denoise = [&](Harness& h) {
+                            const auto p = h.upload(picture, format);
+                            const auto u = h.upload(unfiltered, format);
+                            const auto g = h.upload(guide, format);
+                            const auto out = h.texture(width, height, format);
+                            EXPECT_EQ(h.pass("mirandelDenoise", {p, u, out, g}, noise), "");
+                            return h.download(*out).rgba;
+                        };
+                        const std::vector<float> expected = denoise(pixels);
+                        const std::vector<float> actual = denoise(blocks);
+                        const std::string problem =
+                            compare(neighbourhoodScale({&picture, &unfiltered}), expected, actual, kOpTolerance);
+                        ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", radius "
+                                               << radius << ", vertical " << vertical;
                     }
 }
 
