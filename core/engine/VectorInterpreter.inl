@@ -913,9 +913,21 @@ inline void denoisePixel(const Denoise& d, int x, int y)
                   spatial_denoise(d.picture, d.unfiltered, d.guide, d.noise, d.frame, x, y));
 }
 
+inline bool anyLane(VI m)
+{
+    int any = 0;
+    for (int k = 0; k < L; ++k)
+        any |= m[k];
+    return any != 0;
+}
+
+// Most neighbours lie within the cut, where the falloff is exactly 1: no exp unless a lane needs it.
 inline V falloff(V excess, float softness)
 {
-    return sel(excess > 0.0f, vexp(-excess / (softness * softness)), splat(1.0f));
+    const VI over = excess > 0.0f;
+    if (!anyLane(over))
+        return splat(1.0f);
+    return sel(over, vexp(-excess / (softness * softness)), splat(1.0f));
 }
 
 // The weighted sums of spatial_denoise_tap for L pixels.
@@ -927,52 +939,97 @@ struct NoiseSums {
     V cr;
 };
 
-inline void denoiseTap(NoiseSums& sums, const Denoise& d, const Block& gq, size_t i, float ws, bool centre)
+// What a tap reads of L pixels: the guide's first three channels and the picture as Y'CbCr.
+struct Taps {
+    V gx;
+    V gy;
+    V gz;
+    V y;
+    V cb;
+    V cr;
+};
+
+inline Taps tapsAt(const Denoise& d, size_t i)
 {
-    const SpatialNoise& n = d.noise;
+    V gr, gg, gb, ga;
+    loadPixels(d.guide + 4 * i, gr, gg, gb, ga);
+    V pr, pg, pb, pa;
+    loadPixels(d.picture + 4 * i, pr, pg, pb, pa);
+    const V luma = kSpatialLuma[0] * pr + kSpatialLuma[1] * pg + kSpatialLuma[2] * pb;
+    return {gr, gg, gb, luma, (pb - luma) / kSpatialCb, (pr - luma) / kSpatialCr};
+}
+
+// The same values of one row laid out channel by channel, so that a tap along the row is six plain
+// loads instead of two transposes.
+struct RowPlanes {
+    std::vector<float> values[6];
+};
+
+void buildPlanes(const Denoise& d, int y, RowPlanes& planes)
+{
+    const size_t width = (size_t)d.frame.width;
+    for (std::vector<float>& v : planes.values)
+        v.resize(width);
+    const float* g = d.guide + 4 * (size_t)y * width;
+    const float* p = d.picture + 4 * (size_t)y * width;
+    for (size_t x = 0; x < width; ++x) {
+        const float luma = kSpatialLuma[0] * p[4 * x] + kSpatialLuma[1] * p[4 * x + 1] + kSpatialLuma[2] * p[4 * x + 2];
+        planes.values[0][x] = g[4 * x];
+        planes.values[1][x] = g[4 * x + 1];
+        planes.values[2][x] = g[4 * x + 2];
+        planes.values[3][x] = luma;
+        planes.values[4][x] = (p[4 * x + 2] - luma) / kSpatialCb;
+        planes.values[5][x] = (p[4 * x] - luma) / kSpatialCr;
+    }
+}
+
+inline Taps tapsAt(const RowPlanes& planes, size_t x)
+{
+    V v[6];
+    for (int c = 0; c < 6; ++c)
+        std::memcpy(&v[c], planes.values[c].data() + x, sizeof v[c]);
+    return {v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+inline void denoiseTap(NoiseSums& sums, const SpatialNoise& n, const Taps& q, const Taps& t, float ws, bool centre)
+{
     const float cl = n.lumaCut;
     const float cc = n.chromaCut;
     const float sl = max(n.lumaSoftness, 0.000001f);
     const float sc = max(n.chromaSoftness, 0.000001f);
-    V gr, gg, gb, ga;
-    loadPixels(d.guide + 4 * i, gr, gg, gb, ga);
-    const V dx = gr - gq.r;
-    const V dy = gg - gq.g;
-    const V dz = gb - gq.b;
+    const V dx = t.gx - q.gx;
+    const V dy = t.gy - q.gy;
+    const V dz = t.gz - q.gz;
     const V wl = cl > 0.0f ? ws * falloff(dx * dx - cl * cl, sl) : splat(centre ? 1.0f : 0.0f);
     const V wc = cc > 0.0f ? ws * falloff(dy * dy + dz * dz - cc * cc, sc) : splat(centre ? 1.0f : 0.0f);
-    V pr, pg, pb, pa;
-    loadPixels(d.picture + 4 * i, pr, pg, pb, pa);
-    const V luma = kSpatialLuma[0] * pr + kSpatialLuma[1] * pg + kSpatialLuma[2] * pb;
     sums.lumaWeights += wl;
     sums.chromaWeights += wc;
-    sums.y += wl * luma;
-    sums.cb += wc * ((pb - luma) / kSpatialCb);
-    sums.cr += wc * ((pr - luma) / kSpatialCr);
+    sums.y += wl * t.y;
+    sums.cb += wc * t.cb;
+    sums.cr += wc * t.cr;
 }
 
-// Pixels x .. x + L - 1 of row y, every tap inside the texture.
-void denoiseRun(const Denoise& d, int x, int y, int r, bool rows)
+// Pixels x .. x + L - 1 of row y, every tap inside the texture; along rows from the row's planes.
+void denoiseRun(const Denoise& d, int x, int y, int r, const RowPlanes* planes)
 {
     const SpatialFrame& f = d.frame;
     const SpatialNoise& n = d.noise;
     const size_t i = (size_t)y * (size_t)f.width + (size_t)x;
-    const size_t step = rows ? 1 : (size_t)f.width;
-    Block gq;
-    V ga;
-    loadPixels(d.guide + 4 * i, gq.r, gq.g, gq.b, ga);
+    const size_t step = planes ? 1 : (size_t)f.width;
+    auto taps = [&](size_t at) { return planes ? tapsAt(*planes, at - (size_t)y * (size_t)f.width) : tapsAt(d, at); };
+    const Taps q = taps(i);
     NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
-    denoiseTap(sums, d, gq, i, 1.0f, true);
+    denoiseTap(sums, n, q, q, 1.0f, true);
     const float s = max(n.sigma, 0.001f);
-    const float q = exp(-1.0f / (2.0f * s * s));
-    const float q2 = q * q;
+    const float qs = exp(-1.0f / (2.0f * s * s));
+    const float q2 = qs * qs;
     float ws = 1.0f;
-    float grow = q;
+    float grow = qs;
     for (int k = 1; k <= r; ++k) {
         ws *= grow;
         grow *= q2;
-        denoiseTap(sums, d, gq, i - (size_t)k * step, ws, false);
-        denoiseTap(sums, d, gq, i + (size_t)k * step, ws, false);
+        denoiseTap(sums, n, q, taps(i - (size_t)k * step), ws, false);
+        denoiseTap(sums, n, q, taps(i + (size_t)k * step), ws, false);
     }
     const V yf = sums.y / sums.lumaWeights;
     const V cbf = sums.cb / sums.chromaWeights;
@@ -1001,8 +1058,11 @@ void denoiseRow(const Denoise& d, int y)
         const int end = rows ? f.width - r : f.width;
         for (; x < first && x < f.width; ++x)
             denoisePixel(d, x, y);
+        thread_local RowPlanes planes;
+        if (rows && end - first >= L)
+            buildPlanes(d, y, planes);
         for (; x + L <= end; x += L)
-            denoiseRun(d, x, y, r, rows);
+            denoiseRun(d, x, y, r, rows ? &planes : nullptr);
     }
     for (; x < f.width; ++x)
         denoisePixel(d, x, y);
