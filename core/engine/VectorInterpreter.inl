@@ -739,6 +739,86 @@ void runItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, si
     }
 }
 
+// ---- mirandelSegment: the op list over a texture of either format, in blocks
+
+struct Segment {
+    const float* input;
+    float* output;
+    const float* gamut;
+    const float* tables;
+    const float* list;
+    SpatialPlace place;
+    SpatialFrame frame;
+    int gamutSize;
+};
+
+Segment unpackSegment(const platform::gpu::cpu::Arg* args)
+{
+    Segment g{static_cast<const float*>(args[0].data),
+              static_cast<float*>(const_cast<void*>(args[1].data)),
+              static_cast<const float*>(args[2].data),
+              static_cast<const float*>(args[3].data),
+              static_cast<const float*>(args[4].data),
+              {},
+              {},
+              0};
+    std::memcpy(&g.place, args[6].data, sizeof g.place);
+    std::memcpy(&g.frame, args[7].data, sizeof g.frame);
+    std::memcpy(&g.gamutSize, args[8].data, sizeof g.gamutSize);
+    return g;
+}
+
+// Pixels [x0, x1) of row y, as mirandelSegment: loads and stores through the kernel's own texel
+// functions (any format), the op list in blocks.
+void segmentSpan(const Segment& g, int y, int x0, int x1)
+{
+    const SpatialFrame& f = g.frame;
+    const SpatialPlace& p = g.place;
+    x1 = std::min(x1, f.width);
+    if (y >= f.height || x0 >= x1)
+        return;
+    const float py = p.yOrigin + p.yStep * ((float)y + 0.5f);
+    for (int x = x0; x < x1; x += L) {
+        const int count = std::min(L, x1 - x);
+        Block c;
+        V alpha;
+        Where where{V{}, splat(py / p.height), p.width / p.height};
+        for (int k = 0; k < L; ++k) {
+            const int at = x + std::min(k, count - 1);
+            const float4 texel = spatial_load(g.input, f.inputFormat, y * f.width + at);
+            c.r[k] = texel.x;
+            c.g[k] = texel.y;
+            c.b[k] = texel.z;
+            alpha[k] = texel.w;
+            where.u[k] = (p.xOrigin + p.xStep * ((float)at + 0.5f)) / p.width;
+        }
+        const Block out = program(c, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
+        for (int k = 0; k < count; ++k)
+            spatial_store(g.output, f.format, y * f.width + x + k, make_float4(out.r[k], out.g[k], out.b[k], alpha[k]));
+    }
+}
+
+void segmentRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Segment g = unpackSegment(args);
+    for (size_t row = rowBegin; row < rowEnd; ++row)
+        if (row < grid.height)
+            segmentSpan(g, (int)row, 0, (int)grid.width);
+}
+
+void segmentItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Segment g = unpackSegment(args);
+    while (first < last) {
+        const size_t row = first / grid.width;
+        const size_t x = first % grid.width;
+        const size_t end = std::min(last, (row + 1) * grid.width);
+        if (row < grid.height)
+            segmentSpan(g, (int)row, (int)x, (int)(x + end - first));
+        first = end;
+    }
+}
+
 // ---- mirandelBlur: float textures away from the edges in vectors of floats, the rest by the kernel
 
 // The kernel's sum at one float of the texture: w[0] p + sum over k of w[k] (p - k step + p + k step).
@@ -1108,8 +1188,9 @@ Variant QP_NAME(variant_, QP_VARIANT)()
 {
     using Runner = GPUProgram::vectorised::Runner;
     return {QP_TEXT(QP_VARIANT), QP_LANES,
-            std::array<Runner, 3>{
+            std::array<Runner, 4>{
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
+                Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},
                 Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems},
                 Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems}}};
 }

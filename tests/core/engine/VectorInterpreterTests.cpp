@@ -134,6 +134,15 @@ public:
         }
     }
 
+    std::vector<float> randomList(int ops, std::initializer_list<Op> kinds)
+    {
+        std::vector<float> list;
+        for (int i = 0; i < ops; ++i)
+            append(list, *(kinds.begin() + integer(0, int(kinds.size()) - 1)));
+        list.push_back(op(Op::end));
+        return list;
+    }
+
     std::vector<float> randomList(int ops)
     {
         static const Op kinds[] = {Op::gain,     Op::matrix,    Op::wheels,      Op::encode,    Op::decode,
@@ -461,6 +470,67 @@ TEST_P(VectorInterpreter, NoiseReductionMatchesTheKernelText)
                             compare(neighbourhoodScale({&picture, &unfiltered}), expected, actual, kOpTolerance);
                         ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", radius "
                                                << radius << ", vertical " << vertical;
+                    }
+}
+
+// The op list over the spatial passes' textures: random op lists, places of tiles (steps of 1 and
+// -1), both formats in and out, grids of few rows and many. (The op lists' own maths is the
+// business of the tests above.)
+TEST_P(VectorInterpreter, SegmentMatchesTheKernelText)
+{
+    OpListMaker maker(unsigned(6000 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    const std::vector<float> tables = GPUProgram::tables({0});
+    for (const int width : {21, 64})
+        for (const int height : {2, 70})
+            for (const PixelFormat in : {PixelFormat::rgba32Float, PixelFormat::rgba16Float})
+                for (const PixelFormat out : {PixelFormat::rgba32Float, PixelFormat::rgba16Float})
+                    for (int round = 0; round < 4; ++round) {
+                        // What the segment adds to the interpreter is its texels and its place: ops
+                        // that read the place (windows) among well-conditioned ones, ordinary colours.
+                        const std::vector<float> list =
+                            maker.randomList(maker.integer(1, 5),
+                                             {Op::gain, Op::saturation, Op::curve, Op::transform, Op::windowBegin,
+                                              Op::windowEnd, Op::curveLuma});
+                        Picture picture(width, height);
+                        for (float& v : picture.rgba)
+                            v = maker.uniform(-0.1f, 1.2f);
+                        // A small picture: a pixel is a visible step of the windows' u and v.
+                        const kernel::SpatialPlace place{maker.uniform(0, 30),
+                                                         maker.uniform(0, 30),
+                                                         maker.integer(0, 1) ? 1.0f : -1.0f,
+                                                         maker.integer(0, 1) ? 1.0f : -1.0f,
+                                                         96.0f,
+                                                         100.0f};
+                        const kernel::SpatialFrame frame{width, height, formatCode(out), formatCode(in)};
+                        auto segment = [&](Harness& h) {
+                            const auto input = h.upload(picture, in);
+                            const auto output = h.texture(width, height, out);
+                            const auto gamut = GPUProgram::gamutLUTTexture(h.device());
+                            const auto t = h.device().makeBuffer(tables.data(), tables.size() * sizeof(float));
+                            const auto l = h.device().makeBuffer(list.data(), list.size() * sizeof(float));
+                            EXPECT_EQ(h.run("mirandelSegment", width, height,
+                                            [&](platform::gpu::ComputeCommandEncoder& e) {
+                                                e.setTexture(input, 0);
+                                                e.setTexture(output, 1);
+                                                e.setTexture(gamut, 2);
+                                                e.setBuffer(t, 0, 3);
+                                                e.setBuffer(l, 0, 4);
+                                                e.setValue(uint32_t(1), 5);
+                                                e.setValue(place, 6);
+                                                e.setValue(frame, 7);
+                                                e.setValue(int32_t(gamut->width()), 8);
+                                            }),
+                                      "");
+                            return h.download(*output).rgba;
+                        };
+                        const std::vector<float> expected = segment(pixels);
+                        const std::vector<float> actual = segment(blocks);
+                        const std::string problem = compare(picture.rgba, expected, actual, kChainTolerance);
+                        ASSERT_EQ(problem, "")
+                            << m_variant.name << ", " << width << " x " << height << ", op list " << describe(list);
                     }
 }
 
