@@ -932,6 +932,101 @@ void blurItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, s
     }
 }
 
+// ---- mirandelDenoiseGuide: the box sums of float textures away from the edges in vectors of floats
+
+struct Guide {
+    const float* picture;
+    float* guide;
+    SpatialNoise noise;
+    SpatialFrame frame;
+};
+
+Guide unpackGuide(const platform::gpu::cpu::Arg* args)
+{
+    Guide g{static_cast<const float*>(args[0].data), static_cast<float*>(const_cast<void*>(args[1].data)), {}, {}};
+    std::memcpy(&g.noise, args[2].data, sizeof g.noise);
+    std::memcpy(&g.frame, args[3].data, sizeof g.frame);
+    return g;
+}
+
+inline void guidePixel(const Guide& g, int x, int y)
+{
+    spatial_store(g.guide, g.frame.format, y * g.frame.width + x, spatial_guide(g.picture, g.noise, g.frame, x, y));
+}
+
+void guideRow(const Guide& g, int y)
+{
+    const SpatialFrame& f = g.frame;
+    if (y >= f.height)
+        return;
+    const int h = spatial_count(g.noise.patch, 0, kSpatialMaxRadius);
+    if (f.format != 0 || y - h < 0 || y + h >= f.height || 2 * h >= f.width) {
+        for (int x = 0; x < f.width; ++x)
+            guidePixel(g, x, y);
+        return;
+    }
+    const size_t rowFloats = (size_t)f.width * 4;
+    thread_local std::vector<float> box;
+    box.assign(rowFloats, 0.0f);
+    // The kernel's order: rows of the box outer, columns inner, from zero.
+    const size_t from = (size_t)h * 4;
+    const size_t to = (size_t)(f.width - h) * 4;
+    for (int j = -h; j <= h; ++j) {
+        const float* in = g.picture + (size_t)(y + j) * rowFloats;
+        for (int i = -h; i <= h; ++i) {
+            const float* tap = in + (ptrdiff_t)(4 * i);
+            size_t k = from;
+            for (; k + L <= to; k += L) {
+                V sum;
+                V add;
+                std::memcpy(&sum, box.data() + k, sizeof sum);
+                std::memcpy(&add, tap + k, sizeof add);
+                sum += add;
+                std::memcpy(box.data() + k, &sum, sizeof sum);
+            }
+            for (; k < to; ++k)
+                box[k] += tap[k];
+        }
+    }
+    const float side = (float)(2 * h + 1);
+    for (int x = 0; x < h; ++x)
+        guidePixel(g, x, y);
+    for (int x = h; x < f.width - h; ++x) {
+        const float* b = box.data() + 4 * (size_t)x;
+        const float4 sum = spatial_ycc(make_float4(b[0], b[1], b[2], b[3]));
+        spatial_store(g.guide, 0, y * f.width + x,
+                      make_float4(sum.x / (side * side), sum.y / (side * side), sum.z / (side * side), 0.0f));
+    }
+    for (int x = f.width - h; x < f.width; ++x)
+        guidePixel(g, x, y);
+}
+
+void guideRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Guide g = unpackGuide(args);
+    const int width = std::min((int)grid.width, g.frame.width);
+    for (size_t row = rowBegin; row < rowEnd; ++row) {
+        if (row >= grid.height || (int)row >= g.frame.height)
+            continue;
+        if (width == g.frame.width)
+            guideRow(g, (int)row);
+        else
+            for (int x = 0; x < width; ++x)
+                guidePixel(g, x, (int)row);
+    }
+}
+
+void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Guide g = unpackGuide(args);
+    for (size_t i = first; i < last; ++i) {
+        const int x = (int)(i % grid.width);
+        const int y = (int)(i / grid.width % grid.height);
+        if (x < g.frame.width && y < g.frame.height)
+            guidePixel(g, x, y);
+    }
+}
+
 // ---- mirandelDenoise: float textures, runs of L pixels whose taps need no clamping, in vectors
 
 // L consecutive RGBA pixels as channel vectors, and back.
@@ -1188,7 +1283,8 @@ Variant QP_NAME(variant_, QP_VARIANT)()
 {
     using Runner = GPUProgram::vectorised::Runner;
     return {QP_TEXT(QP_VARIANT), QP_LANES,
-            std::array<Runner, 4>{
+            std::array<Runner, 5>{
+                Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems},
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
                 Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},
                 Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems},

@@ -473,6 +473,36 @@ TEST_P(VectorInterpreter, NoiseReductionMatchesTheKernelText)
                     }
 }
 
+// The noise reduction's guide: boxes from none to past the picture, both formats, grids of few
+// rows and many.
+TEST_P(VectorInterpreter, NoiseGuideMatchesTheKernelText)
+{
+    OpListMaker maker(unsigned(7000 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    for (const int width : {5, 21, 64})
+        for (const int height : {2, 70})
+            for (const float patch : {0.0f, 1.0f, 3.0f, 40.0f})
+                for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float}) {
+                    Picture picture(width, height);
+                    for (float& v : picture.rgba)
+                        v = std::isfinite(v = maker.component()) ? std::clamp(v, -6e4f, 6e4f) : v;
+                    kernel::SpatialNoise noise{};
+                    noise.patch = patch;
+                    auto guide = [&](Harness& h) {
+                        const auto p = h.upload(picture, format);
+                        const auto out = h.texture(width, height, format);
+                        EXPECT_EQ(h.pass("mirandelDenoiseGuide", {p, out}, noise), "");
+                        return h.download(*out).rgba;
+                    };
+                    const std::vector<float> expected = guide(pixels);
+                    const std::vector<float> actual = guide(blocks);
+                    const std::string problem = compare(neighbourhoodScale({&picture}), expected, actual, kOpTolerance);
+                    ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", patch " << patch;
+                }
+}
+
 // The op list over the spatial passes' textures: random op lists, places of tiles (steps of 1 and
 // -1), both formats in and out, grids of few rows and many. (The op lists' own maths is the
 // business of the tests above.)
