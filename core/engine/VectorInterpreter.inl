@@ -819,6 +819,121 @@ void segmentItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid
     }
 }
 
+// ---- mirandelLocal: local contrast in blocks (the texels through the kernel's load and store)
+
+struct Local {
+    const float* source;
+    const float* blurred;
+    float* output;
+    SpatialLocal local;
+    SpatialFrame frame;
+};
+
+Local unpackLocal(const platform::gpu::cpu::Arg* args)
+{
+    Local l{static_cast<const float*>(args[0].data),
+            static_cast<const float*>(args[1].data),
+            static_cast<float*>(const_cast<void*>(args[2].data)),
+            {},
+            {}};
+    std::memcpy(&l.local, args[3].data, sizeof l.local);
+    std::memcpy(&l.frame, args[4].data, sizeof l.frame);
+    return l;
+}
+
+inline V encodeGamma(V x) { return vcopysign(vpow(vfabs(x), splat(0.41666666f)), x); }
+inline V decodeGamma(V x) { return vcopysign(vpow(vfabs(x), splat(2.4f)), x); }
+
+// spatial_lookup and spatial_bend over a block.
+inline V localLookup(const float* curve, V x)
+{
+    const V at = sel(visnan(x), splat(0.0f), vclamp(x, 0.0f, 1.0f)) * (float)(QP_LOCAL_CURVE_SAMPLES - 1);
+    const VI i = vmini(toInt(at), QP_LOCAL_CURVE_SAMPLES - 2);
+    const V ci = gather(curve, i);
+    return ci + (at - toFloat(i)) * (gather(curve, i + 1) - ci);
+}
+
+inline Block localBend(const float* curve, float strength, const Block& c, V x)
+{
+    if (strength == 0.0f)
+        return c;
+    const V k = localLookup(curve, x);
+    if (strength > 0.0f) {
+        const V f = 1.0f + k / vmax(x, splat(0.005f));
+        return {c.r * f, c.g * f, c.b * f};
+    }
+    return {c.r + k, c.g + k, c.b + k};
+}
+
+inline V localLuma(const Block& c) { return kSpatialLuma[0] * c.r + kSpatialLuma[1] * c.g + kSpatialLuma[2] * c.b; }
+
+// spatial_local over a block; t is the blurred luma.
+inline Block localContrast(const SpatialLocal& l, Block c, V t)
+{
+    const bool logEncoded = l.logEncoded != 0.0f;
+    if (!logEncoded) {
+        c = channels(c, encodeGamma);
+        t = encodeGamma(t);
+    }
+    const V v = localLuma(c);
+    const V x = 0.6f * v + 0.4f * t;
+    c = localBend(l.shadowCurve, l.shadows, c, x);
+    c = localBend(l.highlightCurve, l.highlights, c, x);
+    const V centred = (v - 0.5f) / 0.35f;
+    const V detail = (v - t) * (l.midDetail * 0.34f) * vexp(-(centred * centred));
+    c = {c.r + detail, c.g + detail, c.b + detail};
+    if (!logEncoded)
+        c = channels(c, decodeGamma);
+    return c;
+}
+
+void localSpan(const Local& l, int y, int x0, int x1)
+{
+    const SpatialFrame& f = l.frame;
+    x1 = std::min(x1, f.width);
+    if (y >= f.height || x0 >= x1)
+        return;
+    for (int x = x0; x < x1; x += L) {
+        const int count = std::min(L, x1 - x);
+        Block c;
+        V alpha;
+        V t;
+        for (int k = 0; k < L; ++k) {
+            const int i = y * f.width + x + std::min(k, count - 1);
+            const float4 p = spatial_load(l.source, f.format, i);
+            c.r[k] = p.x;
+            c.g[k] = p.y;
+            c.b[k] = p.z;
+            alpha[k] = p.w;
+            t[k] = spatial_luma(spatial_load(l.blurred, f.format, i));
+        }
+        const Block out = localContrast(l.local, c, t);
+        for (int k = 0; k < count; ++k)
+            spatial_store(l.output, f.format, y * f.width + x + k, make_float4(out.r[k], out.g[k], out.b[k], alpha[k]));
+    }
+}
+
+void localRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Local l = unpackLocal(args);
+    for (size_t row = rowBegin; row < rowEnd; ++row)
+        if (row < grid.height)
+            localSpan(l, (int)row, 0, (int)grid.width);
+}
+
+void localItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Local l = unpackLocal(args);
+    while (first < last) {
+        const size_t row = first / grid.width;
+        const size_t x = first % grid.width;
+        const size_t end = std::min(last, (row + 1) * grid.width);
+        if (row < grid.height)
+            localSpan(l, (int)row, (int)x, (int)(x + end - first));
+        first = end;
+    }
+}
+
 // ---- mirandelBlur: float textures away from the edges in vectors of floats, the rest by the kernel
 
 // The kernel's sum at one float of the texture: w[0] p + sum over k of w[k] (p - k step + p + k step).
@@ -1283,7 +1398,8 @@ Variant QP_NAME(variant_, QP_VARIANT)()
 {
     using Runner = GPUProgram::vectorised::Runner;
     return {QP_TEXT(QP_VARIANT), QP_LANES,
-            std::array<Runner, 5>{
+            std::array<Runner, 6>{
+                Runner{"mirandelLocal", &clk::QP_VARIANT::localRows, &clk::QP_VARIANT::localItems},
                 Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems},
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
                 Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},

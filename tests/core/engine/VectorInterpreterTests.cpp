@@ -14,6 +14,7 @@
 
 #include "core/engine/GPUProgram.hpp"
 #include "core/engine/GPUProgramTables.hpp"
+#include "core/engine/LocalContrast.hpp"
 #include "core/engine/VectorInterpreter.hpp"
 #include "core/model/WindowSettings.hpp"
 #include "tests/core/engine/InterpreterRunner.hpp"
@@ -54,6 +55,16 @@ public:
         if (pick == 1)
             return uniform(-4.0f, 64.0f);
         return uniform(-0.1f, 1.2f);
+    }
+
+    // A picture of such components within what half floats hold (65504), for the passes that run
+    // on either format.
+    Picture picture(int width, int height)
+    {
+        Picture p(width, height);
+        for (float& v : p.rgba)
+            v = std::isfinite(v = component()) ? std::clamp(v, -6e4f, 6e4f) : v;
+        return p;
     }
 
     std::vector<float> pixels()
@@ -381,13 +392,7 @@ TEST_P(VectorInterpreter, BlurMatchesTheKernelText)
             for (const int radius : {0, 1, 4, 9, 30})
                 for (const unsigned direction : {0u, 1u})
                     for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float}) {
-                        Picture picture(width, height);
-                        for (float& v : picture.rgba) {
-                            v = maker.component();
-                            // Half floats overflow beyond 65504: keep to what the format holds.
-                            if (format == PixelFormat::rgba16Float && std::isfinite(v))
-                                v = std::clamp(v, -6e4f, 6e4f);
-                        }
+                        const Picture picture = maker.picture(width, height);
                         std::vector<float> weights(size_t(radius) + 1);
                         for (float& w : weights)
                             w = maker.uniform(0.0f, 0.3f);
@@ -430,17 +435,8 @@ TEST_P(VectorInterpreter, NoiseReductionMatchesTheKernelText)
             for (const float radius : {0.0f, 2.0f, 11.0f, 40.0f})
                 for (const float vertical : {0.0f, 1.0f})
                     for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float}) {
-                        auto randomPicture = [&] {
-                            Picture p(width, height);
-                            for (float& v : p.rgba) {
-                                v = maker.component();
-                                if (format == PixelFormat::rgba16Float && std::isfinite(v))
-                                    v = std::clamp(v, -6e4f, 6e4f);
-                            }
-                            return p;
-                        };
-                        const Picture picture = randomPicture();
-                        const Picture unfiltered = randomPicture();
+                        const Picture picture = maker.picture(width, height);
+                        const Picture unfiltered = maker.picture(width, height);
                         Picture guide(width, height);
                         for (float& v : guide.rgba)
                             v = maker.uniform(-0.1f, 0.6f);
@@ -485,9 +481,7 @@ TEST_P(VectorInterpreter, NoiseGuideMatchesTheKernelText)
         for (const int height : {2, 70})
             for (const float patch : {0.0f, 1.0f, 3.0f, 40.0f})
                 for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float}) {
-                    Picture picture(width, height);
-                    for (float& v : picture.rgba)
-                        v = std::isfinite(v = maker.component()) ? std::clamp(v, -6e4f, 6e4f) : v;
+                    const Picture picture = maker.picture(width, height);
                     kernel::SpatialNoise noise{};
                     noise.patch = patch;
                     auto guide = [&](Harness& h) {
@@ -500,6 +494,40 @@ TEST_P(VectorInterpreter, NoiseGuideMatchesTheKernelText)
                     const std::vector<float> actual = guide(blocks);
                     const std::string problem = compare(neighbourhoodScale({&picture}), expected, actual, kOpTolerance);
                     ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", patch " << patch;
+                }
+}
+
+// Local contrast of both encodings and strengths of either sign, both formats, grids of few rows
+// and many.
+TEST_P(VectorInterpreter, LocalContrastMatchesTheKernelText)
+{
+    OpListMaker maker(unsigned(8000 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    for (const int width : {5, 64})
+        for (const int height : {2, 70})
+            for (const bool logEncoded : {false, true})
+                for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float}) {
+                    const Picture picture = maker.picture(width, height);
+                    const Picture blurred = maker.picture(width, height);
+                    const LocalContrastSettings settings{maker.uniform(-100, 100) * float(maker.integer(0, 1)),
+                                                         maker.uniform(-100, 100), maker.uniform(-100, 100),
+                                                         logEncoded};
+                    const kernel::SpatialLocal parameters = ColorEngine::localContrast::shaderParameters(settings);
+                    auto local = [&](Harness& h) {
+                        const auto p = h.upload(picture, format);
+                        const auto b = h.upload(blurred, format);
+                        const auto out = h.texture(width, height, format);
+                        EXPECT_EQ(h.pass("mirandelLocal", {p, b, out}, parameters), "");
+                        return h.download(*out).rgba;
+                    };
+                    const std::vector<float> expected = local(pixels);
+                    const std::vector<float> actual = local(blocks);
+                    const std::string problem = compare(picture.rgba, expected, actual, kOpTolerance);
+                    ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", shadows "
+                                           << settings.shadows << ", highlights " << settings.highlights
+                                           << ", mid detail " << settings.midDetail << ", log " << logEncoded;
                 }
 }
 
