@@ -1239,30 +1239,25 @@ struct Taps {
     V cr;
 };
 
-inline Taps tapsAt(const Denoise& d, size_t i)
-{
-    V gr, gg, gb, ga;
-    loadPixels(d.guide + 4 * i, gr, gg, gb, ga);
-    V pr, pg, pb, pa;
-    loadPixels(d.picture + 4 * i, pr, pg, pb, pa);
-    const V luma = kSpatialLuma[0] * pr + kSpatialLuma[1] * pg + kSpatialLuma[2] * pb;
-    return {gr, gg, gb, luma, (pb - luma) / kSpatialCb, (pr - luma) / kSpatialCr};
-}
-
-// The same values of one row laid out channel by channel, so that a tap along the row is six plain
-// loads instead of two transposes.
-struct RowPlanes {
+// The same values of rows [firstRow, firstRow + rows) laid out channel by channel, computed once per
+// pixel, so that a tap is six plain loads instead of two transposes.
+struct Planes {
+    int firstRow = 0;
+    size_t width = 0;
     std::vector<float> values[6];
 };
 
-void buildPlanes(const Denoise& d, int y, RowPlanes& planes)
+void buildPlanes(const Denoise& d, int rowFrom, int rowTo, Planes& planes)
 {
     const size_t width = (size_t)d.frame.width;
+    const size_t count = (size_t)(rowTo - rowFrom) * width;
+    planes.firstRow = rowFrom;
+    planes.width = width;
     for (std::vector<float>& v : planes.values)
-        v.resize(width);
-    const float* g = d.guide + 4 * (size_t)y * width;
-    const float* p = d.picture + 4 * (size_t)y * width;
-    for (size_t x = 0; x < width; ++x) {
+        v.resize(count);
+    const float* g = d.guide + 4 * (size_t)rowFrom * width;
+    const float* p = d.picture + 4 * (size_t)rowFrom * width;
+    for (size_t x = 0; x < count; ++x) {
         const float luma = kSpatialLuma[0] * p[4 * x] + kSpatialLuma[1] * p[4 * x + 1] + kSpatialLuma[2] * p[4 * x + 2];
         planes.values[0][x] = g[4 * x];
         planes.values[1][x] = g[4 * x + 1];
@@ -1273,11 +1268,12 @@ void buildPlanes(const Denoise& d, int y, RowPlanes& planes)
     }
 }
 
-inline Taps tapsAt(const RowPlanes& planes, size_t x)
+inline Taps tapsAt(const Planes& planes, int y, int x)
 {
+    const size_t at = (size_t)(y - planes.firstRow) * planes.width + (size_t)x;
     V v[6];
     for (int c = 0; c < 6; ++c)
-        std::memcpy(&v[c], planes.values[c].data() + x, sizeof v[c]);
+        std::memcpy(&v[c], planes.values[c].data() + at, sizeof v[c]);
     return {v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
@@ -1299,15 +1295,15 @@ inline void denoiseTap(NoiseSums& sums, const SpatialNoise& n, const Taps& q, co
     sums.cr += wc * t.cr;
 }
 
-// Pixels x .. x + L - 1 of row y, every tap inside the texture; along rows from the row's planes.
-void denoiseRun(const Denoise& d, int x, int y, int r, const RowPlanes* planes)
+// Pixels x .. x + L - 1 of row y, every tap inside the texture and in `planes`.
+void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& planes)
 {
     const SpatialFrame& f = d.frame;
     const SpatialNoise& n = d.noise;
     const size_t i = (size_t)y * (size_t)f.width + (size_t)x;
-    const size_t step = planes ? 1 : (size_t)f.width;
-    auto taps = [&](size_t at) { return planes ? tapsAt(*planes, at - (size_t)y * (size_t)f.width) : tapsAt(d, at); };
-    const Taps q = taps(i);
+    // The tap k places along the pass.
+    auto taps = [&](int k) { return rows ? tapsAt(planes, y, x + k) : tapsAt(planes, y + k, x); };
+    const Taps q = taps(0);
     NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
     denoiseTap(sums, n, q, q, 1.0f, true);
     const float s = max(n.sigma, 0.001f);
@@ -1318,8 +1314,8 @@ void denoiseRun(const Denoise& d, int x, int y, int r, const RowPlanes* planes)
     for (int k = 1; k <= r; ++k) {
         ws *= grow;
         grow *= q2;
-        denoiseTap(sums, n, q, taps(i - (size_t)k * step), ws, false);
-        denoiseTap(sums, n, q, taps(i + (size_t)k * step), ws, false);
+        denoiseTap(sums, n, q, taps(-k), ws, false);
+        denoiseTap(sums, n, q, taps(k), ws, false);
     }
     const V yf = sums.y / sums.lumaWeights;
     const V cbf = sums.cb / sums.chromaWeights;
@@ -1335,7 +1331,8 @@ void denoiseRun(const Denoise& d, int x, int y, int r, const RowPlanes* planes)
     storePixels(d.output + 4 * i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
 }
 
-void denoiseRow(const Denoise& d, int y)
+// Row y; along columns `band` holds the planes of every row its taps read.
+void denoiseRow(const Denoise& d, int y, const Planes& band)
 {
     const SpatialFrame& f = d.frame;
     if (y >= f.height)
@@ -1348,11 +1345,11 @@ void denoiseRow(const Denoise& d, int y)
         const int end = rows ? f.width - r : f.width;
         for (; x < first && x < f.width; ++x)
             denoisePixel(d, x, y);
-        thread_local RowPlanes planes;
+        thread_local Planes row;
         if (rows && end - first >= L)
-            buildPlanes(d, y, planes);
+            buildPlanes(d, y, y + 1, row);
         for (; x + L <= end; x += L)
-            denoiseRun(d, x, y, r, rows ? &planes : nullptr);
+            denoiseRun(d, x, y, r, rows, rows ? row : band);
     }
     for (; x < f.width; ++x)
         denoisePixel(d, x, y);
@@ -1362,11 +1359,20 @@ void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid,
 {
     const Denoise d = unpackDenoise(args);
     const int width = std::min((int)grid.width, d.frame.width);
+    // Along columns the band's rows and the radius above and below it, computed once for them all.
+    thread_local Planes band;
+    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
+    if (d.noise.vertical != 0.0f && d.frame.format == 0 && width == d.frame.width) {
+        const int from = std::max((int)rowBegin - r, 0);
+        const int to = std::min((int)std::min(rowEnd, grid.height) + r, d.frame.height);
+        if (from < to)
+            buildPlanes(d, from, to, band);
+    }
     for (size_t row = rowBegin; row < rowEnd; ++row) {
         if (row >= grid.height || (int)row >= d.frame.height)
             continue;
         if (width == d.frame.width)
-            denoiseRow(d, (int)row);
+            denoiseRow(d, (int)row, band);
         else
             for (int x = 0; x < width; ++x)
                 denoisePixel(d, x, (int)row);
