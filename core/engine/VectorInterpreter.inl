@@ -934,7 +934,8 @@ void localItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
     }
 }
 
-// ---- mirandelBlur: float textures away from the edges in vectors of floats, the rest by the kernel
+// ---- mirandelBlur: float textures in vectors of floats (along rows away from the edges), the rest
+// by the kernel
 
 // The kernel's sum at one float of the texture: w[0] p + sum over k of w[k] (p - k step + p + k step).
 inline V blurFloats(const float* in, const float* w, int r, size_t step)
@@ -1001,6 +1002,45 @@ inline void blurInterior(const Blur& b, int y, size_t from, size_t to, int r, si
         out[j] = blurFloat(in + j, b.weights, r, step);
 }
 
+// A whole row near the top or bottom along columns: the clamped neighbour of a tap is the same row
+// for every pixel, so these rows run in vectors too, through the kernel's clamped rows.
+inline void blurClampedColumns(const Blur& b, int y, int r)
+{
+    const SpatialFrame& f = b.frame;
+    const size_t width = (size_t)f.width * 4;
+    float* out = b.output + (size_t)y * width;
+    const float* w = b.weights;
+    // The rows of the taps, clamped once for the whole row: above[k] and below[k].
+    thread_local std::vector<const float*> above;
+    thread_local std::vector<const float*> below;
+    above.resize((size_t)r + 1);
+    below.resize((size_t)r + 1);
+    for (int k = 0; k <= r; ++k) {
+        above[(size_t)k] = b.input + (size_t)clamp(y - k, 0, f.height - 1) * width;
+        below[(size_t)k] = b.input + (size_t)clamp(y + k, 0, f.height - 1) * width;
+    }
+    size_t j = 0;
+    for (; j + L <= width; j += L) {
+        V c;
+        std::memcpy(&c, above[0] + j, sizeof c);
+        V sum = w[0] * c;
+        for (int k = 1; k <= r; ++k) {
+            V a;
+            V d;
+            std::memcpy(&a, above[(size_t)k] + j, sizeof a);
+            std::memcpy(&d, below[(size_t)k] + j, sizeof d);
+            sum += w[k] * (a + d);
+        }
+        std::memcpy(out + j, &sum, sizeof sum);
+    }
+    for (; j < width; ++j) {
+        float sum = w[0] * above[0][j];
+        for (int k = 1; k <= r; ++k)
+            sum += w[k] * (above[(size_t)k][j] + below[(size_t)k][j]);
+        out[j] = sum;
+    }
+}
+
 void blurRow(const Blur& b, int y)
 {
     const SpatialFrame& f = b.frame;
@@ -1008,9 +1048,13 @@ void blurRow(const Blur& b, int y)
         return;
     const int r = (int)min(b.shape.radius, (uint)kSpatialMaxRadius);
     const bool rows = b.shape.direction == 0;
-    if (f.format != 0 || (rows ? 2 * r >= f.width : (y - r < 0 || y + r >= f.height))) {
+    if (f.format != 0 || (rows && 2 * r >= f.width)) {
         for (int x = 0; x < f.width; ++x)
             blurPixel(b, x, y);
+        return;
+    }
+    if (!rows && (y - r < 0 || y + r >= f.height)) {
+        blurClampedColumns(b, y, r);
         return;
     }
     if (!rows) {
