@@ -1,13 +1,16 @@
-// The op-list interpreter of QuorinPro.cl (mirandelApply) for the CPU device, a block of QP_LANES
-// pixels at a time: the op list is decoded once per block and each op runs over the block as GCC
-// vectors, with SLEEF's vector maths (within 1 or 3.5 ulp, powers as below). Compiled once per instruction set by
+// Block forms of kernels of QuorinPro.cl for the CPU device: the op-list interpreter (mirandelApply,
+// mirandelSegment) a block of QP_LANES pixels at a time, the op list decoded once per block and each
+// op run over the block as GCC vectors with SLEEF's vector maths (within 1 or 3.5 ulp, powers as
+// below); the blur, the noise reduction and its guide over float textures in vectors of floats or
+// runs of pixels; local contrast in blocks. Compiled once per instruction set by
 // quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
 // 4 x86-64-v4) and QP_LANES.
 //
-// The kernel text stays the definition of every op: the maths below follow it comparison for
-// comparison (a branch becomes a select on the same test), and what is not written here (the
-// lookup textures, the cube LUT, hue curves, mattes, the rarer transfer curves) calls the kernel
-// text's own functions lane by lane. VectorInterpreterTests compares the two on random op lists.
+// The kernel text stays the definition of every op and pass: the maths below follow it comparison
+// for comparison and sum for sum (a branch becomes a select on the same test), and what is not
+// written here (the lookup textures, hue curves, mattes, the rarer transfer curves, texture edges
+// and half floats of the neighbourhood passes) calls the kernel text's own functions. The tests in
+// VectorInterpreterTests compare each block form with the kernel text's C++ build.
 
 #include "platform/gpu/cpu/KernelSet.hpp"
 
