@@ -10,6 +10,9 @@ find_package(OpenCL REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets DBus)
 
+# SLEEF: the vector maths of the CPU device's wide kernel variants.
+find_library(QUORIN_SLEEF_LIBRARY sleef REQUIRED)
+
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)

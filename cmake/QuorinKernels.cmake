@@ -1,4 +1,4 @@
-# quorin_cpu_kernels(<target> ID <identifier> FILE <kernel file>...)
+# quorin_cpu_kernels(<target> ID <identifier> FILE <kernel file>... [OPTIONS <compile option>...])
 # Compiles kernel files of the portable subset as C++ into <target> for the CPU device, several
 # files as one program text in the order given (later files call functions of earlier ones). The
 # generated header "<identifier>CpuKernels.hpp" declares `<identifier>CpuKernels()`, the kernel set
@@ -15,7 +15,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 function(quorin_cpu_kernels target)
-  cmake_parse_arguments(QK "" "ID" "FILE" ${ARGN})
+  cmake_parse_arguments(QK "" "ID" "FILE;OPTIONS" ${ARGN})
   set(entries "")
   set(QK_INCLUDES "")
   foreach(file IN LISTS QK_FILE)
@@ -35,6 +35,35 @@ function(quorin_cpu_kernels target)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/CpuKernels.hpp.in ${out}/${QK_ID}CpuKernels.hpp @ONLY)
   target_sources(${target} PRIVATE ${out}/${QK_ID}CpuKernels.cpp)
   target_include_directories(${target} PUBLIC ${out})
-  set_source_files_properties(${out}/${QK_ID}CpuKernels.cpp PROPERTIES COMPILE_OPTIONS "${QUORIN_KERNEL_CXX_OPTIONS}")
+  set_source_files_properties(${out}/${QK_ID}CpuKernels.cpp PROPERTIES COMPILE_OPTIONS "${QUORIN_KERNEL_CXX_OPTIONS};${QK_OPTIONS}")
   target_link_libraries(${target} PRIVATE platform_gpu)
+endfunction()
+
+# quorin_cpu_kernel_variants(<target> SOURCE <file>)
+# Compiles <file> once per instruction set with QP_VARIANT (baseline, v3, v4), QP_ISA (0, 3, 4) and
+# QP_LANES defined: the baseline always, x86-64-v3 and x86-64-v4 on x86-64 (the target then gets
+# QUORIN_CPU_VARIANTS_X86 and chooses at run time). Links SLEEF, the vector maths of the variants
+# (found with the other packages).
+function(quorin_cpu_kernel_variant target source name isa lanes)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/cpu_kernels/variants/${name}.cpp)
+  file(CONFIGURE OUTPUT ${out} CONTENT "// Generated: ${source} for ${name}.
+#define QP_VARIANT ${name}
+#define QP_ISA ${isa}
+#define QP_LANES ${lanes}
+#include \"${source}\"
+")
+  target_sources(${target} PRIVATE ${out})
+  # Block vectors wider than the baseline's registers only pass between this unit's own functions.
+  set_source_files_properties(${out} PROPERTIES COMPILE_OPTIONS "${QUORIN_KERNEL_CXX_OPTIONS};-Wno-psabi;${ARGN}")
+endfunction()
+function(quorin_cpu_kernel_variants target)
+  cmake_parse_arguments(QV "" "SOURCE" "" ${ARGN})
+  get_filename_component(QV_SOURCE ${QV_SOURCE} ABSOLUTE)
+  quorin_cpu_kernel_variant(${target} ${QV_SOURCE} baseline 0 8)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+    quorin_cpu_kernel_variant(${target} ${QV_SOURCE} v3 3 8 -march=x86-64-v3)
+    quorin_cpu_kernel_variant(${target} ${QV_SOURCE} v4 4 16 -march=x86-64-v4)
+    target_compile_definitions(${target} PUBLIC QUORIN_CPU_VARIANTS_X86=1)
+  endif()
+  target_link_libraries(${target} PRIVATE ${QUORIN_SLEEF_LIBRARY})
 endfunction()

@@ -8,6 +8,8 @@
 // Transfer tables hold 4097 decoded samples per slot. The gamut texture is bound as its storage
 // buffer: float4 texels of an edge given in Place, red fastest.
 
+#include "KernelParameters.h"
+
 #define QP_TABLE_SAMPLES 4097
 #define QP_TABLE_LAST 4096
 // The linear value of code 1.0 on the formula part of "DJI D-Log 2".
@@ -15,17 +17,6 @@
 #define QP_PI 3.14159265358979323846f
 #define QP_HARD_EDGE 0.000001f
 
-// The arguments of mirandelApply that are not buffers.
-typedef struct Place {
-    int width;         // pixels per row of input and output
-    int height;        // rows of input and output
-    int originX;       // position of the buffers' first pixel in the picture
-    int originY;
-    int pictureWidth;  // the whole picture, for the place of window masks
-    int pictureHeight;
-    int start;         // op-list position to run from
-    int gamutSize;     // edge of the gamut texture
-} Place;
 
 // ---- small helpers ---------------------------------------------------------------------------
 
@@ -241,6 +232,7 @@ static inline float qp_decodeTable(float v, __global const float* t)
         return (v - 1.0f) * ((t[QP_TABLE_LAST] - t[QP_TABLE_LAST - 1]) * (float)QP_TABLE_LAST) + t[QP_TABLE_LAST];
     const float a = v * (float)QP_TABLE_LAST;
     const int i = min((int)a, QP_TABLE_LAST - 1);
+    kernel_assert(i >= 0 && i < QP_TABLE_LAST);
     return t[i] + (a - (float)i) * (t[i + 1] - t[i]);
 }
 
@@ -262,6 +254,7 @@ static inline float qp_encodeTable(float x, __global const float* t)
         else
             lo = mid;
     }
+    kernel_assert(lo >= 0 && hi <= QP_TABLE_LAST);
     return ((x - t[lo]) / (t[hi] - t[lo]) + (float)lo) / (float)QP_TABLE_LAST;
 }
 
@@ -321,6 +314,7 @@ static inline float4 qp_transform(__global const float* o, float4 c, __global co
     const int inCode = (int)o[13];
     const int outCode = (int)o[1];
     const int flags = (int)o[3];
+    kernel_assert(o[0] >= 0.0f && o[2] >= 0.0f);
     __global const float* inTable = tables + (int)o[0] * QP_TABLE_SAMPLES;
     __global const float* outTable = tables + (int)o[2] * QP_TABLE_SAMPLES;
     float4 v = qp_rgb(qp_decode(c.x, inCode, inTable), qp_decode(c.y, inCode, inTable),
@@ -347,6 +341,7 @@ static inline float qp_toneMap(float x, __global const float* t, int n)
         x = 0.0f;
     const float a = fmin(qp_encodeIntermediate(x), 1.0f) * (float)(n - 1);
     const int i = min((int)a, n - 2);
+    kernel_assert(i >= 0 && i + 1 < n);
     return t[i] + (a - (float)i) * (t[i + 1] - t[i]);
 }
 
@@ -357,6 +352,7 @@ static inline float qp_inverseOETF(float x)
 
 static inline float4 qp_texel(__global const float* lut, int n, int r, int g, int b)
 {
+    kernel_assert(r >= 0 && r < n && g >= 0 && g < n && b >= 0 && b < n);
     __global const float* p = lut + 4 * ((b * n + g) * n + r);
     return make_float4(p[0], p[1], p[2], 0.0f);
 }
@@ -436,6 +432,7 @@ static inline float qp_curve(__global const float* o, float x)
         // Evenly spaced samples, cubic Hermite with the given slopes.
         const float h = (xs[n - 1] - xs[0]) / (float)(n - 1);
         const int i = clamp((int)((x - xs[0]) / h), 0, n - 2);
+        kernel_assert(i >= 0 && i + 1 < n);
         const float t = clamp((x - xs[i]) / h, 0.0f, 1.0f);
         const float t2 = t * t;
         const float t3 = t2 * t;
@@ -480,6 +477,7 @@ static inline float qp_ramp(float x)
 static inline float qp_sampleResponse(__global const float* t, int n, float u)
 {
     const int last = n - 1;
+    kernel_assert(last >= 1);
     if (u >= 1.0f)
         return t[last] + (u - 1.0f) * (t[last] - t[last - 1]) * (float)last;
     const float a = (u > 0.0f ? u : 0.0f) * (float)last;
@@ -558,6 +556,7 @@ static inline float qp_lutAxis(float x, float lo, float hi, int size, int* index
     if (s > top)
         s = top;
     *index = min((int)s, size - 2);
+    kernel_assert(*index >= 0 && *index + 1 < size);
     return s - (float)*index;
 }
 
@@ -625,6 +624,7 @@ static inline float qp_hueLookup(__global const float* t, int n, float x)
 {
     const float p = clamp(x, 0.0f, 1.0f) * (float)(n - 1);
     const int i = min((int)floor(p), n - 2);
+    kernel_assert(i >= 0 && i + 1 < n);
     return t[i] + (p - (float)i) * (t[i + 1] - t[i]);
 }
 
@@ -852,26 +852,26 @@ static inline float4 mirandelProgram(float4 colour, __global const float* tables
     float curveLuma = 0.0f;
     for (;;) {
         const float raw = program[pc];
-        const int op = raw >= 0.0f && raw <= 24.0f ? (int)raw : -1;
+        const int op = raw >= 0.0f && raw <= (float)kOpLast ? (int)raw : -1;
         __global const float* o = program + pc + 1;
         switch (op) {
-        case 1:
+        case kOpGain:
             c = qp_rgb(c.x * o[0], c.y * o[0], c.z * o[0], c.w);
             pc += 2;
             break;
-        case 2:
+        case kOpMatrix:
             c = qp_matrix(o, c);
             pc += 10;
             break;
-        case 3:
+        case kOpWheels:
             c = qp_wheels(o, c);
             pc += 16;
             break;
-        case 4:
+        case kOpEncode:
             c = qp_rgb(qp_encodeIntermediate(c.x), qp_encodeIntermediate(c.y), qp_encodeIntermediate(c.z), c.w);
             pc += 1;
             break;
-        case 5:
+        case kOpDecode:
             // A correction without a linear-light part decodes and encodes again at once: skip both.
             if (o[0] == 4.0f) {
                 pc += 2;
@@ -880,11 +880,11 @@ static inline float4 mirandelProgram(float4 colour, __global const float* tables
             c = qp_rgb(qp_decodeIntermediate(c.x), qp_decodeIntermediate(c.y), qp_decodeIntermediate(c.z), c.w);
             pc += 1;
             break;
-        case 6:
+        case kOpCurve:
             c = qp_toneCurve(o, c);
             pc += 1 + 3 + 3 * (int)o[1] + 2;
             break;
-        case 7: {
+        case kOpContrast: {
             const float k = o[0];
             const float pivot = o[1];
             c = qp_rgb(copysign(pivot * pow(fabs(c.x) / pivot, k), c.x), copysign(pivot * pow(fabs(c.y) / pivot, k), c.y),
@@ -892,21 +892,21 @@ static inline float4 mirandelProgram(float4 colour, __global const float* tables
             pc += 3;
             break;
         }
-        case 8:
+        case kOpSaturation:
             c = qp_aroundLuma(c, qp_luma(c, o[1], o[2], o[3]), o[0]);
             pc += 5;
             break;
-        case 9:
+        case kOpTransform:
             c = qp_transform(o, c, tables);
             pc += 15;
             break;
-        case 10: {
+        case kOpToneCurve: {
             const int n = (int)o[0];
             c = qp_rgb(qp_toneMap(c.x, o + 1, n), qp_toneMap(c.y, o + 1, n), qp_toneMap(c.z, o + 1, n), c.w);
             pc += 2 + n;
             break;
         }
-        case 11: {
+        case kOpGamutLUT: {
             const float4 s = qp_sampleGamut(gamut, gamutSize, c);
             if (o[0] == 1.0f)
                 c = qp_rgb(pow(fmax(s.x, 0.0f), 2.4f), pow(fmax(s.y, 0.0f), 2.4f), pow(fmax(s.z, 0.0f), 2.4f), c.w);
@@ -915,33 +915,33 @@ static inline float4 mirandelProgram(float4 colour, __global const float* tables
             pc += 2;
             break;
         }
-        case 12:
+        case kOpPrimaries:
             c = qp_primaries(o, c);
             pc += 1 + 31 + 2 * (int)o[30];
             break;
-        case 13: {
+        case kOpCubeLUT: {
             const int size = o[0] < 0.0f ? -(int)o[0] : (int)o[0];
             c = qp_cubeLUT(o, c);
             pc += 1 + 8 + 3 * size * size * size;
             break;
         }
-        case 14:
+        case kOpHueCurves:
             c = qp_hueCurves(o, c);
             pc += 3 + 4 * (int)o[1];
             break;
-        case 18:
+        case kOpKeyBegin:
             keySource = c;
             key = qualifierMatte(o, c);
             keyOpen = 1;
             pc += 13;
             break;
-        case 19:
+        case kOpKeyEnd:
             if (keyOpen)
                 c = qp_blend(keySource, c, key);
             keyOpen = 0;
             pc += 1;
             break;
-        case 22:
+        case kOpCurveLuma:
             if (o[0] == 0.0f) {
                 curveLuma = qp_luma(c, 0.2126f, 0.7152f, 0.0722f);
             } else {
@@ -950,7 +950,7 @@ static inline float4 mirandelProgram(float4 colour, __global const float* tables
             }
             pc += 2;
             break;
-        case 23: {
+        case kOpWindowBegin: {
             const int n = (int)o[0];
             windowSource = c;
             mask = windowMatte(o + 1, n, u, v, ratio);
@@ -958,7 +958,7 @@ static inline float4 mirandelProgram(float4 colour, __global const float* tables
             pc += 2 + n;
             break;
         }
-        case 24:
+        case kOpWindowEnd:
             if (windowOpen)
                 c = qp_blend(windowSource, c, mask);
             windowOpen = 0;
@@ -989,13 +989,35 @@ __kernel void mirandelApply(__global const float4* input, __global float4* outpu
     output[i] = mirandelProgram(input[i], tables, program, place.start, gamut, place.gamutSize, u, v, w / h);
 }
 
-// The layout of Place as this compiler sees it, for the host's mirror: its size, then the offsets
-// of start and gamutSize. Parameters: 0 three ints out.
-__kernel void mirandelPlaceLayout(__global int* out)
+// The layout of the argument structs as this compiler sees it, for the host's mirror: for each of
+// Place, SpatialFrame, SpatialBlurShape, SpatialSharpen, SpatialLocal, SpatialNoise, SpatialPlace and
+// SpatialKeyMix its size and the offsets of its last two fields. Parameters: 0 24 ints out.
+__kernel void mirandelLayout(__global int* out)
 {
     out[0] = (int)sizeof(Place);
     out[1] = (int)__builtin_offsetof(Place, start);
     out[2] = (int)__builtin_offsetof(Place, gamutSize);
+    out[3] = (int)sizeof(SpatialFrame);
+    out[4] = (int)__builtin_offsetof(SpatialFrame, format);
+    out[5] = (int)__builtin_offsetof(SpatialFrame, inputFormat);
+    out[6] = (int)sizeof(SpatialBlurShape);
+    out[7] = (int)__builtin_offsetof(SpatialBlurShape, radius);
+    out[8] = (int)__builtin_offsetof(SpatialBlurShape, direction);
+    out[9] = (int)sizeof(SpatialSharpen);
+    out[10] = (int)__builtin_offsetof(SpatialSharpen, coringSoftness);
+    out[11] = (int)__builtin_offsetof(SpatialSharpen, last);
+    out[12] = (int)sizeof(SpatialLocal);
+    out[13] = (int)__builtin_offsetof(SpatialLocal, shadowCurve);
+    out[14] = (int)__builtin_offsetof(SpatialLocal, highlightCurve);
+    out[15] = (int)sizeof(SpatialNoise);
+    out[16] = (int)__builtin_offsetof(SpatialNoise, chromaSoftness);
+    out[17] = (int)__builtin_offsetof(SpatialNoise, patch);
+    out[18] = (int)sizeof(SpatialPlace);
+    out[19] = (int)__builtin_offsetof(SpatialPlace, width);
+    out[20] = (int)__builtin_offsetof(SpatialPlace, height);
+    out[21] = (int)sizeof(SpatialKeyMix);
+    out[22] = (int)__builtin_offsetof(SpatialKeyMix, cleanWhite);
+    out[23] = (int)__builtin_offsetof(SpatialKeyMix, last);
 }
 
 // ---- spatial passes ----
@@ -1021,45 +1043,6 @@ __kernel void mirandelPlaceLayout(__global int* out)
 //   mirandelKeyMix       0 picture at the bracket start, 1 graded picture, 2 matte, 3 output,
 //                        4 SpatialKeyMix, 5 frame
 // The first-segment and last-pass flags change no colour: the passes need neither.
-
-typedef struct SpatialFrame {
-    int width;
-    int height;
-    int format;      // of every texture of the pass but the segment's input
-    int inputFormat; // of the segment's input texture
-} SpatialFrame;
-
-typedef struct SpatialBlurShape {
-    uint radius;
-    uint direction; // 0 along rows, 1 along columns
-} SpatialBlurShape;
-
-typedef struct SpatialSharpen {
-    float p[8];
-} SpatialSharpen;
-
-typedef struct SpatialLocal {
-    float p[138];
-} SpatialLocal;
-
-typedef struct SpatialNoise {
-    float p[10];
-} SpatialNoise;
-
-// Where the input texture lies in the whole picture, in picture pixels: the centre of texture
-// pixel (x, y) is at (xOrigin + xStep (x + 0.5), yOrigin + yStep (y + 0.5)).
-typedef struct SpatialPlace {
-    float xOrigin;
-    float yOrigin;
-    float xStep;
-    float yStep;
-    float width;
-    float height;
-} SpatialPlace;
-
-typedef struct SpatialKeyMix {
-    float p[5];
-} SpatialKeyMix;
 
 __constant float kSpatialLuma[3] = {0.2126f, 0.7152f, 0.0722f};
 __constant float kSpatialCb = 1.8556f;
@@ -1193,8 +1176,8 @@ __kernel void mirandelBlur(__global const float* input, __global float* output, 
 
 static inline float4 spatial_cored(SpatialSharpen s, float4 d)
 {
-    const float level = s.p[5];
-    const float softness = s.p[6];
+    const float level = s.coringLevel;
+    const float softness = s.coringSoftness;
     if (!(level > 0.0f) && !(softness > 0.0f))
         return d;
     float t = (fabs(spatial_luma(d)) - level) / max(softness, 0.00001f);
@@ -1207,10 +1190,10 @@ static inline float4 spatial_sharpen(SpatialSharpen s, float4 p, float4 b1, floa
     const float4 d1 = spatial_cored(s, p - b1);
     const float4 d2 = spatial_cored(s, b1 - b2);
     const float4 d3 = spatial_cored(s, b2 - b3);
-    const float4 detail = s.p[1] * d1 + s.p[2] * d2 + s.p[3] * d3;
+    const float4 detail = s.fine * d1 + s.medium * d2 + s.large * d3;
     const float y = spatial_luma(detail);
-    const float chroma = s.p[4];
-    return spatial_with_alpha(p + (chroma * detail + (1.0f - chroma) * y) * s.p[0], p);
+    const float chroma = s.chroma;
+    return spatial_with_alpha(p + (chroma * detail + (1.0f - chroma) * y) * s.strength, p);
 }
 
 __kernel void mirandelSharpen(__global const float* source, __global const float* level1,
@@ -1229,25 +1212,25 @@ __kernel void mirandelSharpen(__global const float* source, __global const float
     spatial_store(output, frame.format, i, spatial_sharpen(parameters, p, b1, b2, b3));
 }
 
-// ---- local contrast: p[0] shadows, p[1] highlights, p[2] mid detail (all / 100), p[4] log encoded,
-// p[8...72] the shadow curve, p[73...137] the highlight curve.
+// ---- local contrast
 
 static inline float spatial_encode_gamma(float x) { return copysign(pow(fabs(x), 0.41666666f), x); }
 static inline float spatial_decode_gamma(float x) { return copysign(pow(fabs(x), 2.4f), x); }
 
-static inline float spatial_lookup(SpatialLocal l, int first, float x)
+static inline float spatial_lookup(__private const float* curve, float x)
 {
-    const float at = (isnan(x) ? 0.0f : clamp(x, 0.0f, 1.0f)) * 64.0f;
-    const int i = min((int)floor(at), 63);
-    return l.p[first + i] + (at - (float)i) * (l.p[first + i + 1] - l.p[first + i]);
+    const float at = (isnan(x) ? 0.0f : clamp(x, 0.0f, 1.0f)) * (float)(QP_LOCAL_CURVE_SAMPLES - 1);
+    const int i = min((int)floor(at), QP_LOCAL_CURVE_SAMPLES - 2);
+    kernel_assert(i >= 0 && i + 1 < QP_LOCAL_CURVE_SAMPLES);
+    return curve[i] + (at - (float)i) * (curve[i + 1] - curve[i]);
 }
 
 // One curve family at x: a lift for positive strengths, an offset for negative ones.
-static inline float4 spatial_bend(SpatialLocal l, float strength, int first, float4 c, float x)
+static inline float4 spatial_bend(__private const float* curve, float strength, float4 c, float x)
 {
     if (strength == 0.0f)
         return c;
-    const float k = spatial_lookup(l, first, x);
+    const float k = spatial_lookup(curve, x);
     if (strength > 0.0f)
         return c * (1.0f + k / max(x, 0.005f));
     return c + k;
@@ -1255,7 +1238,7 @@ static inline float4 spatial_bend(SpatialLocal l, float strength, int first, flo
 
 static inline float4 spatial_local(SpatialLocal l, float4 pixel, float blurred)
 {
-    const int logEncoded = l.p[4] != 0.0f;
+    const int logEncoded = l.logEncoded != 0.0f;
     float4 c = pixel;
     float t = blurred;
     if (!logEncoded) {
@@ -1266,10 +1249,10 @@ static inline float4 spatial_local(SpatialLocal l, float4 pixel, float blurred)
     }
     const float v = spatial_luma(c);
     const float x = 0.6f * v + 0.4f * t;
-    c = spatial_bend(l, l.p[0], 8, c, x);
-    c = spatial_bend(l, l.p[1], 8 + 65, c, x);
+    c = spatial_bend(l.shadowCurve, l.shadows, c, x);
+    c = spatial_bend(l.highlightCurve, l.highlights, c, x);
     const float centred = (v - 0.5f) / 0.35f;
-    c += (v - t) * (l.p[2] * 0.34f) * exp(-(centred * centred));
+    c += (v - t) * (l.midDetail * 0.34f) * exp(-(centred * centred));
     if (!logEncoded) {
         c.x = spatial_decode_gamma(c.x);
         c.y = spatial_decode_gamma(c.y);
@@ -1290,8 +1273,7 @@ __kernel void mirandelLocal(__global const float* source, __global const float* 
     spatial_store(output, frame.format, i, spatial_local(parameters, spatial_load(source, frame.format, i), b));
 }
 
-// ---- noise reduction: p[0] pixel radius, p[1] sigma, p[2] luma cut, p[3] chroma cut, p[4] blend,
-// p[5] vertical, p[6] last pass, p[7] luma softness, p[8] chroma softness, p[9] patch.
+// ---- noise reduction
 
 static inline float4 spatial_ycc(float4 c)
 {
@@ -1301,7 +1283,7 @@ static inline float4 spatial_ycc(float4 c)
 
 static inline float4 spatial_guide(__global const float* picture, SpatialNoise n, SpatialFrame f, int x, int y)
 {
-    const int half_ = spatial_count(n.p[9], 0, kSpatialMaxRadius);
+    const int half_ = spatial_count(n.patch, 0, kSpatialMaxRadius);
     // The conversion is linear: convert the box's sum once rather than every pixel of it.
     float4 box = splat4(0.0f);
     for (int j = -half_; j <= half_; ++j)
@@ -1343,10 +1325,10 @@ static inline SpatialNoiseSums spatial_denoise_tap(SpatialNoiseSums sums, __glob
                                                    __global const float* guide, SpatialNoise n, SpatialFrame f,
                                                    float4 gq, int i, float ws, int k0)
 {
-    const float cl = n.p[2];
-    const float cc = n.p[3];
-    const float sl = max(n.p[7], 0.000001f);
-    const float sc = max(n.p[8], 0.000001f);
+    const float cl = n.lumaCut;
+    const float cc = n.chromaCut;
+    const float sl = max(n.lumaSoftness, 0.000001f);
+    const float sc = max(n.chromaSoftness, 0.000001f);
     const float4 d = spatial_load(guide, f.format, i) - gq;
     const float wl = cl > 0.0f ? ws * spatial_falloff(d.x * d.x - cl * cl, sl) : (k0 ? 1.0f : 0.0f);
     const float wc = cc > 0.0f ? ws * spatial_falloff(d.y * d.y + d.z * d.z - cc * cc, sc) : (k0 ? 1.0f : 0.0f);
@@ -1362,10 +1344,10 @@ static inline SpatialNoiseSums spatial_denoise_tap(SpatialNoiseSums sums, __glob
 static inline float4 spatial_denoise(__global const float* picture, __global const float* unfiltered,
                                      __global const float* guide, SpatialNoise n, SpatialFrame f, int x, int y)
 {
-    const int r = spatial_count(n.p[0], 0, kSpatialMaxRadius);
-    const float s = max(n.p[1], 0.001f);
-    const float blend = n.p[4];
-    const int rows = n.p[5] == 0.0f;
+    const int r = spatial_count(n.pixelRadius, 0, kSpatialMaxRadius);
+    const float s = max(n.sigma, 0.001f);
+    const float blend = n.blend;
+    const int rows = n.vertical == 0.0f;
     // The neighbours lie on one line: only their coordinate along it needs clamping.
     const int at = rows ? x : y;
     const int last = (rows ? f.width : f.height) - 1;
@@ -1427,12 +1409,12 @@ __kernel void mirandelMatte(__global const float* source, __global float* matte,
     spatial_store(matte, frame.format, i, splat4(qualifierMatte(qualifier, spatial_load(source, frame.format, i))));
 }
 
-// The blend: p[0...3] the finesse's lo, hi, clean black, clean white; p[4] last pass.
+// The blend of a bracket by its refined key.
 
 static inline float spatial_level(SpatialKeyMix m, float key)
 {
-    const float t = clamp((key - m.p[0]) / (m.p[1] - m.p[0]), 0.0f, 1.0f);
-    return clamp((t - m.p[2]) / max(1.0f - m.p[2] - m.p[3], 0.001f), 0.0f, 1.0f);
+    const float t = clamp((key - m.low) / (m.high - m.low), 0.0f, 1.0f);
+    return clamp((t - m.cleanBlack) / max(1.0f - m.cleanBlack - m.cleanWhite, 0.001f), 0.0f, 1.0f);
 }
 
 __kernel void mirandelKeyMix(__global const float* source, __global const float* graded, __global const float* matte,

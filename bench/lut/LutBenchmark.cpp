@@ -1,15 +1,21 @@
-// Tetrahedral and trilinear sampling of a 33-point cube over a 3840 x 2160 float RGB frame.
+// Tetrahedral and trilinear sampling of a 33-point cube over a 3840 x 2160 float frame: the double
+// sampler of the CPU engine (RGB), the CPU device running the op list's cube LUT op in float blocks
+// (RGBA), OpenColorIO's CPU processor when installed, and the ffmpeg program's lut3d filter on
+// planar float frames (its time beyond the same pipeline without the filter) when it is on the path.
 
 #include <benchmark/benchmark.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #ifdef QUORIN_BENCH_OCIO
 #include <OpenColorIO/OpenColorIO.h>
 #endif
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,7 +24,10 @@
 
 #include <unistd.h>
 
+#include "bench/support/FfmpegPeer.hpp"
+#include "core/engine/GPUProgram.hpp"
 #include "core/model/CubeLUT.hpp"
+#include "tests/core/engine/InterpreterRunner.hpp"
 
 namespace {
 
@@ -106,6 +115,76 @@ BENCHMARK(quorinOneThread<true>)->Name("Quorin/tetrahedral/one_thread")->Unit(be
 BENCHMARK(quorinOneThread<false>)->Name("Quorin/trilinear/one_thread")->Unit(benchmark::kMillisecond);
 BENCHMARK(quorinAllCores<true>)->Name("Quorin/tetrahedral/all_cores")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(quorinAllCores<false>)->Name("Quorin/trilinear/all_cores")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The op list of the cube alone, as the op-list compiler writes it.
+std::vector<float> cubeOpList(const CubeLUT& cube, bool tetrahedral)
+{
+    const float size = float(tetrahedral ? -cube.size() : cube.size());
+    std::vector<float> list{float(GPUProgram::rawValue(GPUProgram::Op::cubeLUT)),
+                            size,
+                            1.0f,
+                            float(cube.domainMin().x),
+                            float(cube.domainMin().y),
+                            float(cube.domainMin().z),
+                            float(cube.domainMax().x),
+                            float(cube.domainMax().y),
+                            float(cube.domainMax().z)};
+    list.insert(list.end(), cube.values().begin(), cube.values().end());
+    list.push_back(float(GPUProgram::rawValue(GPUProgram::Op::end)));
+    return list;
+}
+
+// The CPU device's interpreter on an RGBA copy of the frame; `threads` 0 for all cores.
+void cpuDevice(benchmark::State& state, bool tetrahedral, int threads)
+{
+    Fixture& f = Fixture::get();
+    InterpreterRunner runner(platform::gpu::cpuDevice());
+    if (!runner.ready()) {
+        state.SkipWithError(runner.error().c_str());
+        return;
+    }
+    const auto program = runner.upload(cubeOpList(f.lut, tetrahedral), {});
+    std::vector<float> rgba(size_t(kWidth) * kHeight * 4, 1.0f);
+    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i)
+        std::copy_n(f.input.data() + 3 * i, 3, rgba.data() + 4 * i);
+    auto& device = runner.device();
+    auto input = device.makeBuffer(rgba.data(), rgba.size() * sizeof(float));
+    auto output = device.makeBuffer(rgba.size() * sizeof(float));
+    tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
+    for (auto _ : state)
+        arena.execute([&] { runner.dispatch(program, input, output, kWidth, kHeight); });
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+BENCHMARK_CAPTURE(cpuDevice, tetrahedral_one, true, 1)
+    ->Name("Quorin/tetrahedral/CPU-device/one_thread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cpuDevice, trilinear_one, false, 1)
+    ->Name("Quorin/trilinear/CPU-device/one_thread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cpuDevice, tetrahedral_all, true, 0)
+    ->Name("Quorin/tetrahedral/CPU-device/all_cores")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// lut3d on planar float frames, one thread.
+void ffmpegLut3d(benchmark::State& state, const char* interpolation)
+{
+    const bench_support::FfmpegPipeline pipeline{kWidth, kHeight, "gbrpf32le", 1};
+    bench_support::ffmpegFilter(state, pipeline,
+                                "lut3d=file=" + Fixture::get().file.string() + ":interp=" + interpolation);
+}
+
+BENCHMARK_CAPTURE(ffmpegLut3d, tetrahedral, "tetrahedral")
+    ->Name("ffmpeg/lut3d/tetrahedral/one_thread")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ffmpegLut3d, trilinear, "trilinear")
+    ->Name("ffmpeg/lut3d/trilinear/one_thread")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 #ifdef QUORIN_BENCH_OCIO
 namespace OCIO = OCIO_NAMESPACE;

@@ -1,9 +1,12 @@
 // The spatial passes of a grade with sharpening, local contrast, noise reduction and a qualifier
 // with a blurred matte over a 1920 x 1080 frame, on the CPU device and on OpenCL, beside the CPU
-// spatial corrections on the same frame.
+// spatial corrections on the same frame and, for what a user would otherwise run, the ffmpeg
+// program's unsharp and bilateral filters on 16-bit planar frames of the same size (they take no
+// float frames).
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/FfmpegPeer.hpp"
 #include "core/engine/GPUProgram.hpp"
 #include "core/engine/GPUProgramTables.hpp"
 #include "core/engine/LocalContrast.hpp"
@@ -108,6 +111,24 @@ void cpuCorrections(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(cpuCorrections)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The ffmpeg program's filters on as many threads as the process may use.
+void ffmpegFilter(benchmark::State& state, const char* filter)
+{
+    bench_support::ffmpegFilter(state, {kWidth, kHeight, "yuv444p16le", 0}, filter);
+}
+// A 13 x 13 unsharp mask on luma and chroma; a bilateral filter of spatial sigma 7 (the noise
+// reduction's at this width).
+BENCHMARK_CAPTURE(ffmpegFilter, unsharp, "unsharp=13:13:1.0:13:13:0.5")
+    ->Name("ffmpeg/unsharp")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ffmpegFilter, bilateral, "bilateral=sigmaS=7:sigmaR=0.1")
+    ->Name("ffmpeg/bilateral")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace
 

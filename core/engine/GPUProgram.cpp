@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/engine/KernelParameters.hpp"
 #include "core/engine/LocalContrast.hpp"
 #include "core/engine/NoiseReduction.hpp"
 #include "core/engine/OpListCompiler.hpp"
@@ -12,6 +13,23 @@ namespace GPUProgram {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "op lists are stored little-endian");
+
+// The kernel text names each opcode as the host does.
+constexpr bool sameOpcode(Op op, kernel::QpOpcode code) { return static_cast<int>(op) == static_cast<int>(code); }
+static_assert(sameOpcode(Op::end, kernel::kOpEnd) && sameOpcode(Op::gain, kernel::kOpGain) &&
+              sameOpcode(Op::matrix, kernel::kOpMatrix) && sameOpcode(Op::wheels, kernel::kOpWheels) &&
+              sameOpcode(Op::encode, kernel::kOpEncode) && sameOpcode(Op::decode, kernel::kOpDecode) &&
+              sameOpcode(Op::curve, kernel::kOpCurve) && sameOpcode(Op::contrast, kernel::kOpContrast) &&
+              sameOpcode(Op::saturation, kernel::kOpSaturation) && sameOpcode(Op::transform, kernel::kOpTransform) &&
+              sameOpcode(Op::toneCurve, kernel::kOpToneCurve) && sameOpcode(Op::gamutLUT, kernel::kOpGamutLUT) &&
+              sameOpcode(Op::primaries, kernel::kOpPrimaries) && sameOpcode(Op::cubeLUT, kernel::kOpCubeLUT) &&
+              sameOpcode(Op::hueCurves, kernel::kOpHueCurves) && sameOpcode(Op::sharpen, kernel::kOpSharpen) &&
+              sameOpcode(Op::local, kernel::kOpLocal) && sameOpcode(Op::denoise, kernel::kOpDenoise) &&
+              sameOpcode(Op::keyBegin, kernel::kOpKeyBegin) && sameOpcode(Op::keyEnd, kernel::kOpKeyEnd) &&
+              sameOpcode(Op::keyMatte, kernel::kOpKeyMatte) && sameOpcode(Op::keyMix, kernel::kOpKeyMix) &&
+              sameOpcode(Op::curveLuma, kernel::kOpCurveLuma) && sameOpcode(Op::windowBegin, kernel::kOpWindowBegin) &&
+              sameOpcode(Op::windowEnd, kernel::kOpWindowEnd));
+static_assert(sameOpcode(Op::windowEnd, kernel::kOpLast), "the kernel's range check ends at the last opcode");
 
 template<class... F> struct Overloaded : F... {
     using F::operator()...;

@@ -140,17 +140,17 @@ Picture apply(const LocalContrastSettings& settings, const Picture& picture, int
     return result;
 }
 
-std::array<float, kShaderParameterCount> shaderParameters(const LocalContrastSettings& s)
+kernel::SpatialLocal shaderParameters(const LocalContrastSettings& s)
 {
-    std::array<float, kShaderParameterCount> p{};
-    p[0] = float(s.shadows / 100.0);
-    p[1] = float(s.highlights / 100.0);
-    p[2] = float(s.midDetail / 100.0);
-    p[4] = s.logEncoded ? 1.0f : 0.0f;
+    kernel::SpatialLocal p{};
+    p.shadows = float(s.shadows / 100.0);
+    p.highlights = float(s.highlights / 100.0);
+    p.midDetail = float(s.midDetail / 100.0);
+    p.logEncoded = s.logEncoded ? 1.0f : 0.0f;
     const Curve shadows = shadowCurve(s);
     const Curve highlights = highlightCurve(s);
-    std::copy(shadows.begin(), shadows.end(), p.begin() + 8);
-    std::copy(highlights.begin(), highlights.end(), p.begin() + 8 + LocalContrastSettings::curveSamples);
+    std::copy(shadows.begin(), shadows.end(), p.shadowCurve);
+    std::copy(highlights.begin(), highlights.end(), p.highlightCurve);
     return p;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/engine/KernelParameters.hpp"
 #include "core/engine/Picture.hpp"
 #include "core/model/LocalContrastSettings.hpp"
 
@@ -32,9 +33,8 @@ FloatRGB combine(const LocalContrastSettings& settings, const FloatRGB& rgb, flo
 // The whole picture; the blur radius follows the whole picture's width (a tile passes the frame's).
 Picture apply(const LocalContrastSettings& settings, const Picture& picture, int imageWidth);
 
-// shadows / 100, highlights / 100, midDetail / 100, 0 (last-pass flag), logEncoded, 0, 0, 0, then
-// the shadow curve and the highlight curve.
-inline constexpr int kShaderParameterCount = 8 + 2 * LocalContrastSettings::curveSamples;
-std::array<float, kShaderParameterCount> shaderParameters(const LocalContrastSettings& settings);
+// The GPU pass's parameters; last is 0.
+static_assert(QP_LOCAL_CURVE_SAMPLES == LocalContrastSettings::curveSamples);
+kernel::SpatialLocal shaderParameters(const LocalContrastSettings& settings);
 
 } // namespace ColorEngine::localContrast

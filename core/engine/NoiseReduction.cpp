@@ -111,15 +111,15 @@ Picture pass(const Picture& p, const Picture& u, const Parameters& P)
         return p;
     const int width = p.width;
     const int height = p.height;
-    const int r = clampedCount(P[0], 0, kMaxBlurRadius);
-    const float s = std::max(P[1], kMinimumSigma);
-    const float cl = P[2];
-    const float cc = P[3];
-    const float blend = P[4];
-    const bool vertical = P[5] != 0;
-    const float sl = std::max(P[7], kMinimumSoftness);
-    const float sc = std::max(P[8], kMinimumSoftness);
-    const Picture g = guide(p, clampedCount(P[9], 0, kMaxBlurRadius));
+    const int r = clampedCount(P.pixelRadius, 0, kMaxBlurRadius);
+    const float s = std::max(P.sigma, kMinimumSigma);
+    const float cl = P.lumaCut;
+    const float cc = P.chromaCut;
+    const float blend = P.blend;
+    const bool vertical = P.vertical != 0;
+    const float sl = std::max(P.lumaSoftness, kMinimumSoftness);
+    const float sc = std::max(P.chromaSoftness, kMinimumSoftness);
+    const Picture g = guide(p, clampedCount(P.patch, 0, kMaxBlurRadius));
 
     std::vector<float> spatial(size_t(2 * r + 1));
     for (int k = -r; k <= r; ++k)

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/engine/KernelParameters.hpp"
 #include "core/engine/Picture.hpp"
 #include "core/model/NoiseSettings.hpp"
 
@@ -22,9 +23,8 @@ int margin(const NoiseSettings& settings, int width);
 double cut(double x);
 double softness(double x);
 
-// pixelRadius, sigma, cut(luma), cut(chroma), blend (vertical) or 1, vertical, final,
-// softness(luma), softness(chroma), patch.
-using Parameters = std::array<float, 10>;
+// One pass's parameters: the blend is 1 on the horizontal pass.
+using Parameters = kernel::SpatialNoise;
 Parameters shaderParameters(const NoiseSettings& settings, int width, bool vertical, bool final);
 
 FloatRGB ycc(const FloatRGB& rgb);

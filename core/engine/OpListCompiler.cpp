@@ -125,7 +125,7 @@ private:
         if (!m_spatial)
             return;
         const int at = begin(Op::sharpen);
-        values(ColorEngine::sharpen::shaderParameters(s));
+        values(kernel::floatsOf(ColorEngine::sharpen::shaderParameters(s)));
         mark(at, s);
     }
     void write(const LocalContrastSettings& l)
@@ -133,7 +133,7 @@ private:
         if (!m_spatial)
             return;
         const int at = begin(Op::local);
-        values(ColorEngine::localContrast::shaderParameters(l));
+        values(kernel::floatsOf(ColorEngine::localContrast::shaderParameters(l)));
         mark(at, l);
     }
     void write(const NoiseSettings& d)

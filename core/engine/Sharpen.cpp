@@ -19,15 +19,7 @@ double baseSigma(const SharpenSettings& settings, int width)
     return std::max(settings.size, kMinimumSize) * double(width) / kReferenceWidth;
 }
 
-// The shader parameters by name.
-struct Parameters {
-    float strength, fine, medium, large, chroma, coringLevel, coringSoftness;
-
-    explicit Parameters(const std::array<float, 8>& p)
-        : strength(p[0]), fine(p[1]), medium(p[2]), large(p[3]), chroma(p[4]), coringLevel(p[5]), coringSoftness(p[6])
-    {
-    }
-};
+using Parameters = kernel::SpatialSharpen;
 
 FloatRGB cored(const Parameters& p, const FloatRGB& d)
 {
@@ -64,7 +56,7 @@ std::array<double, 3> sigmas(const SharpenSettings& settings, int width)
 
 int margin(const SharpenSettings& settings, int width) { return blurRadius(4.0 * baseSigma(settings, width), 0) + 1; }
 
-std::array<float, 8> shaderParameters(const SharpenSettings& s)
+kernel::SpatialSharpen shaderParameters(const SharpenSettings& s)
 {
     return {float(s.amount * s.blend), float(s.fine),        float(s.medium),         float(s.large),
             float(s.chroma),           float(s.coringLevel), float(s.coringSoftness), 0.0f};
@@ -73,7 +65,7 @@ std::array<float, 8> shaderParameters(const SharpenSettings& s)
 FloatRGB combine(const SharpenSettings& settings, const FloatRGB& pixel, const FloatRGB& blur1, const FloatRGB& blur2,
                  const FloatRGB& blur3)
 {
-    return combine(Parameters(shaderParameters(settings)), pixel, blur1, blur2, blur3);
+    return combine(shaderParameters(settings), pixel, blur1, blur2, blur3);
 }
 
 Picture apply(const SharpenSettings& settings, const Picture& picture)
@@ -84,7 +76,7 @@ Picture apply(const SharpenSettings& settings, const Picture& picture)
     const Picture b1 = blur(picture, gaussianWeights(s[0]));
     const Picture b2 = blur(picture, gaussianWeights(s[1]));
     const Picture b3 = blur(picture, gaussianWeights(s[2]));
-    const Parameters p(shaderParameters(settings));
+    const Parameters p = shaderParameters(settings);
     Picture result = picture;
     forEachRow(picture.height, [&](int y) {
         for (int x = 0; x < picture.width; ++x) {

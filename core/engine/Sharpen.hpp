@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/engine/KernelParameters.hpp"
 #include "core/engine/Picture.hpp"
 #include "core/model/SharpenSettings.hpp"
 
@@ -13,9 +14,8 @@ std::array<double, 3> sigmas(const SharpenSettings& settings, int width);
 // The border a tile needs: ceil(12 s) + 1.
 int margin(const SharpenSettings& settings, int width);
 
-// amount x blend, fine, medium, large, chroma, coringLevel, coringSoftness, 0 (the GPU pass's
-// last-pass flag).
-std::array<float, 8> shaderParameters(const SharpenSettings& settings);
+// The GPU pass's parameters; last is 0.
+kernel::SpatialSharpen shaderParameters(const SharpenSettings& settings);
 
 // One pixel from its three blurs.
 FloatRGB combine(const SharpenSettings& settings, const FloatRGB& pixel, const FloatRGB& blur1, const FloatRGB& blur2,

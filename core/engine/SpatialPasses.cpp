@@ -27,24 +27,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 constexpr double kMinimumMatteSigma = 0.3;
 constexpr platform::gpu::Size3 kThreadgroup{16, 16, 1};
 
-// The kernels' frame argument (QuorinPro.cl, SpatialFrame).
-struct Frame {
-    int32_t width;
-    int32_t height;
-    int32_t format;
-    int32_t inputFormat;
-};
-static_assert(sizeof(Frame) == 16);
-
-struct BlurShape {
-    uint32_t radius;
-    uint32_t direction;
-};
-static_assert(sizeof(BlurShape) == 8);
-
-template<size_t N> struct Floats {
-    std::array<float, N> p;
-};
+using Frame = kernel::SpatialFrame;
 
 std::optional<int32_t> formatCode(PixelFormat format)
 {
@@ -146,8 +129,8 @@ public:
         for (size_t i = 0; i < levels.size(); ++i)
             if (!(levels[i] = blur(s, sigmas[i])))
                 return nullptr;
-        Floats<8> parameters{ColorEngine::sharpen::shaderParameters(settings)};
-        parameters.p[7] = last;
+        kernel::SpatialSharpen parameters = ColorEngine::sharpen::shaderParameters(settings);
+        parameters.last = last;
         const TexturePtr& out = m_targets.output;
         const bool done =
             dispatch(m_pipelines.sharpen, {s, levels[0], levels[1], levels[2], out}, [&](ComputeCommandEncoder& e) {
@@ -162,9 +145,8 @@ public:
         TexturePtr blurred = blur(s, ColorEngine::localContrast::sigma(m_imageWidth));
         if (!blurred)
             return nullptr;
-        Floats<ColorEngine::localContrast::kShaderParameterCount> parameters{
-            ColorEngine::localContrast::shaderParameters(settings)};
-        parameters.p[3] = last;
+        kernel::SpatialLocal parameters = ColorEngine::localContrast::shaderParameters(settings);
+        parameters.last = last;
         const TexturePtr& out = m_targets.output;
         const bool done = dispatch(m_pipelines.local, {s, blurred, out}, [&](ComputeCommandEncoder& e) {
             e.setValue(parameters, 3);
@@ -182,8 +164,8 @@ public:
         using ColorEngine::noiseReduction::shaderParameters;
         const TexturePtr& scratch = m_targets.scratch;
         const TexturePtr& out = m_targets.output;
-        const bool done = denoisePass(s, s, scratch, guide, {shaderParameters(settings, m_imageWidth, false, false)}) &&
-            denoisePass(scratch, s, out, guide, {shaderParameters(settings, m_imageWidth, true, last == 1.0f)});
+        const bool done = denoisePass(s, s, scratch, guide, shaderParameters(settings, m_imageWidth, false, false)) &&
+            denoisePass(scratch, s, out, guide, shaderParameters(settings, m_imageWidth, true, last == 1.0f));
         return done ? out : nullptr;
     }
 
@@ -216,10 +198,8 @@ public:
     {
         if (!bracket.source || !bracket.matte)
             return nullptr;
-        Floats<5> parameters{};
         const std::array<float, 4> f = finesse.shaderParameters();
-        std::copy(f.begin(), f.end(), parameters.p.begin());
-        parameters.p[4] = last;
+        const kernel::SpatialKeyMix parameters{f[0], f[1], f[2], f[3], last};
         const TexturePtr& out = m_targets.output;
         const bool done =
             dispatch(m_pipelines.keyMix, {bracket.source, s, bracket.matte, out}, [&](ComputeCommandEncoder& e) {
@@ -251,13 +231,13 @@ private:
     {
         return dispatch(m_pipelines.blur, {in, out}, [&](ComputeCommandEncoder& e) {
             e.setBuffer(weights, 0, 2);
-            e.setValue(BlurShape{radius, direction}, 3);
+            e.setValue(kernel::SpatialBlurShape{radius, direction}, 3);
             e.setValue(m_frame, 4);
         });
     }
 
     bool denoisePass(const TexturePtr& picture, const TexturePtr& unfiltered, const TexturePtr& out,
-                     const TexturePtr& guide, const Floats<10>& parameters)
+                     const TexturePtr& guide, const kernel::SpatialNoise& parameters)
     {
         return dispatch(m_pipelines.denoiseGuide, {picture, guide},
                         [&](ComputeCommandEncoder& e) {

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "core/engine/GPUProgram.hpp"
+#include "core/engine/KernelParameters.hpp"
 #include "core/engine/SpatialPassesPipelines.hpp"
 #include "platform/gpu/Gpu.hpp"
 
@@ -16,7 +17,7 @@ namespace SpatialPasses {
 
 // Where the input texture lies in the whole picture, in picture pixels from its top left: the
 // centre of texture pixel (x, y) is at (xOrigin + xStep (x + 0.5), yOrigin + yStep (y + 0.5)). A tile
-// has its offset and a step of 1 or -1 per axis.
+// has its offset and a step of 1 or -1 per axis. kernel::SpatialPlace with defaults.
 struct Place {
     float xOrigin = 0;
     float yOrigin = 0;
@@ -27,7 +28,13 @@ struct Place {
 
     friend bool operator==(const Place&, const Place&) = default;
 };
-static_assert(sizeof(Place) == 24);
+static_assert(sizeof(Place) == sizeof(kernel::SpatialPlace) &&
+              offsetof(Place, xOrigin) == offsetof(kernel::SpatialPlace, xOrigin) &&
+              offsetof(Place, yOrigin) == offsetof(kernel::SpatialPlace, yOrigin) &&
+              offsetof(Place, xStep) == offsetof(kernel::SpatialPlace, xStep) &&
+              offsetof(Place, yStep) == offsetof(kernel::SpatialPlace, yStep) &&
+              offsetof(Place, width) == offsetof(kernel::SpatialPlace, width) &&
+              offsetof(Place, height) == offsetof(kernel::SpatialPlace, height));
 
 struct Encoded {
     // The last result; the caller runs the rest of the op list on it.

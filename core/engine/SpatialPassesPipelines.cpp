@@ -12,8 +12,6 @@
 #include "platform/paths/Paths.hpp"
 #include "platform/system/Log.hpp"
 
-#include "QuorinProCpuKernels.hpp"
-
 namespace SpatialPasses {
 
 namespace {
@@ -40,7 +38,7 @@ std::optional<platform::gpu::KernelSource> bundledSource()
                                     platform::files::kMaxDocumentBytes) ||
         !utf8::isValid(text))
         return std::nullopt;
-    return platform::gpu::KernelSource{GPUProgram::kKernelFile, std::move(text), &QuorinProCpuKernels()};
+    return platform::gpu::KernelSource{GPUProgram::kKernelFile, std::move(text), &GPUProgram::cpuKernels()};
 }
 
 std::shared_ptr<platform::gpu::Library> compileBundled(platform::gpu::Device& device)

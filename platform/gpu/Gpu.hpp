@@ -15,6 +15,17 @@
 // the runtime tells, fully when the source comes with its CPU build); a mismatch fails
 // the command buffer with a message. An encoder keeps its bindings across dispatches: each kernel
 // takes the ones at its own parameter positions and ignores those beyond.
+//
+// Threading: devices (cpuDevice(), openclDevice(), and what they make: queues, buffers, libraries,
+// pipelines) may be used from any thread at once; a pipeline serves concurrent dispatches. A command
+// buffer and its encoder belong to the thread that fills and commits them. Buffer::read and write are
+// safe from any thread but not while a committed command buffer that uses the buffer is running
+// (nothing orders them). commit() does the work before it returns, on both backends: the CPU device
+// runs the dispatches on the calling thread, which takes part in the oneTBB parallel loops of each;
+// the OpenCL device enqueues them on the queue's cl_command_queue and waits for it (clFinish). The
+// status is then completed or error and the completion handlers have run, on the committing thread.
+// So waitUntilCompleted() returns at once on both; it exists for callers written against queues
+// that run later, and code should still call it before reading results.
 
 #include <cstddef>
 #include <cstdint>

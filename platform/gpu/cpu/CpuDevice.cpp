@@ -1,9 +1,11 @@
 // The CPU device: buffers in host memory and kernels from the C++ build of the kernel source,
 // dispatched over oneTBB, one task per band of rows.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -25,9 +27,12 @@ public:
         // 64-byte alignment keeps float4 rows and SIMD loads aligned.
         m_bytes = static_cast<unsigned char*>(std::aligned_alloc(64, (length + 63) / 64 * 64));
         if (m_bytes)
-            std::memset(m_bytes, 0, length);
+            zero(m_bytes, length);
     }
     ~CpuBuffer() override { std::free(m_bytes); }
+    // The memory is owned by hand: a copy would free it twice.
+    CpuBuffer(const CpuBuffer&) = delete;
+    CpuBuffer& operator=(const CpuBuffer&) = delete;
     bool ok() const { return m_bytes != nullptr; }
 
     size_t length() const override { return m_length; }
@@ -51,10 +56,28 @@ public:
     }
 
 private:
+    // New buffers start zeroed. A frame-sized one is zeroed (and its pages first touched) by the
+    // pool: one thread alone took a fifth of a spatial grade that makes a dozen textures.
+    static void zero(unsigned char* bytes, size_t length)
+    {
+        constexpr size_t kChunk = 256 * 1024;
+        if (length < 4 * kChunk) {
+            std::memset(bytes, 0, length);
+            return;
+        }
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, (length + kChunk - 1) / kChunk),
+                          [&](const tbb::blocked_range<size_t>& r) {
+                              const size_t begin = r.begin() * kChunk;
+                              std::memset(bytes + begin, 0, std::min(length, r.end() * kChunk) - begin);
+                          });
+    }
+
     unsigned char* m_bytes = nullptr;
     size_t m_length;
     StorageMode m_storage;
 };
+
+static_assert(!std::is_copy_constructible_v<CpuBuffer> && !std::is_copy_assignable_v<CpuBuffer>);
 
 class CpuFunction final : public Function {
 public:

@@ -12,9 +12,11 @@
 
 class InterpreterRunner {
 public:
-    explicit InterpreterRunner(std::shared_ptr<platform::gpu::Device> device) : m_device(std::move(device))
+    explicit InterpreterRunner(std::shared_ptr<platform::gpu::Device> device,
+                               const platform::gpu::KernelSource& source = GPUProgram::kernelSource())
+        : m_device(std::move(device))
     {
-        const auto library = m_device->makeLibrary(GPUProgram::kernelSource(), m_error);
+        const auto library = m_device->makeLibrary(source, m_error);
         if (!library)
             return;
         const auto function = library->makeFunction("mirandelApply");

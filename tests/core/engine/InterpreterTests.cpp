@@ -2,6 +2,7 @@
 // grades covering every opcode, each over a grid of colours spread over the picture's places.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "core/engine/GPUProgram.hpp"
 #include "core/engine/GPUProgramPreview.hpp"
+#include "core/engine/KernelParameters.hpp"
 #include "core/engine/OpListCompiler.hpp"
 #include "core/engine/Prepared.hpp"
 #include "core/model/SaturationCompressionLUT.hpp"
@@ -506,15 +508,16 @@ TEST_P(Interpreter, GamutLUTSamplesTheTexture)
     }
 }
 
-TEST_P(Interpreter, PlaceHasTheHostLayout)
+TEST_P(Interpreter, ArgumentStructsHaveTheHostLayout)
 {
     auto& device = m_runner->device();
     std::string error;
     const auto library = device.makeLibrary(GPUProgram::kernelSource(), error);
     ASSERT_TRUE(library) << error;
-    const auto pipeline = device.makeComputePipelineState(*library->makeFunction("mirandelPlaceLayout"), error);
+    const auto pipeline = device.makeComputePipelineState(*library->makeFunction("mirandelLayout"), error);
     ASSERT_TRUE(pipeline) << error;
-    auto out = device.makeBuffer(3 * sizeof(int));
+    constexpr size_t kCount = 24;
+    auto out = device.makeBuffer(kCount * sizeof(int));
     auto queue = device.makeCommandQueue();
     auto commands = queue->makeCommandBuffer();
     auto encoder = commands->makeComputeCommandEncoder();
@@ -524,11 +527,36 @@ TEST_P(Interpreter, PlaceHasTheHostLayout)
     encoder->endEncoding();
     commands->commit();
     commands->waitUntilCompleted();
-    int layout[3] = {0, 0, 0};
-    ASSERT_TRUE(out->read(0, layout, sizeof layout));
-    EXPECT_EQ(layout[0], int(sizeof(GPUProgram::Place)));
-    EXPECT_EQ(layout[1], int(offsetof(GPUProgram::Place, start)));
-    EXPECT_EQ(layout[2], int(offsetof(GPUProgram::Place, gamutSize)));
+    std::array<int, kCount> layout{};
+    ASSERT_TRUE(out->read(0, layout.data(), sizeof layout));
+    const std::array<int, kCount> host{
+        int(sizeof(kernel::Place)),
+        int(offsetof(kernel::Place, start)),
+        int(offsetof(kernel::Place, gamutSize)),
+        int(sizeof(kernel::SpatialFrame)),
+        int(offsetof(kernel::SpatialFrame, format)),
+        int(offsetof(kernel::SpatialFrame, inputFormat)),
+        int(sizeof(kernel::SpatialBlurShape)),
+        int(offsetof(kernel::SpatialBlurShape, radius)),
+        int(offsetof(kernel::SpatialBlurShape, direction)),
+        int(sizeof(kernel::SpatialSharpen)),
+        int(offsetof(kernel::SpatialSharpen, coringSoftness)),
+        int(offsetof(kernel::SpatialSharpen, last)),
+        int(sizeof(kernel::SpatialLocal)),
+        int(offsetof(kernel::SpatialLocal, shadowCurve)),
+        int(offsetof(kernel::SpatialLocal, highlightCurve)),
+        int(sizeof(kernel::SpatialNoise)),
+        int(offsetof(kernel::SpatialNoise, chromaSoftness)),
+        int(offsetof(kernel::SpatialNoise, patch)),
+        int(sizeof(kernel::SpatialPlace)),
+        int(offsetof(kernel::SpatialPlace, width)),
+        int(offsetof(kernel::SpatialPlace, height)),
+        int(sizeof(kernel::SpatialKeyMix)),
+        int(offsetof(kernel::SpatialKeyMix, cleanWhite)),
+        int(offsetof(kernel::SpatialKeyMix, last)),
+    };
+    EXPECT_EQ(layout, host);
+    EXPECT_EQ(int(sizeof(GPUProgram::Place)), host[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Interpreter, testing_support::allBackends(), testing_support::backendName);

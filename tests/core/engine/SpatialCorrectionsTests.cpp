@@ -128,7 +128,7 @@ TEST(Sharpen, SizesFollowThePictureWidth)
     s = SharpenSettings();
     s.amount = 0.5;
     s.blend = 0.5;
-    EXPECT_EQ(sharpen::shaderParameters(s), (std::array<float, 8>{0.25f, 1, 1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(kernel::floatsOf(sharpen::shaderParameters(s)), (std::array<float, 8>{0.25f, 1, 1, 0, 1, 0, 0, 0}));
 }
 
 TEST(Sharpen, FlatStaysFlatAndEdgesGainContrast)
@@ -196,13 +196,13 @@ TEST(LocalContrast, SizesAndParameters)
     EXPECT_EQ(localContrast::margin(1920), 49);
     LocalContrastSettings s{50, -25, 10, true};
     const auto p = localContrast::shaderParameters(s);
-    EXPECT_FLOAT_EQ(p[0], 0.5f);
-    EXPECT_FLOAT_EQ(p[1], -0.25f);
-    EXPECT_FLOAT_EQ(p[2], 0.1f);
-    EXPECT_EQ(p[3], 0.0f);
-    EXPECT_EQ(p[4], 1.0f);
-    EXPECT_EQ(p[8 + 16], localContrast::shadowCurve(s)[16]);
-    EXPECT_EQ(p[8 + 65 + 40], localContrast::highlightCurve(s)[40]);
+    EXPECT_FLOAT_EQ(p.shadows, 0.5f);
+    EXPECT_FLOAT_EQ(p.highlights, -0.25f);
+    EXPECT_FLOAT_EQ(p.midDetail, 0.1f);
+    EXPECT_EQ(p.last, 0.0f);
+    EXPECT_EQ(p.logEncoded, 1.0f);
+    EXPECT_EQ(p.shadowCurve[16], localContrast::shadowCurve(s)[16]);
+    EXPECT_EQ(p.highlightCurve[40], localContrast::highlightCurve(s)[40]);
 }
 
 TEST(LocalContrast, MidDetailOnUniformPictures)
@@ -264,12 +264,12 @@ TEST(NoiseReduction, SizesAndCuts)
     s.blend = 0.25;
     const auto h = noiseReduction::shaderParameters(s, 1920, false, true);
     const auto v = noiseReduction::shaderParameters(s, 1920, true, false);
-    EXPECT_EQ(h[4], 1.0f);
-    EXPECT_EQ(v[4], 0.25f);
-    EXPECT_EQ(h[5], 0.0f);
-    EXPECT_EQ(v[5], 1.0f);
-    EXPECT_EQ(h[6], 1.0f);
-    EXPECT_EQ(h[9], 3.0f);
+    EXPECT_EQ(h.blend, 1.0f);
+    EXPECT_EQ(v.blend, 0.25f);
+    EXPECT_EQ(h.vertical, 0.0f);
+    EXPECT_EQ(v.vertical, 1.0f);
+    EXPECT_EQ(h.last, 1.0f);
+    EXPECT_EQ(h.patch, 3.0f);
 }
 
 TEST(NoiseReduction, FlatStaysFlatAndNoiseFalls)

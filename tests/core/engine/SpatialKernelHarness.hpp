@@ -13,14 +13,14 @@
 #include <Imath/half.h>
 #include <gtest/gtest.h>
 
+#include "core/engine/GPUProgramKernels.hpp"
+#include "core/engine/KernelParameters.hpp"
 #include "core/engine/Picture.hpp"
 #include "platform/gpu/Gpu.hpp"
 #include "platform/paths/Paths.hpp"
 #include "tests/support/GpuBackends.hpp"
 #include "tests/support/TempDir.hpp"
 #include "tests/support/TestPictures.hpp"
-
-#include "QuorinProCpuKernels.hpp"
 
 namespace spatial_test {
 
@@ -29,28 +29,24 @@ using platform::gpu::Backend;
 using platform::gpu::PixelFormat;
 
 // The frame argument every spatial kernel takes last.
-struct Frame {
-    int width;
-    int height;
-    int format;
-    int inputFormat;
-};
-static_assert(sizeof(Frame) == 16);
+using Frame = kernel::SpatialFrame;
 
 inline int formatCode(PixelFormat format) { return format == PixelFormat::rgba16Float ? 1 : 0; }
 
 inline platform::gpu::KernelSource bundledSource()
 {
     return {"QuorinPro.cl", testing_support::readFile(platform::paths::resource("QuorinPro.cl")),
-            &QuorinProCpuKernels()};
+            &GPUProgram::cpuKernels()};
 }
 
 class Harness {
 public:
-    explicit Harness(std::shared_ptr<platform::gpu::Device> device) : m_device(std::move(device))
+    explicit Harness(std::shared_ptr<platform::gpu::Device> device,
+                     const platform::gpu::KernelSource& source = bundledSource())
+        : m_device(std::move(device))
     {
         std::string error;
-        m_library = m_device->makeLibrary(bundledSource(), error);
+        m_library = m_device->makeLibrary(source, error);
         EXPECT_TRUE(m_library) << error;
         m_queue = m_device->makeCommandQueue();
     }

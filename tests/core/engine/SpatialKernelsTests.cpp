@@ -19,14 +19,7 @@ using namespace spatial_test;
 using platform::gpu::ComputeCommandEncoder;
 using platform::gpu::Texture;
 
-struct BlurShape {
-    uint32_t radius;
-    uint32_t direction;
-};
-
-template<size_t N> struct Floats {
-    std::array<float, N> p;
-};
+using BlurShape = kernel::SpatialBlurShape;
 
 // float32 passes against the float32 CPU functions: only summation order and FMA differ.
 constexpr float kTolerance = 1e-5f;
@@ -104,8 +97,8 @@ TEST_P(SpatialKernels, SharpenMatchesTheCpuSharpen)
         for (size_t i = 0; i < 3; ++i)
             levels[i] = blur(source, ColorEngine::gaussianWeights(sigmas[i]));
         auto out = like(*source);
-        Floats<8> parameters{ColorEngine::sharpen::shaderParameters(settings)};
-        parameters.p[7] = 1.0f;
+        kernel::SpatialSharpen parameters = ColorEngine::sharpen::shaderParameters(settings);
+        parameters.last = 1.0f;
         ASSERT_EQ(h().pass("mirandelSharpen", {source, levels[0], levels[1], levels[2], out}, parameters), "");
         EXPECT_TRUE(nearPictures(h().download(*out), ColorEngine::sharpen::apply(settings, picture), kTolerance))
             << "amount " << settings.amount << ", coring " << settings.coringLevel;
@@ -124,9 +117,8 @@ TEST_P(SpatialKernels, LocalContrastMatchesTheCpuLocalContrast)
         const auto source = h().upload(picture);
         const auto blurred = blur(source, ColorEngine::gaussianWeights(ColorEngine::localContrast::sigma(imageWidth)));
         auto out = like(*source);
-        Floats<ColorEngine::localContrast::kShaderParameterCount> parameters{
-            ColorEngine::localContrast::shaderParameters(settings)};
-        parameters.p[3] = 1.0f;
+        kernel::SpatialLocal parameters = ColorEngine::localContrast::shaderParameters(settings);
+        parameters.last = 1.0f;
         ASSERT_EQ(h().pass("mirandelLocal", {source, blurred, out}, parameters), "");
         EXPECT_TRUE(
             nearPictures(h().download(*out), ColorEngine::localContrast::apply(settings, picture, imageWidth), 1e-4f))
@@ -151,7 +143,8 @@ TEST_P(SpatialKernels, NoiseReductionMatchesTheCpuNoiseReduction)
         auto first = like(*picture0);
         auto second = like(*picture0);
         auto pass = [&](const std::shared_ptr<Texture>& in, const std::shared_ptr<Texture>& out, bool vertical) {
-            const Floats<10> p{ColorEngine::noiseReduction::shaderParameters(settings, imageWidth, vertical, vertical)};
+            const kernel::SpatialNoise p =
+                ColorEngine::noiseReduction::shaderParameters(settings, imageWidth, vertical, vertical);
             EXPECT_EQ(h().pass("mirandelDenoiseGuide", {in, guide}, p), "");
             EXPECT_EQ(h().pass("mirandelDenoise", {in, picture0, out, guide}, p), "");
         };
@@ -183,10 +176,8 @@ TEST_P(SpatialKernels, KeyMixBlendsByTheRefinedKey)
         const auto to = h().upload(graded);
         const auto key = h().upload(matte);
         auto out = like(*from);
-        Floats<5> parameters{};
         const std::array<float, 4> f = finesse.shaderParameters();
-        std::copy(f.begin(), f.end(), parameters.p.begin());
-        parameters.p[4] = 1.0f;
+        const kernel::SpatialKeyMix parameters{f[0], f[1], f[2], f[3], 1.0f};
         ASSERT_EQ(h().pass("mirandelKeyMix", {from, to, key, out}, parameters), "");
         // The bracket of the CPU engine: the bracket-start colour outside the key, the graded inside.
         Picture expected = graded;

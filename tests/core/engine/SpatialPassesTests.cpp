@@ -223,7 +223,7 @@ TEST_F(SpatialPassesEncode, OneSharpenMarkRunsSegmentSixBlursAndSharpen)
         EXPECT_EQ(shapeOf(rows).radius, weightCount(rows) - 1);
         EXPECT_EQ(sharpen.at(unsigned(1 + level)).texture, columns.at(1).texture);
     }
-    const std::array<float, 8> parameters = ColorEngine::sharpen::shaderParameters(settings);
+    const std::array<float, 8> parameters = kernel::floatsOf(ColorEngine::sharpen::shaderParameters(settings));
     for (size_t i = 0; i < 7; ++i)
         EXPECT_EQ(sharpen.at(5).floatAt(i), parameters[i]) << i;
     EXPECT_EQ(sharpen.at(5).floatAt(7), 1.0f);
@@ -282,8 +282,8 @@ TEST_F(SpatialPassesEncode, DenoiseRunsTwoGuidedPassesTheSecondBlendedWithTheSeg
     EXPECT_EQ(pass2.at(3).texture, g);
     EXPECT_EQ(result->texture, pass2.at(2).texture);
     using ColorEngine::noiseReduction::shaderParameters;
-    const auto p1 = shaderParameters(settings, 3840, false, false);
-    const auto p2 = shaderParameters(settings, 3840, true, true);
+    const auto p1 = kernel::floatsOf(shaderParameters(settings, 3840, false, false));
+    const auto p2 = kernel::floatsOf(shaderParameters(settings, 3840, true, true));
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(pass1.at(4).floatAt(i), p1[i]) << i;
         EXPECT_EQ(guide1.at(2).floatAt(i), p1[i]) << i;

@@ -1,0 +1,1463 @@
+// Block forms of kernels of QuorinPro.cl for the CPU device: the op-list interpreter (mirandelApply,
+// mirandelSegment) a block of QP_LANES pixels at a time, the op list decoded once per block and each
+// op run over the block as GCC vectors with SLEEF's vector maths (within 1 or 3.5 ulp, powers as
+// below); the blur, the noise reduction and its guide over float textures in vectors of floats or
+// runs of pixels; local contrast in blocks. Compiled once per instruction set by
+// quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
+// 4 x86-64-v4) and QP_LANES.
+//
+// The kernel text stays the definition of every op and pass: the maths below follow it comparison
+// for comparison and sum for sum (a branch becomes a select on the same test), and what is not
+// written here (the lookup textures, hue curves, mattes, the rarer transfer curves, texture edges
+// and half floats of the neighbourhood passes) calls the kernel text's own functions. The tests in
+// VectorInterpreterTests compare each block form with the kernel text's C++ build.
+
+#include "platform/gpu/cpu/KernelSet.hpp"
+
+namespace clk::QP_VARIANT {
+#include "resources/QuorinPro.cl"
+} // namespace clk::QP_VARIANT
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include <immintrin.h>
+#include <sleef.h>
+
+#include "core/engine/VectorInterpreter.hpp"
+#include "platform/gpu/shim_end.hpp"
+
+namespace clk::QP_VARIANT {
+namespace {
+
+constexpr int L = QP_LANES;
+typedef float V __attribute__((vector_size(4 * QP_LANES)));
+typedef int32_t VI __attribute__((vector_size(4 * QP_LANES)));
+
+// ---- lane-wise basics, with the shim's NaN rules
+
+inline V splat(float s) { return V{} + s; }
+inline V sel(VI m, V a, V b) { return m ? a : b; }
+// Casts between vectors of one size keep the bits.
+inline VI bits(V x) { return (VI)x; }
+inline V fromBits(VI b) { return (V)b; }
+inline VI visnan(V x) { return x != x; }
+inline VI visfinite(V x) { return (bits(x) & 0x7f800000) != 0x7f800000; }
+inline V vfabs(V x) { return fromBits(bits(x) & 0x7fffffff); }
+inline V vcopysign(V magnitude, V sign) { return fromBits((bits(magnitude) & 0x7fffffff) | (bits(sign) & INT32_MIN)); }
+// fmin/fmax return the operand that is not NaN; min/max are a < b ? a : b and a > b ? a : b.
+inline V vfmin(V a, V b) { return (visnan(b) | (a < b)) ? a : b; }
+inline V vfmax(V a, V b) { return (visnan(b) | (a > b)) ? a : b; }
+inline V vmin(V a, V b) { return a < b ? a : b; }
+inline V vmax(V a, V b) { return a > b ? a : b; }
+inline V vclamp(V x, float lo, float hi) { return vmin(vmax(x, splat(lo)), splat(hi)); }
+inline V toFloat(VI i) { return __builtin_convertvector(i, V); }
+// (int)x for x already within int range.
+inline VI toInt(V x) { return __builtin_convertvector(x, VI); }
+inline VI vmini(VI a, int b) { return a < (VI{} + b) ? a : VI{} + b; }
+inline V gather(const float* t, VI i)
+{
+#if QP_ISA == 4
+    return (V)_mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xffff, (__m512i)i, t, 4);
+#elif QP_ISA == 3
+    return (V)_mm256_i32gather_ps(t, (__m256i)i, 4);
+#else
+    V r;
+    for (int k = 0; k < L; ++k)
+        r[k] = t[i[k]];
+    return r;
+#endif
+}
+
+// ---- vector maths: SLEEF for the instruction set of this build
+
+#if QP_ISA == 4
+#define QP_MATH1(name, sleef, ulp)                                                                                     \
+    inline V name(V x) { return (V)Sleef_##sleef##f16_##ulp##avx512f((__m512)x); }
+#elif QP_ISA == 3
+#define QP_MATH1(name, sleef, ulp)                                                                                     \
+    inline V name(V x) { return (V)Sleef_##sleef##f8_##ulp##avx2((__m256)x); }
+#else
+// SSE2: the block in quarters.
+typedef float Q __attribute__((vector_size(16)));
+static_assert(QP_LANES % 4 == 0);
+#define QP_MATH1(name, sleef, ulp)                                                                                     \
+    inline V name(V x)                                                                                                 \
+    {                                                                                                                  \
+        V r;                                                                                                           \
+        for (int k = 0; k < L; k += 4) {                                                                               \
+            Q q;                                                                                                       \
+            std::memcpy(&q, reinterpret_cast<const float*>(&x) + k, sizeof q);                                         \
+            q = (Q)Sleef_##sleef##f4_##ulp##sse2((__m128)q);                                                           \
+            std::memcpy(reinterpret_cast<float*>(&r) + k, &q, sizeof q);                                               \
+        }                                                                                                              \
+        return r;                                                                                                      \
+    }
+#endif
+
+// u35: within 3.5 ulp, u10: within 1 ulp.
+QP_MATH1(vexp2, exp2, u35)
+QP_MATH1(vlog2, log2, u35)
+QP_MATH1(vexp, exp, u10)
+QP_MATH1(vlog10, log10, u10)
+
+// x^y for x >= 0 (and lanes a select drops), as exp2(y log2 x): a third of SLEEF's pow, relative
+// error within (3.5 + |y log2 x|) ulp. Every power of the interpreter has such a base (a fabs, or a
+// branch that keeps only positive lanes); 0, infinity and NaN come out as pow gives them, and
+// x^0 is 1 for every x.
+inline V vpow(V x, V y) { return sel(y == 0.0f, splat(1.0f), vexp2(y * vlog2(x))); }
+
+// ---- the block
+
+struct Block {
+    V r;
+    V g;
+    V b;
+};
+
+template<class F> inline V eachLane(V x, F f)
+{
+    V r;
+    for (int k = 0; k < L; ++k)
+        r[k] = f(x[k]);
+    return r;
+}
+
+// Runs a kernel function of a float4 lane by lane (the alpha is the kernel's to ignore).
+template<class F> inline Block eachPixel(const Block& c, F f)
+{
+    Block out;
+    for (int k = 0; k < L; ++k) {
+        const float4 p = f(make_float4(c.r[k], c.g[k], c.b[k], 1.0f), k);
+        out.r[k] = p.x;
+        out.g[k] = p.y;
+        out.b[k] = p.z;
+    }
+    return out;
+}
+
+inline V luma(const Block& c, float wr, float wg, float wb) { return wr * c.r + wg * c.g + wb * c.b; }
+
+inline Block blend(const Block& source, const Block& c, V level)
+{
+    return {source.r + (c.r - source.r) * level, source.g + (c.g - source.g) * level,
+            source.b + (c.b - source.b) * level};
+}
+
+inline Block aroundLuma(const Block& c, V y, V k) { return {y + (c.r - y) * k, y + (c.g - y) * k, y + (c.b - y) * k}; }
+
+inline Block matrix(const float* m, const Block& c)
+{
+    return {m[0] * c.r + m[3] * c.g + m[6] * c.b, m[1] * c.r + m[4] * c.g + m[7] * c.b,
+            m[2] * c.r + m[5] * c.g + m[8] * c.b};
+}
+
+template<class F> inline Block channels(const Block& c, F f) { return {f(c.r), f(c.g), f(c.b)}; }
+
+inline V exp10v(V y) { return vexp2(y * 3.3219280948873623f); }
+inline V mirroredPow(V v, float g) { return vcopysign(vpow(vfabs(v), splat(g)), v); }
+inline V clamp01(V x) { return sel(x > 0.0f, vfmin(x, splat(1.0f)), splat(0.0f)); }
+
+inline V decodeIntermediate(V v)
+{
+    return sel(v > 0.02740668f, vexp2(v * 13.6439646f - 7.0f) - 0.0075f, v * 0.0957462933f);
+}
+
+inline V encodeIntermediate(V x)
+{
+    return sel(x > 0.00262409f, (vlog2(x + 0.0075f) + 7.0f) * 0.07329248f, x * 10.44426855f);
+}
+
+// qp_decode: the common curves as vectors, the rest by the kernel lane by lane.
+inline V decode(V v, int code, const float* table)
+{
+    switch (code) {
+    case 0: return mirroredPow(v, 2.4f);
+    case 1: return mirroredPow(v, 2.2f);
+    case 2: return sel(v <= 0.04045f, v / 12.92f, vpow((v + 0.055f) / 1.055f, splat(2.4f)));
+    case 3: return mirroredPow(v, 2.6f);
+    case 4: return decodeIntermediate(v);
+    case 5: return v;
+    case 8: {
+        const V a = 1023.0f * v;
+        return sel(v >= 0.16736099187966763f, exp10v((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f,
+                   (a - 95.0f) * 0.01125f / 76.21029469289999f);
+    }
+    default: return eachLane(v, [&](float x) { return qp_decode(x, code, table); });
+    }
+}
+
+inline V encode(V x, int code, const float* table)
+{
+    switch (code) {
+    case 0: return mirroredPow(x, 0.4166666666666667f);
+    case 1: return mirroredPow(x, 0.45454545454545453f);
+    case 2: return sel(x <= 0.0031308f, 12.92f * x, 1.055f * vpow(x, splat(0.4166666666666667f)) - 0.055f);
+    case 3: return mirroredPow(x, 0.3846153846153846f);
+    case 4: return encodeIntermediate(x);
+    case 5: return x;
+    case 8:
+        return sel(x >= 0.01125f, (261.5f * vlog10((x + 0.01f) / 0.19f) + 420.0f) / 1023.0f,
+                   (x * 76.21029469289999f / 0.01125f + 95.0f) / 1023.0f);
+    default: return eachLane(x, [&](float v) { return qp_encode(v, code, table); });
+    }
+}
+
+inline Block compressHighlights(const Block& c)
+{
+    const float knee = 0.35f;
+    const float range = 0.65f;
+    const V m = vfmax(vfmax(c.r, c.g), c.b);
+    const V over = m - knee;
+    const V k = (knee + range * over / (over + range)) / m;
+    const VI on = m > knee;
+    return {sel(on, c.r * k, c.r), sel(on, c.g * k, c.g), sel(on, c.b * k, c.b)};
+}
+
+inline V oetf709(V x) { return vfmax(sel(x < 0.018f, 4.5f * x, 1.099f * vpow(x, splat(0.45f)) - 0.099f), splat(0.0f)); }
+
+// Op 9, as qp_transform.
+inline Block transform(const float* o, const Block& c, const float* tables)
+{
+    const int inCode = (int)o[13];
+    const int outCode = (int)o[1];
+    const int flags = (int)o[3];
+    const float* inTable = tables + (int)o[0] * QP_TABLE_SAMPLES;
+    const float* outTable = tables + (int)o[2] * QP_TABLE_SAMPLES;
+    Block v = channels(c, [&](V x) { return decode(x, inCode, inTable); });
+    v = matrix(o + 4, v);
+    if (outCode >= 0 && outCode <= 3) {
+        if ((flags & 1) != 0)
+            v = compressHighlights(v);
+        v = channels(v, clamp01);
+        if ((flags & 2) != 0 && outCode == 0)
+            return channels(v, oetf709);
+        if ((flags & 2) != 0)
+            v = channels(v, [](V x) { return vpow(oetf709(x), splat(2.4f)); });
+    }
+    return channels(v, [&](V x) { return encode(x, outCode, outTable); });
+}
+
+inline V smoothZone(V t) { return t * t * (3.0f - 2.0f * t); }
+
+// Op 3, as qp_wheels.
+inline Block wheels(const float* w, const Block& c)
+{
+    const V y = luma(c, w[12], w[13], w[14]);
+    const V s = vlog2(vfmax(y, splat(0.000001f)) / 0.18f);
+    const V shadow = 1.0f - smoothZone(vclamp((s + 3.0f) / 3.0f, 0.0f, 1.0f));
+    const V highlight = smoothZone(vclamp(s / 3.0f, 0.0f, 1.0f));
+    const V mid = vfmax(1.0f - shadow - highlight, splat(0.0f));
+    const V er = shadow * w[0] + mid * w[3] + highlight * w[6] + w[9];
+    const V eg = shadow * w[1] + mid * w[4] + highlight * w[7] + w[10];
+    const V eb = shadow * w[2] + mid * w[5] + highlight * w[8] + w[11];
+    return {c.r * vexp2(er), c.g * vexp2(eg), c.b * vexp2(eb)};
+}
+
+// Op 6 at one channel, as qp_curve.
+inline V curve(const float* o, V x)
+{
+    const int n = (int)o[1];
+    const int form = (int)o[2];
+    const float* xs = o + 3;
+    const float* ys = xs + n;
+    const float* slopes = ys + n;
+    const float below = slopes[n];
+    const float above = slopes[n + 1];
+    V inside;
+    if (form == 2) {
+        const float h = (xs[n - 1] - xs[0]) / (float)(n - 1);
+        const VI i = toInt(vclamp((x - xs[0]) / h, 0.0f, (float)(n - 2)));
+        const V xi = gather(xs, i);
+        const V t = vclamp((x - xi) / h, 0.0f, 1.0f);
+        const V t2 = t * t;
+        const V t3 = t2 * t;
+        inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * gather(ys, i) + (t3 - 2.0f * t2 + t) * h * gather(slopes, i) +
+            (3.0f * t2 - 2.0f * t3) * gather(ys, i + 1) + (t3 - t2) * h * gather(slopes, i + 1);
+    } else {
+        // The kernel steps while x passes the next knot: count the steps each lane takes.
+        VI i = VI{};
+        VI going = VI{} - 1;
+        for (int k = 1; k <= n - 2; ++k) {
+            going &= x >= xs[k];
+            i -= going;
+        }
+        const V xi = gather(xs, i);
+        const V yi = gather(ys, i);
+        inside = yi + (x - xi) * (gather(ys, i + 1) - yi) / (gather(xs, i + 1) - xi);
+    }
+    const V result =
+        sel(x <= xs[0], ys[0] + below * (x - xs[0]), sel(x >= xs[n - 1], ys[n - 1] + above * (x - xs[n - 1]), inside));
+    return sel(visfinite(x), result, x);
+}
+
+inline Block toneCurve(const float* o, const Block& c)
+{
+    const int channel = (int)o[0];
+    if (channel == 1)
+        return {curve(o, c.r), c.g, c.b};
+    if (channel == 2)
+        return {c.r, curve(o, c.g), c.b};
+    if (channel == 3)
+        return {c.r, c.g, curve(o, c.b)};
+    const V u = luma(c, 0.2126f, 0.7152f, 0.0722f);
+    const V d = curve(o, u) - u;
+    return {c.r + d, c.g + d, c.b + d};
+}
+
+// Op 10 at one channel, as qp_toneMap.
+inline V toneMap(V x, const float* t, int n)
+{
+    x = sel(x >= 0.0f, x, splat(0.0f));
+    const V a = vfmin(encodeIntermediate(x), splat(1.0f)) * (float)(n - 1);
+    const VI i = vmini(toInt(a), n - 2);
+    const V ti = gather(t, i);
+    return ti + (a - toFloat(i)) * (gather(t, i + 1) - ti);
+}
+
+inline V signedPow(V x, float p) { return p == 1.0f ? x : vcopysign(vpow(vfabs(x), splat(p)), x); }
+
+inline V ramp(V x)
+{
+    const float knee = 0.08f;
+    return sel(x > knee, x, sel(x < -knee, splat(0.0f), (x + knee) * (x + knee) / (4.0f * knee)));
+}
+
+inline V sampleResponse(const float* t, int n, V u)
+{
+    const int last = n - 1;
+    const V a = sel(u > 0.0f, u, splat(0.0f)) * (float)last;
+    const VI i = vmini(toInt(vmin(a, splat((float)last))), last - 1);
+    const V ti = gather(t, i);
+    const V inside = ti + (a - toFloat(i)) * (gather(t, i + 1) - ti);
+    return sel(u >= 1.0f, t[last] + (u - 1.0f) * (t[last] - t[last - 1]) * (float)last, inside);
+}
+
+inline V primariesContrast(V x, float pivot, int mode, float factor, const float* low, const float* high, int n)
+{
+    if (mode == 1)
+        return pivot + (x - pivot) * factor;
+    if (mode == 2)
+        return sel(x < pivot, splat(0.0f), sel(x > pivot, splat(1.0f), splat(pivot)));
+    return sel(x < pivot, pivot - pivot * sampleResponse(low, n, (pivot - x) / pivot),
+               pivot + (1.0f - pivot) * sampleResponse(high, n, (x - pivot) / (1.0f - pivot)));
+}
+
+inline V primariesWheel(V x, float shadow, float midtone, float highlight, float low, float high)
+{
+    const float centre = low + (high - low) * 0.456f;
+    const float width = std::fmax((high - low) * 0.36f, 0.0001f);
+    const V z = (x - centre) / width;
+    return x + shadow * (ramp(low - x) - 0.0075f) + midtone * (0.177f * vexp(-0.5f * z * z) - 0.0075f) +
+        highlight * (ramp(x - high) / (1.0f - high) - 0.0075f);
+}
+
+// Op 12, as qp_primaries.
+inline Block primaries(const float* o, const Block& c)
+{
+    const float wr = 0.2126f;
+    const float wg = 0.7152f;
+    const float wb = 0.0722f;
+    const V in[3] = {c.r, c.g, c.b};
+    V v[3];
+    for (int k = 0; k < 3; ++k)
+        v[k] = signedPow(o[9 + k] + (in[k] + o[k]) / (o[k] + o[3 + k]), o[6 + k]);
+    V m = (wr * o[9] + wg * o[10] + wb * o[11]) + (luma(c, wr, wg, wb) + o[12]) / (o[12] + o[13]);
+    m = signedPow(m, o[14]);
+    const float pivot = o[15];
+    const int mode = (int)o[16];
+    const float factor = o[17];
+    const int n = (int)o[30];
+    if (mode != 0) {
+        const float* low = o + 31;
+        const float* high = low + n;
+        for (int k = 0; k < 3; ++k)
+            v[k] = primariesContrast(v[k], pivot, mode, factor, low, high, n);
+        m = primariesContrast(m, pivot, mode, factor, low, high, n);
+    }
+    const V d = m - (wr * v[0] + wg * v[1] + wb * v[2]);
+    bool anyWheel = false;
+    for (int k = 18; k < 27; ++k)
+        anyWheel = anyWheel || o[k] != 0.0f;
+    for (int k = 0; k < 3; ++k)
+        v[k] = anyWheel ? primariesWheel(v[k] + d, o[18 + k], o[21 + k], o[24 + k], o[27], o[28]) : v[k] + d;
+    const float saturation = o[29];
+    if (saturation != 1.0f) {
+        const V y = 0.21f * v[0] + 0.7f * v[1] + 0.09f * v[2];
+        for (int k = 0; k < 3; ++k)
+            v[k] = y + (v[k] - y) * saturation;
+    }
+    return {v[0], v[1], v[2]};
+}
+
+// One axis of a cube LUT, as qp_lutAxis: the cell index and the place in it.
+inline V lutAxis(V x, float lo, float hi, int size, VI& index)
+{
+    const float top = (float)(size - 1);
+    V s = (x - lo) * (top / (hi - lo));
+    s = sel(s > 0.0f, s, splat(0.0f));
+    s = sel(s > top, splat(top), s);
+    index = vmini(toInt(s), size - 2);
+    return s - toFloat(index);
+}
+
+inline Block lutValue(const float* values, VI at)
+{
+    return {gather(values, at), gather(values, at + 1), gather(values, at + 2)};
+}
+
+inline Block lutMix(const Block& a, const Block& b, V t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// Op 13, as qp_cubeLUT: trilinear, or tetrahedral for a negative size.
+inline Block cubeLUT(const float* o, const Block& c)
+{
+    const int signedSize = (int)o[0];
+    const int size = signedSize < 0 ? -signedSize : signedSize;
+    VI ir;
+    VI ig;
+    VI ib;
+    const V fr = lutAxis(c.r, o[2], o[5], size, ir);
+    const V fg = lutAxis(c.g, o[3], o[6], size, ig);
+    const V fb = lutAxis(c.b, o[4], o[7], size, ib);
+    const int r = 3;
+    const int g = 3 * size;
+    const int b = 3 * size * size;
+    const float* values = o + 8;
+    const VI base = 3 * ir + ig * g + ib * b;
+    Block s;
+    if (signedSize > 0) {
+        const Block c00 = lutMix(lutValue(values, base), lutValue(values, base + r), fr);
+        const Block c10 = lutMix(lutValue(values, base + g), lutValue(values, base + g + r), fr);
+        const Block c01 = lutMix(lutValue(values, base + b), lutValue(values, base + b + r), fr);
+        const Block c11 = lutMix(lutValue(values, base + b + g), lutValue(values, base + b + g + r), fr);
+        s = lutMix(lutMix(c00, c10, fg), lutMix(c01, c11, fg), fb);
+    } else {
+        // The six tetrahedra of the kernel's branches, each lane its own.
+        const VI gr = fg < fr;
+        const VI gb = fg > fb;
+        const VI rb = fr > fb;
+        const VI gb2 = fg < fb;
+        const VI rb2 = fr < fb;
+        const VI caseA = gr & gb;
+        const VI caseB = gr & ~gb & rb;
+        const VI caseC = gr & ~gb & ~rb;
+        const VI caseD = ~gr & gb2;
+        const VI caseE = ~gr & ~gb2 & rb2;
+        const VI rOrB = caseA | caseB;
+        const VI bOnly = caseC | caseD;
+        const V wa = sel(rOrB, fr, sel(bOnly, fb, fg));
+        const VI a = rOrB ? VI{} + r : (bOnly ? VI{} + b : VI{} + g);
+        const V wb = sel(caseA | caseD, fg, sel(caseB | caseE, fb, fr));
+        const VI ab =
+            (caseA | ~(gr | gb2 | rb2)) ? VI{} + (r + g) : ((caseB | caseC) ? VI{} + (r + b) : VI{} + (g + b));
+        const V wc = sel(caseA | ~(gr | gb2 | rb2), fb, sel(caseB | caseC, fg, fr));
+        const Block c000 = lutValue(values, base);
+        const Block cA = lutValue(values, base + a);
+        const Block cB = lutValue(values, base + ab);
+        const Block c111 = lutValue(values, base + (r + g + b));
+        s = {c000.r + (cA.r - c000.r) * wa + (cB.r - cA.r) * wb + (c111.r - cB.r) * wc,
+             c000.g + (cA.g - c000.g) * wa + (cB.g - cA.g) * wb + (c111.g - cB.g) * wc,
+             c000.b + (cA.b - c000.b) * wa + (cB.b - cA.b) * wb + (c111.b - cB.b) * wc};
+    }
+    const float intensity = o[1];
+    return {c.r + (s.r - c.r) * intensity, c.g + (s.g - c.g) * intensity, c.b + (s.b - c.b) * intensity};
+}
+
+// Where a block lies in the picture: u and v of each lane, and the picture's ratio.
+struct Where {
+    V u;
+    V v;
+    float ratio;
+};
+
+// mirandelProgram over a block.
+Block program(Block c, const float* tables, const float* list, int start, const float* gamut, int gamutSize,
+              const Where& where)
+{
+    int pc = start;
+    bool keyOpen = false;
+    Block keySource = c;
+    V key = splat(1.0f);
+    bool windowOpen = false;
+    Block windowSource = c;
+    V mask = splat(1.0f);
+    V curveLuma = splat(0.0f);
+    for (;;) {
+        const float raw = list[pc];
+        const int op = raw >= 0.0f && raw <= (float)kOpLast ? (int)raw : -1;
+        const float* o = list + pc + 1;
+        switch (op) {
+        case kOpGain:
+            c = {c.r * o[0], c.g * o[0], c.b * o[0]};
+            pc += 2;
+            break;
+        case kOpMatrix:
+            c = matrix(o, c);
+            pc += 10;
+            break;
+        case kOpWheels:
+            c = wheels(o, c);
+            pc += 16;
+            break;
+        case kOpEncode:
+            c = channels(c, encodeIntermediate);
+            pc += 1;
+            break;
+        case kOpDecode:
+            if (o[0] == 4.0f) {
+                pc += 2;
+                break;
+            }
+            c = channels(c, decodeIntermediate);
+            pc += 1;
+            break;
+        case kOpCurve:
+            c = toneCurve(o, c);
+            pc += 1 + 3 + 3 * (int)o[1] + 2;
+            break;
+        case kOpContrast: {
+            const float k = o[0];
+            const float pivot = o[1];
+            c = channels(c, [&](V x) { return vcopysign(pivot * vpow(vfabs(x) / pivot, splat(k)), x); });
+            pc += 3;
+            break;
+        }
+        case kOpSaturation:
+            c = aroundLuma(c, luma(c, o[1], o[2], o[3]), splat(o[0]));
+            pc += 5;
+            break;
+        case kOpTransform:
+            c = transform(o, c, tables);
+            pc += 15;
+            break;
+        case kOpToneCurve: {
+            const int n = (int)o[0];
+            c = channels(c, [&](V x) { return toneMap(x, o + 1, n); });
+            pc += 2 + n;
+            break;
+        }
+        case kOpGamutLUT:
+            c = eachPixel(c, [&](float4 p, int) {
+                const float4 s = qp_sampleGamut(gamut, gamutSize, p);
+                if (o[0] == 1.0f)
+                    return qp_rgb(pow(fmax(s.x, 0.0f), 2.4f), pow(fmax(s.y, 0.0f), 2.4f), pow(fmax(s.z, 0.0f), 2.4f),
+                                  p.w);
+                return qp_rgb(qp_inverseOETF(s.x), qp_inverseOETF(s.y), qp_inverseOETF(s.z), p.w);
+            });
+            pc += 2;
+            break;
+        case kOpPrimaries:
+            c = primaries(o, c);
+            pc += 1 + 31 + 2 * (int)o[30];
+            break;
+        case kOpCubeLUT: {
+            const int size = o[0] < 0.0f ? -(int)o[0] : (int)o[0];
+            c = cubeLUT(o, c);
+            pc += 1 + 8 + 3 * size * size * size;
+            break;
+        }
+        case kOpHueCurves:
+            c = eachPixel(c, [&](float4 p, int) { return qp_hueCurves(o, p); });
+            pc += 3 + 4 * (int)o[1];
+            break;
+        case kOpKeyBegin:
+            keySource = c;
+            for (int k = 0; k < L; ++k)
+                key[k] = qualifierMatte(o, make_float4(c.r[k], c.g[k], c.b[k], 1.0f));
+            keyOpen = true;
+            pc += 13;
+            break;
+        case kOpKeyEnd:
+            if (keyOpen)
+                c = blend(keySource, c, key);
+            keyOpen = false;
+            pc += 1;
+            break;
+        case kOpCurveLuma:
+            if (o[0] == 0.0f) {
+                curveLuma = luma(c, 0.2126f, 0.7152f, 0.0722f);
+            } else {
+                const V d = curveLuma - luma(c, 0.2126f, 0.7152f, 0.0722f);
+                c = {c.r + d, c.g + d, c.b + d};
+            }
+            pc += 2;
+            break;
+        case kOpWindowBegin: {
+            const int n = (int)o[0];
+            windowSource = c;
+            for (int k = 0; k < L; ++k)
+                mask[k] = windowMatte(o + 1, n, where.u[k], where.v[k], where.ratio);
+            windowOpen = true;
+            pc += 2 + n;
+            break;
+        }
+        case kOpWindowEnd:
+            if (windowOpen)
+                c = blend(windowSource, c, mask);
+            windowOpen = false;
+            pc += 1;
+            break;
+        default: return c;
+        }
+    }
+}
+
+// mirandelApply's arguments.
+struct Apply {
+    const float* input;
+    float* output;
+    const float* tables;
+    const float* list;
+    const float* gamut;
+    Place place;
+};
+
+Apply unpack(const platform::gpu::cpu::Arg* args)
+{
+    Apply a{static_cast<const float*>(args[0].data), static_cast<float*>(const_cast<void*>(args[1].data)),
+            static_cast<const float*>(args[2].data), static_cast<const float*>(args[3].data),
+            static_cast<const float*>(args[4].data), {}};
+    std::memcpy(&a.place, args[5].data, sizeof a.place);
+    return a;
+}
+
+// Eight RGBA pixels at `in` as four channel vectors, and back: a 4 x 8 transpose.
+#if QP_ISA != 0
+inline void loadEight(const float* in, float* r, float* g, float* b, float* a)
+{
+    const __m256 p01 = _mm256_loadu_ps(in);
+    const __m256 p23 = _mm256_loadu_ps(in + 8);
+    const __m256 p45 = _mm256_loadu_ps(in + 16);
+    const __m256 p67 = _mm256_loadu_ps(in + 24);
+    const __m256 t0 = _mm256_permute2f128_ps(p01, p45, 0x20);
+    const __m256 t1 = _mm256_permute2f128_ps(p01, p45, 0x31);
+    const __m256 t2 = _mm256_permute2f128_ps(p23, p67, 0x20);
+    const __m256 t3 = _mm256_permute2f128_ps(p23, p67, 0x31);
+    const __m256 u0 = _mm256_unpacklo_ps(t0, t1);
+    const __m256 u1 = _mm256_unpackhi_ps(t0, t1);
+    const __m256 u2 = _mm256_unpacklo_ps(t2, t3);
+    const __m256 u3 = _mm256_unpackhi_ps(t2, t3);
+    _mm256_storeu_ps(r, _mm256_shuffle_ps(u0, u2, 0x44));
+    _mm256_storeu_ps(g, _mm256_shuffle_ps(u0, u2, 0xee));
+    _mm256_storeu_ps(b, _mm256_shuffle_ps(u1, u3, 0x44));
+    _mm256_storeu_ps(a, _mm256_shuffle_ps(u1, u3, 0xee));
+}
+
+inline void storeEight(float* out, const float* r, const float* g, const float* b, const float* a)
+{
+    const __m256 u0 = _mm256_unpacklo_ps(_mm256_loadu_ps(r), _mm256_loadu_ps(g));
+    const __m256 u1 = _mm256_unpackhi_ps(_mm256_loadu_ps(r), _mm256_loadu_ps(g));
+    const __m256 u2 = _mm256_unpacklo_ps(_mm256_loadu_ps(b), _mm256_loadu_ps(a));
+    const __m256 u3 = _mm256_unpackhi_ps(_mm256_loadu_ps(b), _mm256_loadu_ps(a));
+    const __m256 t0 = _mm256_shuffle_ps(u0, u2, 0x44);
+    const __m256 t1 = _mm256_shuffle_ps(u0, u2, 0xee);
+    const __m256 t2 = _mm256_shuffle_ps(u1, u3, 0x44);
+    const __m256 t3 = _mm256_shuffle_ps(u1, u3, 0xee);
+    _mm256_storeu_ps(out, _mm256_permute2f128_ps(t0, t1, 0x20));
+    _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(t2, t3, 0x20));
+    _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(t0, t1, 0x31));
+    _mm256_storeu_ps(out + 24, _mm256_permute2f128_ps(t2, t3, 0x31));
+}
+#endif
+
+inline V lanes()
+{
+    V k;
+    for (int i = 0; i < L; ++i)
+        k[i] = (float)i;
+    return k;
+}
+
+// Pixels [x0, x1) of row y, block by block; the last block repeats its last pixel in the lanes
+// past the row and stores only the row's.
+void runSpan(const Apply& a, int y, int x0, int x1)
+{
+    const Place& p = a.place;
+    x1 = std::min(x1, p.width);
+    if (y >= p.height || x0 >= x1)
+        return;
+    const float w = (float)p.pictureWidth;
+    const float h = (float)p.pictureHeight;
+    const float v = ((float)(p.originY + y) + 0.5f) / h;
+    const V lane = lanes();
+    for (int x = x0; x < x1; x += L) {
+        const int count = std::min(L, x1 - x);
+        const float* in = a.input + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
+        float* dst = a.output + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
+        Block c;
+        V alpha;
+        // Integral and below 2^24: the same float as the kernel's (float)(originX + x).
+        const V column = vmin(lane, splat((float)(count - 1))) + (float)(p.originX + x);
+        const Where where{(column + 0.5f) / w, splat(v), w / h};
+#if QP_ISA != 0
+        if (count == L) {
+            for (int k = 0; k < L; k += 8)
+                loadEight(in + 4 * k, (float*)&c.r + k, (float*)&c.g + k, (float*)&c.b + k, (float*)&alpha + k);
+            const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
+            for (int k = 0; k < L; k += 8)
+                storeEight(dst + 4 * k, (const float*)&out.r + k, (const float*)&out.g + k, (const float*)&out.b + k,
+                           (const float*)&alpha + k);
+            continue;
+        }
+#endif
+        for (int k = 0; k < L; ++k) {
+            const float* px = in + 4 * std::min(k, count - 1);
+            c.r[k] = px[0];
+            c.g[k] = px[1];
+            c.b[k] = px[2];
+            alpha[k] = px[3];
+        }
+        const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
+        for (int k = 0; k < count; ++k) {
+            dst[4 * k] = out.r[k];
+            dst[4 * k + 1] = out.g[k];
+            dst[4 * k + 2] = out.b[k];
+            dst[4 * k + 3] = alpha[k];
+        }
+    }
+}
+
+void runRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Apply a = unpack(args);
+    for (size_t row = rowBegin; row < rowEnd; ++row)
+        if (row < grid.height)
+            runSpan(a, (int)row, 0, (int)grid.width);
+}
+
+void runItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Apply a = unpack(args);
+    while (first < last) {
+        const size_t row = first / grid.width;
+        const size_t x = first % grid.width;
+        const size_t end = std::min(last, (row + 1) * grid.width);
+        if (row < grid.height)
+            runSpan(a, (int)row, (int)x, (int)(x + end - first));
+        first = end;
+    }
+}
+
+// ---- mirandelSegment: the op list over a texture of either format, in blocks
+
+struct Segment {
+    const float* input;
+    float* output;
+    const float* gamut;
+    const float* tables;
+    const float* list;
+    SpatialPlace place;
+    SpatialFrame frame;
+    int gamutSize;
+};
+
+Segment unpackSegment(const platform::gpu::cpu::Arg* args)
+{
+    Segment g{static_cast<const float*>(args[0].data),
+              static_cast<float*>(const_cast<void*>(args[1].data)),
+              static_cast<const float*>(args[2].data),
+              static_cast<const float*>(args[3].data),
+              static_cast<const float*>(args[4].data),
+              {},
+              {},
+              0};
+    std::memcpy(&g.place, args[6].data, sizeof g.place);
+    std::memcpy(&g.frame, args[7].data, sizeof g.frame);
+    std::memcpy(&g.gamutSize, args[8].data, sizeof g.gamutSize);
+    return g;
+}
+
+// Pixels [x0, x1) of row y, as mirandelSegment: loads and stores through the kernel's own texel
+// functions (any format), the op list in blocks.
+void segmentSpan(const Segment& g, int y, int x0, int x1)
+{
+    const SpatialFrame& f = g.frame;
+    const SpatialPlace& p = g.place;
+    x1 = std::min(x1, f.width);
+    if (y >= f.height || x0 >= x1)
+        return;
+    const float py = p.yOrigin + p.yStep * ((float)y + 0.5f);
+    for (int x = x0; x < x1; x += L) {
+        const int count = std::min(L, x1 - x);
+        Block c;
+        V alpha;
+        Where where{V{}, splat(py / p.height), p.width / p.height};
+        for (int k = 0; k < L; ++k) {
+            const int at = x + std::min(k, count - 1);
+            const float4 texel = spatial_load(g.input, f.inputFormat, y * f.width + at);
+            c.r[k] = texel.x;
+            c.g[k] = texel.y;
+            c.b[k] = texel.z;
+            alpha[k] = texel.w;
+            where.u[k] = (p.xOrigin + p.xStep * ((float)at + 0.5f)) / p.width;
+        }
+        const Block out = program(c, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
+        for (int k = 0; k < count; ++k)
+            spatial_store(g.output, f.format, y * f.width + x + k, make_float4(out.r[k], out.g[k], out.b[k], alpha[k]));
+    }
+}
+
+void segmentRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Segment g = unpackSegment(args);
+    for (size_t row = rowBegin; row < rowEnd; ++row)
+        if (row < grid.height)
+            segmentSpan(g, (int)row, 0, (int)grid.width);
+}
+
+void segmentItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Segment g = unpackSegment(args);
+    while (first < last) {
+        const size_t row = first / grid.width;
+        const size_t x = first % grid.width;
+        const size_t end = std::min(last, (row + 1) * grid.width);
+        if (row < grid.height)
+            segmentSpan(g, (int)row, (int)x, (int)(x + end - first));
+        first = end;
+    }
+}
+
+// ---- mirandelLocal: local contrast in blocks (the texels through the kernel's load and store)
+
+struct Local {
+    const float* source;
+    const float* blurred;
+    float* output;
+    SpatialLocal local;
+    SpatialFrame frame;
+};
+
+Local unpackLocal(const platform::gpu::cpu::Arg* args)
+{
+    Local l{static_cast<const float*>(args[0].data),
+            static_cast<const float*>(args[1].data),
+            static_cast<float*>(const_cast<void*>(args[2].data)),
+            {},
+            {}};
+    std::memcpy(&l.local, args[3].data, sizeof l.local);
+    std::memcpy(&l.frame, args[4].data, sizeof l.frame);
+    return l;
+}
+
+inline V encodeGamma(V x) { return vcopysign(vpow(vfabs(x), splat(0.41666666f)), x); }
+inline V decodeGamma(V x) { return vcopysign(vpow(vfabs(x), splat(2.4f)), x); }
+
+// spatial_lookup and spatial_bend over a block.
+inline V localLookup(const float* curve, V x)
+{
+    const V at = sel(visnan(x), splat(0.0f), vclamp(x, 0.0f, 1.0f)) * (float)(QP_LOCAL_CURVE_SAMPLES - 1);
+    const VI i = vmini(toInt(at), QP_LOCAL_CURVE_SAMPLES - 2);
+    const V ci = gather(curve, i);
+    return ci + (at - toFloat(i)) * (gather(curve, i + 1) - ci);
+}
+
+inline Block localBend(const float* curve, float strength, const Block& c, V x)
+{
+    if (strength == 0.0f)
+        return c;
+    const V k = localLookup(curve, x);
+    if (strength > 0.0f) {
+        const V f = 1.0f + k / vmax(x, splat(0.005f));
+        return {c.r * f, c.g * f, c.b * f};
+    }
+    return {c.r + k, c.g + k, c.b + k};
+}
+
+inline V localLuma(const Block& c) { return kSpatialLuma[0] * c.r + kSpatialLuma[1] * c.g + kSpatialLuma[2] * c.b; }
+
+// spatial_local over a block; t is the blurred luma.
+inline Block localContrast(const SpatialLocal& l, Block c, V t)
+{
+    const bool logEncoded = l.logEncoded != 0.0f;
+    if (!logEncoded) {
+        c = channels(c, encodeGamma);
+        t = encodeGamma(t);
+    }
+    const V v = localLuma(c);
+    const V x = 0.6f * v + 0.4f * t;
+    c = localBend(l.shadowCurve, l.shadows, c, x);
+    c = localBend(l.highlightCurve, l.highlights, c, x);
+    const V centred = (v - 0.5f) / 0.35f;
+    const V detail = (v - t) * (l.midDetail * 0.34f) * vexp(-(centred * centred));
+    c = {c.r + detail, c.g + detail, c.b + detail};
+    if (!logEncoded)
+        c = channels(c, decodeGamma);
+    return c;
+}
+
+void localSpan(const Local& l, int y, int x0, int x1)
+{
+    const SpatialFrame& f = l.frame;
+    x1 = std::min(x1, f.width);
+    if (y >= f.height || x0 >= x1)
+        return;
+    for (int x = x0; x < x1; x += L) {
+        const int count = std::min(L, x1 - x);
+        Block c;
+        V alpha;
+        V t;
+        for (int k = 0; k < L; ++k) {
+            const int i = y * f.width + x + std::min(k, count - 1);
+            const float4 p = spatial_load(l.source, f.format, i);
+            c.r[k] = p.x;
+            c.g[k] = p.y;
+            c.b[k] = p.z;
+            alpha[k] = p.w;
+            t[k] = spatial_luma(spatial_load(l.blurred, f.format, i));
+        }
+        const Block out = localContrast(l.local, c, t);
+        for (int k = 0; k < count; ++k)
+            spatial_store(l.output, f.format, y * f.width + x + k, make_float4(out.r[k], out.g[k], out.b[k], alpha[k]));
+    }
+}
+
+void localRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Local l = unpackLocal(args);
+    for (size_t row = rowBegin; row < rowEnd; ++row)
+        if (row < grid.height)
+            localSpan(l, (int)row, 0, (int)grid.width);
+}
+
+void localItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Local l = unpackLocal(args);
+    while (first < last) {
+        const size_t row = first / grid.width;
+        const size_t x = first % grid.width;
+        const size_t end = std::min(last, (row + 1) * grid.width);
+        if (row < grid.height)
+            localSpan(l, (int)row, (int)x, (int)(x + end - first));
+        first = end;
+    }
+}
+
+// ---- mirandelBlur: float textures in vectors of floats (along rows away from the edges), the rest
+// by the kernel
+
+// The kernel's sum at one float of the texture: w[0] p + sum over k of w[k] (p - k step + p + k step).
+inline V blurFloats(const float* in, const float* w, int r, size_t step)
+{
+    V centre;
+    std::memcpy(&centre, in, sizeof centre);
+    V sum = w[0] * centre;
+    for (int k = 1; k <= r; ++k) {
+        V before;
+        V after;
+        std::memcpy(&before, in - (size_t)k * step, sizeof before);
+        std::memcpy(&after, in + (size_t)k * step, sizeof after);
+        sum += w[k] * (before + after);
+    }
+    return sum;
+}
+
+inline float blurFloat(const float* in, const float* w, int r, size_t step)
+{
+    float sum = w[0] * in[0];
+    for (int k = 1; k <= r; ++k)
+        sum += w[k] * (in[-(ptrdiff_t)((size_t)k * step)] + in[(size_t)k * step]);
+    return sum;
+}
+
+struct Blur {
+    const float* input;
+    float* output;
+    const float* weights;
+    SpatialBlurShape shape;
+    SpatialFrame frame;
+};
+
+Blur unpackBlur(const platform::gpu::cpu::Arg* args)
+{
+    Blur b{static_cast<const float*>(args[0].data),
+           static_cast<float*>(const_cast<void*>(args[1].data)),
+           static_cast<const float*>(args[2].data),
+           {},
+           {}};
+    std::memcpy(&b.shape, args[3].data, sizeof b.shape);
+    std::memcpy(&b.frame, args[4].data, sizeof b.frame);
+    return b;
+}
+
+inline void blurPixel(const Blur& b, int x, int y)
+{
+    spatial_store(b.output, b.frame.format, y * b.frame.width + x,
+                  spatial_blur(b.input, b.weights, b.shape, b.frame, x, y));
+}
+
+// Floats [from, to) of row y, whose taps all lie inside the texture.
+inline void blurInterior(const Blur& b, int y, size_t from, size_t to, int r, size_t step)
+{
+    const size_t row = (size_t)y * (size_t)b.frame.width * 4;
+    const float* in = b.input + row;
+    float* out = b.output + row;
+    size_t j = from;
+    for (; j + L <= to; j += L) {
+        const V sum = blurFloats(in + j, b.weights, r, step);
+        std::memcpy(out + j, &sum, sizeof sum);
+    }
+    for (; j < to; ++j)
+        out[j] = blurFloat(in + j, b.weights, r, step);
+}
+
+// A whole row near the top or bottom along columns: the clamped neighbour of a tap is the same row
+// for every pixel, so these rows run in vectors too, through the kernel's clamped rows.
+inline void blurClampedColumns(const Blur& b, int y, int r)
+{
+    const SpatialFrame& f = b.frame;
+    const size_t width = (size_t)f.width * 4;
+    float* out = b.output + (size_t)y * width;
+    const float* w = b.weights;
+    // The rows of the taps, clamped once for the whole row: above[k] and below[k].
+    thread_local std::vector<const float*> above;
+    thread_local std::vector<const float*> below;
+    above.resize((size_t)r + 1);
+    below.resize((size_t)r + 1);
+    for (int k = 0; k <= r; ++k) {
+        above[(size_t)k] = b.input + (size_t)clamp(y - k, 0, f.height - 1) * width;
+        below[(size_t)k] = b.input + (size_t)clamp(y + k, 0, f.height - 1) * width;
+    }
+    size_t j = 0;
+    for (; j + L <= width; j += L) {
+        V c;
+        std::memcpy(&c, above[0] + j, sizeof c);
+        V sum = w[0] * c;
+        for (int k = 1; k <= r; ++k) {
+            V a;
+            V d;
+            std::memcpy(&a, above[(size_t)k] + j, sizeof a);
+            std::memcpy(&d, below[(size_t)k] + j, sizeof d);
+            sum += w[k] * (a + d);
+        }
+        std::memcpy(out + j, &sum, sizeof sum);
+    }
+    for (; j < width; ++j) {
+        float sum = w[0] * above[0][j];
+        for (int k = 1; k <= r; ++k)
+            sum += w[k] * (above[(size_t)k][j] + below[(size_t)k][j]);
+        out[j] = sum;
+    }
+}
+
+void blurRow(const Blur& b, int y)
+{
+    const SpatialFrame& f = b.frame;
+    if (y >= f.height)
+        return;
+    const int r = (int)min(b.shape.radius, (uint)kSpatialMaxRadius);
+    const bool rows = b.shape.direction == 0;
+    if (f.format != 0 || (rows && 2 * r >= f.width)) {
+        for (int x = 0; x < f.width; ++x)
+            blurPixel(b, x, y);
+        return;
+    }
+    if (!rows && (y - r < 0 || y + r >= f.height)) {
+        blurClampedColumns(b, y, r);
+        return;
+    }
+    if (!rows) {
+        blurInterior(b, y, 0, (size_t)f.width * 4, r, (size_t)f.width * 4);
+        return;
+    }
+    for (int x = 0; x < r; ++x)
+        blurPixel(b, x, y);
+    blurInterior(b, y, (size_t)r * 4, (size_t)(f.width - r) * 4, r, 4);
+    for (int x = f.width - r; x < f.width; ++x)
+        blurPixel(b, x, y);
+}
+
+void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Blur b = unpackBlur(args);
+    for (size_t row = rowBegin; row < rowEnd; ++row)
+        if (row < grid.height && (int)grid.width >= b.frame.width)
+            blurRow(b, (int)row);
+        else if (row < grid.height)
+            for (int x = 0; x < std::min((int)grid.width, b.frame.width); ++x)
+                if ((int)row < b.frame.height)
+                    blurPixel(b, x, (int)row);
+}
+
+void blurItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Blur b = unpackBlur(args);
+    for (size_t i = first; i < last; ++i) {
+        const int x = (int)(i % grid.width);
+        const int y = (int)(i / grid.width % grid.height);
+        if (x < b.frame.width && y < b.frame.height)
+            blurPixel(b, x, y);
+    }
+}
+
+// ---- mirandelDenoiseGuide: the box sums of float textures away from the edges in vectors of floats
+
+struct Guide {
+    const float* picture;
+    float* guide;
+    SpatialNoise noise;
+    SpatialFrame frame;
+};
+
+Guide unpackGuide(const platform::gpu::cpu::Arg* args)
+{
+    Guide g{static_cast<const float*>(args[0].data), static_cast<float*>(const_cast<void*>(args[1].data)), {}, {}};
+    std::memcpy(&g.noise, args[2].data, sizeof g.noise);
+    std::memcpy(&g.frame, args[3].data, sizeof g.frame);
+    return g;
+}
+
+inline void guidePixel(const Guide& g, int x, int y)
+{
+    spatial_store(g.guide, g.frame.format, y * g.frame.width + x, spatial_guide(g.picture, g.noise, g.frame, x, y));
+}
+
+void guideRow(const Guide& g, int y)
+{
+    const SpatialFrame& f = g.frame;
+    if (y >= f.height)
+        return;
+    const int h = spatial_count(g.noise.patch, 0, kSpatialMaxRadius);
+    if (f.format != 0 || y - h < 0 || y + h >= f.height || 2 * h >= f.width) {
+        for (int x = 0; x < f.width; ++x)
+            guidePixel(g, x, y);
+        return;
+    }
+    const size_t rowFloats = (size_t)f.width * 4;
+    thread_local std::vector<float> box;
+    box.assign(rowFloats, 0.0f);
+    // The kernel's order: rows of the box outer, columns inner, from zero.
+    const size_t from = (size_t)h * 4;
+    const size_t to = (size_t)(f.width - h) * 4;
+    for (int j = -h; j <= h; ++j) {
+        const float* in = g.picture + (size_t)(y + j) * rowFloats;
+        for (int i = -h; i <= h; ++i) {
+            const float* tap = in + (ptrdiff_t)(4 * i);
+            size_t k = from;
+            for (; k + L <= to; k += L) {
+                V sum;
+                V add;
+                std::memcpy(&sum, box.data() + k, sizeof sum);
+                std::memcpy(&add, tap + k, sizeof add);
+                sum += add;
+                std::memcpy(box.data() + k, &sum, sizeof sum);
+            }
+            for (; k < to; ++k)
+                box[k] += tap[k];
+        }
+    }
+    const float side = (float)(2 * h + 1);
+    for (int x = 0; x < h; ++x)
+        guidePixel(g, x, y);
+    for (int x = h; x < f.width - h; ++x) {
+        const float* b = box.data() + 4 * (size_t)x;
+        const float4 sum = spatial_ycc(make_float4(b[0], b[1], b[2], b[3]));
+        spatial_store(g.guide, 0, y * f.width + x,
+                      make_float4(sum.x / (side * side), sum.y / (side * side), sum.z / (side * side), 0.0f));
+    }
+    for (int x = f.width - h; x < f.width; ++x)
+        guidePixel(g, x, y);
+}
+
+void guideRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Guide g = unpackGuide(args);
+    const int width = std::min((int)grid.width, g.frame.width);
+    for (size_t row = rowBegin; row < rowEnd; ++row) {
+        if (row >= grid.height || (int)row >= g.frame.height)
+            continue;
+        if (width == g.frame.width)
+            guideRow(g, (int)row);
+        else
+            for (int x = 0; x < width; ++x)
+                guidePixel(g, x, (int)row);
+    }
+}
+
+void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Guide g = unpackGuide(args);
+    for (size_t i = first; i < last; ++i) {
+        const int x = (int)(i % grid.width);
+        const int y = (int)(i / grid.width % grid.height);
+        if (x < g.frame.width && y < g.frame.height)
+            guidePixel(g, x, y);
+    }
+}
+
+// ---- mirandelDenoise: float textures, runs of L pixels whose taps need no clamping, in vectors
+
+// L consecutive RGBA pixels as channel vectors, and back.
+inline void loadPixels(const float* in, V& r, V& g, V& b, V& a)
+{
+#if QP_ISA != 0
+    for (int k = 0; k < L; k += 8)
+        loadEight(in + 4 * k, (float*)&r + k, (float*)&g + k, (float*)&b + k, (float*)&a + k);
+#else
+    for (int k = 0; k < L; ++k) {
+        r[k] = in[4 * k];
+        g[k] = in[4 * k + 1];
+        b[k] = in[4 * k + 2];
+        a[k] = in[4 * k + 3];
+    }
+#endif
+}
+
+inline void storePixels(float* out, const V& r, const V& g, const V& b, const V& a)
+{
+#if QP_ISA != 0
+    for (int k = 0; k < L; k += 8)
+        storeEight(out + 4 * k, (const float*)&r + k, (const float*)&g + k, (const float*)&b + k, (const float*)&a + k);
+#else
+    for (int k = 0; k < L; ++k) {
+        out[4 * k] = r[k];
+        out[4 * k + 1] = g[k];
+        out[4 * k + 2] = b[k];
+        out[4 * k + 3] = a[k];
+    }
+#endif
+}
+
+struct Denoise {
+    const float* picture;
+    const float* unfiltered;
+    float* output;
+    const float* guide;
+    SpatialNoise noise;
+    SpatialFrame frame;
+};
+
+Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
+{
+    Denoise d{static_cast<const float*>(args[0].data),
+              static_cast<const float*>(args[1].data),
+              static_cast<float*>(const_cast<void*>(args[2].data)),
+              static_cast<const float*>(args[3].data),
+              {},
+              {}};
+    std::memcpy(&d.noise, args[4].data, sizeof d.noise);
+    std::memcpy(&d.frame, args[5].data, sizeof d.frame);
+    return d;
+}
+
+inline void denoisePixel(const Denoise& d, int x, int y)
+{
+    spatial_store(d.output, d.frame.format, y * d.frame.width + x,
+                  spatial_denoise(d.picture, d.unfiltered, d.guide, d.noise, d.frame, x, y));
+}
+
+inline bool anyLane(VI m)
+{
+    int any = 0;
+    for (int k = 0; k < L; ++k)
+        any |= m[k];
+    return any != 0;
+}
+
+// Most neighbours lie within the cut, where the falloff is exactly 1: no exp unless a lane needs it.
+inline V falloff(V excess, float softness)
+{
+    const VI over = excess > 0.0f;
+    if (!anyLane(over))
+        return splat(1.0f);
+    return sel(over, vexp(-excess / (softness * softness)), splat(1.0f));
+}
+
+// The weighted sums of spatial_denoise_tap for L pixels.
+struct NoiseSums {
+    V lumaWeights;
+    V chromaWeights;
+    V y;
+    V cb;
+    V cr;
+};
+
+// What a tap reads of L pixels: the guide's first three channels and the picture as Y'CbCr.
+struct Taps {
+    V gx;
+    V gy;
+    V gz;
+    V y;
+    V cb;
+    V cr;
+};
+
+// The same values of rows [firstRow, firstRow + rows) laid out channel by channel, computed once per
+// pixel, so that a tap is six plain loads instead of two transposes.
+struct Planes {
+    int firstRow = 0;
+    size_t width = 0;
+    std::vector<float> values[6];
+};
+
+void buildPlanes(const Denoise& d, int rowFrom, int rowTo, Planes& planes)
+{
+    const size_t width = (size_t)d.frame.width;
+    const size_t count = (size_t)(rowTo - rowFrom) * width;
+    planes.firstRow = rowFrom;
+    planes.width = width;
+    for (std::vector<float>& v : planes.values)
+        v.resize(count);
+    const float* g = d.guide + 4 * (size_t)rowFrom * width;
+    const float* p = d.picture + 4 * (size_t)rowFrom * width;
+    for (size_t x = 0; x < count; ++x) {
+        const float luma = kSpatialLuma[0] * p[4 * x] + kSpatialLuma[1] * p[4 * x + 1] + kSpatialLuma[2] * p[4 * x + 2];
+        planes.values[0][x] = g[4 * x];
+        planes.values[1][x] = g[4 * x + 1];
+        planes.values[2][x] = g[4 * x + 2];
+        planes.values[3][x] = luma;
+        planes.values[4][x] = (p[4 * x + 2] - luma) / kSpatialCb;
+        planes.values[5][x] = (p[4 * x] - luma) / kSpatialCr;
+    }
+}
+
+inline Taps tapsAt(const Planes& planes, int y, int x)
+{
+    const size_t at = (size_t)(y - planes.firstRow) * planes.width + (size_t)x;
+    V v[6];
+    for (int c = 0; c < 6; ++c)
+        std::memcpy(&v[c], planes.values[c].data() + at, sizeof v[c]);
+    return {v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+inline void denoiseTap(NoiseSums& sums, const SpatialNoise& n, const Taps& q, const Taps& t, float ws, bool centre)
+{
+    const float cl = n.lumaCut;
+    const float cc = n.chromaCut;
+    const float sl = max(n.lumaSoftness, 0.000001f);
+    const float sc = max(n.chromaSoftness, 0.000001f);
+    const V dx = t.gx - q.gx;
+    const V dy = t.gy - q.gy;
+    const V dz = t.gz - q.gz;
+    const V wl = cl > 0.0f ? ws * falloff(dx * dx - cl * cl, sl) : splat(centre ? 1.0f : 0.0f);
+    const V wc = cc > 0.0f ? ws * falloff(dy * dy + dz * dz - cc * cc, sc) : splat(centre ? 1.0f : 0.0f);
+    sums.lumaWeights += wl;
+    sums.chromaWeights += wc;
+    sums.y += wl * t.y;
+    sums.cb += wc * t.cb;
+    sums.cr += wc * t.cr;
+}
+
+// Pixels x .. x + L - 1 of row y, every tap inside the texture and in `planes`.
+void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& planes)
+{
+    const SpatialFrame& f = d.frame;
+    const SpatialNoise& n = d.noise;
+    const size_t i = (size_t)y * (size_t)f.width + (size_t)x;
+    // The tap k places along the pass.
+    auto taps = [&](int k) { return rows ? tapsAt(planes, y, x + k) : tapsAt(planes, y + k, x); };
+    const Taps q = taps(0);
+    NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
+    denoiseTap(sums, n, q, q, 1.0f, true);
+    const float s = max(n.sigma, 0.001f);
+    const float qs = exp(-1.0f / (2.0f * s * s));
+    const float q2 = qs * qs;
+    float ws = 1.0f;
+    float grow = qs;
+    for (int k = 1; k <= r; ++k) {
+        ws *= grow;
+        grow *= q2;
+        denoiseTap(sums, n, q, taps(-k), ws, false);
+        denoiseTap(sums, n, q, taps(k), ws, false);
+    }
+    const V yf = sums.y / sums.lumaWeights;
+    const V cbf = sums.cb / sums.chromaWeights;
+    const V crf = sums.cr / sums.chromaWeights;
+    const V bf = yf + kSpatialCb * cbf;
+    const V rf = yf + kSpatialCr * crf;
+    const V gf = (yf - kSpatialLuma[0] * rf - kSpatialLuma[2] * bf) / kSpatialLuma[1];
+    V ur, ug, ub, ua;
+    loadPixels(d.unfiltered + 4 * i, ur, ug, ub, ua);
+    V pr, pg, pb, pa;
+    loadPixels(d.picture + 4 * i, pr, pg, pb, pa);
+    const float blend = n.blend;
+    storePixels(d.output + 4 * i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
+}
+
+// Row y; along columns `band` holds the planes of every row its taps read.
+void denoiseRow(const Denoise& d, int y, const Planes& band)
+{
+    const SpatialFrame& f = d.frame;
+    if (y >= f.height)
+        return;
+    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
+    const bool rows = d.noise.vertical == 0.0f;
+    int x = 0;
+    if (f.format == 0 && (rows || (y - r >= 0 && y + r < f.height))) {
+        const int first = rows ? r : 0;
+        const int end = rows ? f.width - r : f.width;
+        for (; x < first && x < f.width; ++x)
+            denoisePixel(d, x, y);
+        thread_local Planes row;
+        if (rows && end - first >= L)
+            buildPlanes(d, y, y + 1, row);
+        for (; x + L <= end; x += L)
+            denoiseRun(d, x, y, r, rows, rows ? row : band);
+    }
+    for (; x < f.width; ++x)
+        denoisePixel(d, x, y);
+}
+
+void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Denoise d = unpackDenoise(args);
+    const int width = std::min((int)grid.width, d.frame.width);
+    // Along columns the band's rows and the radius above and below it, computed once for them all.
+    thread_local Planes band;
+    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
+    if (d.noise.vertical != 0.0f && d.frame.format == 0 && width == d.frame.width) {
+        const int from = std::max((int)rowBegin - r, 0);
+        const int to = std::min((int)std::min(rowEnd, grid.height) + r, d.frame.height);
+        if (from < to)
+            buildPlanes(d, from, to, band);
+    }
+    for (size_t row = rowBegin; row < rowEnd; ++row) {
+        if (row >= grid.height || (int)row >= d.frame.height)
+            continue;
+        if (width == d.frame.width)
+            denoiseRow(d, (int)row, band);
+        else
+            for (int x = 0; x < width; ++x)
+                denoisePixel(d, x, (int)row);
+    }
+}
+
+void denoiseItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Denoise d = unpackDenoise(args);
+    for (size_t i = first; i < last; ++i) {
+        const int x = (int)(i % grid.width);
+        const int y = (int)(i / grid.width % grid.height);
+        if (x < d.frame.width && y < d.frame.height)
+            denoisePixel(d, x, y);
+    }
+}
+
+} // namespace
+} // namespace clk::QP_VARIANT
+
+namespace GPUProgram::vectorised {
+
+#define QP_NAME_(a, b) a##b
+#define QP_NAME(a, b) QP_NAME_(a, b)
+#define QP_TEXT_(a) #a
+#define QP_TEXT(a) QP_TEXT_(a)
+
+Variant QP_NAME(variant_, QP_VARIANT)()
+{
+    using Runner = GPUProgram::vectorised::Runner;
+    return {QP_TEXT(QP_VARIANT), QP_LANES,
+            std::array<Runner, 6>{
+                Runner{"mirandelLocal", &clk::QP_VARIANT::localRows, &clk::QP_VARIANT::localItems},
+                Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems},
+                Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
+                Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},
+                Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems},
+                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems}}};
+}
+
+} // namespace GPUProgram::vectorised
