@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,10 @@
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
 #include "app/controls/ValueSlider.hpp"
+#include "app/preview/PlayerImageView.hpp"
+#include "app/preview/PreviewTransportView.hpp"
+#include "app/preview/ScopeTrace.hpp"
+#include "app/preview/VideoScopeView.hpp"
 #include "core/model/Uuid.hpp"
 #include "platform/dispatch/Task.hpp"
 #include "platform/dispatch/Timer.hpp"
@@ -65,14 +70,31 @@ struct Scopes {
     Kept<QLabel> waveformBrightnessValue{label("100", 13, platform::ui::labelColor())};
     Kept<QLabel> scopeTitle{caption("Waveform")};
     std::vector<QPointer<QPushButton>> scopeIcons;
-    Kept<QCheckBox> bypass{new QCheckBox("Show Original")};
+    Kept<QPushButton> bypass{new QPushButton};
     Kept<QCheckBox> before{new QCheckBox("Before (with CST)")};
+    // One view per scope, at the scope's raw value.
+    std::array<Kept<VideoScopeView>, 4> scopeViews{Kept<VideoScopeView>{scopeView(preview::VideoScope::waveform)},
+                                                   Kept<VideoScopeView>{scopeView(preview::VideoScope::parade)},
+                                                   Kept<VideoScopeView>{scopeView(preview::VideoScope::vectorscope)},
+                                                   Kept<VideoScopeView>{scopeView(preview::VideoScope::histogram)}};
+    std::vector<preview::VideoScope> activeScopeModes{preview::VideoScope::waveform};
+    preview::ScopeStyle scopeStyle;
 
-    static constexpr int kScopePanelWidth = 720;
-    static constexpr int kScopePanelHeight = 540;
+    static constexpr int kScopePanelWidth = 1100;
+    static constexpr int kScopePanelHeight = 760;
+    static constexpr int kScopePanelMinimumWidth = 560;
+    static constexpr int kScopePanelMinimumHeight = 420;
+    static VideoScopeView* scopeView(preview::VideoScope mode)
+    {
+        auto* view = new VideoScopeView;
+        view->setMode(mode);
+        return view;
+    }
     static std::unique_ptr<QWidget> makeScopePanel()
     {
         auto panel = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        panel->setWindowTitle("Scopes · Quorin Pro");
+        panel->setMinimumSize(kScopePanelMinimumWidth, kScopePanelMinimumHeight);
         panel->resize(kScopePanelWidth, kScopePanelHeight);
         return panel;
     }
@@ -80,6 +102,11 @@ struct Scopes {
 
 // The player's overlays and the detached video window.
 struct PlayerOverlays {
+    Kept<PlayerImageView> imageView{new PlayerImageView};
+    // Made on first use, from the picture and the scrubber.
+    QPointer<PreviewTransportView> playerView;
+    Kept<QPushButton> playerHighlight{new QPushButton("Highlight")};
+    Kept<QPushButton> playerInvert{new QPushButton("Invert")};
     Kept<QPushButton> safeZoneButton{new QPushButton};
     Kept<QPushButton> legendButton{new QPushButton};
     Kept<QPushButton> zoomMenu{pullDownButton()};

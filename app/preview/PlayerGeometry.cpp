@@ -55,8 +55,7 @@ QRectF legendRect(const QRectF& picture, const QRectF& viewport)
     const QRectF visible = picture.intersected(viewport);
     if (visible.isEmpty())
         return {};
-    const double width =
-        std::min(std::max(visible.width() * kLegendShare, legendMinimumWidth), legendMaximumWidth);
+    const double width = std::min(std::max(visible.width() * kLegendShare, legendMinimumWidth), legendMaximumWidth);
     return {visible.left(), visible.top(), width, visible.height()};
 }
 
@@ -67,8 +66,7 @@ std::optional<double> percent(double fitWidth, double zoom, const std::optional<
     return scale * (fitWidth * zoom) / source->width() * 100;
 }
 
-std::optional<double> zoomForPercent(double percent, double fitWidth, const std::optional<QSizeF>& source,
-                                     double scale)
+std::optional<double> zoomForPercent(double percent, double fitWidth, const std::optional<QSizeF>& source, double scale)
 {
     if (!knownWidth(source) || !(fitWidth > 0))
         return std::nullopt;

@@ -11,8 +11,7 @@ namespace {
 constexpr double kSymbolPoints = 15;
 constexpr int kCursorSide = 22;
 // Offsets from the cursor's bottom-left corner, y upwards.
-constexpr std::array<std::array<int, 2>, 8> kOutline{
-    {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}, {3, 3}}};
+constexpr std::array<std::array<int, 2>, 8> kOutline{{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}, {3, 3}}};
 constexpr int kHotX = 3;
 constexpr int kHotY = 19;
 

@@ -35,20 +35,15 @@ QLabel* makeNote()
 
 PreviewTransportView::PreviewTransportView(PlayerImageView* imageView, QWidget* scrubber, QWidget* wipe,
                                            QWidget* windowOverlay)
-    : m_imageView(imageView),
-      m_viewport(blackViewport()),
-      m_safeZones(new SafeZoneView),
-      m_wipe(wipe ? wipe : new QWidget),
-      m_windowOverlay(windowOverlay ? windowOverlay : new QWidget),
-      m_zoneLegend(new ZoneLegendView),
-      m_scrubber(scrubber),
-      m_detachedNote(makeNote())
+    : m_imageView(imageView), m_viewport(blackViewport()), m_safeZones(new SafeZoneView),
+      m_wipe(wipe ? wipe : new QWidget), m_windowOverlay(windowOverlay ? windowOverlay : new QWidget),
+      m_zoneLegend(new ZoneLegendView), m_scrubber(scrubber), m_detachedNote(makeNote())
 {
     m_viewport->setParent(this);
     m_imageView->setParent(m_viewport);
     // Bottom to top: picture, wipe, safe zones, shape editor, legend.
-    for (QWidget* overlay : {m_wipe, static_cast<QWidget*>(m_safeZones), m_windowOverlay,
-                             static_cast<QWidget*>(m_zoneLegend)}) {
+    for (QWidget* overlay :
+         {m_wipe, static_cast<QWidget*>(m_safeZones), m_windowOverlay, static_cast<QWidget*>(m_zoneLegend)}) {
         overlay->setParent(m_viewport);
         overlay->hide();
     }
@@ -104,8 +99,8 @@ void PreviewTransportView::zoomToPercent(double percent)
 void PreviewTransportView::layoutPicture()
 {
     const QRect picture = player::pictureRect(fitRect(), m_zoom).toRect();
-    for (QWidget* framed : {static_cast<QWidget*>(m_imageView), m_wipe, static_cast<QWidget*>(m_safeZones),
-                            m_windowOverlay})
+    for (QWidget* framed :
+         {static_cast<QWidget*>(m_imageView), m_wipe, static_cast<QWidget*>(m_safeZones), m_windowOverlay})
         framed->setGeometry(picture);
     m_safeZones->update();
     m_windowOverlay->update();

@@ -9,10 +9,7 @@ namespace {
 const QColor kFrameColor(255, 214, 10, 191);
 } // namespace
 
-SafeZoneView::SafeZoneView(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+SafeZoneView::SafeZoneView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void SafeZoneView::paintEvent(QPaintEvent*)
 {

@@ -43,8 +43,7 @@ void drawRightAligned(QPainter& painter, const QString& text, double right, doub
 {
     const QFontMetricsF metrics(painter.font());
     const double width = metrics.horizontalAdvance(text);
-    painter.drawText(QRectF(right - width, y - metrics.height() / 2, width, metrics.height()), Qt::AlignCenter,
-                     text);
+    painter.drawText(QRectF(right - width, y - metrics.height() / 2, width, metrics.height()), Qt::AlignCenter, text);
 }
 
 // The line through the bins from the bottom-left to the bottom-right corner of the area.
@@ -178,8 +177,8 @@ void VideoScopeView::drawHistogram(QPainter& painter) const
         grid.lineTo(x, area.top());
         const double width = metrics.horizontalAdvance(level.label);
         const double left = std::clamp(x - width / 2, area.left(), std::max(area.left(), area.right() - width));
-        painter.drawText(QRectF(left, area.bottom() + kHistogramLabelGap, width, metrics.height()),
-                         Qt::AlignCenter, level.label);
+        painter.drawText(QRectF(left, area.bottom() + kHistogramLabelGap, width, metrics.height()), Qt::AlignCenter,
+                         level.label);
     }
     for (double share : {0.25, 0.5, 0.75}) {
         const double y = area.bottom() - share * area.height();
@@ -222,9 +221,8 @@ void VideoScopeView::drawVectorGrid(QPainter& painter, const QRectF& square) con
     const QRectF ring(centre.x() - radius - 2, centre.y() - radius - 2, 2 * (radius + 2), 2 * (radius + 2));
     for (int i = 0; i < kRingSegments; ++i) {
         const double theta = (2 * i + 1) * M_PI / 180;
-        const QColor color =
-            fromVector(preview::ScopeTrace::vectorColor(kRingSaturation * std::cos(theta),
-                                                        kRingSaturation * std::sin(theta)));
+        const QColor color = fromVector(
+            preview::ScopeTrace::vectorColor(kRingSaturation * std::cos(theta), kRingSaturation * std::sin(theta)));
         painter.setPen(QPen(color, kRingWidth, Qt::SolidLine, Qt::FlatCap));
         painter.drawArc(ring, 2 * i * 16, int(std::lround(2.2 * 16)));
     }

@@ -22,6 +22,7 @@ public:
     void setHistogram(std::optional<preview::CurveHistogram> histogram);
     const std::vector<QImage>& densityImages() const { return m_densityImages; }
 
+    using QWidget::show;
     // The render's result: the trace (or none) and the images drawn over the graticule.
     void show(const std::optional<preview::ScopeTrace>& trace, std::vector<QImage> densityImages);
     // The pixels of one band's graticule area, the size the render traces at.

@@ -10,10 +10,7 @@ constexpr double kTextInset = 6;
 constexpr double kRangeOpacity = 0.8;
 } // namespace
 
-ZoneLegendView::ZoneLegendView(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+ZoneLegendView::ZoneLegendView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void ZoneLegendView::setZones(std::vector<LegendZone> zones)
 {
