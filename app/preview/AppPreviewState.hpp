@@ -62,6 +62,8 @@ struct Scopes {
     QPointer<StackView> scopeGrid;
     QPointer<QPushButton> scopesButton;
     bool scopesAreFloating = false;
+    // The floating panel's frame is kept under its name once it has floated.
+    bool scopePanelFrameKept = false;
     Kept<QPushButton> colorTraceToggle{new QPushButton("RGB")};
     Kept<QPushButton> tenBitToggle{new QPushButton("10-bit")};
     Kept<QPushButton> vectorZoomToggle{new QPushButton("2×")};
@@ -80,8 +82,8 @@ struct Scopes {
     std::vector<preview::VideoScope> activeScopeModes{preview::VideoScope::waveform};
     preview::ScopeStyle scopeStyle;
 
-    static constexpr int kScopePanelWidth = 1100;
-    static constexpr int kScopePanelHeight = 760;
+    static constexpr int kScopePanelWidth = 720;
+    static constexpr int kScopePanelHeight = 540;
     static constexpr int kScopePanelMinimumWidth = 560;
     static constexpr int kScopePanelMinimumHeight = 420;
     static VideoScopeView* scopeView(preview::VideoScope mode)

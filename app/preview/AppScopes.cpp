@@ -29,6 +29,9 @@ constexpr int kToggleColumnWidth = 34;
 constexpr int kDockLeading = 6;
 constexpr int kFloatingInset = 12;
 constexpr double kStyleTitleSize = 10;
+constexpr int kFirstFloatWidth = 1100;
+constexpr int kFirstFloatHeight = 760;
+constexpr const char* kScopePanelFrame = "MirandelScopes";
 
 platform::Defaults& defaults() { return platform::Defaults::standard(); }
 
@@ -269,15 +272,41 @@ void AppDelegate::setFloatingScopes(bool floating)
     if (floating) {
         embedScopes(scopePanel.get(), kFloatingInset, kFloatingInset);
         scopeDock->hide();
+        if (!scopePanelFrameKept)
+            restoreScopePanelFrame();
         scopePanel->show();
         scopePanel->raise();
         scopePanel->activateWindow();
     } else {
+        keepScopePanelFrame();
         scopePanel->hide();
         scopeDock->show();
         embedScopes(scopeDock, kDockLeading, 0);
     }
     updateScopeButton();
+}
+
+void AppDelegate::restoreScopePanelFrame()
+{
+    const auto saved = defaults().dataValue(kScopePanelFrame);
+    if (!saved || !scopePanel->restoreGeometry(QByteArray(reinterpret_cast<const char*>(saved->data()),
+                                                          qsizetype(saved->size())))) {
+        scopePanel->resize(kFirstFloatWidth, kFirstFloatHeight);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), scopePanel->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            scopePanel->move(frame.topLeft());
+        }
+    }
+    scopePanelFrameKept = true;
+}
+
+void AppDelegate::keepScopePanelFrame()
+{
+    if (!scopePanelFrameKept)
+        return;
+    const QByteArray frame = scopePanel->saveGeometry();
+    defaults().set(kScopePanelFrame, platform::Defaults::Data(frame.begin(), frame.end()));
 }
 
 bool AppDelegate::windowShouldClose(QWidget* closing)

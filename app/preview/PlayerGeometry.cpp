@@ -1,6 +1,7 @@
 #include "app/preview/PlayerGeometry.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 namespace player {
 
@@ -77,7 +78,10 @@ QString zoomTitle(double zoom, const std::optional<double>& percent)
 {
     if (zoom == 1)
         return "Fit";
-    return QString::number(percent.value_or(zoom * 100), 'f', 0) + "%";
+    // As printf's "%.0f": the exact value rounded, halves to even.
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, percent.value_or(zoom * 100), std::chars_format::fixed, 0);
+    return QString::fromLatin1(text, int(end.ptr - text)) + "%";
 }
 
 std::array<QRectF, 2> safeZoneRects(const QRectF& bounds)

@@ -150,6 +150,9 @@ public:
     void embedScopes(QWidget* host, int leading, int inset);
     void toggleFloatingScopes();
     void setFloatingScopes(bool floating);
+    // The floating panel's frame: the kept one, or 1100 x 760 centred on the screen the first time.
+    void restoreScopePanelFrame();
+    void keepScopePanelFrame();
     // False refuses the close (the floating panel docks instead).
     bool windowShouldClose(QWidget* closing);
     void scopeShortcut(int tag);
