@@ -289,8 +289,9 @@ void AppDelegate::setFloatingScopes(bool floating)
 void AppDelegate::restoreScopePanelFrame()
 {
     const auto saved = defaults().dataValue(kScopePanelFrame);
-    if (!saved || !scopePanel->restoreGeometry(QByteArray(reinterpret_cast<const char*>(saved->data()),
-                                                          qsizetype(saved->size())))) {
+    if (!saved ||
+        !scopePanel->restoreGeometry(
+            QByteArray(reinterpret_cast<const char*>(saved->data()), qsizetype(saved->size())))) {
         scopePanel->resize(kFirstFloatWidth, kFirstFloatHeight);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame(QPoint(), scopePanel->size());
@@ -317,9 +318,9 @@ bool AppDelegate::windowShouldClose(QWidget* closing)
     }
     if (closing == scopePanel.get()) {
         // Closing the floating panel docks the scopes; docking puts the panel away.
-        if (scopesAreFloating)
-            setFloatingScopes(false);
-        return !scopePanel->isVisible();
+        setFloatingScopes(false);
+        scopePanel->hide();
+        return false;
     }
     if (window && closing == window.get()) {
         if (videoWindow) {

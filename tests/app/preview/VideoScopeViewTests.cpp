@@ -23,7 +23,7 @@ struct ScopeViewTest : testing::Test {
     static bool near(const QColor& a, const QColor& b, int tolerance = 6)
     {
         return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-               std::abs(a.blue() - b.blue()) <= tolerance;
+            std::abs(a.blue() - b.blue()) <= tolerance;
     }
     static int differentPixels(const QImage& picture, const QColor& from)
     {
@@ -110,8 +110,7 @@ TEST_F(ScopeViewTest, TheVectorscopeDrawsItsDiscRingAndImage)
     // Square 400 at (62, 12), centre (262, 212), radius 200.
     QImage picture = drawn(view, {524, 424});
     EXPECT_TRUE(near(picture.pixelColor(262 - 150, 212 + 20), QColor::fromRgbF(0.12f, 0.12f, 0.12f), 3));
-    EXPECT_TRUE(near(picture.pixelColor(56, 212), QColor::fromRgbF(0.16f, 0.16f, 0.16f), 3))
-        << "the outer rim";
+    EXPECT_TRUE(near(picture.pixelColor(56, 212), QColor::fromRgbF(0.16f, 0.16f, 0.16f), 3)) << "the outer rim";
     // The ring at 0 degrees takes the colour of Cb 0.45, Cr 0: towards blue.
     const QColor ring = picture.pixelColor(262 + 202, 212 + 3);
     EXPECT_GT(ring.blue(), ring.red());

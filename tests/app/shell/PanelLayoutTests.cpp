@@ -23,8 +23,8 @@ TEST(PanelLayout, TheDividerKeepsBothPanesTheirLeastWidths)
 
 TEST(PanelLayout, AStoredShareIsUsedOnlyStrictlyBetweenTwentyAndNinetyPercent)
 {
-    const std::vector<std::pair<double, double>> cases{
-        {0.95, 0.6}, {0.1, 0.6}, {0, 0.6}, {0.2, 0.6}, {0.9, 0.6}, {0.75, 0.75}, {0.21, 0.21}};
+    const std::vector<std::pair<double, double>> cases{{0.95, 0.6}, {0.1, 0.6},   {0, 0.6},    {0.2, 0.6},
+                                                       {0.9, 0.6},  {0.75, 0.75}, {0.21, 0.21}};
     for (const auto& [stored, share] : cases)
         EXPECT_DOUBLE_EQ(restoredShare(stored), share) << stored;
     EXPECT_EQ(dividerPosition(1001, 0.5), 501) << "halves away from zero";
