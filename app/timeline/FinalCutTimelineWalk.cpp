@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -88,13 +90,9 @@ public:
     {
         visit(spine, 0.0, seconds(sequence, "tcStart").value_or(0.0));
         assembleMulticams();
-        std::stable_sort(m_results.begin(), m_results.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
         Timeline timeline;
         timeline.name = nameOr(project, "Final Cut Timeline");
-        timeline.clips.reserve(m_results.size());
-        for (auto& result : m_results)
-            timeline.clips.push_back(std::move(result.second));
+        timeline.clips = sortedResults();
         timeline.skipped = m_skipped;
         return timeline;
     }
@@ -492,9 +490,23 @@ private:
         }
     }
 
+    // Stable by position. The records are large: sort their indices and move each record once.
+    std::vector<ClipRecord> sortedResults()
+    {
+        std::vector<size_t> order(m_results.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [this](size_t a, size_t b) { return m_results[a].first < m_results[b].first; });
+        std::vector<ClipRecord> sorted;
+        sorted.reserve(order.size());
+        for (const size_t index : order)
+            sorted.push_back(std::move(m_results[index].second));
+        return sorted;
+    }
+
     const Resources& m_resources;
     Context m_context;
-    std::vector<std::pair<double, ClipRecord>> m_results;
+    std::deque<std::pair<double, ClipRecord>> m_results; // never moved while growing
     std::vector<ClipRecord> m_captured;
     int m_skipped = 0;
     WalkBudget& m_budget;

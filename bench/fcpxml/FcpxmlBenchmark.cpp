@@ -1,5 +1,6 @@
 // Reading a generated FCPXML document of N timeline items: asset clips, compound clips (two clips
-// each) and multicam clips (four angles) on one spine with connected clips.
+// each) and multicam clips (four angles) on one spine with connected clips. "per_clip" is the
+// figure to compare across sizes: a linear import keeps it flat.
 
 #include <string>
 
@@ -73,6 +74,8 @@ void readDocument(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
     state.counters["clips"] = static_cast<double>(clips);
+    state.counters["per_clip"] = benchmark::Counter(
+        static_cast<double>(clips), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["bytes"] = static_cast<double>(xml.size());
 }
 
@@ -82,8 +85,10 @@ BENCHMARK(readDocument)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
-    ->Arg(7000)
     ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -1,5 +1,7 @@
 // Random-access frame reads and sequential decoding into float RGBA, in milliseconds per frame,
-// with the ffmpeg program's own decoding of the same file ("ffmpeg -i f -f null -") as a counter.
+// with the ffmpeg program's own decoding of the same file ("ffmpeg -i f -f null -") as a counter,
+// and beside each the in-process libav peer doing the same work (…/libav), and libav decoding
+// alone (…/libavDecodeOnly).
 
 #include <chrono>
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/media/LibavPeer.hpp"
 #include "platform/media/FrameReader.hpp"
 #include "platform/media/SequentialReader.hpp"
 #include "tests/support/TestMedia.hpp"
@@ -59,48 +62,114 @@ void report(benchmark::State& state, const BenchFile& file, double milliseconds,
     state.counters["ffmpeg_ms_per_frame"] = file.ffmpegMillisecondsPerFrame;
 }
 
-// Exact frames at scattered times: each read seeks to the key frame before it and decodes on.
-void RandomAccess(benchmark::State& state, Codec codec)
+// Frames at scattered times through read(seconds), which says whether it got one.
+template<class Read> void scatteredReads(benchmark::State& state, const BenchFile& file, Read read)
 {
-    const BenchFile& file = benchFile(codec);
-    platform::media::FrameReader reader(file.path);
     std::uint32_t seed = 12345;
     double milliseconds = 0.0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         seed = seed * 1664525u + 1013904223u;
-        platform::media::FrameRequest request;
-        request.seconds = static_cast<double>(seed % kFrames) / kRate;
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(reader.frame(request));
+        if (!read(static_cast<double>(seed % kFrames) / kRate)) {
+            state.SkipWithError("no frame was decoded");
+            break;
+        }
         milliseconds += millisecondsSince(start);
         ++frames;
     }
     report(state, file, milliseconds, frames);
 }
 
-// The whole file in order, as playback reads it.
-void Sequential(benchmark::State& state, Codec codec)
+// Whole passes over the file; pass() reads it once and says how many frames it read.
+template<class Pass> void wholePasses(benchmark::State& state, const BenchFile& file, Pass pass)
 {
-    const BenchFile& file = benchFile(codec);
     double milliseconds = 0.0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        platform::media::SequentialReader reader(file.path, {});
-        while (auto frame = reader.next()) {
-            benchmark::DoNotOptimize(frame->image.rgba.data());
-            ++frames;
-        }
+        frames += pass();
         milliseconds += millisecondsSince(start);
     }
     report(state, file, milliseconds, frames);
 }
 
+// Exact frames at scattered times: each read seeks to the key frame before it and decodes on.
+void RandomAccess(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    platform::media::FrameReader reader(file.path);
+    scatteredReads(state, file, [&reader](double seconds) {
+        platform::media::FrameRequest request;
+        request.seconds = seconds;
+        benchmark::DoNotOptimize(reader.frame(request));
+        return true;
+    });
+}
+
+// The same times asked of the peer, which seeks for each.
+void RandomAccessLibav(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    bench::LibavPeer peer(file.path, bench::LibavPeer::Convert::yes);
+    scatteredReads(state, file, [&peer](double seconds) { return peer.frameAt(seconds); });
+}
+
+// The whole file in order, a fresh picture for each frame.
+void Sequential(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    wholePasses(state, file, [&file] {
+        platform::media::SequentialReader reader(file.path, {});
+        std::int64_t frames = 0;
+        for (; auto frame = reader.next(); ++frames)
+            benchmark::DoNotOptimize(frame->image.rgba.data());
+        return frames;
+    });
+}
+
+// Playback's way: each frame converted into the storage of the one before.
+void SequentialReused(benchmark::State& state, Codec codec)
+{
+    const BenchFile& file = benchFile(codec);
+    platform::media::Frame frame;
+    wholePasses(state, file, [&file, &frame] {
+        platform::media::SequentialReader reader(file.path, {});
+        std::int64_t frames = 0;
+        for (; reader.next(frame); ++frames)
+            benchmark::DoNotOptimize(frame.image.rgba.data());
+        return frames;
+    });
+}
+
+void SequentialLibav(benchmark::State& state, Codec codec, bench::LibavPeer::Convert convert)
+{
+    const BenchFile& file = benchFile(codec);
+    wholePasses(state, file, [&file, convert] {
+        bench::LibavPeer peer(file.path, convert);
+        std::int64_t frames = 0;
+        for (; peer.next(); ++frames) { }
+        return frames;
+    });
+}
+
+constexpr auto kConvert = bench::LibavPeer::Convert::yes;
+constexpr auto kDecodeOnly = bench::LibavPeer::Convert::no;
+
 BENCHMARK_CAPTURE(RandomAccess, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RandomAccessLibav, prores_1080p / libav, Codec::prores)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RandomAccess, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RandomAccessLibav, h264_1080p / libav, Codec::h264)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Sequential, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialReused, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialLibav, prores_1080p / libav, Codec::prores, kConvert)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialLibav, prores_1080p / libavDecodeOnly, Codec::prores, kDecodeOnly)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Sequential, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialReused, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialLibav, h264_1080p / libav, Codec::h264, kConvert)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialLibav, h264_1080p / libavDecodeOnly, Codec::h264, kDecodeOnly)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

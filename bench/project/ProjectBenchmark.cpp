@@ -1,4 +1,5 @@
-// Writing and reading a large project file: 1,000 clips with three nodes each.
+// Writing and reading a large project file: 1,000 clips with three nodes each, beside Python's
+// json module doing the same to the same file (when python3 is present).
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "bench/project/PythonJson.hpp"
 #include "core/link/Project.hpp"
 
 namespace {
@@ -73,8 +75,32 @@ void BM_ReadProject(benchmark::State& state)
     std::filesystem::remove(file);
 }
 
+// Each iteration is one timed operation in a fresh python3.
+void BM_PythonJson(benchmark::State& state, bench::PythonJsonOperation operation)
+{
+    const auto file = benchFile();
+    largeProject().write(file);
+    for (auto _ : state) {
+        const std::optional<double> seconds = bench::pythonJsonSeconds(file, operation);
+        if (!seconds) {
+            state.SkipWithError("python3 could not be run");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+    }
+    std::filesystem::remove(file);
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PythonJson, write, bench::PythonJsonOperation::write)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PythonJson, read, bench::PythonJsonOperation::read)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK_MAIN();

@@ -1,10 +1,12 @@
 // bench_transfers: decode and encode of every transfer over a million values each, with the
 // reference library's figure for the same curve on the line below when it has the curve.
 // "time_per_value" is the figure to compare (ours works in double, references may use float).
+// The camera-profile load, which the table curves pay once per process, runs first.
 
 #include <string>
 #include <vector>
 
+#include "bench/transfers/CameraProfilesBenchmark.hpp"
 #include "bench/transfers/Reference.hpp"
 #include "core/model/TransferFunction.hpp"
 
@@ -68,6 +70,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    bench::registerCameraProfiles();
     registerAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -48,7 +48,8 @@ inline constexpr int legacyInput = 1;
 inline constexpr int legacyOutput = 2;
 } // namespace project_error
 
+// The document as a tree; write() makes the same text without building it, and Project::decode
+// reads it clip by clip.
 template<> struct json::Coding<Project> {
     static Value encode(const Project& project);
-    static Project decode(const Value& value);
 };

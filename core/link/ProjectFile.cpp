@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "core/link/GradeCheck.hpp"
 #include "core/link/Project.hpp"
@@ -67,11 +70,109 @@ void convertLegacy(Grade& grade)
     }
 }
 
+// Each clip is decoded as soon as the parser completes it, so the document is never held whole.
+// The first failure waits for the moment the reader reaches "clips" in its own order of keys.
+class ClipSink : public json::ElementSink {
+public:
+    void restart() override
+    {
+        m_clips.clear();
+        m_failure = nullptr;
+    }
+
+    void element(json::Value&& value) override
+    {
+        if (m_failure)
+            return;
+        try {
+            m_clips.push_back(json::decode<ClipRecord>(value));
+        } catch (const json::DecodingError& error) {
+            m_failure = std::make_exception_ptr(json::inKey("clips", error));
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
+    std::vector<ClipRecord> take()
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return std::move(m_clips);
+    }
+
+private:
+    std::vector<ClipRecord> m_clips;
+    std::exception_ptr m_failure;
+};
+
+Project decodeProject(const json::Value& root, ClipSink& clips)
+{
+    const json::ObjectReader r(root);
+    Project p;
+    p.version = r.required<int>("version");
+    p.selected = r.optional<Uuid>("selected");
+    // An array under "clips" was streamed into the sink; anything else fails as the reader says.
+    p.clips =
+        r.has("clips") && root.at("clips").is_array() ? clips.take() : r.required<std::vector<ClipRecord>>("clips");
+    p.timelineName = r.optional<std::string>("timelineName");
+    p.finalCutTimeline = r.optional<std::string>("finalCutTimeline");
+    p.groups = r.optional<std::vector<ClipGroup>>("groups");
+    return p;
+}
+
+// Every field of the document but the clips.
+json::ObjectWriter fieldsBesideClips(const Project& p)
+{
+    json::ObjectWriter fields;
+    fields.required("version", p.version)
+        .optional("selected", p.selected)
+        .optional("timelineName", p.timelineName)
+        .optional("finalCutTimeline", p.finalCutTimeline)
+        .optional("groups", p.groups);
+    return fields;
+}
+
+// The pretty text of one clip, its lines indented to sit inside the document's "clips" array.
+// Strings never hold a raw newline, so every newline ends a line of the layout.
+void appendNested(std::string& out, const std::string& text, std::string_view indent)
+{
+    out += indent;
+    size_t from = 0;
+    for (size_t newline = text.find('\n'); newline != std::string::npos; newline = text.find('\n', from)) {
+        out.append(text, from, newline + 1 - from);
+        out += indent;
+        from = newline + 1;
+    }
+    out.append(text, from, std::string::npos);
+}
+
+// Exactly json::pretty(json::encode(project)), built one clip at a time into one buffer: the
+// document tree of a large project cost more to build and free than the text to write.
+std::string prettyText(const Project& p)
+{
+    const std::string restText = json::pretty(fieldsBesideClips(p).take()); // "{\n  ...\n}"; "clips" sorts first
+    std::string out;
+    for (size_t i = 0; i < p.clips.size(); ++i) {
+        const std::string clip = json::pretty(json::encode(p.clips[i]));
+        if (i == 0) {
+            out.reserve((clip.size() + clip.size() / 4) * p.clips.size() + restText.size() + 64);
+            out += "{\n  \"clips\": [\n";
+        } else {
+            out += ",\n";
+        }
+        appendNested(out, clip, "    ");
+    }
+    out += p.clips.empty() ? "{\n  \"clips\": []" : "\n  ]";
+    out += ",\n";
+    out.append(restText, 2, std::string::npos);
+    return out;
+}
+
 } // namespace
 
 void Project::write(const std::filesystem::path& file) const
 {
-    const std::string text = json::pretty(json::encode(*this));
+    const std::string text = prettyText(*this);
     std::error_code error;
     if (!platform::files::writeAtomically(file, text, error))
         throw file_error::writing(file, error);
@@ -88,7 +189,9 @@ Project Project::read(const std::filesystem::path& file)
 
 Project Project::decode(std::string_view text, const std::filesystem::path& file)
 {
-    Project project = json::decode<Project>(json::parse(text));
+    ClipSink clips;
+    const json::Value root = json::parseStreaming(text, "clips", clips);
+    Project project = decodeProject(root, clips);
     if (!validStructure(project) ||
         !std::all_of(project.clips.begin(), project.clips.end(),
                      [](const ClipRecord& c) { return GradeCheck::accepts(c); }) ||
@@ -123,25 +226,5 @@ Project Project::demonstration()
 
 json::Value json::Coding<Project>::encode(const Project& p)
 {
-    return ObjectWriter()
-        .required("version", p.version)
-        .optional("selected", p.selected)
-        .required("clips", p.clips)
-        .optional("timelineName", p.timelineName)
-        .optional("finalCutTimeline", p.finalCutTimeline)
-        .optional("groups", p.groups)
-        .take();
-}
-
-Project json::Coding<Project>::decode(const Value& value)
-{
-    const ObjectReader r(value);
-    Project p;
-    p.version = r.required<int>("version");
-    p.selected = r.optional<Uuid>("selected");
-    p.clips = r.required<std::vector<ClipRecord>>("clips");
-    p.timelineName = r.optional<std::string>("timelineName");
-    p.finalCutTimeline = r.optional<std::string>("finalCutTimeline");
-    p.groups = r.optional<std::vector<ClipGroup>>("groups");
-    return p;
+    return fieldsBesideClips(p).required("clips", p.clips).take();
 }

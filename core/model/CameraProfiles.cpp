@@ -56,11 +56,19 @@ std::vector<double> numberArray(plist_t node, const std::string& where)
 {
     if (plist_get_node_type(node) != PLIST_ARRAY)
         throw CameraProfilesError(where + " is not an array");
-    const uint32_t count = plist_array_get_size(node);
     std::vector<double> numbers;
-    numbers.reserve(count);
-    for (uint32_t i = 0; i < count; ++i)
-        numbers.push_back(numberValue(plist_array_get_item(node, i), where));
+    numbers.reserve(plist_array_get_size(node));
+    // libplist keeps arrays as linked lists: indexing each item would make the walk quadratic.
+    plist_array_iter rawIter = nullptr;
+    plist_array_new_iter(node, &rawIter);
+    const std::unique_ptr<void, FreeDeleter> iter(rawIter);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(node, iter.get(), &item);
+        if (!item)
+            break;
+        numbers.push_back(numberValue(item, where));
+    }
     return numbers;
 }
 

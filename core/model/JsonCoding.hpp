@@ -26,9 +26,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace json {
+#include "core/model/JsonParser.hpp"
 
-using Value = nlohmann::json;
+namespace json {
 
 // A reading failure. what() is the user-facing description; context() says where it happened.
 class DecodingError : public std::runtime_error {
@@ -270,6 +270,13 @@ template<class K, class V> struct Coding<std::map<K, V>, std::enable_if_t<std::i
 
 // --- records -----------------------------------------------------------------
 
+// The same failure, said to have happened under key.
+inline DecodingError inKey(const char* key, const DecodingError& error)
+{
+    return DecodingError(error.kind(), error.what(),
+                         std::string(key) + (error.context().empty() ? "" : ": " + error.context()));
+}
+
 // Reads the fields of one JSON object.
 class ObjectReader {
 public:
@@ -281,13 +288,13 @@ public:
 
     bool has(const char* key) const
     {
-        auto it = m_value.find(key);
+        auto it = m_value.find(std::string_view(key)); // no strlen at every node
         return it != m_value.end() && !it->is_null();
     }
 
     template<class T> T required(const char* key) const
     {
-        auto it = m_value.find(key);
+        auto it = m_value.find(std::string_view(key)); // no strlen at every node
         if (it == m_value.end() || it->is_null())
             throw DecodingError::missingKey(key);
         return decodeField<T>(key, *it);
@@ -296,7 +303,7 @@ public:
     // Missing or null gives an absent value.
     template<class T> std::optional<T> optional(const char* key) const
     {
-        auto it = m_value.find(key);
+        auto it = m_value.find(std::string_view(key)); // no strlen at every node
         if (it == m_value.end() || it->is_null())
             return std::nullopt;
         return decodeField<T>(key, *it);
@@ -317,8 +324,7 @@ private:
         try {
             return Coding<T>::decode(value);
         } catch (const DecodingError& error) {
-            throw DecodingError(error.kind(), error.what(),
-                                std::string(key) + (error.context().empty() ? "" : ": " + error.context()));
+            throw inKey(key, error);
         }
     }
 
@@ -355,6 +361,9 @@ inline constexpr size_t kMaximumDepth = 512;
 
 // Parses text; malformed JSON, or JSON nested deeper than kMaximumDepth, is corrupted data.
 Value parse(std::string_view text);
+// As parse, except that the elements of an array under the root object's key go to sink one by one
+// as they are read (that array is left empty in the result), so the whole document is never held.
+Value parseStreaming(std::string_view text, std::string_view key, ElementSink& sink);
 // Compact text with sorted keys (link files).
 std::string compact(const Value& value);
 // Two-space indented text with sorted keys (project files, stills indexes).

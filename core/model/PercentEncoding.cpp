@@ -2,21 +2,9 @@
 
 #include <cctype>
 
+#include "core/model/HexDigit.hpp"
+
 namespace percent_encoding {
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::optional<std::string> decode(std::string_view text)
 {
@@ -27,8 +15,8 @@ std::optional<std::string> decode(std::string_view text)
             decoded.push_back(text[i]);
             continue;
         }
-        const int high = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+        const int high = i + 1 < text.size() ? hex_digit::value(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? hex_digit::value(text[i + 2]) : -1;
         if (high < 0 || low < 0)
             return std::nullopt;
         decoded.push_back(char(high * 16 + low));

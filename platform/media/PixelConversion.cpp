@@ -11,11 +11,17 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+
+#include "platform/media/UsableCores.hpp"
 
 namespace platform::media::pixels {
 namespace {
@@ -62,6 +68,10 @@ void readRow(const AVFrame& frame, const AVPixFmtDescriptor& format, int compone
         !(format.flags & AV_PIX_FMT_FLAG_BITSTREAM);
     if (direct && c.shift == 0 && c.depth == 8) {
         const std::uint8_t* p = line + c.offset;
+        if (c.step == 1) { // planar: a loop the compiler widens a vector at a time
+            std::copy(p, p + count, out.begin());
+            return;
+        }
         for (int x = 0; x < count; ++x)
             out[x] = p[static_cast<std::ptrdiff_t>(x) * c.step];
         return;
@@ -130,7 +140,7 @@ bool fullRangeOf(const AVFrame& frame, const ColorTags& fileTags, const AVPixFmt
 // Runs convert(first, end) over bands of rows, on several threads for large pictures.
 template<typename Convert> void inBands(int height, int width, const Convert& convert)
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = usableCores();
     const int bands = static_cast<int>(std::min<unsigned>(
         {cores, kMaxConversionThreads, static_cast<unsigned>(std::max(1, width * height / kPixelsPerThread))}));
     if (bands <= 1) {
@@ -246,6 +256,29 @@ Layout layoutOf(const AVFrame& frame, const AVPixFmtDescriptor& format, const Co
     return layout;
 }
 
+using Float4 = float __attribute__((vector_size(16)));
+
+// Pictures are far larger than the caches: stores that bypass them need not read each line of
+// the destination first, which halves the memory traffic of a conversion.
+void storePixel(float* out, const Float4& pixel)
+{
+#if defined(__SSE2__)
+    if ((reinterpret_cast<std::uintptr_t>(out) & 15) == 0) {
+        _mm_stream_ps(out, pixel);
+        return;
+    }
+#endif
+    std::memcpy(out, &pixel, sizeof pixel);
+}
+
+// Makes the bypassing stores of this thread visible before the picture is handed on.
+void finishStores()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 // Converts rows of one picture; one per thread.
 class RowConverter {
 public:
@@ -271,8 +304,20 @@ public:
         }
         if (l.alpha)
             readRow(m_frame, m_format, l.alphaComponent, y, width, m_codes[3]);
-        for (int x = 0; x < width; ++x, out += 4) {
-            const float a = l.alpha ? static_cast<float>(m_codes[3][x]) * l.alphaScale : 1.0f;
+        if (l.model == Model::yuv && !l.alpha)
+            combineOpaqueYuv(out);
+        else if (l.alpha)
+            combine<true>(out);
+        else
+            combine<false>(out);
+    }
+
+private:
+    template<bool alpha> void combine(float* out) const
+    {
+        const Layout& l = m_layout;
+        for (int x = 0; x < m_frame.width; ++x, out += 4) {
+            const float a = alpha ? static_cast<float>(m_codes[3][x]) * l.alphaScale : 1.0f;
             const float v0 = normalised(0, m_codes[0][x]);
             float r = v0, g = v0, b = v0;
             if (l.model == Model::rgb) {
@@ -294,7 +339,27 @@ public:
         }
     }
 
-private:
+    // The common case, a pixel at a time in one four-lane vector: RGBA = Y (1, 1, 1, 0) +
+    // U (0, -cbToG, cbToB, 0) + V (crToR, -crToG, 0, 0) + (0, 0, 0, 1). The zero terms add
+    // nothing, so the values are those of the scalar formulas.
+    void combineOpaqueYuv(float* out) const
+    {
+        const Layout& l = m_layout;
+        const Normaliser& n = l.norm[0];
+        const Float4 fromY = {1.0f, 1.0f, 1.0f, 0.0f};
+        const Float4 fromU = {0.0f, -l.cbToG, l.cbToB, 0.0f};
+        const Float4 fromV = {l.crToR, -l.crToG, 0.0f, 0.0f};
+        const Float4 opaque = {0.0f, 0.0f, 0.0f, 1.0f};
+        const std::uint32_t* codes = m_codes[0].data();
+        const float* u = m_u.data();
+        const float* v = m_v.data();
+        for (int x = 0; x < m_frame.width; ++x, out += 4) {
+            const float y = (static_cast<float>(codes[x]) - n.offset) * n.scale;
+            const Float4 pixel = ((y * fromY + u[x] * fromU) + v[x] * fromV) + opaque;
+            storePixel(out, pixel);
+        }
+    }
+
     float normalised(int component, std::uint32_t code) const
     {
         const Normaliser& n = m_layout.norm[component];
@@ -316,9 +381,32 @@ private:
             m_line[i] = blend ? nearValue + (normalised(component, m_far[i]) - nearValue) * rows.weight : nearValue;
         }
         out.resize(static_cast<std::size_t>(m_frame.width));
-        for (int x = 0; x < m_frame.width; ++x) {
-            const Tap& t = l.columns[x];
-            out[x] = m_line[t.first] + (m_line[t.second] - m_line[t.first]) * t.weight;
+        if (l.siting.shiftW == 1 && !l.siting.centredW)
+            upsampleCosited(out.data());
+        else
+            for (int x = 0; x < m_frame.width; ++x) {
+                const Tap& t = l.columns[x];
+                out[x] = m_line[t.first] + (m_line[t.second] - m_line[t.first]) * t.weight;
+            }
+    }
+
+    // Half-width chroma on the even columns: even pixels take their sample, odd ones the mean
+    // of both neighbours (the taps' weights 0 and 0.5, with the same arithmetic).
+    void upsampleCosited(float* out) const
+    {
+        const int width = m_frame.width;
+        const int last = m_layout.chromaWidth - 1;
+        const float* line = m_line.data();
+        // Pairs whose right neighbour exists, then the last pair (or pixel), which repeats the last sample.
+        const int pairs = std::min(width / 2, last);
+        for (int i = 0; i < pairs; ++i) {
+            out[2 * i] = line[i];
+            out[2 * i + 1] = line[i] + (line[i + 1] - line[i]) * 0.5f;
+        }
+        for (int x = 2 * pairs; x < width; ++x) {
+            const int i = std::min(x >> 1, last);
+            const float next = line[std::min(i + 1, last)];
+            out[x] = x % 2 == 0 ? line[i] : line[i] + (next - line[i]) * 0.5f;
         }
     }
 
@@ -335,10 +423,10 @@ private:
 
 // Formats read component by component: planar, packed and semi-planar YUV, RGB and grey up to
 // 16 bits per component. Chroma is interpolated linearly from its samples' sites.
-Image convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, const ColorTags& fileTags)
+// Every pixel is written, so storage of the right size is kept as it is instead of cleared.
+void convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, const ColorTags& fileTags, Image& image)
 {
     const Layout layout = layoutOf(frame, format, fileTags);
-    Image image;
     image.width = frame.width;
     image.height = frame.height;
     image.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
@@ -346,8 +434,8 @@ Image convertDirect(const AVFrame& frame, const AVPixFmtDescriptor& format, cons
         RowConverter converter(frame, format, layout);
         for (int y = firstRow; y < endRow; ++y)
             converter.convert(y, image.rgba.data() + static_cast<std::size_t>(y) * frame.width * 4);
+        finishStores();
     });
-    return image;
 }
 
 // 32-bit float components, planar or packed, in either byte order.
@@ -458,26 +546,35 @@ LumaWeights lumaWeights(MatrixCoefficients matrix, int width, int height)
     return hd ? LumaWeights{0.2126, 0.0722} : LumaWeights{0.299, 0.114};
 }
 
-std::optional<Image> toImage(const AVFrame& frame, const ColorTags& fileTags, double pixelAspect)
+bool toImage(const AVFrame& frame, const ColorTags& fileTags, double pixelAspect, Image& image)
 {
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
     if (!format || !frame.data[0] || frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide ||
         frame.height > kMaxSide)
-        return std::nullopt;
+        return false;
     for (int c = 0; c < format->nb_components; ++c)
         if (!frame.data[format->comp[c].plane])
-            return std::nullopt;
-    std::optional<Image> image;
-    if (readable(*format))
-        image = convertDirect(frame, *format, fileTags);
-    else if (singleFloat(*format))
+            return false;
+    if (readable(*format)) {
+        convertDirect(frame, *format, fileTags, image);
+    } else if (singleFloat(*format)) {
         image = convertFloat(frame, *format);
-    else if (!(format->flags & AV_PIX_FMT_FLAG_HWACCEL))
-        image = convertThroughScaler(frame);
-    if (image) {
-        const AVRational aspect = frame.sample_aspect_ratio;
-        image->pixelAspect = aspect.num > 0 && aspect.den > 0 ? av_q2d(aspect) : pixelAspect;
+    } else if (std::optional<Image> scaled;
+               !(format->flags & AV_PIX_FMT_FLAG_HWACCEL) && (scaled = convertThroughScaler(frame))) {
+        image = std::move(*scaled);
+    } else {
+        return false;
     }
+    const AVRational aspect = frame.sample_aspect_ratio;
+    image.pixelAspect = aspect.num > 0 && aspect.den > 0 ? av_q2d(aspect) : pixelAspect;
+    return true;
+}
+
+std::optional<Image> toImage(const AVFrame& frame, const ColorTags& fileTags, double pixelAspect)
+{
+    Image image;
+    if (!toImage(frame, fileTags, pixelAspect, image))
+        return std::nullopt;
     return image;
 }
 

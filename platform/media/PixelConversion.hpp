@@ -24,5 +24,8 @@ LumaWeights lumaWeights(MatrixCoefficients matrix, int width, int height);
 
 // The frame as an image; none when the frame holds no picture or a format nothing can read.
 std::optional<Image> toImage(const AVFrame& frame, const ColorTags& fileTags, double pixelAspect);
+// The same into an image whose storage is reused when its size fits; false (the image then
+// unspecified) where the other gives none.
+bool toImage(const AVFrame& frame, const ColorTags& fileTags, double pixelAspect, Image& image);
 
 } // namespace platform::media::pixels

@@ -69,10 +69,10 @@ struct SequentialReader::State {
         }
     }
 
-    std::optional<Frame> next()
+    bool next(Frame& frame)
     {
         if (finished)
-            return std::nullopt;
+            return false;
         if (!havePending) {
             if (lookahead) {
                 av_frame_move_ref(pending.get(), lookahead.get());
@@ -84,21 +84,25 @@ struct SequentialReader::State {
                 havePending = true;
             } else {
                 finished = true;
-                return std::nullopt;
+                return false;
             }
         }
         havePending = false;
         if (options.end && pendingTime > *options.end + kTimeSlack) {
             finished = true;
-            return std::nullopt;
+            return false;
         }
-        std::optional<Image> image = pixels::toImage(*pending, track.color, track.pixelAspect);
+        const bool resizing = options.width > 0 && options.height > 0;
+        Image fullSize;
+        const bool converted =
+            pixels::toImage(*pending, track.color, track.pixelAspect, resizing ? fullSize : frame.image);
         av_frame_unref(pending.get());
-        if (!image)
+        if (!converted)
             throw MediaError(MediaError::Code::decodeFailed, path);
-        if (options.width > 0 && options.height > 0)
-            *image = resized(std::move(*image), options.width, options.height);
-        return Frame{std::move(*image), pendingTime};
+        if (resizing)
+            frame.image = resized(std::move(fullSize), options.width, options.height);
+        frame.time = pendingTime;
+        return true;
     }
 
     std::filesystem::path path;
@@ -126,6 +130,14 @@ SequentialReader& SequentialReader::operator=(SequentialReader&&) noexcept = def
 
 const VideoTrack& SequentialReader::track() const { return m_state->track; }
 
-std::optional<Frame> SequentialReader::next() { return m_state->next(); }
+std::optional<Frame> SequentialReader::next()
+{
+    Frame frame;
+    if (!m_state->next(frame))
+        return std::nullopt;
+    return frame;
+}
+
+bool SequentialReader::next(Frame& frame) { return m_state->next(frame); }
 
 } // namespace platform::media

@@ -57,6 +57,72 @@ TEST(ProjectFile, FixtureReadsAndWritesBackUnchanged)
     EXPECT_EQ(testing_support::readFile(dir / "out.json"), testing_support::readFile(kFixtures / "Interview.json"));
 }
 
+// What the reader says about a document: the decoding failure's kind, text and context, or "read".
+std::string outcome(const std::string& text)
+{
+    try {
+        Project::decode(text, "Test.json");
+        return "read";
+    } catch (const json::DecodingError& error) {
+        return std::to_string(int(error.kind())) + " | " + error.what() + " | " + error.context();
+    }
+}
+
+TEST(ProjectFile, DecodingFailuresSayWhatAndWhereInTheReadersOrder)
+{
+    const std::string clip = json::compact(clipJson());
+    const std::string clip2 = json::compact(clipJson("7F9619FF-8B86-D011-B42D-00C04FC964FF"));
+    const std::string badId = R"({"id":"nope","name":"A","seconds":0,"grade":{}})";
+    const std::string corrupt = std::string("0 | ") + json::kCorruptedText;
+    const std::string missing = std::string("1 | ") + json::kMissingText;
+    const std::string mismatch = std::string("2 | ") + json::kCorruptedText;
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"clips\":[" + clip + "],\"version\":1}", "read"},
+        {"[1]", mismatch + " | expected object"},
+        {"{\"clips\":[" + clip + "]}", missing + " | no value for key \"version\""},
+        {"{\"clips\":[" + clip + "],\"version\":\"1\"}", mismatch + " | version: expected integer"},
+        {"{\"clips\":[1],\"version\":1}", mismatch + " | clips: expected object"},
+        {"{\"clips\":[" + clip + "," + badId + "],\"version\":1}",
+         corrupt + " | clips: id: Attempted to decode UUID from invalid UUID string."},
+        {"{\"clips\":[" + badId + "]}", missing + " | no value for key \"version\""},
+        {"{\"clips\":[" + badId + "],\"selected\":5,\"version\":1}", mismatch + " | selected: expected string"},
+        {"{\"clips\":[" + badId + "],\"timelineName\":5,\"version\":1}",
+         corrupt + " | clips: id: Attempted to decode UUID from invalid UUID string."},
+        {"{\"clips\":[" + clip + "],\"timelineName\":5,\"version\":1}", mismatch + " | timelineName: expected string"},
+        {"{\"clips\":{},\"version\":1}", mismatch + " | clips: expected array"},
+        {"{\"clips\":null,\"version\":1}", missing + " | no value for key \"clips\""},
+        {"{\"version\":1}", missing + " | no value for key \"clips\""},
+        {"{\"clips\":[" + badId + "],\"clips\":[" + clip + "],\"version\":1}", "read"},
+        {"{\"clips\":[" + clip + "],\"clips\":7,\"version\":1}", mismatch + " | clips: expected array"},
+        {"{\"clips\":[" + badId + "],\"version\":1,}", corrupt + " | the text is not valid JSON"},
+        {"{\"clips\":[" + clip + "," + clip2 + "],\"groups\":[1],\"version\":1}",
+         mismatch + " | groups: expected object"},
+        {"{\"a\":{\"clips\":[1]},\"clips\":[" + clip + "],\"version\":1}", "read"},
+        {"{\"clips\":[" + badId + "],\"version\":1}" + std::string(600, ' ') + "x",
+         corrupt + " | the text is not valid JSON"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(outcome(text), expected) << text;
+}
+
+TEST(ProjectFile, WrittenTextIsThePrettyFormOfItsValue)
+{
+    TempDir dir;
+    for (const Project& variant : {Project::read(kFixtures / "Interview.json"), Project::demonstration()}) {
+        variant.write(dir / "out.json");
+        const std::string text = testing_support::readFile(dir / "out.json");
+        EXPECT_EQ(text, json::pretty(json::encode(variant)));
+        EXPECT_EQ(json::compact(json::encode(Project::decode(text, "out.json").clips)),
+                  json::compact(json::encode(variant.clips)));
+    }
+    Project empty; // never read back, but still written in the same form
+    empty.timelineName = "Empty";
+    empty.write(dir / "empty.json");
+    const std::string text = testing_support::readFile(dir / "empty.json");
+    EXPECT_EQ(text, json::pretty(json::encode(empty)));
+    EXPECT_NE(text.find("\"clips\": []"), std::string::npos);
+}
+
 TEST(ProjectFile, StructuralAndRangeFailuresAreCorrupt)
 {
     using Edit = void (*)(json::Value&);

@@ -62,6 +62,30 @@ TEST(SequentialReader, ScalesToTheAskedSize)
     EXPECT_EQ(count, kProResFrames);
 }
 
+TEST(SequentialReader, ReusedFramesHoldWhatFreshOnesDo)
+{
+    for (const TestClip clip : {TestClip::h264, TestClip::prores}) {
+        SequentialReader fresh(testClip(clip), {});
+        SequentialReader reusing(testClip(clip), {});
+        platform::media::Frame frame;
+        frame.image.rgba.assign(7, -1.0f); // a wrong size to begin with
+        const float* storage = nullptr;
+        int count = 0;
+        while (auto expected = fresh.next()) {
+            ASSERT_TRUE(reusing.next(frame));
+            EXPECT_EQ(frame.time, expected->time);
+            ASSERT_TRUE(frame.image == expected->image) << "frame " << count;
+            if (storage) { // the picture was converted into the same storage
+                EXPECT_EQ(frame.image.rgba.data(), storage);
+            }
+            storage = frame.image.rgba.data();
+            ++count;
+        }
+        EXPECT_FALSE(reusing.next(frame));
+        EXPECT_GT(count, 1);
+    }
+}
+
 TEST(SequentialReader, NeedsAVideoTrack)
 {
     try {
