@@ -13,6 +13,7 @@
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "tests/support/EventLoopWait.hpp"
+#include "tests/support/TempDir.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
 namespace {
@@ -23,14 +24,21 @@ using preview::VideoScope;
 Defaults& defaults() { return Defaults::standard(); }
 
 struct MainWindowTest : testing::Test {
+    // Tests of this program run side by side: each keeps its defaults in a folder of its own.
+    testing_support::TempDir config;
+    QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+
     void SetUp() override
     {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
         testing_support::widgetApplication();
         for (const char* key : {"PlayerShare", "FlowPanelHidden", "InspectorHidden", "StillsHidden", "ClipsHidden",
                                 "GroupsHidden", "InspectorWidth", "WaveformBrightness", "ScopeColoredWaveform",
                                 "ScopeTenBit", "ScopeVectorZoom", "MirandelScopes"})
             defaults().remove(key);
     }
+
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", savedConfig); }
 
     static std::unique_ptr<AppDelegate> shownApp()
     {
