@@ -47,6 +47,9 @@ constexpr int kToolTitleCentre = 13;
 constexpr int kSelectorHeight = 26;
 constexpr int kBottomSpacing = 14;
 constexpr double kBottomShare = 0.34;
+constexpr double kDividerWhite = 0.22;
+constexpr int kPlayerInset = 10;
+constexpr int kFlowInset = 12;
 
 struct ZoomItem {
     const char* title;
@@ -76,6 +79,18 @@ QWidget* makeContentView()
     palette.setColor(QPalette::Window, platform::ui::panelBackground());
     content->setPalette(palette);
     return content;
+}
+
+// A divider line of the column: one point of a dim grey.
+QFrame* dividerLine()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, platform::ui::calibratedWhite(kDividerWhite));
+    line->setPalette(palette);
+    return line;
 }
 
 // A side panel's place while its builder is not there yet.
@@ -156,7 +171,10 @@ void AppDelegate::makeMainWindow()
     makeScopes();
     QWidget* playerColumn = makePlayerColumn();
     QWidget* flowArea = placeholderPanel("makeFlowArea");
-    previewPanel->setPanes(previewPane(playerColumn, 0, 10), previewPane(flowArea, 12, 0));
+    // The player ends 10 before the divider's line, the flow panel starts 12 after it.
+    const int grab = PreviewSplitView::paneInset();
+    previewPanel->setPanes(previewPane(playerColumn, 0, kPlayerInset - grab),
+                           previewPane(flowArea, kFlowInset - grab - 1, 0));
     previewPanel->setMinimumHeight(kSplitMinimumHeight);
     QPointer<AppDelegate> weak(this);
     previewPanel->resized = [weak] {
@@ -183,11 +201,11 @@ void AppDelegate::makeMainWindow()
     new BottomShare(content, bottom, kSelectorHeight + kBottomSpacing + kTabAreaMinimum);
 
     // The lines above and below the clip strip, and the one under the tool selector.
-    clipsDividers.emplace_back(separatorBox());
+    clipsDividers.emplace_back(dividerLine());
     new AttachedLine(clipsDividers.back(), column, clipsArea, AttachedLine::Edge::top, -7);
-    clipsDividers.emplace_back(separatorBox());
+    clipsDividers.emplace_back(dividerLine());
     new AttachedLine(clipsDividers.back(), column, clipsArea, AttachedLine::Edge::bottom, 6);
-    new AttachedLine(separatorBox(), column, tabs.selector, AttachedLine::Edge::bottom, 7);
+    new AttachedLine(dividerLine(), column, tabs.selector, AttachedLine::Edge::bottom, 7);
     window->setCentralWidget(content);
     restorePanels();
 }

@@ -14,8 +14,10 @@ public:
     void setPanes(QWidget* player, QWidget* flow);
     bool hasPanes() const { return count() >= 2; }
     QWidget* flowPane() const { return hasPanes() ? widget(1) : nullptr; }
-    // The divider's position: the player pane's width.
+    // The divider's position: the x of its line, the width the player's side has.
     int dividerPosition() const;
+    // The grab area reaches this far into each pane's side: their insets are this much smaller.
+    static int paneInset();
     void setDividerPosition(int position);
 
     // The divider was dragged by the user.

@@ -56,8 +56,10 @@ TEST_F(PanelWidgetsTest, TheSplitViewHoldsItsLimitsAndReportsOnlyDrags)
     EXPECT_EQ(split.dividerPosition(), 240);
     split.setDividerPosition(950);
     EXPECT_EQ(split.dividerPosition(), 690);
-    EXPECT_EQ(split.widget(1)->width(), 309) << "310 with the divider";
+    EXPECT_EQ(split.widget(1)->width() + split.handleWidth() - 5, 310) << "the flow side keeps 310 from the line";
+    EXPECT_EQ(split.widget(0)->width(), 685) << "the line lies in the middle of its grab area";
     EXPECT_EQ(moved, 0) << "a programmatic move is no drag";
+    EXPECT_EQ(split.handleWidth(), 11) << "the line can be grabbed 5 either side of it";
 
     QSplitterHandle* handle = split.handle(1);
     testing_support::press(handle, QPointF(0, 10));
