@@ -1,15 +1,31 @@
-# Shared build helpers: warnings, library and test targets.
+# Shared build helpers: warnings, source lists, library, test and benchmark targets.
 
-find_package(PkgConfig REQUIRED)
-find_package(nlohmann_json 3.10 REQUIRED)
-find_package(GTest REQUIRED)
-find_package(Threads REQUIRED)
-
-set(QUORIN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+set(QUORIN_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QUORIN_WARNINGS -Wshadow=local)
+endif()
+if(QUORIN_WERROR)
+  list(APPEND QUORIN_WARNINGS -Werror)
+endif()
 
 # quorin_warnings(<target>): the project's warning set on one target.
 function(quorin_warnings target)
   target_compile_options(${target} PRIVATE ${QUORIN_WARNINGS})
+endfunction()
+
+# quorin_sources(<var> [EXCLUDE <subfolder>...])
+# The current folder's sources (*.cpp and *.hpp), globbed recursively: a file joins its target by
+# being anywhere under the folder. Subfolders that hold other programs (a test's helper/) are named
+# in EXCLUDE; the glob is checked again at every build, so new files need no re-run of CMake.
+function(quorin_sources var)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
+  foreach(subfolder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${subfolder}/")
+  endforeach()
+  list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set(${var} ${sources} PARENT_SCOPE)
 endfunction()
 
 # quorin_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
@@ -23,28 +39,39 @@ function(quorin_library name)
   quorin_warnings(${name})
 endfunction()
 
-# quorin_test(<name> SOURCES ... DEPS ... [ENVIRONMENT ...])
+# quorin_test(<name> SOURCES ... DEPS ... [ENVIRONMENT ...] [CRASHES_ON_PURPOSE])
 # A GoogleTest program; every test runs with its own HOME and XDG folders under the build tree
-# and finds the build tree's resources.
+# and finds the build tree's resources. In a sanitizer build, the sanitizers' options and
+# suppressions come through the environment; CRASHES_ON_PURPOSE leaves fatal signals to the
+# programs of tests that start helpers dying of them.
 function(quorin_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "CRASHES_ON_PURPOSE" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  if(ARG_CRASHES_ON_PURPOSE)
+    set(sanitizers ${QUORIN_SANITIZER_ENVIRONMENT} ${QUORIN_SANITIZER_CRASH_ENVIRONMENT})
+  else()
+    set(sanitizers ${QUORIN_SANITIZER_ENVIRONMENT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QUORIN_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
                                              QUORIN_SHARED_DIR="${QUORIN_SHARED_DIR}")
   quorin_warnings(${name})
-  set(home ${CMAKE_BINARY_DIR}/test-homes/${name})
+  # Each test is a process of its own and runs beside the others, so each gets a home of its own:
+  # tests of one program would otherwise see each other's files.
+  set(home "${CMAKE_BINARY_DIR}/test-homes/${name}/\${id}")
   set(environment
     HOME=${home} XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share
     XDG_STATE_HOME=${home}/.local/state XDG_CACHE_HOME=${home}/.cache
-    QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+    QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources QT_QPA_PLATFORM=offscreen ${sanitizers} ${ARG_ENVIRONMENT})
   gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60)
   # Discovery splits a list-valued ENVIRONMENT into separate properties, so the variables are set
   # on each discovered test by a script ctest reads after the discovered list.
   set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${env_script}
     "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  string(MAKE_C_IDENTIFIER \"\${test}\" id)\n"
+    "  file(MAKE_DIRECTORY \"${CMAKE_BINARY_DIR}/test-homes/${name}/\${id}\")\n"
     "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${environment}\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
@@ -59,8 +86,4 @@ function(quorin_benchmark name)
   quorin_warnings(${name})
 endfunction()
 
-include(GoogleTest)
-
-# The shared folder (fixtures beside the repository) when it exists.
-get_filename_component(QUORIN_SHARED_DIR ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)
 include(QuorinKernels)

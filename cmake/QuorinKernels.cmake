@@ -1,5 +1,6 @@
-# quorin_cpu_kernels(<target> ID <identifier> FILE <kernel file>)
-# Compiles a kernel file of the portable subset as C++ into <target> for the CPU device. The
+# quorin_cpu_kernels(<target> ID <identifier> FILE <kernel file>...)
+# Compiles kernel files of the portable subset as C++ into <target> for the CPU device, several
+# files as one program text in the order given (later files call functions of earlier ones). The
 # generated header "<identifier>CpuKernels.hpp" declares `<identifier>CpuKernels()`, the kernel set
 # to hand to platform::gpu::KernelSource. Kernels are found by their "__kernel void name(" lines.
 
@@ -8,19 +9,27 @@
 # parameter unused (flags that only some passes read), which OpenCL C does not mind either.
 set(QUORIN_KERNEL_CXX_OPTIONS -O3 -fvisibility=hidden -Wall -Wextra -Wpedantic -Wdouble-promotion -Wfloat-conversion -Werror
     -Wno-unused-parameter)
+# clang keeps double-to-float narrowing of constants apart from -Wfloat-conversion.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND QUORIN_KERNEL_CXX_OPTIONS -Wimplicit-float-conversion)
+endif()
 
 function(quorin_cpu_kernels target)
-  cmake_parse_arguments(QK "" "ID;FILE" "" ${ARGN})
-  get_filename_component(QK_FILE ${QK_FILE} ABSOLUTE)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QK_FILE})
-  file(STRINGS ${QK_FILE} kernel_lines REGEX "^[ \t]*__kernel[ \t]+void[ \t]+[A-Za-z_][A-Za-z_0-9]*")
+  cmake_parse_arguments(QK "" "ID" "FILE" ${ARGN})
   set(entries "")
-  foreach(line IN LISTS kernel_lines)
-    string(REGEX REPLACE "^[ \t]*__kernel[ \t]+void[ \t]+([A-Za-z_][A-Za-z_0-9]*).*" "\\1" name "${line}")
-    string(APPEND entries "\n    CLK_ENTRY(clk::${QK_ID}, ${name}),")
+  set(QK_INCLUDES "")
+  foreach(file IN LISTS QK_FILE)
+    get_filename_component(file ${file} ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    string(APPEND QK_INCLUDES "#include \"${file}\"\n")
+    file(STRINGS ${file} kernel_lines REGEX "^[ \t]*__kernel[ \t]+void[ \t]+[A-Za-z_][A-Za-z_0-9]*")
+    foreach(line IN LISTS kernel_lines)
+      string(REGEX REPLACE "^[ \t]*__kernel[ \t]+void[ \t]+([A-Za-z_][A-Za-z_0-9]*).*" "\\1" name "${line}")
+      string(APPEND entries "\n    CLK_ENTRY(clk::${QK_ID}, ${name}),")
+    endforeach()
+    get_filename_component(QK_SET ${file} NAME)
   endforeach()
   set(QK_ENTRIES "${entries}\n")
-  get_filename_component(QK_SET ${QK_FILE} NAME)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/cpu_kernels/${QK_ID})
   configure_file(${PROJECT_SOURCE_DIR}/cmake/CpuKernels.cpp.in ${out}/${QK_ID}CpuKernels.cpp @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/CpuKernels.hpp.in ${out}/${QK_ID}CpuKernels.hpp @ONLY)

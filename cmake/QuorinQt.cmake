@@ -1,11 +1,9 @@
 # Qt-facing targets and the application's one controller library.
 #
-# Qt is found once, here. A Qt-facing folder makes its library with quorin_qt_library; an
+# Qt is found with the other packages (QuorinDependencies.cmake). A Qt-facing folder makes its library with quorin_qt_library; an
 # application folder with quorin_app_folder, which keeps its App*.cpp files apart: those define
 # members of the one AppDelegate (app/shell/App.hpp) and all of them form the library quorin_app,
 # made by quorin_app_library once every folder is configured.
-
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg DBus Test)
 
 # quorin_qt_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # quorin_library with moc, rcc and uic run on its sources.

@@ -23,6 +23,7 @@
 #include "app/controls/ValueSlider.hpp"
 #include "app/preview/PlayerImageView.hpp"
 #include "app/preview/PreviewTransportView.hpp"
+#include "app/preview/RenderScheduler.hpp"
 #include "app/preview/ScopeTrace.hpp"
 #include "app/preview/VideoScopeView.hpp"
 #include "core/model/Uuid.hpp"
@@ -35,10 +36,23 @@ namespace app_state {
 
 using platform::ui::Kept;
 
-// One render at a time on the render queue, at most one pending.
-struct RenderScheduling {
-    bool isRendering = false;
-    bool renderPending = false;
+// One render at a time on the render queue, at most one pending (the flags of RenderFlags).
+struct RenderScheduling : preview::RenderFlags {
+    // Made at the first request.
+    std::unique_ptr<preview::RenderScheduler> renderScheduler;
+    // The float picture of `source`, made again when the source changes (its cache key); the
+    // renderer caches its scaled samples by this object.
+    preview::SourcePicture sourcePicture;
+    qint64 sourcePictureKey = 0;
+    // The last installed result: its traces and images for the scope views, its curve histograms
+    // for the curve editors' backdrops and the histogram scope.
+    std::optional<preview::RenderResult> installedRender;
+};
+
+// The player's views.
+struct PlayerViews {
+    // The player's picture; the player fits it into its viewport.
+    Kept<PlayerImageView> imageView{new PlayerImageView};
 };
 
 // The selected clip's picture and the clip thumbnails.
@@ -72,6 +86,10 @@ struct Scopes {
     Kept<QLabel> waveformBrightnessValue{label("100", 13, platform::ui::labelColor())};
     Kept<QLabel> scopeTitle{caption("Waveform")};
     std::vector<QPointer<QPushButton>> scopeIcons;
+    // The active scope modes in their order, and their style.
+    std::vector<preview::VideoScope> activeScopeModes{preview::VideoScope::waveform};
+    preview::ScopeStyle scopeStyle;
+    // The player's "Show Original" switch.
     Kept<QPushButton> bypass{new QPushButton};
     Kept<QCheckBox> before{new QCheckBox("Before (with CST)")};
     // One view per scope, at the scope's raw value.
@@ -79,8 +97,6 @@ struct Scopes {
                                                    Kept<VideoScopeView>{scopeView(preview::VideoScope::parade)},
                                                    Kept<VideoScopeView>{scopeView(preview::VideoScope::vectorscope)},
                                                    Kept<VideoScopeView>{scopeView(preview::VideoScope::histogram)}};
-    std::vector<preview::VideoScope> activeScopeModes{preview::VideoScope::waveform};
-    preview::ScopeStyle scopeStyle;
 
     static constexpr int kScopePanelWidth = 720;
     static constexpr int kScopePanelHeight = 540;
@@ -104,7 +120,6 @@ struct Scopes {
 
 // The player's overlays and the detached video window.
 struct PlayerOverlays {
-    Kept<PlayerImageView> imageView{new PlayerImageView};
     // Made on first use, from the picture and the scrubber.
     QPointer<PreviewTransportView> playerView;
     Kept<QPushButton> playerHighlight{new QPushButton("Highlight")};

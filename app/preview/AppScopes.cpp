@@ -356,7 +356,7 @@ void AppDelegate::changeScope()
     rebuildScopeGrid();
     for (VideoScope mode : activeScopeModes)
         scopeViews[std::size_t(mode)]->show(std::nullopt, {});
-    // requestRender: render scheduling draws the new scopes.
+    requestRender();
 }
 
 void AppDelegate::changeScopeStyle()
@@ -366,30 +366,45 @@ void AppDelegate::changeScopeStyle()
     defaults().set("ScopeColoredWaveform", style.coloredWaveform);
     defaults().set("ScopeTenBit", style.tenBit);
     defaults().set("ScopeVectorZoom", style.vectorZoom);
+    const preview::ScopeStyle previous = scopeStyle;
     scopeStyle = style;
     for (const auto& view : scopeViews)
         view->setStyle(style);
     styleScopeToggles();
-    // requestRender when the coloured waveform or the vector zoom changed: render scheduling.
+    // The 10-bit scale changes the drawing only.
+    if (style.coloredWaveform != previous.coloredWaveform || style.vectorZoom != previous.vectorZoom)
+        requestRender();
 }
 
 void AppDelegate::changeWaveformBrightness()
 {
     defaults().set("WaveformBrightness", waveformBrightness->doubleValue());
     updateBrightnessValue();
-    // requestRender: render scheduling.
+    requestRender();
 }
 
 void AppDelegate::toggleBypass()
 {
     if (bypass->isChecked())
         before->setChecked(false);
-    // requestRender: render scheduling.
+    requestRender();
 }
 
 void AppDelegate::toggleBefore()
 {
     if (before->isChecked())
         bypass->setChecked(false);
-    // requestRender: render scheduling.
+    requestRender();
+}
+
+void AppDelegate::installScopes(const preview::RenderResult& result)
+{
+    for (const auto& [trace, bitmaps] : result.traces) {
+        std::vector<QImage> images;
+        for (const preview::Bitmap& bitmap : bitmaps)
+            if (QImage image = VideoScopeView::toImage(bitmap); !image.isNull())
+                images.push_back(std::move(image));
+        scopeViews[std::size_t(trace.mode)]->show(trace, std::move(images));
+    }
+    scopeViews[std::size_t(VideoScope::histogram)]->setHistogram(result.histogramPicture);
 }

@@ -81,6 +81,15 @@ ClipInfoController::ClipInfoController(ClipRecord clip, QWidget* parent)
 {
 }
 
+// The grid is the widget's layout, and owned by it, only once the view was loaded.
+ClipInfoController::~ClipInfoController()
+{
+    if (m_grid->parent() == nullptr) {
+        clear(*m_grid);
+        delete m_grid;
+    }
+}
+
 void ClipInfoController::loadView()
 {
     if (m_loaded)

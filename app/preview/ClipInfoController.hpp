@@ -13,6 +13,7 @@ class QGridLayout;
 class ClipInfoController : public QWidget {
 public:
     explicit ClipInfoController(ClipRecord clip, QWidget* parent = nullptr);
+    ~ClipInfoController() override;
 
     const ClipRecord& clip() const { return m_clip; }
     QGridLayout* grid() const { return m_grid; }

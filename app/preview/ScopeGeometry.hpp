@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/preview/CurveHistogram.hpp"
 #include "app/preview/ScopeTrace.hpp"
 
 namespace scope {

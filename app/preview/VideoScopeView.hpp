@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/preview/CurveHistogram.hpp"
 #include "app/preview/ScopeTrace.hpp"
 
 class VideoScopeView : public QWidget {

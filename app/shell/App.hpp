@@ -46,6 +46,7 @@ class AppDelegate : public QObject,
                     public app_state::FlowSelection,
                     public app_state::InspectorFrame,
                     public app_state::PlayerOverlays,
+                    public app_state::PlayerViews,
                     public app_state::InspectorSections,
                     public app_state::Welcome,
                     public app_state::FinalCutLinkState,
@@ -161,6 +162,8 @@ public:
     void changeWaveformBrightness();
     void toggleBypass();
     void toggleBefore();
+    // Hands each shown scope view its trace and images, and the histogram scope its histogram.
+    void installScopes(const preview::RenderResult& result);
 
     // --- Player overlays, zoom and video window (app/preview/AppPlayerOverlays.cpp) ---
     // The player, made on first use from the picture and the scrubber.
@@ -174,6 +177,15 @@ public:
 
     // --- Welcome window (app/shell/AppWelcome.cpp) ---
     void showMainWindow();
+
+    // --- Render scheduling (app/preview/AppRender.cpp) ---
+    // Every change that can alter the picture ends here: renders the selected clip's source with
+    // the current grade on the render queue, one at a time, and installs the result.
+    void requestRender();
+    // The scheduler over the controller's state, made at the first call.
+    preview::RenderScheduler& renderScheduling();
+    // Main thread: shows a result that is still current (picture, status, thumbnail).
+    void installRender(const preview::RenderResult& result);
 
     // --- Testing hooks (app/shell/AppTestingHooks.cpp) ---
     // Writes a PNG picture of the main window's content; failures are ignored.

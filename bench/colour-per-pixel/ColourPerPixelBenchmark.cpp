@@ -6,6 +6,7 @@
 
 #include "core/model/ColorSpaceTransformStep.hpp"
 #include "core/model/ResolvePrimaries.hpp"
+#include "tests/support/GradeBuilders.hpp"
 
 namespace {
 
@@ -28,10 +29,7 @@ template<class Step> void run(benchmark::State& state, const Step& step)
     state.SetItemsProcessed(state.iterations() * std::int64_t(colours.size()));
 }
 
-void cameraToWorking(benchmark::State& state)
-{
-    run(state, ColorEngine::CSTStep({Gamut::sgamut3cine, Transfer::slog3, Gamut::davinci, Transfer::intermediate}));
-}
+void cameraToWorking(benchmark::State& state) { run(state, ColorEngine::CSTStep(builders::cameraInput())); }
 
 void toneMappedDisplay(benchmark::State& state) { run(state, ColorEngine::CSTStep(ColorSpaceTransform::output)); }
 

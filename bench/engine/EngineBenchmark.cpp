@@ -3,38 +3,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/TypicalGrade.hpp"
 #include "core/engine/LocalContrast.hpp"
 #include "core/engine/NoiseReduction.hpp"
 #include "core/engine/Picture.hpp"
 #include "core/engine/PictureRows.hpp"
 #include "core/engine/Prepared.hpp"
 #include "core/engine/Sharpen.hpp"
+#include "tests/support/GradeBuilders.hpp"
+#include "tests/support/TestPictures.hpp"
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-using bench_support::kCameraInput;
-using bench_support::node;
-using bench_support::typicalGrade;
+using builders::typicalGrade;
 
-// A smooth frame with some texture: gradients plus a fine checker.
-ColorEngine::Picture frame()
-{
-    ColorEngine::Picture p(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            float* px = p.pixel(x, y);
-            const float checker = ((x / 3 + y / 3) % 2) * 0.02f;
-            px[0] = 0.2f + 0.5f * float(x) / kWidth + checker;
-            px[1] = 0.3f + 0.4f * float(y) / kHeight + checker;
-            px[2] = 0.45f + checker;
-            px[3] = 1.0f;
-        }
-    return p;
-}
+// Edges, a ramp and some noise over the whole frame.
+ColorEngine::Picture frame() { return testing_support::edgesAndNoise(kWidth, kHeight, 0.04f); }
 
 void gradeEvaluation(benchmark::State& state)
 {

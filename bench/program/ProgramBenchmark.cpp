@@ -5,47 +5,34 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/program/OcioReference.hpp"
-#include "bench/support/TypicalGrade.hpp"
 #include "core/engine/GPUProgram.hpp"
 #include "core/engine/Picture.hpp"
 #include "core/engine/PictureRows.hpp"
 #include "core/engine/Prepared.hpp"
 #include "tests/core/engine/InterpreterRunner.hpp"
+#include "tests/support/GradeBuilders.hpp"
+#include "tests/support/TestPictures.hpp"
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-using bench_support::kCameraInput;
-using bench_support::node;
-using bench_support::typicalGrade;
+using builders::cameraInput;
+using builders::typicalGrade;
 
 Grade transformOnlyGrade()
 {
     Grade in;
-    in.cst = kCameraInput;
+    in.cst = cameraInput();
     Grade grade;
     grade.workingSpace = WorkingSpace::davinci;
-    grade.flows = std::vector<Flow>{node({Flow::input}, in)};
+    grade.flows = std::vector<Flow>{builders::flow({Flow::input}, in)};
     return grade;
 }
 
-// A smooth frame with some texture: gradients plus a fine checker.
-std::vector<float> frame()
-{
-    std::vector<float> p(size_t(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            float* px = p.data() + (size_t(y) * kWidth + size_t(x)) * 4;
-            const float checker = float((x / 3 + y / 3) % 2) * 0.02f;
-            px[0] = 0.2f + 0.5f * float(x) / kWidth + checker;
-            px[1] = 0.3f + 0.4f * float(y) / kHeight + checker;
-            px[2] = 0.45f + checker;
-            px[3] = 1.0f;
-        }
-    return p;
-}
+// Edges, a ramp and some noise over the whole frame.
+std::vector<float> frame() { return testing_support::edgesAndNoise(kWidth, kHeight, 0.04f).rgba; }
 
 // The kernel alone, with frame, op list and tables on the device.
 void interpreter(benchmark::State& state, platform::gpu::Backend backend, Grade (*grade)())
@@ -111,7 +98,7 @@ void registerAll()
     benchmark::RegisterBenchmark("transformOnly/interpreter/CPU", interpreter, Backend::cpu, &transformOnlyGrade)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    bench::registerOcioTransform("transformOnly/OpenColorIO", ColorEngine::CSTStep(kCameraInput).matrix(), kWidth,
+    bench::registerOcioTransform("transformOnly/OpenColorIO", ColorEngine::CSTStep(cameraInput()).matrix(), kWidth,
                                  kHeight);
 }
 

@@ -13,6 +13,8 @@
 #include "core/engine/Sharpen.hpp"
 #include "core/engine/SpatialPasses.hpp"
 #include "core/model/CorrectionStage.hpp"
+#include "tests/support/GradeBuilders.hpp"
+#include "tests/support/TestPictures.hpp"
 
 namespace {
 
@@ -35,33 +37,14 @@ Grade spatialGrade()
     qualifier.hueWidth = 20;
     qualifier.finesse = MatteFinesse{10, 5, 5, 5, 95};
     s.qualifier = qualifier;
-    Flow flow;
-    flow.name = "Node";
-    flow.tools = {Flow::qualifier, correction_stage::name(CorrectionStage::exposure), Flow::noiseReduction,
-                  Flow::sharpen, correction_stage::name(CorrectionStage::wheels)};
-    flow.settings = s;
-    Grade grade;
-    grade.workingSpace = WorkingSpace::rec709;
-    grade.flows = std::vector<Flow>{flow};
-    return grade;
+    using builders::stage;
+    return builders::graded({builders::flow({Flow::qualifier, stage(CorrectionStage::exposure), Flow::noiseReduction,
+                                             Flow::sharpen, stage(CorrectionStage::wheels)},
+                                            s)});
 }
 
-// Gradients, a fine checker and an orange patch for the qualifier.
-ColorEngine::Picture frame()
-{
-    ColorEngine::Picture p(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            float* px = p.pixel(x, y);
-            const float checker = float((x / 3 + y / 3) % 2) * 0.02f;
-            const bool patch = x > kWidth / 3 && x < kWidth / 2 && y > kHeight / 3 && y < kHeight / 2;
-            px[0] = patch ? 0.85f : 0.2f + 0.5f * float(x) / kWidth + checker;
-            px[1] = patch ? 0.4f : 0.3f + 0.4f * float(y) / kHeight + checker;
-            px[2] = patch ? 0.1f : 0.45f + checker;
-            px[3] = 1.0f;
-        }
-    return p;
-}
+// Edges, a ramp, some noise and an orange patch for the qualifier.
+ColorEngine::Picture frame() { return testing_support::patchPicture(kWidth, kHeight); }
 
 // Argument 0: the backend (0 the CPU device, 1 OpenCL); argument 1: 1 for half-float textures.
 void spatialPasses(benchmark::State& state)

@@ -24,6 +24,13 @@
 
 namespace ColorEngine {
 
+// A monitoring aid and the step position at which it measures. Outside Prepared: clang 14 cannot
+// generate code for default member initialisers of a class template nested in it.
+template<typename Settings> struct PreparedAid {
+    Settings settings;
+    int step = 0;
+};
+
 class Prepared {
 public:
     using CSTStep = ColorEngine::CSTStep;
@@ -64,11 +71,7 @@ public:
         Transfer transfer = Transfer::srgb;
         friend bool operator==(const SourceSpace&, const SourceSpace&) = default;
     };
-    // A monitoring aid and the step position at which it measures.
-    template<typename Settings> struct Aid {
-        Settings settings;
-        int step = 0;
-    };
+    template<typename Settings> using Aid = PreparedAid<Settings>;
 
     // Never fails: unusable settings (a LUT that does not load, invalid primaries or curves, a
     // transform whose gamut has no matrix) add nothing.

@@ -6,12 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include <syslog.h>
-
 #include "core/engine/GPUProgramKernels.hpp"
 #include "core/model/Utf8.hpp"
 #include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
+#include "platform/system/Log.hpp"
 
 #include "QuorinProCpuKernels.hpp"
 
@@ -52,7 +51,7 @@ std::shared_ptr<platform::gpu::Library> compileBundled(platform::gpu::Device& de
     std::string error;
     std::shared_ptr<platform::gpu::Library> library = device.makeLibrary(*source, error);
     if (!library)
-        syslog(LOG_ERR, "Quorin Pro: %s did not compile (%s)", source->name.c_str(), error.c_str());
+        platform::system::log(platform::system::LogLevel::error, source->name + " did not compile (" + error + ")");
     return library;
 }
 

@@ -22,7 +22,7 @@ std::string format(double seconds, std::chars_format style, std::optional<int> p
 
 std::string playheadText(double seconds) { return format(seconds, std::chars_format::fixed, 6); }
 
-std::string seekText(double seconds) { return format(seconds, std::chars_format::general, std::nullopt); }
+std::string seekText(double seconds) { return format(seconds, std::chars_format::fixed, std::nullopt); }
 
 std::optional<double> readSeconds(std::string_view text)
 {

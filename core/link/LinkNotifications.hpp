@@ -25,7 +25,8 @@ inline constexpr const char* timelineEdited = "com.quorinpro.finalcut.timeline-e
 
 // Seconds with six digits after the point ("12.500000").
 std::string playheadText(double seconds);
-// The shortest decimal text that reads back as the same double ("12.5", "0.1").
+// The shortest plain decimal text, never with an exponent, that reads back as the same double
+// ("12.5", "0.1", "1234567.5").
 std::string seekText(double seconds);
 // A time in seconds from a playhead or seek payload: a decimal number (optional sign, fraction and
 // exponent) and nothing else; only finite values >= 0 are accepted.

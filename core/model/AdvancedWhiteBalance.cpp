@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/model/JsonFields.hpp"
+
 namespace {
 
 constexpr double kSqrt3 = 1.7320508;
@@ -41,25 +43,25 @@ bool AdvancedWhiteBalance::valid() const
     return true;
 }
 
+namespace {
+
+// The stored fields, in the order they are read.
+constexpr auto kAdvancedWhiteBalanceFields = std::tuple{
+    json::required("red", &AdvancedWhiteBalance::red),
+    json::required("green", &AdvancedWhiteBalance::green),
+    json::required("blue", &AdvancedWhiteBalance::blue),
+    json::required("master", &AdvancedWhiteBalance::master),
+    json::required("intensity", &AdvancedWhiteBalance::intensity),
+};
+
+} // namespace
+
 json::Value json::Coding<AdvancedWhiteBalance>::encode(const AdvancedWhiteBalance& b)
 {
-    return ObjectWriter()
-        .required("red", b.red)
-        .required("green", b.green)
-        .required("blue", b.blue)
-        .required("master", b.master)
-        .required("intensity", b.intensity)
-        .take();
+    return encodeFields(b, kAdvancedWhiteBalanceFields);
 }
 
 AdvancedWhiteBalance json::Coding<AdvancedWhiteBalance>::decode(const Value& value)
 {
-    const ObjectReader reader(value);
-    AdvancedWhiteBalance b;
-    b.red = reader.required<double>("red");
-    b.green = reader.required<double>("green");
-    b.blue = reader.required<double>("blue");
-    b.master = reader.required<double>("master");
-    b.intensity = reader.required<double>("intensity");
-    return b;
+    return decodeFields<AdvancedWhiteBalance>(value, kAdvancedWhiteBalanceFields);
 }

@@ -1,22 +1,22 @@
 #include "core/model/CSTTransform.hpp"
 
-json::Value json::Coding<CSTTransform>::encode(const CSTTransform& t)
-{
-    return ObjectWriter()
-        .required("inputGamut", t.inputGamut)
-        .required("inputTransfer", t.inputTransfer)
-        .required("outputGamut", t.outputGamut)
-        .required("outputTransfer", t.outputTransfer)
-        .take();
-}
+#include "core/model/JsonFields.hpp"
+
+namespace {
+
+// The stored fields, in the order they are read.
+constexpr auto kCSTTransformFields = std::tuple{
+    json::required("inputGamut", &CSTTransform::inputGamut),
+    json::required("inputTransfer", &CSTTransform::inputTransfer),
+    json::required("outputGamut", &CSTTransform::outputGamut),
+    json::required("outputTransfer", &CSTTransform::outputTransfer),
+};
+
+} // namespace
+
+json::Value json::Coding<CSTTransform>::encode(const CSTTransform& t) { return encodeFields(t, kCSTTransformFields); }
 
 CSTTransform json::Coding<CSTTransform>::decode(const Value& value)
 {
-    const ObjectReader reader(value);
-    CSTTransform t;
-    t.inputGamut = reader.required<std::int64_t>("inputGamut");
-    t.inputTransfer = reader.required<std::int64_t>("inputTransfer");
-    t.outputGamut = reader.required<std::int64_t>("outputGamut");
-    t.outputTransfer = reader.required<std::int64_t>("outputTransfer");
-    return t;
+    return decodeFields<CSTTransform>(value, kCSTTransformFields);
 }

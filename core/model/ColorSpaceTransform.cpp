@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/model/JsonFields.hpp"
+
 namespace {
 
 constexpr std::string_view kInputTool = "CST de entrada";
@@ -76,31 +78,29 @@ double ColorSpaceTransform::applyForwardOOTF(double x)
     return std::pow(std::max(ResolveGamutLUT::oetf(x), 0.0), 2.4);
 }
 
+namespace {
+
+// The stored fields, in the order they are read.
+constexpr auto kColorSpaceTransformFields = std::tuple{
+    json::required("inputGamut", &ColorSpaceTransform::inputGamut),
+    json::required("inputTransfer", &ColorSpaceTransform::inputTransfer),
+    json::required("outputGamut", &ColorSpaceTransform::outputGamut),
+    json::required("outputTransfer", &ColorSpaceTransform::outputTransfer),
+    json::required("toneMapping", &ColorSpaceTransform::toneMapping),
+    json::optional("forwardOOTF", &ColorSpaceTransform::forwardOOTF),
+    json::optional("gamutMapping", &ColorSpaceTransform::gamutMapping),
+};
+
+} // namespace
+
 json::Value json::Coding<ColorSpaceTransform>::encode(const ColorSpaceTransform& t)
 {
-    return ObjectWriter()
-        .required("inputGamut", t.inputGamut)
-        .required("inputTransfer", t.inputTransfer)
-        .required("outputGamut", t.outputGamut)
-        .required("outputTransfer", t.outputTransfer)
-        .required("toneMapping", t.toneMapping)
-        .optional("forwardOOTF", t.forwardOOTF)
-        .optional("gamutMapping", t.gamutMapping)
-        .take();
+    return encodeFields(t, kColorSpaceTransformFields);
 }
 
 ColorSpaceTransform json::Coding<ColorSpaceTransform>::decode(const Value& value)
 {
-    const ObjectReader reader(value);
-    ColorSpaceTransform t;
-    t.inputGamut = reader.required<Gamut>("inputGamut");
-    t.inputTransfer = reader.required<Transfer>("inputTransfer");
-    t.outputGamut = reader.required<Gamut>("outputGamut");
-    t.outputTransfer = reader.required<Transfer>("outputTransfer");
-    t.toneMapping = reader.required<ToneMapping>("toneMapping");
-    t.forwardOOTF = reader.optional<bool>("forwardOOTF");
-    t.gamutMapping = reader.optional<GamutMapping>("gamutMapping");
-    return t;
+    return decodeFields<ColorSpaceTransform>(value, kColorSpaceTransformFields);
 }
 
 namespace ColorEngine {

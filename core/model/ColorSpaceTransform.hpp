@@ -23,9 +23,9 @@ struct ColorSpaceTransform {
     Transfer outputTransfer = Transfer::mirandelIntermediate;
     ToneMapping toneMapping = ToneMapping::none;
     // Absent counts as false.
-    std::optional<bool> forwardOOTF;
+    std::optional<bool> forwardOOTF{};
     // Absent counts as none.
-    std::optional<GamutMapping> gamutMapping;
+    std::optional<GamutMapping> gamutMapping{};
 
     // Starting values of new input and output transform nodes.
     static const ColorSpaceTransform input;

@@ -1,22 +1,22 @@
 #include "core/model/CustomLUT.hpp"
 
-json::Value json::Coding<CustomLUT>::encode(const CustomLUT& lut)
-{
-    return ObjectWriter()
-        .required("file", lut.file)
-        .required("name", lut.name)
-        .required("intensity", lut.intensity)
-        .optional("tetrahedral", lut.tetrahedral)
-        .take();
-}
+#include "core/model/JsonFields.hpp"
+
+namespace {
+
+// The stored fields, in the order they are read.
+constexpr auto kCustomLUTFields = std::tuple{
+    json::required("file", &CustomLUT::file),
+    json::required("name", &CustomLUT::name),
+    json::required("intensity", &CustomLUT::intensity),
+    json::optional("tetrahedral", &CustomLUT::tetrahedral),
+};
+
+} // namespace
+
+json::Value json::Coding<CustomLUT>::encode(const CustomLUT& lut) { return encodeFields(lut, kCustomLUTFields); }
 
 CustomLUT json::Coding<CustomLUT>::decode(const Value& value)
 {
-    const ObjectReader reader(value);
-    CustomLUT lut;
-    lut.file = reader.required<std::string>("file");
-    lut.name = reader.required<std::string>("name");
-    lut.intensity = reader.required<double>("intensity");
-    lut.tetrahedral = reader.optional<bool>("tetrahedral");
-    return lut;
+    return decodeFields<CustomLUT>(value, kCustomLUTFields);
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <limits>
 
+#include "core/model/JsonFields.hpp"
+
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -162,37 +164,31 @@ FalseColorSettings::Mode json::Coding<FalseColorSettings::Mode>::decode(const Va
     throw DecodingError::corrupted("unknown false colour mode " + std::to_string(number));
 }
 
+namespace {
+
+// The stored fields, in the order they are read.
+constexpr auto kFalseColorSettingsFields = std::tuple{
+    json::required("mode", &FalseColorSettings::mode),
+    json::required("black", &FalseColorSettings::black),
+    json::required("shadows", &FalseColorSettings::shadows),
+    json::required("midZone", &FalseColorSettings::midZone),
+    json::required("skin", &FalseColorSettings::skin),
+    json::required("skinZone", &FalseColorSettings::skinZone),
+    json::required("highlights", &FalseColorSettings::highlights),
+    json::required("grayBackground", &FalseColorSettings::grayBackground),
+    json::required("zonesOff", &FalseColorSettings::zonesOff),
+    json::optional("transfer", &FalseColorSettings::transfer),
+    json::optional("showLegend", &FalseColorSettings::showLegend),
+};
+
+} // namespace
+
 json::Value json::Coding<FalseColorSettings>::encode(const FalseColorSettings& s)
 {
-    return ObjectWriter()
-        .required("mode", s.mode)
-        .required("black", s.black)
-        .required("shadows", s.shadows)
-        .required("midZone", s.midZone)
-        .required("skin", s.skin)
-        .required("skinZone", s.skinZone)
-        .required("highlights", s.highlights)
-        .required("grayBackground", s.grayBackground)
-        .required("zonesOff", s.zonesOff)
-        .optional("transfer", s.transfer)
-        .optional("showLegend", s.showLegend)
-        .take();
+    return encodeFields(s, kFalseColorSettingsFields);
 }
 
 FalseColorSettings json::Coding<FalseColorSettings>::decode(const Value& value)
 {
-    const ObjectReader reader(value);
-    FalseColorSettings s;
-    s.mode = reader.required<FalseColorSettings::Mode>("mode");
-    s.black = reader.required<double>("black");
-    s.shadows = reader.required<double>("shadows");
-    s.midZone = reader.required<double>("midZone");
-    s.skin = reader.required<double>("skin");
-    s.skinZone = reader.required<double>("skinZone");
-    s.highlights = reader.required<double>("highlights");
-    s.grayBackground = reader.required<bool>("grayBackground");
-    s.zonesOff = reader.required<std::int64_t>("zonesOff");
-    s.transfer = reader.optional<Transfer>("transfer");
-    s.showLegend = reader.optional<bool>("showLegend");
-    return s;
+    return decodeFields<FalseColorSettings>(value, kFalseColorSettingsFields);
 }

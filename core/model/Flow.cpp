@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+// Out of line: a Flow holds a Grade, which holds Flows, and clang 14 crashes instantiating both
+// defaulted comparisons in one go.
+bool Flow::operator==(const Flow& other) const = default;
+
 const std::array<const char*, 17>& Flow::toolNames()
 {
     static const std::array<const char*, 17> names{
@@ -26,7 +30,6 @@ const std::array<const char*, 17>& Flow::toolNames()
     return names;
 }
 
-bool Flow::operator==(const Flow&) const = default;
 
 bool Flow::holds(std::string_view tool) const { return std::find(tools.begin(), tools.end(), tool) != tools.end(); }
 

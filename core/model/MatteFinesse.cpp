@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/model/JsonFields.hpp"
+
 namespace {
 
 // The narrowest clip band and the smallest clean divisor.
@@ -57,25 +59,20 @@ std::array<float, 4> MatteFinesse::shaderParameters() const
     return {float(l.lo), float(l.hi), float(l.cb), float(l.cw)};
 }
 
-json::Value json::Coding<MatteFinesse>::encode(const MatteFinesse& f)
-{
-    return ObjectWriter()
-        .required("blurRadius", f.blurRadius)
-        .required("cleanBlack", f.cleanBlack)
-        .required("cleanWhite", f.cleanWhite)
-        .required("blackClip", f.blackClip)
-        .required("whiteClip", f.whiteClip)
-        .take();
-}
+namespace {
+
+// The stored fields, in the order they are read.
+constexpr auto kMatteFinesseFields = std::tuple{
+    json::required("blurRadius", &MatteFinesse::blurRadius), json::required("cleanBlack", &MatteFinesse::cleanBlack),
+    json::required("cleanWhite", &MatteFinesse::cleanWhite), json::required("blackClip", &MatteFinesse::blackClip),
+    json::required("whiteClip", &MatteFinesse::whiteClip),
+};
+
+} // namespace
+
+json::Value json::Coding<MatteFinesse>::encode(const MatteFinesse& f) { return encodeFields(f, kMatteFinesseFields); }
 
 MatteFinesse json::Coding<MatteFinesse>::decode(const Value& value)
 {
-    const ObjectReader reader(value);
-    MatteFinesse f;
-    f.blurRadius = reader.required<double>("blurRadius");
-    f.cleanBlack = reader.required<double>("cleanBlack");
-    f.cleanWhite = reader.required<double>("cleanWhite");
-    f.blackClip = reader.required<double>("blackClip");
-    f.whiteClip = reader.required<double>("whiteClip");
-    return f;
+    return decodeFields<MatteFinesse>(value, kMatteFinesseFields);
 }

@@ -1,18 +1,27 @@
 #include "core/model/MidGraySettings.hpp"
 
+#include "core/model/JsonFields.hpp"
+
+namespace {
+
+// The stored fields, in the order they are read.
+constexpr auto kMidGraySettingsFields = std::tuple{
+    json::required("bar", &MidGraySettings::bar),
+    json::required("ramp", &MidGraySettings::ramp),
+    json::required("width", &MidGraySettings::width),
+    json::required("height", &MidGraySettings::height),
+    json::required("position", &MidGraySettings::position),
+    json::required("blackBackground", &MidGraySettings::blackBackground),
+    json::required("useCustom", &MidGraySettings::useCustom),
+    json::required("customValue", &MidGraySettings::customValue),
+    json::optional("transfer", &MidGraySettings::transfer),
+};
+
+} // namespace
+
 json::Value json::Coding<MidGraySettings>::encode(const MidGraySettings& s)
 {
-    return ObjectWriter()
-        .required("bar", s.bar)
-        .required("ramp", s.ramp)
-        .required("width", s.width)
-        .required("height", s.height)
-        .required("position", s.position)
-        .required("blackBackground", s.blackBackground)
-        .required("useCustom", s.useCustom)
-        .required("customValue", s.customValue)
-        .optional("transfer", s.transfer)
-        .take();
+    return encodeFields(s, kMidGraySettingsFields);
 }
 
 MidGraySettings::Ramp json::Coding<MidGraySettings::Ramp>::decode(const Value& value)
@@ -26,16 +35,5 @@ MidGraySettings::Ramp json::Coding<MidGraySettings::Ramp>::decode(const Value& v
 
 MidGraySettings json::Coding<MidGraySettings>::decode(const Value& value)
 {
-    const ObjectReader reader(value);
-    MidGraySettings s;
-    s.bar = reader.required<bool>("bar");
-    s.ramp = reader.required<MidGraySettings::Ramp>("ramp");
-    s.width = reader.required<double>("width");
-    s.height = reader.required<double>("height");
-    s.position = reader.required<double>("position");
-    s.blackBackground = reader.required<bool>("blackBackground");
-    s.useCustom = reader.required<bool>("useCustom");
-    s.customValue = reader.required<double>("customValue");
-    s.transfer = reader.optional<Transfer>("transfer");
-    return s;
+    return decodeFields<MidGraySettings>(value, kMidGraySettingsFields);
 }

@@ -2,27 +2,30 @@
 
 #include <cmath>
 
+#include "core/model/JsonFields.hpp"
+
 bool NoiseSettings::isNeutral() const { return blend == 0 || (luma == 0 && chroma == 0); }
 
 bool NoiseSettings::valid() const { return std::isfinite(luma) && std::isfinite(chroma) && std::isfinite(blend); }
 
+namespace {
+
+// The stored fields, in the order they are read.
+constexpr auto kNoiseSettingsFields = std::tuple{
+    json::required("radius", &NoiseSettings::radius),
+    json::required("luma", &NoiseSettings::luma),
+    json::required("chroma", &NoiseSettings::chroma),
+    json::required("blend", &NoiseSettings::blend),
+};
+
+} // namespace
+
 json::Value json::Coding<NoiseSettings>::encode(const NoiseSettings& s)
 {
-    return ObjectWriter()
-        .required("radius", s.radius)
-        .required("luma", s.luma)
-        .required("chroma", s.chroma)
-        .required("blend", s.blend)
-        .take();
+    return encodeFields(s, kNoiseSettingsFields);
 }
 
 NoiseSettings json::Coding<NoiseSettings>::decode(const Value& value)
 {
-    const ObjectReader reader(value);
-    NoiseSettings s;
-    s.radius = reader.required<int>("radius");
-    s.luma = reader.required<double>("luma");
-    s.chroma = reader.required<double>("chroma");
-    s.blend = reader.required<double>("blend");
-    return s;
+    return decodeFields<NoiseSettings>(value, kNoiseSettingsFields);
 }

@@ -194,8 +194,8 @@ QualifierSettings json::Coding<QualifierSettings>::decode(const Value& value)
     q.highlight = reader.optional("highlight", false);
     q.finesse = reader.optional<MatteFinesse>("finesse");
     // Ranges stored under other units are replaced by the defaults.
-    const std::optional<double> units = reader.optional<double>("units");
-    if (units && *units == double(QualifierSettings::currentUnits)) {
+    const std::optional<int> units = reader.optional<int>("units");
+    if (units == QualifierSettings::currentUnits) {
         q.hueCenter = reader.required<double>("hueCenter");
         q.hueWidth = reader.required<double>("hueWidth");
         q.hueSoft = reader.required<double>("hueSoft");

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/model/JsonFields.hpp"
+
 bool SharpenSettings::isNeutral() const
 {
     return amount == 0 || blend == 0 || (fine == 0 && medium == 0 && large == 0);
@@ -15,33 +17,29 @@ bool SharpenSettings::valid() const
     return true;
 }
 
+namespace {
+
+// The stored fields, in the order they are read.
+constexpr auto kSharpenSettingsFields = std::tuple{
+    json::required("amount", &SharpenSettings::amount),
+    json::required("size", &SharpenSettings::size),
+    json::required("fine", &SharpenSettings::fine),
+    json::required("medium", &SharpenSettings::medium),
+    json::required("large", &SharpenSettings::large),
+    json::required("chroma", &SharpenSettings::chroma),
+    json::required("coringLevel", &SharpenSettings::coringLevel),
+    json::required("coringSoftness", &SharpenSettings::coringSoftness),
+    json::required("blend", &SharpenSettings::blend),
+};
+
+} // namespace
+
 json::Value json::Coding<SharpenSettings>::encode(const SharpenSettings& s)
 {
-    return ObjectWriter()
-        .required("amount", s.amount)
-        .required("size", s.size)
-        .required("fine", s.fine)
-        .required("medium", s.medium)
-        .required("large", s.large)
-        .required("chroma", s.chroma)
-        .required("coringLevel", s.coringLevel)
-        .required("coringSoftness", s.coringSoftness)
-        .required("blend", s.blend)
-        .take();
+    return encodeFields(s, kSharpenSettingsFields);
 }
 
 SharpenSettings json::Coding<SharpenSettings>::decode(const Value& value)
 {
-    const ObjectReader reader(value);
-    SharpenSettings s;
-    s.amount = reader.required<double>("amount");
-    s.size = reader.required<double>("size");
-    s.fine = reader.required<double>("fine");
-    s.medium = reader.required<double>("medium");
-    s.large = reader.required<double>("large");
-    s.chroma = reader.required<double>("chroma");
-    s.coringLevel = reader.required<double>("coringLevel");
-    s.coringSoftness = reader.required<double>("coringSoftness");
-    s.blend = reader.required<double>("blend");
-    return s;
+    return decodeFields<SharpenSettings>(value, kSharpenSettingsFields);
 }

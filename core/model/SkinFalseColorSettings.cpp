@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/model/JsonFields.hpp"
+
 namespace {
 
 constexpr double kMiddleGray = 0.18;
@@ -45,39 +47,32 @@ bool SkinFalseColorSettings::isSkin(const RGB& rgb)
         saturation <= kSkinSaturationHigh;
 }
 
+namespace {
+
+// The stored fields, in the order they are read.
+constexpr auto kSkinFalseColorSettingsFields = std::tuple{
+    json::required("target", &SkinFalseColorSettings::target),
+    json::required("zone", &SkinFalseColorSettings::zone),
+    json::required("band", &SkinFalseColorSettings::band),
+    json::required("grayBackground", &SkinFalseColorSettings::grayBackground),
+    json::required("skinOnly", &SkinFalseColorSettings::skinOnly),
+    json::required("showUnder", &SkinFalseColorSettings::showUnder),
+    json::required("showTarget", &SkinFalseColorSettings::showTarget),
+    json::required("showOver", &SkinFalseColorSettings::showOver),
+    json::required("showClipped", &SkinFalseColorSettings::showClipped),
+    json::optional("showFarUnder", &SkinFalseColorSettings::showFarUnder),
+    json::optional("showLegend", &SkinFalseColorSettings::showLegend),
+    json::optional("transfer", &SkinFalseColorSettings::transfer),
+};
+
+} // namespace
+
 json::Value json::Coding<SkinFalseColorSettings>::encode(const SkinFalseColorSettings& s)
 {
-    return ObjectWriter()
-        .required("target", s.target)
-        .required("zone", s.zone)
-        .required("band", s.band)
-        .required("grayBackground", s.grayBackground)
-        .required("skinOnly", s.skinOnly)
-        .required("showUnder", s.showUnder)
-        .required("showTarget", s.showTarget)
-        .required("showOver", s.showOver)
-        .required("showClipped", s.showClipped)
-        .optional("showFarUnder", s.showFarUnder)
-        .optional("showLegend", s.showLegend)
-        .optional("transfer", s.transfer)
-        .take();
+    return encodeFields(s, kSkinFalseColorSettingsFields);
 }
 
 SkinFalseColorSettings json::Coding<SkinFalseColorSettings>::decode(const Value& value)
 {
-    const ObjectReader reader(value);
-    SkinFalseColorSettings s;
-    s.target = reader.required<double>("target");
-    s.zone = reader.required<double>("zone");
-    s.band = reader.required<double>("band");
-    s.grayBackground = reader.required<bool>("grayBackground");
-    s.skinOnly = reader.required<bool>("skinOnly");
-    s.showUnder = reader.required<bool>("showUnder");
-    s.showTarget = reader.required<bool>("showTarget");
-    s.showOver = reader.required<bool>("showOver");
-    s.showClipped = reader.required<bool>("showClipped");
-    s.showFarUnder = reader.optional<bool>("showFarUnder");
-    s.showLegend = reader.optional<bool>("showLegend");
-    s.transfer = reader.optional<Transfer>("transfer");
-    return s;
+    return decodeFields<SkinFalseColorSettings>(value, kSkinFalseColorSettingsFields);
 }

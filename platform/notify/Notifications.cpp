@@ -9,40 +9,18 @@
 #include <QPointer>
 #include <QString>
 #include <atomic>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "platform/system/Log.hpp"
+
 namespace platform::notify {
 namespace {
 
-std::mutex& sinkMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-LogSink& sinkSlot()
-{
-    static LogSink sink;
-    return sink;
-}
-
-void log(const std::string& line)
-{
-    LogSink sink;
-    {
-        const std::lock_guard lock(sinkMutex());
-        sink = sinkSlot();
-    }
-    if (sink)
-        sink(line);
-    else
-        std::clog << line << std::endl;
-}
+void log(const std::string& line) { platform::system::log(platform::system::LogLevel::warning, line); }
 
 // One per QCoreApplication: holds the observers and the bus connection, and lives on the
 // application's thread so that bus signals and local deliveries arrive there.
@@ -167,12 +145,6 @@ void removeObserver(Token token)
 }
 
 bool reachesOtherProcesses() { return center(true)->onBus(); }
-
-void setLogSink(LogSink sink)
-{
-    const std::lock_guard lock(sinkMutex());
-    sinkSlot() = std::move(sink);
-}
 
 } // namespace platform::notify
 

@@ -18,7 +18,6 @@ inline constexpr const char* kSignal = "Notification";
 
 using Observer = std::function<void(const std::string& name, const std::string& object)>;
 using Token = std::uint64_t;
-using LogSink = std::function<void(const std::string& line)>;
 
 // Sends the notification to every observer of `name`, in this process and the others.
 void post(const std::string& name, const std::string& object);
@@ -30,8 +29,5 @@ void removeObserver(Token token);
 
 // False when no session bus could be reached and delivery stays inside this process.
 bool reachesOtherProcesses();
-
-// Where the layer's own log lines go; std::clog until set. An empty sink restores std::clog.
-void setLogSink(LogSink sink);
 
 } // namespace platform::notify

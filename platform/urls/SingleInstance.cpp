@@ -6,8 +6,9 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
-#include <iostream>
 #include <utility>
+
+#include "platform/system/Log.hpp"
 
 namespace platform::urls {
 namespace {
@@ -37,10 +38,7 @@ private:
 
 } // namespace
 
-SingleInstance::SingleInstance(std::string serviceName, LogSink log)
-    : m_service(std::move(serviceName)), m_log(std::move(log))
-{
-}
+SingleInstance::SingleInstance(std::string serviceName) : m_service(std::move(serviceName)) { }
 
 SingleInstance::~SingleInstance()
 {
@@ -55,15 +53,18 @@ SingleInstance::Start SingleInstance::start(const std::vector<std::string>& urls
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        log("Running without the single-instance service: no D-Bus session bus (" +
-            bus.lastError().message().toStdString() + ")");
+        platform::system::log(platform::system::LogLevel::warning,
+                              "Running without the single-instance service: no D-Bus session bus (" +
+                                  bus.lastError().message().toStdString() + ")");
         return Start::running;
     }
     const QString service = QString::fromStdString(m_service);
     // The object is there before the name, so that a start which sees the name can call it.
     m_receiver = std::make_unique<UrlReceiver>(std::move(handler));
     if (!bus.registerObject(text(kAppObjectPath), m_receiver.get(), QDBusConnection::ExportScriptableSlots)) {
-        log("Running without the single-instance service: " + bus.lastError().message().toStdString());
+        platform::system::log(platform::system::LogLevel::warning,
+                              "Running without the single-instance service: " +
+                                  bus.lastError().message().toStdString());
         m_receiver.reset();
         return Start::running;
     }
@@ -79,9 +80,12 @@ SingleInstance::Start SingleInstance::start(const std::vector<std::string>& urls
             return Start::handedOver;
         }
         // The owner may have just quit: one more try to take the name.
-        log("The running instance did not take the URLs (" + error + ")");
+        platform::system::log(platform::system::LogLevel::warning,
+                              "The running instance did not take the URLs (" + error + ")");
     }
-    log("Running without the single-instance service: " + m_service + " is held by an instance that does not answer");
+    platform::system::log(platform::system::LogLevel::warning,
+                          "Running without the single-instance service: " + m_service +
+                              " is held by an instance that does not answer");
     return Start::running;
 }
 
@@ -106,14 +110,6 @@ bool SingleInstance::handOver(const std::vector<std::string>& urls, std::string&
         }
     }
     return true;
-}
-
-void SingleInstance::log(const std::string& line) const
-{
-    if (m_log)
-        m_log(line);
-    else
-        std::clog << line << std::endl;
 }
 
 } // namespace platform::urls

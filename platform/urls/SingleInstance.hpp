@@ -24,10 +24,9 @@ public:
         handedOver, // another start runs and now has the URLs: this process should exit
     };
     using Handler = std::function<void(const std::string& url)>;
-    using LogSink = std::function<void(const std::string& line)>;
 
     // Tests pass a service name of their own; the application keeps the default.
-    explicit SingleInstance(std::string serviceName = kServiceName, LogSink log = {});
+    explicit SingleInstance(std::string serviceName = kServiceName);
     ~SingleInstance(); // gives the name back
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -39,10 +38,8 @@ public:
 
 private:
     bool handOver(const std::vector<std::string>& urls, std::string& error) const;
-    void log(const std::string& line) const;
 
     std::string m_service;
-    LogSink m_log;
     std::unique_ptr<QObject> m_receiver; // the object that answers OpenURL
     bool m_ownsName = false;
 };

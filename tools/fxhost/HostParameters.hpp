@@ -32,8 +32,8 @@ struct Parameter {
     ParameterValue defaultValue;
     ParameterValue value;
     double minimum = 0.0, maximum = 0.0, sliderMinimum = 0.0, sliderMaximum = 0.0, delta = 0.0;
-    std::vector<std::string> menuEntries;
-    std::string selector;
+    std::vector<std::string> menuEntries{};
+    std::string selector{};
 
     friend bool operator==(const Parameter&, const Parameter&) = default;
 };

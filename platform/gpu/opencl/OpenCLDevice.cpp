@@ -28,6 +28,18 @@ struct Context {
     cl_uint baseAlignBytes = 128;
     std::string name;
     std::mutex transferMutex;
+
+    Context() = default;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    // Buffers, pipelines and queues hold the context, so this runs after the last of them.
+    ~Context()
+    {
+        if (transfers)
+            clReleaseCommandQueue(transfers);
+        if (context)
+            clReleaseContext(context);
+    }
 };
 
 class ClBuffer final : public Buffer {

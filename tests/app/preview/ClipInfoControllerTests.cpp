@@ -1,29 +1,19 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include "app/preview/ClipInfoController.hpp"
+#include "tests/support/QtApplication.hpp"
 #include "tests/support/TestMedia.hpp"
 
 namespace {
 
 using namespace testing_support;
-
-QApplication& application()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "app_preview_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics go first at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 QLabel* labelAt(const ClipInfoController& controller, int row, int column)
 {
@@ -55,7 +45,7 @@ ClipRecord demoClip()
 
 TEST(ClipInfoController, ShowsReadingThenTheFacts)
 {
-    application();
+    qtApplication<QApplication>();
     ClipInfoController controller(demoClip());
     EXPECT_EQ(controller.grid()->count(), 0) << "the view is built lazily";
     controller.loadView();
@@ -81,9 +71,25 @@ TEST(ClipInfoController, ShowsReadingThenTheFacts)
     EXPECT_LE(controller.preferredContentSize().width(), 460);
 }
 
+TEST(ClipInfoController, ANeverLoadedViewFreesItsGridAndRows)
+{
+    qtApplication<QApplication>();
+    QPointer<QGridLayout> grid;
+    QPointer<QLabel> name;
+    {
+        ClipInfoController controller(demoClip());
+        controller.show({{"Name", "Never shown"}});
+        grid = controller.grid();
+        name = labelAt(controller, 0, 1);
+        ASSERT_TRUE(name);
+    }
+    EXPECT_TRUE(grid.isNull());
+    EXPECT_TRUE(name.isNull());
+}
+
 TEST(ClipInfoController, ShowReplacesRowsAndTruncatesInTheMiddle)
 {
-    application();
+    qtApplication<QApplication>();
     ClipInfoController controller(demoClip());
     controller.loadView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return labelAt(controller, 1, 0)->text() == "Source"; }));
@@ -105,7 +111,7 @@ TEST(ClipInfoController, ShowReplacesRowsAndTruncatesInTheMiddle)
 
 TEST(ClipInfoController, ShowingTheViewStartsTheRead)
 {
-    application();
+    qtApplication<QApplication>();
     ClipRecord clip;
     clip.name = "Interview";
     clip.path = testClip(TestClip::h264).string();
@@ -121,7 +127,7 @@ TEST(ClipInfoController, ShowingTheViewStartsTheRead)
 
 TEST(ClipInfoController, AClosedPopoverIgnoresItsFinishedRead)
 {
-    application();
+    qtApplication<QApplication>();
     ClipRecord clip;
     clip.name = "Closed";
     clip.path = testClip(TestClip::prores).string();

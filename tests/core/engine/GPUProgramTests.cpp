@@ -12,8 +12,8 @@
 #include "core/engine/Prepared.hpp"
 #include "core/model/TransferFunction.hpp"
 #include "platform/gpu/Gpu.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
 #include "tests/core/engine/LutLibrary.hpp"
+#include "tests/support/GradeBuilders.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {

@@ -16,9 +16,10 @@
 #include "core/engine/OpListCompiler.hpp"
 #include "core/engine/Prepared.hpp"
 #include "core/model/SaturationCompressionLUT.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
 #include "tests/core/engine/InterpreterRunner.hpp"
 #include "tests/core/engine/LutLibrary.hpp"
+#include "tests/support/GpuBackends.hpp"
+#include "tests/support/GradeBuilders.hpp"
 
 namespace {
 
@@ -321,18 +322,14 @@ std::vector<GradeCase> gradeCases()
     return cases;
 }
 
-class Interpreter : public ::testing::TestWithParam<Backend> {
+class Interpreter : public testing_support::BackendTest {
 protected:
     void SetUp() override
     {
-        auto device = platform::gpu::device(GetParam());
-        if (!device) {
-            const char* require = std::getenv("QUORIN_REQUIRE_OPENCL");
-            if (require && std::strcmp(require, "1") == 0)
-                FAIL() << "no OpenCL device, and QUORIN_REQUIRE_OPENCL=1";
-            GTEST_SKIP() << "no OpenCL device";
-        }
-        m_runner = std::make_unique<InterpreterRunner>(device);
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_runner = std::make_unique<InterpreterRunner>(device());
         ASSERT_TRUE(m_runner->ready()) << m_runner->error();
     }
 
@@ -534,9 +531,6 @@ TEST_P(Interpreter, PlaceHasTheHostLayout)
     EXPECT_EQ(layout[2], int(offsetof(GPUProgram::Place, gamutSize)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, Interpreter, ::testing::Values(Backend::cpu, Backend::opencl),
-                         [](const ::testing::TestParamInfo<Backend>& p) {
-                             return p.param == Backend::cpu ? "CPU" : "OpenCL";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, Interpreter, testing_support::allBackends(), testing_support::backendName);
 
 } // namespace

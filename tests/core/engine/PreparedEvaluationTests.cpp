@@ -7,8 +7,8 @@
 
 #include "core/engine/Prepared.hpp"
 #include "tests/core/engine/ColourFormulas.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
 #include "tests/core/engine/LutLibrary.hpp"
+#include "tests/support/GradeBuilders.hpp"
 
 using ColorEngine::Prepared;
 using namespace builders;
@@ -137,7 +137,7 @@ TEST(PreparedEvaluation, GradesAgainstTheirFormulas)
         Grade grade;
         RGB input;
         std::function<RGB(const RGB&)> expected;
-        std::optional<PicturePlace> place;
+        std::optional<PicturePlace> place{};
     };
     const std::vector<Case> cases{
         {"S-Log3 / S-Gamut3.Cine in", inputFrom(Gamut::sgamut3cine, Transfer::slog3), code,

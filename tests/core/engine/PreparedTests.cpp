@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/engine/Prepared.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
 #include "tests/core/engine/LutLibrary.hpp"
+#include "tests/support/GradeBuilders.hpp"
 #include "tests/support/TempDir.hpp"
 
 using ColorEngine::Prepared;

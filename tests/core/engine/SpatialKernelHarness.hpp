@@ -16,7 +16,9 @@
 #include "core/engine/Picture.hpp"
 #include "platform/gpu/Gpu.hpp"
 #include "platform/paths/Paths.hpp"
+#include "tests/support/GpuBackends.hpp"
 #include "tests/support/TempDir.hpp"
+#include "tests/support/TestPictures.hpp"
 
 #include "QuorinProCpuKernels.hpp"
 
@@ -36,23 +38,6 @@ struct Frame {
 static_assert(sizeof(Frame) == 16);
 
 inline int formatCode(PixelFormat format) { return format == PixelFormat::rgba16Float ? 1 : 0; }
-
-inline std::string backendName(const ::testing::TestParamInfo<Backend>& info)
-{
-    return info.param == Backend::cpu ? "cpu" : "opencl";
-}
-
-// The device of the backend, or a failure when OpenCL is required and missing.
-inline std::shared_ptr<platform::gpu::Device> requiredDevice(Backend backend)
-{
-    auto device = platform::gpu::device(backend);
-    if (!device) {
-        const char* require = std::getenv("QUORIN_REQUIRE_OPENCL");
-        if (require && std::strcmp(require, "1") == 0)
-            ADD_FAILURE() << "no OpenCL device, and QUORIN_REQUIRE_OPENCL=1";
-    }
-    return device;
-}
 
 inline platform::gpu::KernelSource bundledSource()
 {
@@ -168,14 +153,14 @@ private:
 
 // A test run on each backend with a harness of its device; skipped where OpenCL is missing and
 // not required.
-class OnEachBackend : public ::testing::TestWithParam<Backend> {
+class OnEachBackend : public testing_support::BackendTest {
 protected:
     void SetUp() override
     {
-        auto device = requiredDevice(GetParam());
-        if (!device)
-            GTEST_SKIP() << "no OpenCL device";
-        m_harness.emplace(device);
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_harness.emplace(device());
         ASSERT_TRUE(m_harness->ready());
     }
 
@@ -209,26 +194,6 @@ inline ::testing::AssertionResult nearPictures(const Picture& actual, const Pict
                                          << expected.rgba[where];
 }
 
-// Small test pictures: a vertical edge, a ramp, fixed pseudo-random noise and a varying alpha.
-inline Picture edgesAndNoise(int width, int height, float noise, unsigned seed = 7)
-{
-    Picture p(width, height);
-    unsigned state = seed;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return float(state >> 8) / float(1u << 24) - 0.5f;
-    };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float* px = p.pixel(x, y);
-            const float edge = x < width / 2 ? 0.15f : 0.7f;
-            const float ramp = float(y) / float(height);
-            px[0] = edge + 0.2f * ramp + noise * next();
-            px[1] = 0.5f * edge + 0.1f + noise * next();
-            px[2] = 0.9f - 0.6f * ramp + noise * next();
-            px[3] = 0.25f + 0.5f * float(x % 3) / 2.0f;
-        }
-    return p;
-}
+using testing_support::edgesAndNoise;
 
 } // namespace spatial_test

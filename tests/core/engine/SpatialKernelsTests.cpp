@@ -203,6 +203,6 @@ TEST_P(SpatialKernels, KeyMixBlendsByTheRefinedKey)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SpatialKernels, ::testing::Values(Backend::cpu, Backend::opencl), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SpatialKernels, testing_support::allBackends(), testing_support::backendName);
 
 } // namespace

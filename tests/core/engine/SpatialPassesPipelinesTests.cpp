@@ -10,6 +10,7 @@
 
 #include "core/engine/SpatialPassesPipelines.hpp"
 #include "tests/core/engine/SpatialKernelHarness.hpp"
+#include "tests/support/LogCapture.hpp"
 
 namespace {
 
@@ -66,18 +67,9 @@ private:
     std::string m_missing;
 };
 
-class SpatialPipelines : public ::testing::TestWithParam<Backend> {
+class SpatialPipelines : public testing_support::BackendTest {
 protected:
-    void SetUp() override
-    {
-        m_real = spatial_test::requiredDevice(GetParam());
-        if (!m_real)
-            GTEST_SKIP() << "no OpenCL device";
-    }
-
-    std::shared_ptr<CountingDevice> freshDevice() { return std::make_shared<CountingDevice>(m_real); }
-
-    std::shared_ptr<Device> m_real;
+    std::shared_ptr<CountingDevice> freshDevice() { return std::make_shared<CountingDevice>(device()); }
 };
 
 TEST_P(SpatialPipelines, ConcurrentFirstCallsCompileOnceAndShareThePipelines)
@@ -99,13 +91,17 @@ TEST_P(SpatialPipelines, ConcurrentFirstCallsCompileOnceAndShareThePipelines)
     EXPECT_EQ(device->compiles, 1);
 }
 
-TEST_P(SpatialPipelines, AFailedCompileIsNotRemembered)
+TEST_P(SpatialPipelines, AFailedCompileIsNotRememberedAndIsLoggedOnce)
 {
     const auto device = freshDevice();
     device->failNext = true;
+    const testing_support::LogCapture log;
     EXPECT_FALSE(SpatialPasses::pipelines(device));
     EXPECT_TRUE(SpatialPasses::pipelines(device));
     EXPECT_EQ(device->compiles, 2);
+    EXPECT_EQ(log.lines(),
+              (std::vector<testing_support::LogCapture::Line>{
+                  {platform::system::LogLevel::error, "QuorinPro.cl did not compile (refused by the test)"}}));
 }
 
 TEST_P(SpatialPipelines, ALibraryWithoutOneKernelGivesNothing)
@@ -137,7 +133,6 @@ TEST_P(SpatialPipelines, AMissingOrUnreadableResourceGivesNothingWithoutACompile
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SpatialPipelines, ::testing::Values(Backend::cpu, Backend::opencl),
-                         spatial_test::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SpatialPipelines, testing_support::allBackends(), testing_support::backendName);
 
 } // namespace

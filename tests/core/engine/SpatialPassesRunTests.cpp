@@ -13,103 +13,16 @@
 #include "core/engine/Prepared.hpp"
 #include "core/engine/Sharpen.hpp"
 #include "core/engine/SpatialPasses.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
+#include "core/engine/StepsOnPicture.hpp"
 #include "tests/core/engine/SpatialKernelHarness.hpp"
+#include "tests/support/GradeBuilders.hpp"
 
 namespace {
 
 using namespace spatial_test;
 using ColorEngine::Prepared;
 using platform::gpu::Texture;
-
-// Sharpening with the radii of the whole picture's width (sharpen::apply takes the picture's own).
-Picture sharpenAt(const SharpenSettings& settings, const Picture& picture, int imageWidth)
-{
-    const std::array<double, 3> sigmas = ColorEngine::sharpen::sigmas(settings, imageWidth);
-    std::array<Picture, 3> levels;
-    for (size_t i = 0; i < levels.size(); ++i)
-        levels[i] = ColorEngine::blur(picture, ColorEngine::gaussianWeights(sigmas[i]));
-    Picture out = picture;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const ColorEngine::FloatRGB rgb = ColorEngine::sharpen::combine(
-                settings, picture.rgb(x, y), levels[0].rgb(x, y), levels[1].rgb(x, y), levels[2].rgb(x, y));
-            std::copy(rgb.begin(), rgb.end(), out.pixel(x, y));
-        }
-    return out;
-}
-
-bool pictureStep(const Prepared::Step& step)
-{
-    if (const auto* begin = std::get_if<Prepared::KeyBegin>(&step))
-        return begin->qualifier.finesse && begin->qualifier.finesse->isActive();
-    return std::holds_alternative<SharpenSettings>(step) || std::holds_alternative<LocalContrastSettings>(step) ||
-        std::holds_alternative<NoiseSettings>(step);
-}
-
-// The steps of a prepared grade over a whole picture on the CPU: runs of colour steps per pixel at
-// its place, the neighbourhood corrections on the picture, and a qualifier bracket whose finesse is
-// active with its matte blurred as the picture paths do.
-Picture renderOnCpu(const Prepared& prepared, const Picture& input, int imageWidth)
-{
-    const std::vector<Prepared::Step>& steps = *prepared.steps();
-    Picture current = input;
-    Picture source;
-    Picture key;
-    std::optional<MatteFinesse> finesse;
-    auto perPixel = [&](auto f) {
-        ColorEngine::forEachRow(current.height, [&](int y) {
-            for (int x = 0; x < current.width; ++x)
-                f(x, y, current.pixel(x, y));
-        });
-    };
-    size_t i = 0;
-    while (i < steps.size()) {
-        const Prepared::Step& step = steps[i];
-        if (const auto* s = std::get_if<SharpenSettings>(&step)) {
-            current = sharpenAt(*s, current, imageWidth);
-        } else if (const auto* l = std::get_if<LocalContrastSettings>(&step)) {
-            current = ColorEngine::localContrast::apply(*l, current, imageWidth);
-        } else if (const auto* n = std::get_if<NoiseSettings>(&step)) {
-            current = ColorEngine::noiseReduction::apply(*n, current, imageWidth);
-        } else if (pictureStep(step)) {
-            const QualifierSettings& qualifier = std::get<Prepared::KeyBegin>(step).qualifier;
-            finesse = qualifier.finesse;
-            source = current;
-            key = Picture(current.width, current.height);
-            perPixel([&](int x, int y, float* px) {
-                std::fill_n(key.pixel(x, y), 4, float(qualifier.matte({px[0], px[1], px[2]})));
-            });
-            if (finesse->sigma(imageWidth) > 0.3)
-                key = ColorEngine::blur(key, ColorEngine::gaussianWeights(finesse->sigma(imageWidth)));
-        } else if (finesse && std::holds_alternative<Prepared::KeyEnd>(step)) {
-            perPixel([&](int x, int y, float* px) {
-                const double k = finesse->level(double(key.pixel(x, y)[0]));
-                for (int c = 0; c < 3; ++c)
-                    px[c] = float(source.pixel(x, y)[c] + (px[c] - source.pixel(x, y)[c]) * k);
-            });
-            finesse.reset();
-        } else {
-            size_t end = i + 1;
-            while (end < steps.size() && !pictureStep(steps[end]) &&
-                   !(finesse && std::holds_alternative<Prepared::KeyEnd>(steps[end])))
-                ++end;
-            const std::span<const Prepared::Step> run(steps.data() + i, end - i);
-            perPixel([&](int x, int y, float* px) {
-                const PicturePlace place{(x + 0.5) / current.width, (y + 0.5) / current.height,
-                                         double(current.width) / current.height};
-                const RGB rgb = prepared.runAll(run, {px[0], px[1], px[2]}, &place);
-                px[0] = float(rgb.x);
-                px[1] = float(rgb.y);
-                px[2] = float(rgb.z);
-            });
-            i = end;
-            continue;
-        }
-        ++i;
-    }
-    return current;
-}
+using testing_support::patchPicture;
 
 Picture crop(const Picture& p, int x0, int y0, int width, int height)
 {
@@ -127,49 +40,10 @@ Picture flipRows(const Picture& p)
     return out;
 }
 
-// A grey-blue frame with a saturated orange patch, edges and some noise.
-Picture patchPicture(int width, int height)
-{
-    Picture p = edgesAndNoise(width, height, 0.04f);
-    for (int y = height / 4; y < height * 3 / 4; ++y)
-        for (int x = width / 3; x < width * 2 / 3; ++x) {
-            float* px = p.pixel(x, y);
-            px[0] = 0.85f + 0.1f * px[0];
-            px[1] = 0.35f + 0.1f * px[1];
-            px[2] = 0.08f;
-        }
-    return p;
-}
-
-// Keys the orange patch, with soft edges so that float and double keys agree.
-QualifierSettings orangeKey()
-{
-    QualifierSettings q;
-    q.hueCenter = 30;
-    q.hueWidth = 20;
-    q.hueSoft = 8;
-    q.satLow = 10;
-    q.satSoft = 6;
-    q.satHigh = 200;
-    q.satHighSoft = 10;
-    q.lumLow = 20;
-    q.lumSoft = 5;
-    return q;
-}
-
 Grade spatialGrade()
 {
     using builders::stage;
-    Grade s = builders::withExposure(0.4);
-    s.qualifier = orangeKey();
-    s.qualifier->finesse = MatteFinesse{40, 10, 5, 5, 90};
-    s.noise = NoiseSettings{1, 25, 30, 0.8};
-    s.sharpen = SharpenSettings{0.8, 4, 1, 1, 0.5, 0.7, 0.002, 0.004, 1};
-    ResolvePrimaries primaries;
-    primaries.shadows = 35;
-    primaries.midDetail = 25;
-    s.primaries = primaries;
-    s.windows = WindowSettings{{PowerWindow()}, std::nullopt};
+    const Grade s = builders::spatialSettings(0.4);
     return builders::graded({builders::flow({Flow::qualifier, stage(CorrectionStage::exposure), Flow::noiseReduction,
                                              Flow::sharpen, stage(CorrectionStage::wheels), Flow::window},
                                             s)});
@@ -239,7 +113,7 @@ protected:
 TEST_P(SpatialPassesRun, MatteKernelGivesTheQualifierKey)
 {
     const Picture picture = patchPicture(30, 20);
-    const QualifierSettings qualifier = orangeKey();
+    const QualifierSettings qualifier = builders::orangeKey();
     const std::array<double, 12> values = qualifier.shaderParameters();
     std::array<float, 12> parameters{};
     std::transform(values.begin(), values.end(), parameters.begin(), [](double v) { return float(v); });
@@ -291,7 +165,7 @@ TEST_P(SpatialPassesRun, AWholeGradeMatchesTheCpuRendering)
         ASSERT_TRUE(compiled) << c.name;
         ASSERT_FALSE(compiled->marks.empty()) << c.name;
         const Picture gpu = run(*compiled, picture, imageWidth, std::nullopt, true);
-        const Picture cpu = renderOnCpu(prepared, picture, imageWidth);
+        const Picture cpu = ColorEngine::runStepsOnPicture(prepared, picture, imageWidth);
         EXPECT_TRUE(nearPictures(gpu, cpu, 2e-4f)) << c.name;
     }
 }
@@ -344,6 +218,6 @@ TEST_P(SpatialPassesRun, ATileMatchesTheWholePicture)
         << "rows from the bottom";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SpatialPassesRun, ::testing::Values(Backend::cpu, Backend::opencl), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SpatialPassesRun, testing_support::allBackends(), testing_support::backendName);
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "core/engine/Prepared.hpp"
 #include "core/engine/WhiteBalancePicker.hpp"
-#include "tests/core/engine/GradeBuilders.hpp"
+#include "tests/support/GradeBuilders.hpp"
 
 using ColorEngine::Prepared;
 using namespace builders;

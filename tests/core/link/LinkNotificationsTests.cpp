@@ -41,7 +41,12 @@ TEST(LinkNotifications, PlayheadAndSeekTexts)
     EXPECT_EQ(seekText(12.5), "12.5");
     EXPECT_EQ(seekText(0.1), "0.1");
     EXPECT_EQ(seekText(3.0), "3");
-    for (const double seconds : {1.0 / 3.0, 1e-7, 86399.999999999, 0.0})
+    // Plain from a million seconds up, and below a millionth, where the general form takes an exponent.
+    EXPECT_EQ(seekText(1234567.5), "1234567.5");
+    EXPECT_EQ(seekText(1e6), "1000000");
+    EXPECT_EQ(seekText(1e-7), "0.0000001");
+    EXPECT_EQ(seekText(1e20), "100000000000000000000");
+    for (const double seconds : {1.0 / 3.0, 1e-7, 86399.999999999, 0.0, 1234567.5, 98765432.125, 1e300, 5e-324})
         EXPECT_EQ(readSeconds(seekText(seconds)), seconds) << seekText(seconds);
     // Six decimals of a huge time need hundreds of digits, all of them written.
     for (const double seconds : {1e300, std::numeric_limits<double>::max()}) {

@@ -21,9 +21,9 @@ namespace {
 
 struct Basket {
     double weight = 0;
-    std::optional<std::vector<Fruit>> fruit;
-    std::optional<std::map<Fruit, double>> prices;
-    std::optional<std::set<Fruit>> favourites;
+    std::optional<std::vector<Fruit>> fruit{};
+    std::optional<std::map<Fruit, double>> prices{};
+    std::optional<std::set<Fruit>> favourites{};
     bool operator==(const Basket&) const = default;
 };
 

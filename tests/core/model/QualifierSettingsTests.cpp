@@ -197,6 +197,18 @@ TEST(QualifierSettings, JsonReadsOlderUnitsAsDefaults)
     EXPECT_THROW(json::decode<QualifierSettings>(json::parse(R"({"useHue":1})")), json::DecodingError);
 }
 
+TEST(QualifierSettings, FractionalUnitsAreRefusedRatherThanResettingTheRanges)
+{
+    const std::string ranges = R"("hueCenter":12,"hueWidth":1,"hueSoft":1,"satLow":1,"satHigh":1,"satSoft":1,
+                                  "lumLow":1,"lumHigh":1,"lumSoft":1)";
+    EXPECT_EQ(json::decode<QualifierSettings>(json::parse("{\"units\":2," + ranges + "}")).hueCenter, 12.0);
+    for (const char* units : {"2.5", "2.0", "1.5", "\"2\""})
+        EXPECT_THROW(
+            json::decode<QualifierSettings>(json::parse("{\"units\":" + std::string(units) + "," + ranges + "}")),
+            json::DecodingError)
+            << units;
+}
+
 TEST(QualifierSettings, JsonRoundTripsWithAndWithoutOptionals)
 {
     QualifierSettings bare;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gpu/Gpu.hpp"
+#include "tests/support/GpuBackends.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include "LayerKernelsCpuKernels.hpp"
@@ -35,17 +36,14 @@ KernelSource layerSource()
             &LayerKernelsCpuKernels()};
 }
 
-class GpuLayer : public ::testing::TestWithParam<Backend> {
+class GpuLayer : public testing_support::BackendTest {
 protected:
     void SetUp() override
     {
-        m_device = device(GetParam());
-        if (!m_device) {
-            const char* require = std::getenv("QUORIN_REQUIRE_OPENCL");
-            if (require && std::strcmp(require, "1") == 0)
-                FAIL() << "no OpenCL device, and QUORIN_REQUIRE_OPENCL=1";
-            GTEST_SKIP() << "no OpenCL device";
-        }
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_device = device();
         std::string error;
         m_library = m_device->makeLibrary(layerSource(), error);
         ASSERT_TRUE(m_library) << error;
@@ -666,14 +664,12 @@ TEST_P(GpuLayer, AFailedDispatchStopsTheRestOfItsCommandBuffer)
     EXPECT_EQ(contents<float>(after, n), std::vector<float>(n, 0.0f));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, GpuLayer, ::testing::Values(Backend::cpu, Backend::opencl),
-                         [](const ::testing::TestParamInfo<Backend>& p) {
-                             return p.param == Backend::cpu ? "CPU" : "OpenCL";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, GpuLayer, testing_support::allBackends(), testing_support::backendName);
 
 TEST(GpuLibrary, CompileFailuresGiveTheCompilerMessages)
 {
     auto cl = openclDevice();
+    EXPECT_TRUE(cl || !testing_support::openCLRequired()) << "no OpenCL device, and QUORIN_REQUIRE_OPENCL=1";
     if (cl) {
         std::string error;
         EXPECT_FALSE(cl->makeLibrary(
@@ -688,11 +684,11 @@ TEST(GpuLibrary, CompileFailuresGiveTheCompilerMessages)
 // Without a CPU build the OpenCL device learns a kernel's parameters from the runtime alone: a
 // binding missing from a later dispatch must fail it, not fall back on what an earlier dispatch of
 // the same pipeline gave its kernel object.
-TEST(GpuOpenCL, ADispatchTakesNothingFromTheOneBefore)
+class GpuOpenCL : public testing_support::OpenCLTest { };
+
+TEST_F(GpuOpenCL, ADispatchTakesNothingFromTheOneBefore)
 {
-    const auto cl = openclDevice();
-    if (!cl)
-        GTEST_SKIP() << "no OpenCL device";
+    const auto& cl = device();
     KernelSource source = layerSource();
     source.cpuKernels = nullptr;
     std::string error;

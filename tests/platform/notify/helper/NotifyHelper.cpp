@@ -10,10 +10,13 @@
 #include <string>
 
 #include "platform/notify/Notifications.hpp"
+#include "platform/system/Log.hpp"
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The layer's log lines, for the test to read.
+    platform::system::setLogSink([](platform::system::LogLevel, std::string_view line) { std::cerr << line << '\n'; });
     if (argc != 4)
         return 2;
     const std::string mode = argv[1];

@@ -1,0 +1,347 @@
+#include "app/preview/GPUPreview.hpp"
+
+#include <algorithm>
+
+#include "app/preview/PreviewKernels.hpp"
+#include "app/preview/PreviewLog.hpp"
+#include "app/preview/PreviewRecords.hpp"
+#include "core/engine/GPUProgramPreview.hpp"
+#include "core/engine/GPUProgramTables.hpp"
+#include "core/engine/Prepared.hpp"
+#include "core/engine/SpatialPasses.hpp"
+
+namespace preview {
+namespace {
+
+using namespace platform::gpu;
+using BufferPtr = std::shared_ptr<Buffer>;
+
+constexpr std::size_t perPixelGroup = 256;
+
+BufferPtr bufferOf(Device& device, const void* bytes, std::size_t length)
+{
+    return length == 0 ? nullptr : device.makeBuffer(bytes, length);
+}
+
+BufferPtr bufferOf(Device& device, const std::vector<std::uint8_t>& bytes)
+{
+    return bufferOf(device, bytes.data(), bytes.size());
+}
+
+BufferPtr zeroed(Device& device, std::size_t length)
+{
+    const std::vector<std::uint8_t> zeros(length, 0);
+    return bufferOf(device, zeros);
+}
+
+std::shared_ptr<ComputePipelineState> pipeline(Device& device, const Library& library, const char* name,
+                                               std::string& error)
+{
+    const std::shared_ptr<Function> function = library.makeFunction(name);
+    if (!function) {
+        error = std::string("the preview program has no kernel ") + name;
+        return nullptr;
+    }
+    return device.makeComputePipelineState(*function, error);
+}
+
+// One draw of a trace pass: a channel of the graded picture into a plane of the trace texture.
+struct Draw {
+    int channel;
+    int plane;
+};
+
+struct Pass {
+    std::vector<Draw> draws;
+    int tone;
+    std::array<float, 4> colour;
+};
+
+std::vector<Pass> passesOf(VideoScope scope, const ScopeStyle& style)
+{
+    if (scope == VideoScope::parade)
+        return {{{{0, 0}}, 2, {1.0f, 0.16f, 0.16f, 1.0f}},
+                {{{1, 0}}, 2, {0.18f, 1.0f, 0.24f, 1.0f}},
+                {{{2, 0}}, 2, {0.24f, 0.38f, 1.0f, 1.0f}}};
+    if (style.coloredWaveform)
+        return {{{{0, 0}, {1, 1}, {2, 2}}, 1, {0.0f, 0.0f, 0.0f, 0.0f}}};
+    return {{{{3, 0}}, 0, {0.92f, 0.94f, 0.97f, 1.0f}}};
+}
+
+struct PendingImage {
+    BufferPtr output;
+    int width;
+    int height;
+};
+
+// The lowest and highest level with a count, from the read-back grid.
+void boundsFromCounts(ScopeTrace& trace)
+{
+    for (int p = 0; p < trace.planes(); ++p)
+        for (int l = 0; l < trace.levels; ++l)
+            for (int x = 0; x < trace.columns; ++x)
+                if (trace.at(p, l, x) != 0) {
+                    trace.lowBin = std::min(trace.lowBin, l);
+                    trace.highBin = std::max(trace.highBin, l);
+                    break;
+                }
+}
+
+} // namespace
+
+std::shared_ptr<GPUPreview> GPUPreview::shared()
+{
+    static const std::shared_ptr<GPUPreview> instance = [] {
+        std::string error;
+        std::shared_ptr<GPUPreview> made = make(systemDefaultDevice(), error);
+        if (!made)
+            log("Error: " + error);
+        return made;
+    }();
+    return instance;
+}
+
+std::shared_ptr<GPUPreview> GPUPreview::make(const std::shared_ptr<Device>& device, std::string& error)
+{
+    if (!device) {
+        error = "no GPU device";
+        return nullptr;
+    }
+    std::shared_ptr<GPUPreview> made(new GPUPreview());
+    made->m_device = device;
+    made->m_queue = device->makeCommandQueue();
+    if (!made->m_queue) {
+        error = "no command queue";
+        return nullptr;
+    }
+    const std::optional<KernelSource> source = previewKernelSource(error);
+    if (!source) {
+        error = "the preview kernels could not be read (" + error + ")";
+        return nullptr;
+    }
+    const std::shared_ptr<Library> library = device->makeLibrary(*source, error);
+    if (!library) {
+        error = "the preview shaders did not compile (" + error + ")";
+        return nullptr;
+    }
+    made->m_frame = pipeline(*device, *library, "mirandelFrame", error);
+    made->m_scope = made->m_frame ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
+    made->m_lines = made->m_scope ? pipeline(*device, *library, "scopeTraceLines", error) : nullptr;
+    made->m_tone = made->m_lines ? pipeline(*device, *library, "scopeTraceTone", error) : nullptr;
+    if (!made->m_tone)
+        return nullptr;
+    made->m_gamut = GPUProgram::gamutLUTTexture(*device);
+    if (!made->m_gamut) {
+        error = "no gamut texture";
+        return nullptr;
+    }
+    made->m_spatial = SpatialPasses::Pipelines::make(device, *library);
+    return made;
+}
+
+std::size_t GPUPreview::cachedTableCount() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_tables.size();
+}
+
+std::shared_ptr<const std::vector<float>> GPUPreview::transferTables(const std::vector<int>& slots)
+{
+    const std::lock_guard guard(m_lock);
+    auto found = m_tables.find(slots);
+    std::shared_ptr<const std::vector<float>> tables =
+        found != m_tables.end() ? found->second : std::make_shared<const std::vector<float>>(GPUProgram::tables(slots));
+    if (m_tables.size() > maxCachedTables)
+        m_tables.clear();
+    m_tables[slots] = tables;
+    return tables;
+}
+
+std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgba, int width, const Grade& grade,
+                                                   std::optional<int> inspecting, CorrectionStage stage,
+                                                   const std::vector<VideoScope>& scopes, const ScopeStyle& style,
+                                                   bool histogram, const TraceSizes& traceSizes, float brightness)
+{
+    const ColorEngine::Prepared prepared(grade, inspecting, stage);
+    std::optional<GPUProgram::PreviewPrograms> programs = GPUProgram::previewPrograms(prepared);
+    if (!programs)
+        return std::nullopt;
+    const std::shared_ptr<const std::vector<float>> tables = transferTables(programs->tables);
+    const int w = std::max(width, 1);
+    std::vector<ScopeTrace> traces;
+    for (VideoScope s : scopes)
+        traces.emplace_back(s, w, style);
+    if (rgba.size() < 4)
+        return std::nullopt;
+    const std::size_t count = rgba.size() / 4;
+    const int rows = int(count / std::size_t(w));
+    Device& device = *m_device;
+
+    BufferPtr original = bufferOf(device, rgba.data(), count * 16);
+    BufferPtr graded = device.makeBuffer(count * 16);
+    BufferPtr shown = device.makeBuffer(count * 4);
+    BufferPtr tableBuffer = bufferOf(device, tables->data(), tables->size() * sizeof(float));
+    BufferPtr program = bufferOf(device, programs->main);
+    BufferPtr display = bufferOf(device, programs->display);
+    BufferPtr beforeCurves = bufferOf(device, programs->beforeCurves);
+    BufferPtr counters = zeroed(device, std::size_t(CurveHistogram::gpuCount) * 4);
+    std::shared_ptr<CommandBuffer> commands = m_queue->makeCommandBuffer();
+    if (!original || !graded || !shown || !tableBuffer || !program || !display || !beforeCurves || !counters ||
+        !commands)
+        return std::nullopt;
+    std::vector<BufferPtr> countBuffers;
+    for (const ScopeTrace& t : traces)
+        countBuffers.push_back(zeroed(device, t.cellCount() * 4));
+    if (std::any_of(countBuffers.begin(), countBuffers.end(), [](const BufferPtr& b) { return !b; }))
+        return std::nullopt;
+
+    BufferPtr input = original;
+    int resume = 0;
+    if (!programs->marks.empty() && m_spatial && rows > 0) {
+        auto texture = device.makeTexture(
+            TextureDescriptor::texture2D(PixelFormat::rgba32Float, std::size_t(w), std::size_t(rows)));
+        if (!texture || !texture->replace(rgba.data(), std::size_t(w) * 16))
+            return std::nullopt;
+        const auto encoded = SpatialPasses::encode(*commands, *m_spatial, texture, program, programs->marks,
+                                                   tableBuffer, m_gamut, w, PixelFormat::rgba32Float);
+        if (!encoded)
+            return std::nullopt;
+        input = encoded->texture->storage();
+        resume = encoded->resume;
+    }
+
+    GPUProgram::Monitors& monitors = programs->monitors;
+    monitors.params[0] = float(w);
+    monitors.params[1] = float(rows);
+    const GPUProgram::Bytes* monitorPrograms[] = {&monitors.midRest,         &monitors.midEncode,  &monitors.skinLight,
+                                                  &monitors.midBeforeCurves, &monitors.falseLight, &monitors.keySource,
+                                                  &monitors.windowShow};
+    BufferPtr params = bufferOf(device, monitors.params.data(), monitors.params.size() * sizeof(float));
+    if (!params)
+        return std::nullopt;
+    std::shared_ptr<ComputeCommandEncoder> encoder = commands->makeComputeCommandEncoder();
+    if (!encoder)
+        return std::nullopt;
+    for (unsigned i = 0; i < std::size(monitorPrograms); ++i) {
+        BufferPtr b = bufferOf(device, *monitorPrograms[i]);
+        if (!b) {
+            encoder->endEncoding();
+            return std::nullopt;
+        }
+        encoder->setBuffer(b, 0, 11 + i);
+    }
+    records::FrameParams frameParams;
+    frameParams.count = int(count);
+    frameParams.histogram = histogram ? 1 : 0;
+    frameParams.gamutSize = int(m_gamut->width());
+    frameParams.windowCount = monitors.params[100] != 0.0f ? int(monitors.windowShow.size() / sizeof(float)) : 0;
+    encoder->setComputePipelineState(m_frame);
+    encoder->setBuffer(input, 0, 0);
+    encoder->setBuffer(graded, 0, 1);
+    encoder->setBuffer(shown, 0, 2);
+    encoder->setBuffer(tableBuffer, 0, 3);
+    encoder->setBuffer(program, std::size_t(resume) * 4, 4);
+    encoder->setBuffer(display, 0, 5);
+    encoder->setBuffer(beforeCurves, 0, 6);
+    encoder->setBuffer(counters, 0, 7);
+    encoder->setValue(frameParams, 8);
+    encoder->setBuffer(original, 0, 9);
+    encoder->setBuffer(params, 0, 10);
+    encoder->setTexture(m_gamut, 18);
+    encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+    encoder->setComputePipelineState(m_scope);
+    for (std::size_t t = 0; t < traces.size(); ++t) {
+        if (traces[t].mode == VideoScope::histogram)
+            continue;
+        records::ScopeParams p;
+        p.width = w;
+        p.count = int(count);
+        p.mode = static_cast<int>(traces[t].mode);
+        p.columns = traces[t].columns;
+        p.levels = traces[t].levels;
+        p.colored = traces[t].colored ? 1 : 0;
+        p.chroma = float(traces[t].chromaScale);
+        encoder->setBuffer(graded, 0, 0);
+        encoder->setBuffer(countBuffers[t], 0, 1);
+        encoder->setValue(p, 2);
+        encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+    }
+
+    std::map<VideoScope, std::vector<PendingImage>> pending;
+    for (VideoScope scope : scopes) {
+        const auto size = traceSizes.find(scope);
+        if (w <= 1 || rows < 1 || scope == VideoScope::vectorscope || scope == VideoScope::histogram ||
+            size == traceSizes.end() || size->second.width < minTraceSize || size->second.height < minTraceSize ||
+            pending.count(scope))
+            continue;
+        const int tw = std::min(size->second.width, maxTraceWidth);
+        const int th = std::min(size->second.height, maxTraceHeight);
+        auto& images = pending[scope];
+        for (const Pass& pass : passesOf(scope, style)) {
+            BufferPtr accumulated = zeroed(device, std::size_t(tw) * std::size_t(th) * 16);
+            BufferPtr output = device.makeBuffer(std::size_t(tw) * std::size_t(th) * 4);
+            if (!accumulated || !output)
+                continue;
+            encoder->setComputePipelineState(m_lines);
+            for (const Draw& d : pass.draws) {
+                records::TraceParams p;
+                p.width = w;
+                p.rows = rows;
+                p.channel = d.channel;
+                p.plane = d.plane;
+                p.textureWidth = tw;
+                p.textureHeight = th;
+                encoder->setBuffer(graded, 0, 0);
+                encoder->setBuffer(accumulated, 0, 1);
+                encoder->setValue(p, 2);
+                encoder->dispatchThreads({std::size_t(w - 1), std::size_t(rows), 1}, {16, 16, 1});
+            }
+            records::ToneParams tone;
+            tone.mode = pass.tone;
+            tone.brightness = brightness;
+            tone.norm = float(double(th) / rows * (double(tw) / w) * 0.05);
+            tone.width = tw;
+            tone.height = th;
+            tone.color = pass.colour;
+            encoder->setComputePipelineState(m_tone);
+            encoder->setBuffer(output, 0, 0);
+            encoder->setValue(tone, 1);
+            encoder->setBuffer(accumulated, 0, 2);
+            encoder->dispatchThreads({std::size_t(tw), std::size_t(th), 1}, {16, 16, 1});
+            images.push_back({output, tw, th});
+        }
+    }
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    if (commands->status() != CommandBuffer::Status::completed) {
+        log("Error: the preview frame failed (" + commands->error() + ")");
+        return std::nullopt;
+    }
+
+    Frame result;
+    result.bytes.resize(count * 4);
+    if (!shown->read(0, result.bytes.data(), result.bytes.size()))
+        return std::nullopt;
+    for (std::size_t t = 0; t < traces.size(); ++t) {
+        if (!countBuffers[t]->read(0, traces[t].counts.data(), traces[t].counts.size() * 4))
+            return std::nullopt;
+        boundsFromCounts(traces[t]);
+    }
+    result.traces = std::move(traces);
+    if (histogram) {
+        std::vector<std::uint32_t> values(CurveHistogram::gpuCount);
+        if (!counters->read(0, values.data(), values.size() * 4))
+            return std::nullopt;
+        result.histogram = CurveHistogram::fromCounters(values);
+    }
+    for (auto& [scope, images] : pending)
+        for (const PendingImage& image : images) {
+            Bitmap b{image.width, image.height, std::vector<std::uint8_t>(std::size_t(image.width) * image.height * 4)};
+            if (image.output->read(0, b.bytes.data(), b.bytes.size()))
+                result.traceImages[scope].push_back(std::move(b));
+        }
+    return result;
+}
+
+} // namespace preview

@@ -1,0 +1,34 @@
+#include "app/preview/QtPictures.hpp"
+
+#include <cstring>
+
+namespace preview {
+
+SourcePicture sourceOf(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    QImage floats = image.convertToFormat(QImage::Format_RGBA32FPx4_Premultiplied);
+    if (floats.isNull())
+        return nullptr;
+    auto picture = std::make_shared<platform::media::Image>();
+    picture->width = floats.width();
+    picture->height = floats.height();
+    picture->rgba.resize(std::size_t(picture->width) * std::size_t(picture->height) * 4);
+    const std::size_t row = std::size_t(picture->width) * 4 * sizeof(float);
+    for (int y = 0; y < picture->height; ++y)
+        std::memcpy(picture->rgba.data() + std::size_t(y) * std::size_t(picture->width) * 4, floats.constScanLine(y),
+                    row);
+    return picture;
+}
+
+QImage imageOf(const Bitmap& bitmap)
+{
+    if (bitmap.empty())
+        return {};
+    return QImage(bitmap.bytes.data(), bitmap.width, bitmap.height, bitmap.width * 4,
+                  QImage::Format_RGBA8888_Premultiplied)
+        .copy();
+}
+
+} // namespace preview

@@ -1,0 +1,472 @@
+
+// Quorin Pro preview kernels: the player's picture with its monitoring aids, the scope counts,
+// the line-drawn trace images and the curve histogram.
+//
+// Compiled after QuorinPro.cl into one program (the op-list interpreter and the matte functions
+// come from there) and kept to the same portable subset. Counters are 32-bit atomic additions.
+
+// ---- the calls into QuorinPro.cl (all of them) -----------------------------------------------
+
+static inline float4 pv_program(float4 c, __global const float* tables, __global const float* program,
+                                __global const float* gamut, int gamutSize, float u, float v, float ratio)
+{
+    return mirandelProgram(c, tables, program, 0, gamut, gamutSize, u, v, ratio);
+}
+
+static inline float pv_qualifier(__global const float* parameters, float4 c) { return qualifierMatte(parameters, c); }
+
+static inline float pv_window(__global const float* parameters, int count, float u, float v, float ratio)
+{
+    return windowMatte(parameters, count, u, v, ratio);
+}
+
+// ---- records passed by value ------------------------------------------------------------------
+
+typedef struct FrameParams {
+    int count;       // pixels
+    int histogram;   // 1: count the curve histogram
+    int gamutSize;   // edge of the gamut texture
+    int windowCount; // floats of the window parameters
+} FrameParams;
+
+typedef struct ScopeParams {
+    int width;
+    int count;
+    int mode; // 0 waveform, 1 parade, 2 vectorscope
+    int columns;
+    int levels;
+    int colored;
+    float chroma;
+    int pad;
+} ScopeParams;
+
+typedef struct TraceParams {
+    int width;         // pixels a row of the graded picture
+    int rows;          // its rows
+    int channel;       // 0, 1, 2 red, green, blue; 3 Rec.709 luma
+    int plane;         // the accumulation plane the lines count into
+    int textureWidth;  // the trace image
+    int textureHeight;
+    int pad0;
+    int pad1;
+} TraceParams;
+
+typedef struct ToneParams {
+    int mode; // 0 white waveform, 1 coloured waveform, 2 parade
+    float brightness;
+    float norm;
+    int width;
+    int height;
+    int pad0;
+    int pad1;
+    int pad2;
+    float4 color;
+} ToneParams;
+
+// ---- helpers ----------------------------------------------------------------------------------
+
+static inline float pv_luma(float4 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
+
+static inline float pv_clamp01(float x) { return x > 0.0f ? fmin(x, 1.0f) : 0.0f; }
+
+static inline float4 pv_grey(float v, float a) { return make_float4(v, v, v, a); }
+
+static inline float pv_largest(float4 c) { return fmax(c.x, fmax(c.y, c.z)); }
+
+static inline uint pv_byte(float v) { return (uint)(pv_clamp01(v) * 255.0f + 0.5f); }
+
+static inline float4 pv_unpremultiplied(float4 p)
+{
+    if (!(p.w > 0.0f))
+        return p;
+    return make_float4(p.x / p.w, p.y / p.w, p.z / p.w, p.w);
+}
+
+static inline float4 pv_highlight(float4 display, float k)
+{
+    const float g = 0.6f * pv_clamp01(pv_luma(display));
+    return make_float4(mix(g, display.x, k), mix(g, display.y, k), mix(g, display.z, k), display.w);
+}
+
+static inline float traceOpacity(float density, float brightness)
+{
+    if (!(density > 0.0f))
+        return 0.0f;
+    const float energy = density < 1.0f ? 0.45f * density * density : 0.45f + 0.72f * log2(density);
+    return 0.99f * (1.0f - exp2(-energy * brightness));
+}
+
+// ---- the monitoring aids of one pixel ---------------------------------------------------------
+
+// The monitor programs and parameters of a frame.
+typedef struct PreviewMonitors {
+    __global const float* tables;
+    __global const float* gamut;
+    int gamutSize;
+    int windowCount;
+    __global const float* toDisplay;
+    __global const float* m;
+    __global const float* midRest;
+    __global const float* midEncode;
+    __global const float* skinLight;
+    __global const float* falseLight;
+    __global const float* keySource;
+    __global const float* windowShow;
+} PreviewMonitors;
+
+typedef struct PreviewPixel {
+    float4 graded;
+    float4 display;
+    int onBar;
+    float barCode;
+} PreviewPixel;
+
+static inline float4 pv_run(PreviewMonitors s, __global const float* program, float4 c, float u, float v, float ratio)
+{
+    return pv_program(c, s.tables, program, s.gamut, s.gamutSize, u, v, ratio);
+}
+
+static inline float pv_midEncodeGreen(PreviewMonitors s, float grey, float u, float v, float ratio)
+{
+    return pv_run(s, s.midEncode, pv_grey(grey, 1.0f), u, v, ratio).y;
+}
+
+// The zone colour of Skin False Color, or alpha -1 for none.
+static inline float4 pv_skinZone(__global const float* m, float4 light, float4 output)
+{
+    const float4 none = make_float4(0.0f, 0.0f, 0.0f, -1.0f);
+    if (m[16] != 0.0f) {
+        const float high = pv_largest(light);
+        const float low = fmin(light.x, fmin(light.y, light.z));
+        if (!(high > 0.000001f) || !(light.x >= light.y && light.x >= light.z) || !(high - low > 1e-9f))
+            return none;
+        const float hue = 60.0f * (light.y - light.z) / (high - low);
+        const float saturation = (high - low) / high;
+        if (!(hue >= 5.0f && hue <= 40.0f && saturation >= 0.12f && saturation <= 0.95f))
+            return none;
+    }
+    const int shown = (int)m[17];
+    if (pv_largest(output) >= 0.995f)
+        return (shown & 8) ? make_float4(1.0f, 0.0f, 0.0f, 1.0f) : none;
+    const float s = log2(fmax(pv_luma(light), 0.000001f) / 0.18f) - m[12];
+    const float z = m[13];
+    const float b = m[14];
+    int zone = 0;
+    if (fabs(s) <= z)
+        zone = 2;
+    else if (s >= -z - b && s < -z)
+        zone = 1;
+    else if (s >= -z - b - 2.0f && s < -z - b)
+        zone = 16;
+    else if (s > z && s <= z + b)
+        zone = 4;
+    if ((shown & zone) == 0)
+        return none;
+    if (zone == 16)
+        return make_float4(0.55f, 0.0f, 0.75f, 1.0f);
+    if (zone == 1)
+        return make_float4(0.0f, 0.3f, 1.0f, 1.0f);
+    if (zone == 2)
+        return make_float4(1.0f, 0.55f, 0.75f, 1.0f);
+    return make_float4(1.0f, 1.0f, 0.0f, 1.0f);
+}
+
+// The False Color zone colour, or alpha -1 for none.
+static inline float4 pv_falseZone(__global const float* m, float reading, int clipped)
+{
+    const int n = (int)clamp(m[22], 0.0f, 10.0f);
+    for (int i = 0; i < n; ++i) {
+        __global const float* z = m + 24 + 6 * i;
+        const int match = z[5] != 0.0f ? clipped : (reading >= z[0] && reading < z[1]);
+        if (match)
+            return make_float4(z[2], z[3], z[4], 1.0f);
+    }
+    return make_float4(0.0f, 0.0f, 0.0f, -1.0f);
+}
+
+// Mid Gray, the display conversion and the marking aids for one pixel whose grade gave `output`;
+// `original` is the pixel as handed in, un-premultiplied.
+static inline PreviewPixel preview_monitor(PreviewMonitors s, float4 output, float4 original, int column, int row)
+{
+    __global const float* m = s.m;
+    const float w = fmax(m[0], 1.0f);
+    const float h = fmax(m[1], 1.0f);
+    const float u = ((float)column + 0.5f) / w;
+    const float v = ((float)row + 0.5f) / h;
+    const float ratio = m[0] / h;
+    const float alpha = output.w;
+    PreviewPixel p;
+    p.onBar = 0;
+    p.barCode = 0.0f;
+    int painted = 0;
+    if (m[0] > 0.0f && m[2] != 0.0f && (m[3] != 0.0f || m[4] != 0.0f)) {
+        const float x = ((float)column + 0.5f) / m[0];
+        const float y = ((float)row + 0.5f) / m[1];
+        if (x >= m[5] && x <= m[6] && y >= m[7] && y <= m[8]) {
+            const float t = clamp((x - m[5]) / fmax(m[6] - m[5], 0.000001f), 0.0f, 1.0f);
+            float code = m[9] >= 0.0f ? m[9] : pv_midEncodeGreen(s, 0.18f, u, v, ratio);
+            if (m[4] != 0.0f && (m[3] == 0.0f || y < 0.5f * (m[7] + m[8]))) {
+                if (m[4] == 1.0f)
+                    code = t;
+                else
+                    code = pv_midEncodeGreen(s, 0.18f * exp2(fmin(floor(13.0f * t), 12.0f) - 6.0f), u, v, ratio);
+            }
+            output = pv_run(s, s.midRest, pv_grey(code, alpha), u, v, ratio);
+            output.w = alpha;
+            p.onBar = 1;
+            p.barCode = code;
+            painted = 1;
+        } else if (m[10] != 0.0f) {
+            output = make_float4(0.0f, 0.0f, 0.0f, alpha);
+            painted = 1;
+        }
+    }
+    p.graded = output;
+    float4 display = pv_run(s, s.toDisplay, output, u, v, ratio);
+    display.w = alpha;
+    const int marks = m[0] > 0.0f && !painted;
+    if (marks && m[11] != 0.0f) {
+        const float4 light = pv_run(s, s.skinLight, original, u, v, ratio);
+        const float4 zone = pv_skinZone(m, light, output);
+        if (zone.w >= 0.0f)
+            display = make_float4(zone.x, zone.y, zone.z, alpha);
+        else if (m[15] != 0.0f)
+            display = pv_grey(pv_clamp01(pv_luma(display)), alpha);
+    }
+    if (marks && m[20] != 0.0f && m[11] == 0.0f) {
+        const float reading = m[20] == 1.0f
+            ? log2(fmax(pv_luma(pv_run(s, s.falseLight, original, u, v, ratio)), 0.000001f) / 0.18f)
+            : pv_luma(output);
+        const float4 zone = pv_falseZone(m, reading, pv_largest(output) >= 0.995f);
+        if (zone.w >= 0.0f)
+            display = make_float4(zone.x, zone.y, zone.z, alpha);
+        else if (m[21] != 0.0f)
+            display = pv_grey(pv_clamp01(pv_luma(display)), alpha);
+    }
+    if (marks && m[86] != 0.0f)
+        display = pv_highlight(display, pv_qualifier(m + 87, pv_run(s, s.keySource, original, u, v, ratio)));
+    if (marks && m[100] != 0.0f && s.windowCount > 0)
+        display = pv_highlight(display, pv_window(s.windowShow, s.windowCount, u, v, ratio));
+    p.display = display;
+    return p;
+}
+
+// ---- the curve histogram ----------------------------------------------------------------------
+
+static inline void preview_count(__global uint* histogram, float4 h)
+{
+    const int finite[3] = {isfinite(h.x), isfinite(h.y), isfinite(h.z)};
+    const float c[3] = {h.x, h.y, h.z};
+    for (int k = 0; k < 3; ++k)
+        if (finite[k])
+            atomic_inc_u32(histogram + k * 256 + (int)(pv_clamp01(c[k]) * 255.0f));
+    if (!(finite[0] && finite[1] && finite[2]))
+        return;
+    const float r = h.x;
+    const float g = h.y;
+    const float b = h.z;
+    if (sqrt(((r - g) * (r - g) + (g - b) * (g - b) + (b - r) * (b - r)) / 2.0f) > 0.0001f) {
+        float hue = atan2((r + g - 2.0f * b) * 0.40824829f, (r - g) * 0.70710678f) * (180.0f / 3.14159265f) - 30.0f;
+        // Rounding leaves pure red a hair below 0 degrees: it belongs to bin 0, not 359.
+        if (hue < 0.0f)
+            hue = hue > -0.001f ? 0.0f : hue + 360.0f;
+        atomic_inc_u32(histogram + 768 + (int)fmin(359.0f, fmax(hue, 0.0f)));
+    }
+    atomic_inc_u32(histogram + 1128 + (int)(pv_clamp01(pv_luma(h)) * 255.0f));
+}
+
+// ---- the frame --------------------------------------------------------------------------------
+
+// Parameters: 0 input, 1 graded, 2 shown (RGBA8 packed, red lowest), 3 tables, 4 program (from the
+// resume position), 5 toDisplay, 6 beforeCurves, 7 histogram, 8 FrameParams, 9 original, 10 m,
+// 11 midRest, 12 midEncode, 13 skinLight, 14 midBeforeCurves, 15 falseLight, 16 keySource,
+// 17 windowShow, 18 gamut texture.
+__kernel void mirandelFrame(__global const float4* input, __global float4* graded, __global uint* shown,
+                            __global const float* tables, __global const float* program,
+                            __global const float* toDisplay, __global const float* beforeCurves,
+                            __global uint* histogram, FrameParams frame, __global const float4* original,
+                            __global const float* m, __global const float* midRest, __global const float* midEncode,
+                            __global const float* skinLight, __global const float* midBeforeCurves,
+                            __global const float* falseLight, __global const float* keySource,
+                            __global const float* windowShow, __global const float* gamut)
+{
+    const int i = (int)get_global_id(0);
+    if (i >= frame.count)
+        return;
+    const float4 pixel = input[i];
+    if (!(pixel.w > 0.0f)) {
+        graded[i] = splat4(0.0f);
+        shown[i] = 0u;
+        return;
+    }
+    const int perRow = (int)fmax(m[0], 1.0f);
+    const int column = i % perRow;
+    const int row = i / perRow;
+    const float w = fmax(m[0], 1.0f);
+    const float h = fmax(m[1], 1.0f);
+    const float u = ((float)column + 0.5f) / w;
+    const float v = ((float)row + 0.5f) / h;
+    PreviewMonitors s;
+    s.tables = tables;
+    s.gamut = gamut;
+    s.gamutSize = frame.gamutSize;
+    s.windowCount = frame.windowCount;
+    s.toDisplay = toDisplay;
+    s.m = m;
+    s.midRest = midRest;
+    s.midEncode = midEncode;
+    s.skinLight = skinLight;
+    s.falseLight = falseLight;
+    s.keySource = keySource;
+    s.windowShow = windowShow;
+    const float4 code = pv_unpremultiplied(pixel);
+    const float4 source = pv_unpremultiplied(original[i]);
+    float4 output = pv_run(s, program, code, u, v, m[0] / h);
+    output.w = pixel.w;
+    const PreviewPixel p = preview_monitor(s, output, source, column, row);
+    graded[i] = p.graded;
+    const float a = pv_clamp01(pixel.w);
+    shown[i] = pv_byte(p.display.x * a) | (pv_byte(p.display.y * a) << 8) | (pv_byte(p.display.z * a) << 16) |
+        (pv_byte(a) << 24);
+    if (frame.histogram != 0 && i % 7 == 0) {
+        const float4 h0 = p.onBar && m[18] != 0.0f ? pv_run(s, midBeforeCurves, pv_grey(p.barCode, 1.0f), u, v, m[0] / h)
+                                                   : pv_run(s, beforeCurves, source, u, v, m[0] / h);
+        preview_count(histogram, h0);
+    }
+}
+
+// ---- scope counts -----------------------------------------------------------------------------
+
+static inline void scopeAdd(__global uint* counts, ScopeParams p, int plane, float signal, int x)
+{
+    if (!isfinite(signal))
+        return;
+    const int level = (int)(pv_clamp01(signal) * (float)(p.levels - 1) + 0.5f);
+    atomic_inc_u32(counts + (plane * p.levels + level) * p.columns + x);
+}
+
+// Parameters: 0 graded, 1 counts, 2 ScopeParams.
+__kernel void mirandelScope(__global const float4* graded, __global uint* counts, ScopeParams p)
+{
+    const int i = (int)get_global_id(0);
+    if (i >= p.count)
+        return;
+    const float4 c = graded[i];
+    if (!(c.w > 0.0f))
+        return;
+    const int column = i % p.width;
+    if (p.mode == 0) {
+        const int x = column * p.columns / p.width;
+        if (p.colored) {
+            scopeAdd(counts, p, 0, c.x, x);
+            scopeAdd(counts, p, 1, c.y, x);
+            scopeAdd(counts, p, 2, c.z, x);
+        } else {
+            scopeAdd(counts, p, 0, pv_luma(c), x);
+        }
+    } else if (p.mode == 1) {
+        const int band = p.columns / 3;
+        const int x = column * band / p.width;
+        scopeAdd(counts, p, 0, c.x, x);
+        scopeAdd(counts, p, 0, c.y, x + band);
+        scopeAdd(counts, p, 0, c.z, x + 2 * band);
+    } else if (p.mode == 2) {
+        const float y = pv_luma(c);
+        const float cb = (c.z - y) / 1.8556f * p.chroma;
+        const float cr = (c.x - y) / 1.5748f * p.chroma;
+        if (!isfinite(cb) || !isfinite(cr) || fabs(cb) > 0.5f || fabs(cr) > 0.5f)
+            return;
+        scopeAdd(counts, p, 0, cr + 0.5f, (int)(pv_clamp01(cb + 0.5f) * (float)(p.columns - 1) + 0.5f));
+    }
+}
+
+// ---- trace images -----------------------------------------------------------------------------
+
+static inline float pv_traceValue(__global const float4* graded, TraceParams p, int row, int v)
+{
+    const float4 c = graded[row * p.width + v];
+    float value = p.channel == 3 ? pv_luma(c) : (p.channel == 0 ? c.x : (p.channel == 1 ? c.y : c.z));
+    if (!isfinite(value))
+        value = 0.0f;
+    return clamp(value, -0.02f, 1.02f);
+}
+
+static inline void pv_plot(__global uint* accumulated, TraceParams p, int x, int y)
+{
+    if (x >= 0 && x < p.textureWidth && y >= 0 && y < p.textureHeight)
+        atomic_inc_u32(accumulated + (y * p.textureWidth + x) * 4 + p.plane);
+}
+
+// One segment of a row's line: from vertex v to v + 1, one texel per step along the longer axis,
+// the end texel left to the next segment. Parameters: 0 graded, 1 accumulated (4 counters a
+// texel), 2 TraceParams; grid (width - 1) x rows.
+__kernel void scopeTraceLines(__global const float4* graded, __global uint* accumulated, TraceParams p)
+{
+    const int v = (int)get_global_id(0);
+    const int row = (int)get_global_id(1);
+    if (v + 1 >= p.width || row >= p.rows)
+        return;
+    const float tw = (float)p.textureWidth;
+    const float th = (float)p.textureHeight;
+    const float x0 = ((float)v + 0.5f) / (float)p.width * tw;
+    const float x1 = ((float)v + 1.5f) / (float)p.width * tw;
+    const float y0 = (1.0f - pv_traceValue(graded, p, row, v)) * th;
+    const float y1 = (1.0f - pv_traceValue(graded, p, row, v + 1)) * th;
+    const float dx = x1 - x0;
+    const float dy = y1 - y0;
+    if (fabs(dx) >= fabs(dy)) {
+        const int first = (int)ceil(x0 - 0.5f);
+        const int end = (int)ceil(x1 - 0.5f);
+        for (int x = first; x < end; ++x)
+            pv_plot(accumulated, p, x, (int)floor(y0 + ((float)x + 0.5f - x0) / dx * dy));
+        return;
+    }
+    const int up = dy < 0.0f;
+    const int first = up ? (int)floor(y0 - 0.5f) : (int)ceil(y0 - 0.5f);
+    const int end = up ? (int)floor(y1 - 0.5f) : (int)ceil(y1 - 0.5f);
+    const int step = up ? -1 : 1;
+    for (int y = first; y != end; y += step)
+        pv_plot(accumulated, p, (int)floor(x0 + ((float)y + 0.5f - y0) / dy * dx), y);
+}
+
+// Parameters: 0 output (RGBA8 packed, red lowest), 1 ToneParams, 2 accumulated; grid width x height.
+__kernel void scopeTraceTone(__global uint* output, ToneParams p, __global const uint* accumulated)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= p.width || y >= p.height)
+        return;
+    const int i = y * p.width + x;
+    const float r = (float)accumulated[i * 4] * p.norm;
+    float4 rgb;
+    float alpha;
+    if (p.mode == 1) {
+        const float cr = traceOpacity(r, p.brightness);
+        const float cg = traceOpacity((float)accumulated[i * 4 + 1] * p.norm, p.brightness);
+        const float cb = traceOpacity((float)accumulated[i * 4 + 2] * p.norm, p.brightness);
+        alpha = fmax(cr, fmax(cg, cb));
+        const float w = 0.35f * fmin(cr, fmin(cg, cb));
+        rgb = make_float4(fmin(alpha, 0.95f * cr + w), fmin(alpha, 0.95f * cg + w), fmin(alpha, 0.95f * cb + w), 0.0f);
+    } else {
+        alpha = traceOpacity(r, p.brightness);
+        const float a2 = alpha * alpha;
+        const float hot = a2 * a2 * (p.mode == 2 ? 0.3f : 0.6f);
+        rgb = make_float4((p.color.x + (1.0f - p.color.x) * hot) * alpha, (p.color.y + (1.0f - p.color.y) * hot) * alpha,
+                          (p.color.z + (1.0f - p.color.z) * hot) * alpha, 0.0f);
+    }
+    output[i] = pv_byte(rgb.x) | (pv_byte(rgb.y) << 8) | (pv_byte(rgb.z) << 16) | (pv_byte(alpha) << 24);
+}
+
+// The layouts of the records as this compiler sees them, for the host's mirrors. Parameters: 0
+// eight ints out.
+__kernel void previewRecordLayout(__global int* out)
+{
+    out[0] = (int)sizeof(FrameParams);
+    out[1] = (int)sizeof(ScopeParams);
+    out[2] = (int)__builtin_offsetof(ScopeParams, chroma);
+    out[3] = (int)sizeof(TraceParams);
+    out[4] = (int)sizeof(ToneParams);
+    out[5] = (int)__builtin_offsetof(ToneParams, color);
+    out[6] = (int)__builtin_offsetof(TraceParams, textureHeight);
+    out[7] = (int)__builtin_offsetof(FrameParams, windowCount);
+}
