@@ -90,7 +90,7 @@ struct Scopes {
     std::vector<preview::VideoScope> activeScopeModes{preview::VideoScope::waveform};
     preview::ScopeStyle scopeStyle;
     // The player's "Show Original" switch.
-    Kept<QPushButton> bypass{new QPushButton};
+    Kept<QPushButton> bypass{toggleButton()};
     Kept<QCheckBox> before{new QCheckBox("Before (with CST)")};
     // One view per scope, at the scope's raw value.
     std::array<Kept<VideoScopeView>, 4> scopeViews{Kept<VideoScopeView>{scopeView(preview::VideoScope::waveform)},
@@ -102,6 +102,12 @@ struct Scopes {
     static constexpr int kScopePanelHeight = 540;
     static constexpr int kScopePanelMinimumWidth = 560;
     static constexpr int kScopePanelMinimumHeight = 420;
+    static QPushButton* toggleButton()
+    {
+        auto* button = new QPushButton;
+        button->setCheckable(true);
+        return button;
+    }
     static VideoScopeView* scopeView(preview::VideoScope mode)
     {
         auto* view = new VideoScopeView;
