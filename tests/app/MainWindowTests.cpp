@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/preview/Preview.hpp"
+#include "app/preview/QtPictures.hpp"
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "tests/support/EventLoopWait.hpp"
@@ -307,6 +309,53 @@ TEST_F(MainWindowTest, ZoomChoicesFitWithoutASourceSize)
     EXPECT_FALSE(app->player()->safeZones()->isHidden());
     app->safeZoneButton->click();
     EXPECT_TRUE(app->player()->safeZones()->isHidden());
+}
+
+TEST_F(MainWindowTest, TheWindowPictureShowsTheRenderedChartAndItsWaveform)
+{
+    auto app = shownApp();
+    const QImage chart = preview::imageOf(preview::Preview::demo(0));
+    app->source = chart;
+    app->sourceID = app->project.clips.at(std::size_t(app->current())).id;
+    app->requestRender();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !app->isRendering && app->installedRender; }, 60000));
+    QTest::qWait(50);
+    const testing_support::TempDir folder;
+    const std::string path = (folder.path() / "window.png").string();
+    app->capture(path);
+    const QImage picture(QString::fromStdString(path));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), app->window->centralWidget()->size());
+
+    // The chart, fitted into the player: sampled places show the chart's colours there.
+    QWidget* content = app->window->centralWidget();
+    const QRect shown(app->imageView->mapTo(content, QPoint(0, 0)), app->imageView->size());
+    ASSERT_GT(shown.width(), 100);
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 960.0 / 540, 0.02);
+    int matching = 0;
+    int samples = 0;
+    for (double u : {0.15, 0.35, 0.5, 0.65, 0.85})
+        for (double v : {0.2, 0.5, 0.8}) {
+            const QColor expected = chart.pixelColor(int(u * chart.width()), int(v * chart.height()));
+            const QColor seen =
+                picture.pixelColor(shown.left() + int(u * shown.width()), shown.top() + int(v * shown.height()));
+            ++samples;
+            matching += std::abs(expected.red() - seen.red()) < 40 && std::abs(expected.green() - seen.green()) < 40 &&
+                std::abs(expected.blue() - seen.blue()) < 40;
+        }
+    EXPECT_GE(matching, samples - 3) << "of " << samples;
+
+    // The waveform's trace: light grey pixels inside its graticule, where the empty scope has none.
+    VideoScopeView* waveform = app->scopeViews[0];
+    const QRect scope(waveform->mapTo(content, QPoint(31, 24)), QSize(waveform->width() - 40, waveform->height() - 37));
+    int traced = 0;
+    for (int y = scope.top(); y < scope.bottom(); ++y)
+        for (int x = scope.left(); x < scope.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            traced += c.green() > 60 && std::abs(c.red() - c.blue()) < 40;
+        }
+    EXPECT_GT(traced, 200);
+    EXPECT_NE(waveform->accessibleDescription(), "No Signal");
 }
 
 } // namespace
