@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,7 +21,11 @@
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
 #include "app/controls/ValueSlider.hpp"
+#include "app/preview/PlayerImageView.hpp"
+#include "app/preview/PreviewTransportView.hpp"
 #include "app/preview/RenderScheduler.hpp"
+#include "app/preview/ScopeTrace.hpp"
+#include "app/preview/VideoScopeView.hpp"
 #include "core/model/Uuid.hpp"
 #include "platform/dispatch/Task.hpp"
 #include "platform/dispatch/Timer.hpp"
@@ -46,8 +51,8 @@ struct RenderScheduling : preview::RenderFlags {
 
 // The player's views.
 struct PlayerViews {
-    // Shows the rendered picture at its pixel size.
-    Kept<QLabel> imageView{new QLabel};
+    // The player's picture; the player fits it into its viewport.
+    Kept<PlayerImageView> imageView{new PlayerImageView};
 };
 
 // The selected clip's picture and the clip thumbnails.
@@ -71,6 +76,8 @@ struct Scopes {
     QPointer<StackView> scopeGrid;
     QPointer<QPushButton> scopesButton;
     bool scopesAreFloating = false;
+    // The floating panel's frame is kept under its name once it has floated.
+    bool scopePanelFrameKept = false;
     Kept<QPushButton> colorTraceToggle{new QPushButton("RGB")};
     Kept<QPushButton> tenBitToggle{new QPushButton("10-bit")};
     Kept<QPushButton> vectorZoomToggle{new QPushButton("2×")};
@@ -82,14 +89,36 @@ struct Scopes {
     // The active scope modes in their order, and their style.
     std::vector<preview::VideoScope> activeScopeModes{preview::VideoScope::waveform};
     preview::ScopeStyle scopeStyle;
-    Kept<QCheckBox> bypass{new QCheckBox("Show Original")};
+    // The player's "Show Original" switch.
+    Kept<QPushButton> bypass{toggleButton()};
     Kept<QCheckBox> before{new QCheckBox("Before (with CST)")};
+    // One view per scope, at the scope's raw value.
+    std::array<Kept<VideoScopeView>, 4> scopeViews{Kept<VideoScopeView>{scopeView(preview::VideoScope::waveform)},
+                                                   Kept<VideoScopeView>{scopeView(preview::VideoScope::parade)},
+                                                   Kept<VideoScopeView>{scopeView(preview::VideoScope::vectorscope)},
+                                                   Kept<VideoScopeView>{scopeView(preview::VideoScope::histogram)}};
 
     static constexpr int kScopePanelWidth = 720;
     static constexpr int kScopePanelHeight = 540;
+    static constexpr int kScopePanelMinimumWidth = 560;
+    static constexpr int kScopePanelMinimumHeight = 420;
+    static QPushButton* toggleButton()
+    {
+        auto* button = new QPushButton;
+        button->setCheckable(true);
+        return button;
+    }
+    static VideoScopeView* scopeView(preview::VideoScope mode)
+    {
+        auto* view = new VideoScopeView;
+        view->setMode(mode);
+        return view;
+    }
     static std::unique_ptr<QWidget> makeScopePanel()
     {
         auto panel = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        panel->setWindowTitle("Scopes · Quorin Pro");
+        panel->setMinimumSize(kScopePanelMinimumWidth, kScopePanelMinimumHeight);
         panel->resize(kScopePanelWidth, kScopePanelHeight);
         return panel;
     }
@@ -97,6 +126,10 @@ struct Scopes {
 
 // The player's overlays and the detached video window.
 struct PlayerOverlays {
+    // Made on first use, from the picture and the scrubber.
+    QPointer<PreviewTransportView> playerView;
+    Kept<QPushButton> playerHighlight{new QPushButton("Highlight")};
+    Kept<QPushButton> playerInvert{new QPushButton("Invert")};
     Kept<QPushButton> safeZoneButton{new QPushButton};
     Kept<QPushButton> legendButton{new QPushButton};
     Kept<QPushButton> zoomMenu{pullDownButton()};

@@ -83,9 +83,11 @@ void AppDelegate::installRender(const preview::RenderResult& result)
         status->setText(QString::fromStdString(preview::statusText(result, timelineNotice)));
         return;
     }
-    const QPixmap picture = QPixmap::fromImage(preview::imageOf(std::get<preview::Bitmap>(result.picture)));
-    imageView->setPixmap(picture);
-    imageView->resize(picture.size());
+    const QImage image = preview::imageOf(std::get<preview::Bitmap>(result.picture));
+    const QPixmap picture = QPixmap::fromImage(image);
+    imageView->setImage(image);
+    player()->layoutPicture();
+    installScopes(result);
     installedRender = result;
     status->setText(QString::fromStdString(preview::statusText(result, timelineNotice)));
     if (result.bypass)

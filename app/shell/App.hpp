@@ -31,6 +31,7 @@
 class QAction;
 class TimelineDropView;
 class QMenu;
+class QTabWidget;
 
 class AppDelegate : public QObject,
                     public app_state::Launch,
@@ -109,10 +110,77 @@ public:
     // Checks the item of the stored "PlaybackQuality" (Full for anything but 1, 2 or 4).
     void updatePlaybackQualityItems();
 
-    // --- Main window (app/shell/AppMainWindow.cpp) ---
+    // --- Main window content (app/shell/AppMainWindow.cpp) ---
     void makeMainWindow();
+    QWidget* makePlayerColumn();
+    QWidget* makeTimeBar();
+    QWidget* makeMainRow();
+    QWidget* makeClipsArea();
+
+    // --- Main window layout and panel visibility (app/shell/AppPanels.cpp) ---
+    // A plain container holding the view with the given insets on its two sides.
+    static QWidget* previewPane(QWidget* view, double leading, double trailing);
     // Puts the divider between the player and the flow panel at its share.
     void placeDivider();
+    // The divider was dragged: its share is kept and stored under "PlayerShare".
+    void splitViewDidResizeSubviews();
+    void configurePanelToggles();
+    // The panels' visibility and the player's share from user defaults.
+    void restorePanels();
+    void setFlowPanel(bool visible);
+    void setInspector(bool visible);
+    void setStills(bool visible);
+    void setClipsPanel(bool visible);
+    void toggleFlowPanel();
+    void toggleInspector();
+    void toggleStills();
+    void toggleClipsPanel();
+    // The side panels' width, within sidebarMinimum...sidebarMaximum, for all three.
+    void setSidebarWidth(double width);
+    struct GradingTabs {
+        QWidget* selector;
+        QTabWidget* pages;
+    };
+    GradingTabs makeGradingTabs();
+    // The tool selector above the grading row of the pages beside the scope dock.
+    QWidget* makeBottomBlock(const GradingTabs& tabs);
+    void updateZoomTitle();
+    void updateDetachButton();
+
+    // --- Scope views, dock and floating panel (app/preview/AppScopes.cpp) ---
+    // The scope area and its controls, with the scope defaults registered and read.
+    void makeScopes();
+    void updateScopeButton();
+    void styleScopeToggles();
+    void updateBrightnessValue();
+    void rebuildScopeGrid();
+    void updateScopeToggles();
+    void embedScopes(QWidget* host, int leading, int inset);
+    void toggleFloatingScopes();
+    void setFloatingScopes(bool floating);
+    // The floating panel's frame: the kept one, or 1100 x 760 centred on the screen the first time.
+    void restoreScopePanelFrame();
+    void keepScopePanelFrame();
+    // False refuses the close (the floating panel docks instead).
+    bool windowShouldClose(QWidget* closing);
+    void scopeShortcut(int tag);
+    void changeScope();
+    void changeScopeStyle();
+    void changeWaveformBrightness();
+    void toggleBypass();
+    void toggleBefore();
+    // Hands each shown scope view its trace and images, and the histogram scope its histogram.
+    void installScopes(const preview::RenderResult& result);
+
+    // --- Player overlays, zoom and video window (app/preview/AppPlayerOverlays.cpp) ---
+    // The player, made on first use from the picture and the scrubber.
+    PreviewTransportView* player();
+    void toggleSafeZones();
+    // A zoom item's percentage; 0 fits.
+    void chooseZoom(double percent);
+    void zoomToFit();
+    void toggleVideoWindow();
+    void reattachVideo();
 
     // --- Welcome window (app/shell/AppWelcome.cpp) ---
     void showMainWindow();

@@ -119,8 +119,13 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget != nullptr && widget->isWindow()) {
-        if (event->type() == QEvent::Close)
+        if (event->type() == QEvent::Close) {
+            if (!windowShouldClose(widget)) {
+                event->ignore();
+                return true;
+            }
             windowWillClose(widget);
+        }
         if (event->type() == QEvent::WindowStateChange) {
             const auto* change = static_cast<QWindowStateChangeEvent*>(event);
             const bool was = change->oldState().testFlag(Qt::WindowFullScreen);

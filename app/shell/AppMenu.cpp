@@ -66,13 +66,13 @@ void AppDelegate::makeMenu()
     QMenu* view = mainMenu->addMenu("View");
     addRows(view,
             {
-                {"Toggle Floating Scopes", {}, {}},                   // toggleFloatingScopes
-                {"Show/Hide Inspector", QKeySequence("Ctrl+4"), {}},  // toggleInspector
-                {"Show/Hide Flow Panel", QKeySequence("Ctrl+5"), {}}, // toggleFlowPanel
-                {"Show/Hide Stills", QKeySequence("Ctrl+6"), {}},     // toggleStills
-                {"Zoom In", QKeySequence("Ctrl++"), {}},              // zoomIn
-                {"Zoom Out", QKeySequence("Ctrl+-"), {}},             // zoomOut
-                {"Zoom to Fit", QKeySequence("Shift+Z"), {}},         // zoomToFit
+                {"Toggle Floating Scopes", {}, [this] { toggleFloatingScopes(); }},
+                {"Show/Hide Inspector", QKeySequence("Ctrl+4"), [this] { toggleInspector(); }},
+                {"Show/Hide Flow Panel", QKeySequence("Ctrl+5"), [this] { toggleFlowPanel(); }},
+                {"Show/Hide Stills", QKeySequence("Ctrl+6"), [this] { toggleStills(); }},
+                {"Zoom In", QKeySequence("Ctrl++"), {}},  // zoomIn
+                {"Zoom Out", QKeySequence("Ctrl+-"), {}}, // zoomOut
+                {"Zoom to Fit", QKeySequence("Shift+Z"), [this] { zoomToFit(); }},
             });
     QMenu* quality = view->addMenu("Playback Quality");
     quality->setToolTipsVisible(true);

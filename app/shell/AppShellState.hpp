@@ -20,6 +20,9 @@
 
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/shell/PanelToggleBar.hpp"
+#include "app/shell/PreviewSplitView.hpp"
+#include "app/shell/SidebarResizeHandle.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
 #include "platform/dispatch/WorkItem.hpp"
 #include "platform/ui/Colors.hpp"
@@ -58,9 +61,13 @@ struct EventMonitors {
 
 // The main window's panels and their visibility.
 struct MainWindowLayout {
-    Kept<QSplitter> previewPanel{new QSplitter(Qt::Horizontal)};
+    Kept<PreviewSplitView> previewPanel{new PreviewSplitView};
+    Kept<PanelToggleBar> panelToggles{new PanelToggleBar};
     QPointer<QWidget> sidebar;
     QPointer<QWidget> stillsView;
+    Kept<SidebarResizeHandle> sidebarHandle{new SidebarResizeHandle};
+    // The width the three side panels share.
+    double sidebarWidth = 0;
     // The player's share of the preview split's width.
     double flowDividerShare = 0.6;
     // True while the application moves the divider itself; resize reports are ignored then.
@@ -68,6 +75,8 @@ struct MainWindowLayout {
     Kept<QWidget> clipsArea{new QWidget};
     std::vector<QPointer<QFrame>> clipsDividers;
     QPointer<QTabWidget> gradingTabs;
+    // The grading tool selector: one button per tab page.
+    QPointer<QWidget> toolSelector;
     Kept<QLabel> activeGradingTool{caption("")};
 };
 

@@ -91,13 +91,13 @@ TEST_F(MenuTest, EveryItemWithItsKeyInOrder)
                 });
     expectItems(menuTitled(bar, "View"),
                 {
-                    {"Toggle Floating Scopes", "", false},
-                    {"Show/Hide Inspector", "Ctrl+4", false},
-                    {"Show/Hide Flow Panel", "Ctrl+5", false},
-                    {"Show/Hide Stills", "Ctrl+6", false},
+                    {"Toggle Floating Scopes", "", true},
+                    {"Show/Hide Inspector", "Ctrl+4", true},
+                    {"Show/Hide Flow Panel", "Ctrl+5", true},
+                    {"Show/Hide Stills", "Ctrl+6", true},
                     {"Zoom In", "Ctrl++", false},
                     {"Zoom Out", "Ctrl+-", false},
-                    {"Zoom to Fit", "Shift+Z", false},
+                    {"Zoom to Fit", "Shift+Z", true},
                     {"Playback Quality", "", true},
                 });
     expectItems(menuTitled(bar, "Help"),
@@ -130,7 +130,7 @@ TEST_F(MenuTest, PlaybackQualityItemsCarryTheirDivisorAndTip)
         EXPECT_EQ(items[i]->data().toInt(), expected[i].divisor);
         EXPECT_EQ(items[i]->toolTip().toStdString(), expected[i].tip);
     }
-    EXPECT_EQ(app.playbackQualityMenuItems.size(), 3u);
+    EXPECT_EQ(app.playbackQualityMenuItems.size(), 6u) << "the View menu's and the zoom menu's";
 }
 
 TEST_F(MenuTest, TheStoredPlaybackQualityIsCheckedOnTheNextTurn)

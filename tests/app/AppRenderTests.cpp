@@ -31,7 +31,7 @@ struct AppRenderTest : testing::Test {
         ASSERT_TRUE(waitUntil([&] { return !app->isRendering; }, 60000));
     }
 
-    QImage shown() const { return app->imageView->pixmap().toImage(); }
+    QImage shown() const { return app->imageView->image(); }
 
     std::unique_ptr<AppDelegate> app;
 };
@@ -56,7 +56,7 @@ TEST_F(AppRenderTest, WithoutAMatchingSourceNothingRenders)
     app->source.reset();
     app->requestRender();
     EXPECT_FALSE(app->isRendering);
-    EXPECT_TRUE(app->imageView->pixmap().isNull());
+    EXPECT_TRUE(app->imageView->image().isNull());
 }
 
 TEST_F(AppRenderTest, BypassAndBeforeStatusTexts)

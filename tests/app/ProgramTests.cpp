@@ -172,6 +172,44 @@ TEST(Program, TheWindowPictureHookWritesTheMainWindowsContent)
     EXPECT_TRUE(hasColorNear(image, QRect(0, 0, 200, 60), QColor(0xe0, 0x68, 0x5a))) << "the logo is drawn";
 }
 
+// True when some pixel of the region passes the test.
+template<typename Test> bool anyPixel(const QImage& image, const QRect& region, Test test)
+{
+    for (int y = region.top(); y <= region.bottom() && y < image.height(); ++y)
+        for (int x = region.left(); x <= region.right() && x < image.width(); ++x)
+            if (test(image.pixelColor(x, y)))
+                return true;
+    return false;
+}
+
+TEST(Program, OnAnXServerThePictureShowsThePlayerAndTheScopeArea)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    Home home;
+    const fs::path picture = home.dir / "window.png";
+    // The program runs until its picture is written (at most 30 s), then is asked to quit.
+    const std::string script = "\"$0\" & p=$!; i=0; while [ ! -s \"$1\" ] && [ $i -lt 300 ]; do sleep 0.1; "
+                               "i=$((i+1)); done; sleep 0.5; kill $p; wait $p";
+    const ChildStatus run =
+        runChild("/usr/bin/xvfb-run",
+                 {"-a", "-s", "-screen 0 1920x1080x24", "/bin/sh", "-c", script, QUORIN_PRO, picture.string()},
+                 home.environment({{"QT_QPA_PLATFORM", "xcb"}, {"MIRANDEL_SCREENSHOT", picture.string()}}));
+    ASSERT_TRUE(run.exited);
+    QImage image(QString::fromStdString(picture.string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1440, 900));
+    // The player's picture area, black around the picture, left of the flow panel.
+    EXPECT_EQ(image.pixelColor(60, 200), QColor(0, 0, 0)) << "the player's viewport";
+    EXPECT_NE(image.pixelColor(700, 200), QColor(0, 0, 0)) << "the flow panel beside it";
+    // The scope area at the bottom right: the waveform's dark ground with its amber graticule.
+    const QRect scopes(720, 600, 700, 280);
+    EXPECT_TRUE(anyPixel(image, scopes, [](QColor c) { return c.red() == 15 && c.green() == 15 && c.blue() == 15; }))
+        << "the scope's background, white 0.06";
+    EXPECT_TRUE(anyPixel(image, scopes, [](QColor c) { return c.red() > 110 && c.red() > c.blue() + 50; }))
+        << "the graticule's labels";
+}
+
 TEST(Program, InstallsIntoAPrefixAndRunsFromThere)
 {
     TempDir prefix;

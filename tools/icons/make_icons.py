@@ -79,6 +79,7 @@ ICONS = {
     'rectangle.inset.filled': rect(1.5, 3, 13, 10) + rect(4, 5.5, 8, 5, 0.6, F),
     'rectangle.portrait.and.arrow.right': path('M9.5 4V3a1 1 0 0 0-1-1h-5a1 1 0 0 0-1 1v10a1 1 0 0 0 1 1h5a1 1 0 0 0 1-1v-1M6.5 8H14M11.5 5.5 14 8l-2.5 2.5'),
     'rectangle.split.2x1': rect(1.5, 3, 13, 10) + path('M8 3v10'),
+    'scope': circle(8, 8, 6.3) + path('M8 3v10M3 8h10') + circle(10.5, 5.8, 1.1, F) + circle(5.6, 10.2, 0.9, F),
     'sidebar.right': rect(1.5, 2.5, 13, 11) + path('M10 2.5v11M11.7 5h1.2M11.7 7h1.2M11.7 9h1.2'),
     'slider.horizontal.3': path('M2 4h12M2 8h12M2 12h12') + circle(5, 4, 1.5, FS) + circle(10.5, 8, 1.5, FS) + circle(7, 12, 1.5, FS),
     'smallcircle.filled.circle': circle(8, 8, 6.3) + circle(8, 8, 2.4, F),

@@ -1,0 +1,93 @@
+// The player and its overlays: the safe-zone switch, the zoom menu and fit, and the separate video
+// window for a second monitor.
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include "app/preview/DetachedVideoView.hpp"
+#include "app/preview/VideoWindowPlacement.hpp"
+#include "app/shell/App.hpp"
+#include "platform/ui/Colors.hpp"
+
+namespace {
+
+constexpr int kVideoWidth = 1280;
+constexpr int kVideoHeight = 720;
+
+void tintButton(QPushButton* button, bool on)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, on ? platform::ui::labelColor() : platform::ui::secondaryLabelColor());
+    button->setPalette(palette);
+}
+
+} // namespace
+
+PreviewTransportView* AppDelegate::player()
+{
+    if (!playerView)
+        playerView = new PreviewTransportView(imageView, scrubber);
+    return playerView;
+}
+
+void AppDelegate::toggleSafeZones()
+{
+    const bool on = safeZoneButton->isChecked();
+    player()->safeZones()->setHidden(!on);
+    tintButton(safeZoneButton, on);
+}
+
+void AppDelegate::chooseZoom(double percent)
+{
+    if (percent != 0 && player()->sourcePixels()) {
+        player()->zoomToPercent(percent);
+        return;
+    }
+    zoomToFit();
+}
+
+void AppDelegate::zoomToFit() { player()->setZoom(1); }
+
+void AppDelegate::toggleVideoWindow()
+{
+    if (videoWindow) {
+        videoWindow->close();
+        if (videoWindow)
+            reattachVideo();
+        return;
+    }
+    std::vector<QRect> screens;
+    int mainScreen = -1;
+    const QList<QScreen*> all = QGuiApplication::screens();
+    const QScreen* windowScreen = window ? window->screen() : nullptr;
+    for (int i = 0; i < all.size(); ++i) {
+        screens.push_back(all[i]->availableGeometry());
+        if (all[i] == windowScreen)
+            mainScreen = i;
+    }
+    const QPoint origin = videoWindowOrigin(screens, mainScreen, QSize(kVideoWidth, kVideoHeight));
+
+    auto* content = new DetachedVideoView;
+    content->player = player();
+    content->setWindowTitle("Video · Quorin Pro");
+    content->setAttribute(Qt::WA_DeleteOnClose, false);
+    content->setGeometry(QRect(origin, QSize(kVideoWidth, kVideoHeight)));
+    videoWindow.reset(content);
+    watchWindow(content);
+    player()->detach(content);
+    content->show();
+    content->raise();
+    content->activateWindow();
+    updateDetachButton();
+}
+
+void AppDelegate::reattachVideo()
+{
+    if (!videoWindow)
+        return;
+    // The window is not closed here: it may be closing already. It goes once the event loop is back.
+    videoWindow.release()->deleteLater();
+    player()->reattach();
+    updateDetachButton();
+}
