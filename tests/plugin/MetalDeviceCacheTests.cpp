@@ -19,23 +19,14 @@ using namespace platform::fxplug;
 
 class MetalDeviceCacheTest : public testing_support::BackendTest {
 protected:
-    void SetUp() override
-    {
-        BackendTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_device = device();
-    }
     void TearDown() override { ServiceLog::setSink({}); }
 
     // A machine with two GPUs of this backend, ids 7 and 9.
     MetalDeviceCache::Environment twoDevices(std::function<platform::gpu::KernelSource()> source = {})
     {
-        std::vector<CacheDevice> devices{{7, m_device}, {9, m_device}};
+        std::vector<CacheDevice> devices{{7, device()}, {9, device()}};
         return {[devices] { return devices; }, source ? std::move(source) : &GPUProgram::kernelSource};
     }
-
-    std::shared_ptr<platform::gpu::Device> m_device;
 };
 
 TEST(MetalDeviceCachePixelFormat, MapsSurfaceFormatsToPipelineFormats)
@@ -68,19 +59,19 @@ TEST_P(MetalDeviceCacheTest, UnknownDevicesGetNothing)
     EXPECT_EQ(cache.pipelineStateWithRegistryID(3, kMetalPixelFormat_RGBA16Float), nullptr);
     EXPECT_EQ(cache.commandQueueWithRegistryID(3, kMetalPixelFormat_RGBA32Float), nullptr);
     EXPECT_EQ(cache.itemCount(), 2u);
-    EXPECT_EQ(cache.deviceWithRegistryID(7), m_device);
+    EXPECT_EQ(cache.deviceWithRegistryID(7), device());
 }
 
 TEST_P(MetalDeviceCacheTest, DeviceIsFoundThroughAnItemOfAnotherFormat)
 {
-    std::vector<CacheDevice> devices{{7, m_device}};
+    std::vector<CacheDevice> devices{{7, device()}};
     bool started = false;
     // The device joins the machine's list after the cache is made, as one that was added later.
     MetalDeviceCache cache({[&] { return started ? devices : std::vector<CacheDevice>{}; }, &GPUProgram::kernelSource});
     started = true;
     EXPECT_EQ(cache.deviceWithRegistryID(7), nullptr);
     ASSERT_NE(cache.commandQueueWithRegistryID(7, kMetalPixelFormat_RGBA32Float), nullptr);
-    EXPECT_EQ(cache.deviceWithRegistryID(7), m_device);
+    EXPECT_EQ(cache.deviceWithRegistryID(7), device());
 }
 
 TEST_P(MetalDeviceCacheTest, SixthConcurrentRenderGetsNoQueueUntilOneIsReturned)
@@ -111,7 +102,7 @@ TEST_P(MetalDeviceCacheTest, SixthConcurrentRenderGetsNoQueueUntilOneIsReturned)
 TEST_P(MetalDeviceCacheTest, ReturningAQueueOfNoItemChangesNothing)
 {
     MetalDeviceCache cache(twoDevices());
-    const std::shared_ptr<platform::gpu::CommandQueue> stranger = m_device->makeCommandQueue();
+    const std::shared_ptr<platform::gpu::CommandQueue> stranger = device()->makeCommandQueue();
     for (int i = 0; i < 5; ++i)
         ASSERT_NE(cache.commandQueueWithRegistryID(7, kMetalPixelFormat_RGBA16Float), nullptr);
     cache.returnCommandQueueToCache(stranger.get());
