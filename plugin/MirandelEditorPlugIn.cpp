@@ -10,7 +10,10 @@
 #include "plugin/LinkedEffectsActions.hpp"
 #include "plugin/MainQueue.hpp"
 #include "plugin/MirandelBridge.hpp"
+#include "plugin/QuorinHeaderView.hpp"
+#include "plugin/QuorinVersionView.hpp"
 #include "plugin/ServiceLog.hpp"
+#include "plugin/ServiceVersion.hpp"
 
 using namespace platform::fxplug;
 using namespace EffectParameterIDs;
@@ -38,10 +41,13 @@ void MirandelEditorPlugIn::pluginInstanceAddedToDocument()
         observeInstance(link);
 }
 
-QWidget* MirandelEditorPlugIn::createViewForParameterID(uint32_t)
+QWidget* MirandelEditorPlugIn::createViewForParameterID(uint32_t parameterID)
 {
-    // The header (43) and version (44) views join with the effect's views.
-    return nullptr;
+    switch (parameterID) {
+    case kHeader: return new QuorinHeaderView(QString::fromStdString(effectKind()));
+    case kVersion: return new QuorinVersionView(QStringLiteral(QUORIN_SERVICE_SHORT_VERSION));
+    default: return nullptr;
+    }
 }
 
 void MirandelEditorPlugIn::observeInstance(const std::string& instance)

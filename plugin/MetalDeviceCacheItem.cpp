@@ -1,0 +1,77 @@
+#include "plugin/MetalDeviceCacheItem.hpp"
+
+#include <string>
+
+#include "plugin/ServiceLog.hpp"
+
+namespace {
+
+// The log's form of an error that may be absent.
+std::string orNull(const std::string& error) { return error.empty() ? "(null)" : error; }
+
+std::shared_ptr<platform::gpu::ComputePipelineState> makePipeline(platform::gpu::Device& device,
+                                                                  const platform::gpu::KernelSource& source)
+{
+    std::string error;
+    const std::shared_ptr<platform::gpu::Library> library =
+        source.text.empty() ? nullptr : device.makeLibrary(source, error);
+    const std::shared_ptr<platform::gpu::Function> function =
+        library ? library->makeFunction(MetalDeviceCacheItem::kRenderFunction) : nullptr;
+    if (!function) {
+        ServiceLog::write("Quorin Pro shader unavailable: " + orNull(error));
+        return nullptr;
+    }
+    std::shared_ptr<platform::gpu::ComputePipelineState> pipeline = device.makeComputePipelineState(*function, error);
+    if (!pipeline)
+        ServiceLog::write("Error generating brightness pipeline state: " + orNull(error));
+    return pipeline;
+}
+
+} // namespace
+
+std::unique_ptr<MetalDeviceCacheItem> MetalDeviceCacheItem::make(const CacheDevice& device,
+                                                                 MetalPixelFormat pixelFormat,
+                                                                 const platform::gpu::KernelSource& source)
+{
+    if (!device.device)
+        return nullptr;
+    std::unique_ptr<MetalDeviceCacheItem> item(new MetalDeviceCacheItem);
+    item->m_device = device;
+    for (QueueEntry& entry : item->m_commandQueueCache) {
+        entry.commandQueue = device.device->makeCommandQueue();
+        if (!entry.commandQueue)
+            return nullptr;
+    }
+    item->m_pixelFormat = pixelFormat;
+    item->m_pipelineState = makePipeline(*device.device, source);
+    if (!item->m_pipelineState)
+        return nullptr;
+    return item;
+}
+
+std::shared_ptr<platform::gpu::CommandQueue> MetalDeviceCacheItem::getNextFreeCommandQueue()
+{
+    const std::lock_guard guard(m_commandQueueCacheLock);
+    for (QueueEntry& entry : m_commandQueueCache)
+        if (!entry.inUse) {
+            entry.inUse = true;
+            return entry.commandQueue;
+        }
+    return nullptr;
+}
+
+void MetalDeviceCacheItem::returnCommandQueue(const platform::gpu::CommandQueue* queue)
+{
+    const std::lock_guard guard(m_commandQueueCacheLock);
+    for (QueueEntry& entry : m_commandQueueCache)
+        if (entry.commandQueue.get() == queue)
+            entry.inUse = false;
+}
+
+bool MetalDeviceCacheItem::containsCommandQueue(const platform::gpu::CommandQueue* queue) const
+{
+    for (const QueueEntry& entry : m_commandQueueCache)
+        if (entry.commandQueue.get() == queue)
+            return true;
+    return false;
+}
