@@ -8,7 +8,6 @@
 
 #include "app/controls/SharedUI.hpp"
 #include "platform/ui/Colors.hpp"
-#include "platform/ui/Fonts.hpp"
 #include "platform/ui/Symbols.hpp"
 
 using platform::ui::calibratedRGB;
