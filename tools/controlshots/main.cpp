@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/controls/CurveChannelPicker.hpp"
+#include "app/controls/HueCurveView.hpp"
+#include "app/controls/HueModePicker.hpp"
 #include "app/controls/ToneCurveView.hpp"
 #include "platform/ui/DarkLook.hpp"
 
@@ -58,6 +60,25 @@ std::unique_ptr<QWidget> toneCurve(CurveChannel channel)
     return view;
 }
 
+std::unique_ptr<QWidget> hueCurve(HueCurveKind kind, HueCurve curve)
+{
+    auto view = std::make_unique<HueCurveView>();
+    view->resize(388, 200);
+    view->setKind(kind);
+    view->setHistogram(demoHistogram());
+    view->setCurve(curve);
+    view->select(1);
+    return view;
+}
+
+HueCurve demoHueCurve(std::vector<double> inputs, std::vector<double> values)
+{
+    HueCurve curve;
+    curve.inputs = std::move(inputs);
+    curve.values = std::move(values);
+    return curve;
+}
+
 struct Shot {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
@@ -75,6 +96,21 @@ std::vector<Shot> shots()
          }},
         {"tone-curve-master", [] { return toneCurve(CurveChannel::master); }},
         {"tone-curve-green", [] { return toneCurve(CurveChannel::green); }},
+        {"hue-mode-picker",
+         [] {
+             auto picker = std::make_unique<HueModePicker>();
+             picker->setUsed({HueCurveKind::hueHue, HueCurveKind::lumSat});
+             picker->adjustSize();
+             return std::unique_ptr<QWidget>(std::move(picker));
+         }},
+        {"hue-curve-sat",
+         [] {
+             return hueCurve(HueCurveKind::hueSat, demoHueCurve({30, 120, 210, 300}, {1.2, 1.6, 0.7, 1}));
+         }},
+        {"hue-curve-lumsat",
+         [] {
+             return hueCurve(HueCurveKind::lumSat, demoHueCurve({0, 0.4, 1}, {1, 1.4, 0.8}));
+         }},
     };
 }
 
