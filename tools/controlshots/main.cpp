@@ -14,7 +14,10 @@
 #include "app/controls/HueCurveView.hpp"
 #include "app/controls/HueModePicker.hpp"
 #include "app/controls/ToneCurveView.hpp"
+#include "app/controls/ToolEditMarks.hpp"
+#include "app/controls/ToolSelector.hpp"
 #include "platform/ui/DarkLook.hpp"
+#include "platform/ui/Symbols.hpp"
 
 namespace {
 
@@ -79,6 +82,23 @@ HueCurve demoHueCurve(std::vector<double> inputs, std::vector<double> values)
     return curve;
 }
 
+std::unique_ptr<QWidget> toolSelector()
+{
+    auto selector = std::make_unique<ToolSelector>();
+    std::vector<QImage> symbols;
+    for (const char* name : {"circle.lefthalf.filled", "chart.xyaxis.line", "paintpalette", "eyedropper",
+                             "camera.filters", "cube.transparent"})
+        symbols.push_back(platform::ui::symbolPixmap(name, 16, Qt::black).toImage());
+    selector->setSegmentCount(static_cast<int>(symbols.size()));
+    selector->setSymbols(symbols);
+    selector->setSelectedSegment(1);
+    selector->resize(240, 28);
+    auto* marks = new ToolEditMarks(selector.get());
+    marks->setGeometry(selector->rect());
+    marks->setEdited({true, true, false, false, true});
+    return selector;
+}
+
 struct Shot {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
@@ -96,6 +116,7 @@ std::vector<Shot> shots()
          }},
         {"tone-curve-master", [] { return toneCurve(CurveChannel::master); }},
         {"tone-curve-green", [] { return toneCurve(CurveChannel::green); }},
+        {"tool-selector", toolSelector},
         {"hue-mode-picker",
          [] {
              auto picker = std::make_unique<HueModePicker>();
