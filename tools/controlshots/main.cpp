@@ -13,6 +13,7 @@
 #include "app/controls/CurveChannelPicker.hpp"
 #include "app/controls/HueCurveView.hpp"
 #include "app/controls/HueModePicker.hpp"
+#include "app/controls/PrimariesPanel.hpp"
 #include "app/controls/ToneCurveView.hpp"
 #include "app/controls/ToolEditMarks.hpp"
 #include "app/controls/ToolSelector.hpp"
@@ -99,6 +100,24 @@ std::unique_ptr<QWidget> toolSelector()
     return selector;
 }
 
+std::unique_ptr<QWidget> primariesPanel(bool log)
+{
+    auto panel = std::make_unique<PrimariesPanel>();
+    ResolvePrimaries demo;
+    demo.lift = {0.02, 0.0, -0.03, -0.01};
+    demo.gain = {1.08, 1.0, 0.94, 1.05};
+    demo.offset = {24, 25, 26.5};
+    demo.midtone = {0.04, 0, -0.02};
+    demo.contrast = 1.12;
+    demo.saturation = 58;
+    demo.temperature = -350;
+    panel->setPrimaries(demo);
+    panel->setLogMode(log);
+    panel->setLegacyWheels(!log);
+    panel->resize(900, 340);
+    return panel;
+}
+
 struct Shot {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
@@ -117,6 +136,8 @@ std::vector<Shot> shots()
         {"tone-curve-master", [] { return toneCurve(CurveChannel::master); }},
         {"tone-curve-green", [] { return toneCurve(CurveChannel::green); }},
         {"tool-selector", toolSelector},
+        {"primaries-panel", [] { return primariesPanel(false); }},
+        {"primaries-panel-log", [] { return primariesPanel(true); }},
         {"hue-mode-picker",
          [] {
              auto picker = std::make_unique<HueModePicker>();
