@@ -70,6 +70,8 @@ QColor blendedWithWhite(const QColor& c)
                             static_cast<float>(c.blueF() * 0.8 + 0.2));
 }
 
+constexpr std::array<QRgb, 4> kComponentColours{0xffffffff, 0xffff3b30, 0xff28cd41, 0xff007aff};
+
 QString number(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
 void setTint(QPushButton* button, const char* name, const QColor& tint, double size)
@@ -78,6 +80,11 @@ void setTint(QPushButton* button, const char* name, const QColor& tint, double s
 }
 
 } // namespace
+
+QColor PrimariesPanel::componentColor(int i)
+{
+    return blendedWithWhite(QColor::fromRgba(kComponentColours.at(static_cast<size_t>(i))));
+}
 
 ScrubField* PrimariesPanel::numberField(const QString& prefix, double step, int decimals, int width, double size)
 {
@@ -90,8 +97,8 @@ ScrubField* PrimariesPanel::numberField(const QString& prefix, double step, int 
     font.setPointSizeF(size);
     field->setFont(font);
     field->setFrame(false);
-    field->setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; border-radius: 3px; padding: 0; }").arg(calibratedWhite(0.045).name()));
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border-radius: 3px; padding: 0; }")
+                             .arg(calibratedWhite(0.045).name()));
     field->setAccessibilityLabel(prefix);
     field->setFixedSize(width, static_cast<int>(size + 6));
     return field;
@@ -235,12 +242,11 @@ QWidget* PrimariesPanel::wheelColumn(int k)
     auto* fieldRow = new QHBoxLayout;
     fieldRow->setSpacing(4);
     std::array<ScrubField*, 4> fields{};
-    const std::array<QColor, 4> colours{Qt::white, QColor(255, 59, 48), QColor(40, 205, 65), QColor(0, 122, 255)};
     for (int i = 0; i < 4; ++i) {
         fields[i] = numberField(QString::fromLatin1(kComponents[i]), kWheelStep, 2, wheelFieldWidth, 10);
         fields[i]->setFixedHeight(16);
         QPalette palette = fields[i]->palette();
-        palette.setColor(QPalette::Text, blendedWithWhite(colours[i]));
+        palette.setColor(QPalette::Text, componentColor(i));
         fields[i]->setPalette(palette);
         fields[i]->action = [this, k, i] { commitField(k, i); };
         fieldRow->addWidget(fields[i]);

@@ -57,6 +57,8 @@ public:
     static QPushButton* iconButton(const QIcon& image, const QString& text, std::function<void()> action);
     static std::optional<QIcon> symbol(const char* name, const QString& description, double size = 15);
     static const QIcon& logIcon();
+    // The text colour of the Y, R, G and B fields (0...3): white and the system colours, lightened.
+    static QColor componentColor(int i);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/controls/AdvancedBalancePanel.hpp"
 #include "app/controls/CurveChannelPicker.hpp"
 #include "app/controls/HueCurveView.hpp"
 #include "app/controls/HueModePicker.hpp"
@@ -136,6 +137,17 @@ std::vector<Shot> shots()
         {"tone-curve-master", [] { return toneCurve(CurveChannel::master); }},
         {"tone-curve-green", [] { return toneCurve(CurveChannel::green); }},
         {"tool-selector", toolSelector},
+        {"advanced-balance",
+         [] {
+             auto panel = std::make_unique<AdvancedBalancePanel>();
+             AdvancedWhiteBalance demo;
+             demo.setWheel(0.3, -0.2);
+             demo.master = 0.2;
+             demo.intensity = 0.8;
+             panel->setValue(demo);
+             panel->resize(700, 330);
+             return std::unique_ptr<QWidget>(std::move(panel));
+         }},
         {"primaries-panel", [] { return primariesPanel(false); }},
         {"primaries-panel-log", [] { return primariesPanel(true); }},
         {"hue-mode-picker",
