@@ -1,0 +1,149 @@
+// The selected clip's source frame: where it comes from, the scrubber's range and the time label.
+
+#include <QString>
+#include <algorithm>
+#include <exception>
+
+#include "app/preview/Preview.hpp"
+#include "app/preview/SourceFrame.hpp"
+#include "app/shell/App.hpp"
+#include "app/shell/Diagnostics.hpp"
+#include "platform/dispatch/Task.hpp"
+
+namespace {
+
+using preview::SourceFrame;
+
+// A finished read: the frame, or the description of what stopped it.
+struct FrameOutcome {
+    std::optional<SourceFrame> frame;
+    std::string failure;
+};
+
+constexpr double kScrubTolerance = 0.25;
+// Without a window the picture is sized for a 2x display.
+constexpr double kDefaultScale = 2.0;
+
+QString seconds(double value) { return QString::number(value, 'f', 2); }
+
+void readFrame(const ClipRecord& clip, int maxSize, double tolerance, std::function<void(FrameOutcome)> done)
+{
+    platform::dispatch::background<FrameOutcome>(
+        [clip, maxSize, tolerance](const platform::dispatch::Task&) {
+            try {
+                return FrameOutcome{preview::readSourceFrame(clip, maxSize, tolerance), {}};
+            } catch (const std::exception& error) {
+                return FrameOutcome{std::nullopt, error.what()};
+            }
+        },
+        std::move(done));
+}
+
+void installLinkedFrame(AppDelegate& app, const ClipRecord& clip, const QImage& picture)
+{
+    app.source = picture;
+    app.sourceID = clip.id;
+    const double minimum = clip.sourceIn.value_or(0.0);
+    const std::optional<double> length = clip.sourceLength();
+    double maximum = minimum;
+    if (length && *length - preview::kRangeEpsilon >= 0.0)
+        maximum = minimum + (*length - preview::kRangeEpsilon);
+    app.scrubber->setRange(minimum, maximum);
+    app.scrubber->setDoubleValue(clip.seconds);
+    app.scrubber->setEnabled(minimum < maximum);
+    app.timeLabel->setText(seconds(clip.seconds - minimum) + " / " + seconds(length.value_or(0.0)) + " s · Final Cut");
+    app.requestRender();
+}
+
+void showLoading(AppDelegate& app, const ClipRecord& clip)
+{
+    app.source.reset();
+    app.sourceID.reset();
+    app.imageView->clear();
+    app.scrubber->setEnabled(false);
+    app.status->setText(QString::fromStdString("Loading " + clip.name + "\u2026"));
+}
+
+void installFrame(AppDelegate& app, const ClipRecord& clip, const SourceFrame& frame, bool scrubbing)
+{
+    app.frameLoading = false;
+    app.source = frame.image;
+    app.sourceID = clip.id;
+    app.scrubber->setRange(frame.minimum, frame.maximum);
+    if (!scrubbing)
+        app.scrubber->setDoubleValue(frame.time);
+    const bool ranged = frame.minimum < frame.maximum;
+    app.scrubber->setEnabled(ranged);
+    app.timeLabel->setText(ranged ? seconds(frame.time - frame.minimum) + " / " + seconds(frame.length) + " s"
+                                  : QString("Still Image"));
+    app.requestRender();
+}
+
+} // namespace
+
+void AppDelegate::loadSource()
+{
+    const int serial = ++sourceSerial;
+    renderPending = false;
+    if (project.clips.empty())
+        return;
+    const ClipRecord clip = project.clips[size_t(current())];
+    if (std::optional<QImage> linked = finalCutFrame(clip)) {
+        installLinkedFrame(*this, clip, *linked);
+        return;
+    }
+    if (sourceID != clip.id)
+        showLoading(*this, clip);
+    frameLoading = true;
+    updatePreviewSize();
+    const bool wasScrubbing = scrubbing;
+    readFrame(clip, preview::Preview::waveformMaxSize(), wasScrubbing ? kScrubTolerance : 0.0,
+              [this, serial, clip, wasScrubbing](FrameOutcome outcome) {
+                  if (sourceSerial != serial)
+                      return;
+                  if (!outcome.frame) {
+                      frameLoading = false;
+                      status->setText(QString::fromStdString(
+                          Diagnostics::problem(preview::loadFailureText(clip, outcome.failure))));
+                      return;
+                  }
+                  installFrame(*this, clip, *outcome.frame, wasScrubbing);
+                  if (pendingScrub) {
+                      pendingScrub = false;
+                      loadSource();
+                  }
+              });
+}
+
+void AppDelegate::reloadFrame()
+{
+    if (project.clips.empty())
+        return;
+    updatePreviewSize();
+    const int serial = sourceSerial;
+    const ClipRecord clip = project.clips[size_t(current())];
+    readFrame(clip, preview::Preview::waveformMaxSize(), 0.0, [this, serial, id = clip.id](FrameOutcome outcome) {
+        if (!outcome.frame || sourceSerial != serial || project.clips.empty() ||
+            project.clips[size_t(current())].id != id)
+            return;
+        source = outcome.frame->image;
+        sourceID = id;
+        scrubber->setDoubleValue(outcome.frame->time);
+        requestRender();
+    });
+}
+
+void AppDelegate::updatePreviewSize()
+{
+    const QWidget* viewport = imageView.get();
+    const double points = std::max(viewport->width(), viewport->height());
+    const double scale = viewport->window()->isVisible() ? viewport->devicePixelRatioF() : kDefaultScale;
+    preview::Preview::setWaveformMaxSize(preview::previewMaxSize(points, scale, 1.0));
+}
+
+std::optional<QImage> AppDelegate::finalCutFrame(const ClipRecord& clip) const
+{
+    if (!project.finalCutTimeline || !timelineFrame || !preview::linkedFrameShows(clip, timelineFrame->seconds))
+        return std::nullopt;
+    return timelineFrame->image;
+}

@@ -1,0 +1,179 @@
+// The controller's source frames end to end: the selected clip's frame read off the main thread
+// and installed with the scrubber's range and the time label; superseded and failed loads.
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/preview/SourceFrame.hpp"
+#include "app/shell/App.hpp"
+#include "tests/support/EventLoopWait.hpp"
+#include "tests/support/TempDir.hpp"
+#include "tests/support/TestMedia.hpp"
+#include "tests/support/WidgetApplication.hpp"
+
+namespace {
+
+using namespace testing_support;
+
+struct AppSourceFramesTest : testing::Test {
+    void SetUp() override
+    {
+        widgetApplication();
+        app = std::make_unique<AppDelegate>();
+    }
+
+    ClipRecord& addClip(const std::string& name, const std::filesystem::path& path, double seconds)
+    {
+        ClipRecord clip;
+        clip.id = Uuid::random();
+        clip.name = name;
+        clip.path = path.string();
+        clip.seconds = seconds;
+        return app->project.clips.emplace_back(std::move(clip));
+    }
+
+    void select(const ClipRecord& clip) { app->project.selected = clip.id; }
+
+    void loadAndWait()
+    {
+        app->loadSource();
+        ASSERT_TRUE(waitUntil([&] { return !app->frameLoading; }, 60000));
+    }
+
+    // Lets every read still in flight finish and deliver.
+    static void settle()
+    {
+        waitUntil([] { return false; }, 500);
+    }
+
+    std::string status() const { return app->status->text().toStdString(); }
+    std::string timeLabel() const { return app->timeLabel->text().toStdString(); }
+
+    std::unique_ptr<AppDelegate> app;
+};
+
+TEST_F(AppSourceFramesTest, SelectingAVideoClipLoadsItsFrameAndRange)
+{
+    const ClipRecord& clip = addClip("Take 3", testClip(TestClip::h264), 1.0);
+    select(clip);
+    app->loadSource();
+    EXPECT_EQ(status(), "Loading Take 3\u2026");
+    EXPECT_FALSE(app->source);
+    EXPECT_FALSE(app->scrubber->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !app->frameLoading; }, 60000));
+    ASSERT_TRUE(app->source);
+    EXPECT_EQ(app->source->size(), QSize(160, 90));
+    EXPECT_EQ(app->sourceID, clip.id);
+    EXPECT_TRUE(app->scrubber->isEnabled());
+    EXPECT_DOUBLE_EQ(app->scrubber->minValue(), 0.0);
+    EXPECT_DOUBLE_EQ(app->scrubber->maxValue(), 2.0 - preview::kRangeEpsilon);
+    EXPECT_EQ(timeLabel(), "1.00 / 2.00 s");
+}
+
+TEST_F(AppSourceFramesTest, StillsAndDemonstrationClipsHaveNoRange)
+{
+    ClipRecord& demo = addClip("Chart", testClip(TestClip::h264), 1.0);
+    demo.demo = 0;
+    select(demo);
+    loadAndWait();
+    ASSERT_TRUE(app->source);
+    EXPECT_EQ(app->source->width(), 960);
+    EXPECT_FALSE(app->scrubber->isEnabled());
+    EXPECT_EQ(timeLabel(), "Still Image");
+}
+
+TEST_F(AppSourceFramesTest, ANewerLoadSupersedesAnOlderOne)
+{
+    const ClipRecord& first = addClip("First", testClip(TestClip::prores), 0.2);
+    const ClipRecord& second = addClip("Second", testClip(TestClip::hevc10), 0.1);
+    const Uuid secondID = second.id;
+    select(first);
+    app->loadSource();
+    select(app->project.clips.back());
+    app->loadSource();
+    ASSERT_TRUE(waitUntil([&] { return !app->frameLoading; }, 60000));
+    settle();
+    EXPECT_EQ(app->sourceID, secondID);
+    ASSERT_TRUE(app->source);
+    EXPECT_EQ(app->source->size(), QSize(128, 72)) << "the older clip's frame was dropped";
+}
+
+TEST_F(AppSourceFramesTest, AnUnreadableFileKeepsThePreviousPicture)
+{
+    TempDir folder;
+    const std::filesystem::path truncated = folder / "truncated.mp4";
+    {
+        std::ifstream whole(testClip(TestClip::h264), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, 400);
+    }
+    for (const auto& broken : {truncated, folder / "gone.mp4"}) {
+        ClipRecord& clip = addClip("Take 3", testClip(TestClip::h264), 1.0);
+        select(clip);
+        loadAndWait();
+        ASSERT_TRUE(app->source);
+        const qint64 shown = app->source->cacheKey();
+        const std::string label = timeLabel();
+        app->project.clips.back().path = broken.string();
+        app->project.clips.back().seconds = 1.5;
+        loadAndWait();
+        EXPECT_EQ(status().rfind("Could not load Take 3: ", 0), 0u) << status();
+        EXPECT_GT(status().size(), std::string("Could not load Take 3: ").size());
+        ASSERT_TRUE(app->source);
+        EXPECT_EQ(app->source->cacheKey(), shown);
+        EXPECT_EQ(timeLabel(), label);
+    }
+}
+
+TEST_F(AppSourceFramesTest, TheLinkedTimelineFrameShowsWithinTolerance)
+{
+    ClipRecord& clip = addClip("Linked", testClip(TestClip::h264), 1.0);
+    clip.timelineStart = 10.0;
+    clip.sourceIn = 0.0;
+    clip.sourceDuration = 2.0;
+    select(clip);
+    app->project.finalCutTimeline = "timeline";
+    QImage sent(8, 6, QImage::Format_RGB32);
+    sent.fill(Qt::blue);
+    app->timelineFrame = app_state::TimelineFrame{sent, 11.04};
+    app->loadSource();
+    EXPECT_FALSE(app->frameLoading) << "installed at once";
+    ASSERT_TRUE(app->source);
+    EXPECT_EQ(app->source->size(), QSize(8, 6));
+    EXPECT_EQ(timeLabel(), "1.00 / 2.00 s \u00B7 Final Cut");
+
+    app->timelineFrame = app_state::TimelineFrame{sent, 11.06};
+    loadAndWait();
+    ASSERT_TRUE(app->source);
+    EXPECT_EQ(app->source->size(), QSize(160, 90)) << "decoded from the file";
+}
+
+TEST_F(AppSourceFramesTest, ReloadingKeepsTheSerialAndMovesTheKnob)
+{
+    ClipRecord& clip = addClip("Take 3", testClip(TestClip::h264), 1.0);
+    select(clip);
+    loadAndWait();
+    const int serial = app->sourceSerial;
+    const qint64 before = app->source->cacheKey();
+    app->project.clips.back().seconds = 0.5;
+    app->reloadFrame();
+    ASSERT_TRUE(waitUntil([&] { return app->source->cacheKey() != before; }, 60000));
+    EXPECT_EQ(app->sourceSerial, serial);
+    EXPECT_NEAR(app->scrubber->doubleValue(), 0.5, 1e-3);
+    EXPECT_EQ(timeLabel(), "1.00 / 2.00 s") << "the label belongs to loads";
+}
+
+TEST_F(AppSourceFramesTest, APreviewSizeIsSetBeforeEveryLoad)
+{
+    app->imageView->resize(900, 300);
+    app->updatePreviewSize();
+    EXPECT_EQ(preview::Preview::waveformMaxSize(), 1800) << "2x without a window";
+    app->imageView->resize(400, 300);
+    app->updatePreviewSize();
+    EXPECT_EQ(preview::Preview::waveformMaxSize(), 1280);
+}
+
+} // namespace
