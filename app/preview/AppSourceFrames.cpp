@@ -1,10 +1,13 @@
 // The selected clip's source frame: where it comes from, the scrubber's range and the time label.
 
+#include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <algorithm>
 #include <exception>
 
 #include "app/preview/Preview.hpp"
+#include "app/preview/QtPictures.hpp"
 #include "app/preview/SourceFrame.hpp"
 #include "app/shell/App.hpp"
 #include "app/shell/Diagnostics.hpp"
@@ -21,13 +24,17 @@ struct FrameOutcome {
 };
 
 constexpr double kScrubTolerance = 0.25;
+constexpr int kThumbnailSize = 400;
 // Without a window the picture is sized for a 2x display.
 constexpr double kDefaultScale = 2.0;
 
 QString seconds(double value) { return QString::number(value, 'f', 2); }
 
-void readFrame(const ClipRecord& clip, int maxSize, double tolerance, std::function<void(FrameOutcome)> done)
+// `done` runs on the main thread while the controller lives.
+void readFrame(AppDelegate& app, const ClipRecord& clip, int maxSize, double tolerance,
+               std::function<void(FrameOutcome)> done)
 {
+    QPointer<AppDelegate> weak(&app);
     platform::dispatch::background<FrameOutcome>(
         [clip, maxSize, tolerance](const platform::dispatch::Task&) {
             try {
@@ -36,7 +43,51 @@ void readFrame(const ClipRecord& clip, int maxSize, double tolerance, std::funct
                 return FrameOutcome{std::nullopt, error.what()};
             }
         },
-        std::move(done));
+        [weak, done = std::move(done)](FrameOutcome outcome) {
+            if (weak)
+                done(std::move(outcome));
+        });
+}
+
+// A clip's picture at thumbnail size with its own grade; none when it cannot be read or rendered.
+std::optional<QImage> thumbnailOf(const ClipRecord& clip)
+{
+    try {
+        const SourceFrame frame = preview::readSourceFrame(clip, kThumbnailSize, 0.0);
+        preview::RenderOptions options;
+        options.grade = clip.grade;
+        std::vector<preview::ScopeTrace> traces;
+        std::optional<preview::CurveHistogram> histogram;
+        return preview::imageOf(
+            preview::Preview::renderOnCpu(preview::sourceOf(frame.image), options, traces, histogram));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Makes the thumbnails of clips[from...] one at a time, skipping clips without a file and those
+// already cached, until the job is cancelled.
+void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
+                    std::shared_ptr<const std::vector<ClipRecord>> clips, std::size_t from)
+{
+    while (from < clips->size() && (!(*clips)[from].path || app.thumbnails.count((*clips)[from].id)))
+        ++from;
+    if (from >= clips->size() || job->isCancelled())
+        return;
+    QPointer<AppDelegate> weak(&app);
+    const ClipRecord& clip = (*clips)[from];
+    platform::dispatch::background<std::optional<QImage>>(
+        [clip](const platform::dispatch::Task&) { return thumbnailOf(clip); },
+        [weak, job, clips, from](std::optional<QImage> picture) {
+            if (!weak || job->isCancelled())
+                return;
+            const Uuid id = (*clips)[from].id;
+            const bool inProject = std::any_of(weak->project.clips.begin(), weak->project.clips.end(),
+                                               [&](const ClipRecord& c) { return c.id == id; });
+            if (picture && !picture->isNull() && inProject && !weak->thumbnails.count(id))
+                weak->thumbnails[id] = QPixmap::fromImage(*picture);
+            thumbnailsFrom(*weak, job, clips, from + 1);
+        });
 }
 
 void installLinkedFrame(AppDelegate& app, const ClipRecord& clip, const QImage& picture)
@@ -97,7 +148,7 @@ void AppDelegate::loadSource()
     frameLoading = true;
     updatePreviewSize();
     const bool wasScrubbing = scrubbing;
-    readFrame(clip, preview::Preview::waveformMaxSize(), wasScrubbing ? kScrubTolerance : 0.0,
+    readFrame(*this, clip, preview::Preview::waveformMaxSize(), wasScrubbing ? kScrubTolerance : 0.0,
               [this, serial, clip, wasScrubbing](FrameOutcome outcome) {
                   if (sourceSerial != serial)
                       return;
@@ -122,15 +173,16 @@ void AppDelegate::reloadFrame()
     updatePreviewSize();
     const int serial = sourceSerial;
     const ClipRecord clip = project.clips[size_t(current())];
-    readFrame(clip, preview::Preview::waveformMaxSize(), 0.0, [this, serial, id = clip.id](FrameOutcome outcome) {
-        if (!outcome.frame || sourceSerial != serial || project.clips.empty() ||
-            project.clips[size_t(current())].id != id)
-            return;
-        source = outcome.frame->image;
-        sourceID = id;
-        scrubber->setDoubleValue(outcome.frame->time);
-        requestRender();
-    });
+    readFrame(*this, clip, preview::Preview::waveformMaxSize(), 0.0,
+              [this, serial, id = clip.id](FrameOutcome outcome) {
+                  if (!outcome.frame || sourceSerial != serial || project.clips.empty() ||
+                      project.clips[size_t(current())].id != id)
+                      return;
+                  source = outcome.frame->image;
+                  sourceID = id;
+                  scrubber->setDoubleValue(outcome.frame->time);
+                  requestRender();
+              });
 }
 
 void AppDelegate::updatePreviewSize()
@@ -139,6 +191,14 @@ void AppDelegate::updatePreviewSize()
     const double points = std::max(viewport->width(), viewport->height());
     const double scale = viewport->window()->isVisible() ? viewport->devicePixelRatioF() : kDefaultScale;
     preview::Preview::setWaveformMaxSize(preview::previewMaxSize(points, scale, 1.0));
+}
+
+void AppDelegate::loadThumbnails()
+{
+    if (thumbnailTask)
+        thumbnailTask->cancel();
+    thumbnailTask = std::make_shared<platform::dispatch::Task>();
+    thumbnailsFrom(*this, thumbnailTask, std::make_shared<const std::vector<ClipRecord>>(project.clips), 0);
 }
 
 std::optional<QImage> AppDelegate::finalCutFrame(const ClipRecord& clip) const

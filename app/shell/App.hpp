@@ -135,6 +135,8 @@ public:
     void reloadFrame();
     // Sets the preview's picture size from the player's size on screen.
     void updatePreviewSize();
+    // Restarts the thumbnail job: graded pictures of the clips with a file that have none yet.
+    void loadThumbnails();
     // The link's last timeline frame when it shows `clip` at its time.
     std::optional<QImage> finalCutFrame(const ClipRecord& clip) const;
 

@@ -105,11 +105,7 @@ TEST_F(AppSourceFramesTest, AnUnreadableFileKeepsThePreviousPicture)
 {
     TempDir folder;
     const std::filesystem::path truncated = folder / "truncated.mp4";
-    {
-        std::ifstream whole(testClip(TestClip::h264), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
-        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, 400);
-    }
+    writeTruncatedCopy(testClip(TestClip::h264), truncated, 400);
     for (const auto& broken : {truncated, folder / "gone.mp4"}) {
         ClipRecord& clip = addClip("Take 3", testClip(TestClip::h264), 1.0);
         select(clip);
@@ -174,6 +170,40 @@ TEST_F(AppSourceFramesTest, APreviewSizeIsSetBeforeEveryLoad)
     app->imageView->resize(400, 300);
     app->updatePreviewSize();
     EXPECT_EQ(preview::Preview::waveformMaxSize(), 1280);
+}
+
+TEST_F(AppSourceFramesTest, ThumbnailsForEveryClipWithAReadableFile)
+{
+    app->project.clips.clear();
+    const Uuid h264 = addClip("A", testClip(TestClip::h264), 1.0).id;
+    const Uuid prores = addClip("B", testClip(TestClip::prores), 0.2).id;
+    const Uuid rotated = addClip("C", testClip(TestClip::rotated), 0.0).id;
+    const Uuid missing = addClip("D", "/nonexistent/clip.mov", 0.0).id;
+    ClipRecord offline;
+    offline.id = Uuid::random();
+    offline.name = "E";
+    app->project.clips.push_back(offline);
+    app->loadThumbnails();
+    ASSERT_TRUE(waitUntil([&] { return app->thumbnails.size() == 3; }, 60000));
+    settle();
+    EXPECT_EQ(app->thumbnails.size(), 3u);
+    EXPECT_EQ(app->thumbnails.at(h264).size(), QSize(160, 90));
+    EXPECT_EQ(app->thumbnails.at(prores).size(), QSize(400, 225));
+    EXPECT_EQ(app->thumbnails.at(rotated).size(), QSize(16, 32));
+    EXPECT_FALSE(app->thumbnails.count(missing));
+    EXPECT_FALSE(app->thumbnails.count(offline.id));
+}
+
+TEST_F(AppSourceFramesTest, ACancelledThumbnailJobStoresNothingMore)
+{
+    app->project.clips.clear();
+    for (const char* name : {"A", "B", "C"})
+        addClip(name, testClip(TestClip::h264), 1.0);
+    app->loadThumbnails();
+    app->thumbnailTask->cancel();
+    app->project.clips.clear();
+    settle();
+    EXPECT_TRUE(app->thumbnails.empty());
 }
 
 } // namespace

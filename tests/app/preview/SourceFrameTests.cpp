@@ -132,11 +132,7 @@ TEST(SourceFrame, UnreadableFilesFailWithADescription)
 {
     TempDir folder;
     const std::filesystem::path truncated = folder / "truncated.mp4";
-    {
-        std::ifstream whole(testClip(TestClip::h264), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
-        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, 400);
-    }
+    writeTruncatedCopy(testClip(TestClip::h264), truncated, 400);
     const std::filesystem::path missing = folder / "gone.mov";
     for (const auto& path : {truncated, missing})
         EXPECT_THROW(readSourceFrame(clipAt(path), 1280, 0.0), platform::media::MediaError) << path;
