@@ -3,9 +3,11 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
+#include "app/preview/ClipInfoController.hpp"
 #include "app/preview/Preview.hpp"
 #include "app/preview/QtPictures.hpp"
 #include "app/preview/SourceFrame.hpp"
@@ -199,6 +201,24 @@ void AppDelegate::loadThumbnails()
         thumbnailTask->cancel();
     thumbnailTask = std::make_shared<platform::dispatch::Task>();
     thumbnailsFrom(*this, thumbnailTask, std::make_shared<const std::vector<ClipRecord>>(project.clips), 0);
+}
+
+QWidget* AppDelegate::showClipInfo(int index, QWidget* view)
+{
+    if (!view || index < 0 || std::size_t(index) >= project.clips.size())
+        return nullptr;
+    auto* popover = new QWidget(view->window(), Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popover);
+    auto* content = new ClipInfoController(project.clips[std::size_t(index)], popover);
+    layout->addWidget(content);
+    content->loadView();
+    popover->show();
+    // Placed once shown, when the content has its size: centred on the view, above its top edge.
+    popover->adjustSize();
+    const QPoint top = view->mapToGlobal(QPoint(view->width() / 2, 0));
+    popover->move(top.x() - popover->width() / 2, top.y() - popover->height());
+    return popover;
 }
 
 std::optional<QImage> AppDelegate::finalCutFrame(const ClipRecord& clip) const

@@ -137,6 +137,9 @@ public:
     void updatePreviewSize();
     // Restarts the thumbnail job: graded pictures of the clips with a file that have none yet.
     void loadThumbnails();
+    // A transient popover above `view` with the media information of clip `index`; none when the
+    // index is outside the clips. Returns the popover.
+    QWidget* showClipInfo(int index, QWidget* view);
     // The link's last timeline frame when it shows `clip` at its time.
     std::optional<QImage> finalCutFrame(const ClipRecord& clip) const;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/preview/ClipInfoController.hpp"
 #include "app/preview/SourceFrame.hpp"
 #include "app/shell/App.hpp"
 #include "tests/support/EventLoopWait.hpp"
@@ -170,6 +171,27 @@ TEST_F(AppSourceFramesTest, APreviewSizeIsSetBeforeEveryLoad)
     app->imageView->resize(400, 300);
     app->updatePreviewSize();
     EXPECT_EQ(preview::Preview::waveformMaxSize(), 1280);
+}
+
+TEST_F(AppSourceFramesTest, ClipInfoOpensAboveTheCardForClipsThatExist)
+{
+    const ClipRecord& clip = addClip("Take 3", testClip(TestClip::h264), 1.0);
+    const int index = int(app->project.clips.size()) - 1;
+    QWidget window;
+    auto* card = new QWidget(&window);
+    card->setGeometry(100, 200, 120, 80);
+    window.resize(400, 400);
+    window.show();
+    EXPECT_EQ(app->showClipInfo(index + 1, card), nullptr);
+    EXPECT_EQ(app->showClipInfo(-1, card), nullptr);
+    QWidget* popover = app->showClipInfo(index, card);
+    ASSERT_NE(popover, nullptr);
+    auto* content = popover->findChild<ClipInfoController*>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->clip().id, clip.id);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->geometry().bottom() + 1, card->mapToGlobal(QPoint(0, 0)).y());
+    popover->close();
 }
 
 TEST_F(AppSourceFramesTest, ThumbnailsForEveryClipWithAReadableFile)
