@@ -22,6 +22,17 @@ SourcePicture sourceOf(const QImage& image)
     return picture;
 }
 
+QImage imageOf(const platform::media::Image& picture)
+{
+    QImage image(picture.width, picture.height, QImage::Format_RGBA32FPx4_Premultiplied);
+    if (image.isNull())
+        return image;
+    const std::size_t row = std::size_t(picture.width) * 4 * sizeof(float);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(image.scanLine(y), picture.pixel(0, y), row);
+    return image;
+}
+
 QImage imageOf(const Bitmap& bitmap)
 {
     if (bitmap.empty())

@@ -11,6 +11,8 @@ namespace preview {
 
 // Premultiplied float RGBA of the image's code values; none for a null image.
 SourcePicture sourceOf(const QImage& image);
+// The decoded picture as a premultiplied float image (a copy, code values unchanged).
+QImage imageOf(const platform::media::Image& picture);
 // The bitmap as a premultiplied RGBA8 image (a copy).
 QImage imageOf(const Bitmap& bitmap);
 

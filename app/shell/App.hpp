@@ -194,6 +194,23 @@ public:
     // Main thread: shows a result that is still current (picture, status, thumbnail).
     void installRender(const preview::RenderResult& result);
 
+    // --- Source frames (app/preview/AppSourceFrames.cpp) ---
+    // Reads the selected clip's frame at its time off the main thread and installs it unless a
+    // newer load started meanwhile; the link's timeline frame is installed at once when it shows
+    // the clip at its time.
+    void loadSource();
+    // Reads the frame again at the clip's time, keeping the range, the status and the serial.
+    void reloadFrame();
+    // Sets the preview's picture size from the player's size on screen.
+    void updatePreviewSize();
+    // Restarts the thumbnail job: graded pictures of the clips with a file that have none yet.
+    void loadThumbnails();
+    // A transient popover above `view` with the media information of clip `index`; none when the
+    // index is outside the clips. Returns the popover.
+    QWidget* showClipInfo(int index, QWidget* view);
+    // The link's last timeline frame when it shows `clip` at its time.
+    std::optional<QImage> finalCutFrame(const ClipRecord& clip) const;
+
     // --- Edit funnel and undo (app/flow/AppEditFunnel.cpp) ---
     using GradeBody = std::function<void(Grade&)>;
     // The editing core over the project and the flow state, its hooks set to this controller.

@@ -5,7 +5,7 @@
 #include "app/shell/App.hpp"
 #include "app/shell/Diagnostics.hpp"
 #include "app/timeline/FinalCutLinking.hpp"
-#include "app/timeline/FrameImages.hpp"
+#include "app/preview/FrameImages.hpp"
 #include "app/timeline/ProjectFacts.hpp"
 #include "app/timeline/ProjectStore.hpp"
 #include "app/timeline/SheetAlert.hpp"

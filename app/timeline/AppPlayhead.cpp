@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "app/shell/App.hpp"
-#include "app/timeline/FrameImages.hpp"
+#include "app/preview/FrameImages.hpp"
 #include "app/timeline/PlayheadFollow.hpp"
 #include "app/timeline/SheetAlert.hpp"
 #include "core/link/FrameFile.hpp"

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -153,5 +155,14 @@ private:
 };
 
 inline std::filesystem::path testClip(TestClip clip) { return TestMedia::shared().path(clip); }
+
+// Writes the first `bytes` bytes of `source` to `target`: a file cut off in the middle.
+inline void writeTruncatedCopy(const std::filesystem::path& source, const std::filesystem::path& target,
+                               std::size_t bytes)
+{
+    std::ifstream whole(source, std::ios::binary);
+    const std::string contents((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    std::ofstream(target, std::ios::binary) << contents.substr(0, bytes);
+}
 
 } // namespace testing_support

@@ -1,4 +1,4 @@
-#include "app/timeline/FrameImages.hpp"
+#include "app/preview/FrameImages.hpp"
 
 #include <cstring>
 

@@ -1,0 +1,229 @@
+// The selected clip's source frame: where it comes from, the scrubber's range and the time label.
+
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+#include "app/preview/ClipInfoController.hpp"
+#include "app/preview/Preview.hpp"
+#include "app/preview/QtPictures.hpp"
+#include "app/preview/SourceFrame.hpp"
+#include "app/shell/App.hpp"
+#include "app/shell/Diagnostics.hpp"
+#include "platform/dispatch/Task.hpp"
+
+namespace {
+
+using preview::SourceFrame;
+
+// A finished read: the frame, or the description of what stopped it.
+struct FrameOutcome {
+    std::optional<SourceFrame> frame;
+    std::string failure;
+};
+
+constexpr double kScrubTolerance = 0.25;
+constexpr int kThumbnailSize = 400;
+// Without a window the picture is sized for a 2x display.
+constexpr double kDefaultScale = 2.0;
+
+QString seconds(double value) { return QString::number(value, 'f', 2); }
+
+// `done` runs on the main thread while the controller lives.
+void readFrame(AppDelegate& app, const ClipRecord& clip, int maxSize, double tolerance,
+               std::function<void(FrameOutcome)> done)
+{
+    QPointer<AppDelegate> weak(&app);
+    platform::dispatch::background<FrameOutcome>(
+        [clip, maxSize, tolerance](const platform::dispatch::Task&) {
+            try {
+                return FrameOutcome{preview::readSourceFrame(clip, maxSize, tolerance), {}};
+            } catch (const std::exception& error) {
+                return FrameOutcome{std::nullopt, error.what()};
+            }
+        },
+        [weak, done = std::move(done)](FrameOutcome outcome) {
+            if (weak)
+                done(std::move(outcome));
+        });
+}
+
+// A clip's picture at thumbnail size with its own grade; none when it cannot be read or rendered.
+std::optional<QImage> thumbnailOf(const ClipRecord& clip)
+{
+    try {
+        const SourceFrame frame = preview::readSourceFrame(clip, kThumbnailSize, 0.0);
+        preview::RenderOptions options;
+        options.grade = clip.grade;
+        std::vector<preview::ScopeTrace> traces;
+        std::optional<preview::CurveHistogram> histogram;
+        return preview::imageOf(
+            preview::Preview::renderOnCpu(preview::sourceOf(frame.image), options, traces, histogram));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Makes the thumbnails of clips[from...] one at a time, skipping clips without a file and those
+// already cached, until the job is cancelled.
+void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
+                    std::shared_ptr<const std::vector<ClipRecord>> clips, std::size_t from)
+{
+    while (from < clips->size() && (!(*clips)[from].path || app.thumbnails.count((*clips)[from].id)))
+        ++from;
+    if (from >= clips->size() || job->isCancelled())
+        return;
+    QPointer<AppDelegate> weak(&app);
+    const ClipRecord& clip = (*clips)[from];
+    platform::dispatch::background<std::optional<QImage>>(
+        [clip](const platform::dispatch::Task&) { return thumbnailOf(clip); },
+        [weak, job, clips, from](std::optional<QImage> picture) {
+            if (!weak || job->isCancelled())
+                return;
+            const Uuid id = (*clips)[from].id;
+            const bool inProject = std::any_of(weak->project.clips.begin(), weak->project.clips.end(),
+                                               [&](const ClipRecord& c) { return c.id == id; });
+            if (picture && !picture->isNull() && inProject && !weak->thumbnails.count(id))
+                weak->thumbnails[id] = QPixmap::fromImage(*picture);
+            thumbnailsFrom(*weak, job, clips, from + 1);
+        });
+}
+
+void installLinkedFrame(AppDelegate& app, const ClipRecord& clip, const QImage& picture)
+{
+    app.source = picture;
+    app.sourceID = clip.id;
+    const double minimum = clip.sourceIn.value_or(0.0);
+    const std::optional<double> length = clip.sourceLength();
+    double maximum = minimum;
+    if (length && *length - preview::kRangeEpsilon >= 0.0)
+        maximum = minimum + (*length - preview::kRangeEpsilon);
+    app.scrubber->setRange(minimum, maximum);
+    app.scrubber->setDoubleValue(clip.seconds);
+    app.scrubber->setEnabled(minimum < maximum);
+    app.timeLabel->setText(seconds(clip.seconds - minimum) + " / " + seconds(length.value_or(0.0)) + " s · Final Cut");
+    app.requestRender();
+}
+
+void showLoading(AppDelegate& app, const ClipRecord& clip)
+{
+    app.source.reset();
+    app.sourceID.reset();
+    app.imageView->clear();
+    app.scrubber->setEnabled(false);
+    app.status->setText(QString::fromStdString("Loading " + clip.name + "\u2026"));
+}
+
+void installFrame(AppDelegate& app, const ClipRecord& clip, const SourceFrame& frame, bool scrubbing)
+{
+    app.frameLoading = false;
+    app.source = frame.image;
+    app.sourceID = clip.id;
+    app.scrubber->setRange(frame.minimum, frame.maximum);
+    if (!scrubbing)
+        app.scrubber->setDoubleValue(frame.time);
+    const bool ranged = frame.minimum < frame.maximum;
+    app.scrubber->setEnabled(ranged);
+    app.timeLabel->setText(ranged ? seconds(frame.time - frame.minimum) + " / " + seconds(frame.length) + " s"
+                                  : QString("Still Image"));
+    app.requestRender();
+}
+
+} // namespace
+
+void AppDelegate::loadSource()
+{
+    const int serial = ++sourceSerial;
+    renderPending = false;
+    if (project.clips.empty())
+        return;
+    const ClipRecord clip = project.clips[size_t(current())];
+    if (std::optional<QImage> linked = finalCutFrame(clip)) {
+        installLinkedFrame(*this, clip, *linked);
+        return;
+    }
+    if (sourceID != clip.id)
+        showLoading(*this, clip);
+    frameLoading = true;
+    updatePreviewSize();
+    const bool wasScrubbing = scrubbing;
+    readFrame(*this, clip, preview::Preview::waveformMaxSize(), wasScrubbing ? kScrubTolerance : 0.0,
+              [this, serial, clip, wasScrubbing](FrameOutcome outcome) {
+                  if (sourceSerial != serial)
+                      return;
+                  if (!outcome.frame) {
+                      frameLoading = false;
+                      status->setText(QString::fromStdString(
+                          Diagnostics::problem(preview::loadFailureText(clip, outcome.failure))));
+                      return;
+                  }
+                  installFrame(*this, clip, *outcome.frame, wasScrubbing);
+                  if (pendingScrub) {
+                      pendingScrub = false;
+                      loadSource();
+                  }
+              });
+}
+
+void AppDelegate::reloadFrame()
+{
+    if (project.clips.empty())
+        return;
+    updatePreviewSize();
+    const int serial = sourceSerial;
+    const ClipRecord clip = project.clips[size_t(current())];
+    readFrame(*this, clip, preview::Preview::waveformMaxSize(), 0.0,
+              [this, serial, id = clip.id](FrameOutcome outcome) {
+                  if (!outcome.frame || sourceSerial != serial || project.clips.empty() ||
+                      project.clips[size_t(current())].id != id)
+                      return;
+                  source = outcome.frame->image;
+                  sourceID = id;
+                  scrubber->setDoubleValue(outcome.frame->time);
+                  requestRender();
+              });
+}
+
+void AppDelegate::updatePreviewSize()
+{
+    const QWidget* viewport = imageView.get();
+    const double points = std::max(viewport->width(), viewport->height());
+    const double scale = viewport->window()->isVisible() ? viewport->devicePixelRatioF() : kDefaultScale;
+    preview::Preview::setWaveformMaxSize(preview::previewMaxSize(points, scale, 1.0));
+}
+
+void AppDelegate::loadThumbnails()
+{
+    if (thumbnailTask)
+        thumbnailTask->cancel();
+    thumbnailTask = std::make_shared<platform::dispatch::Task>();
+    thumbnailsFrom(*this, thumbnailTask, std::make_shared<const std::vector<ClipRecord>>(project.clips), 0);
+}
+
+QWidget* AppDelegate::showClipInfo(int index, QWidget* view)
+{
+    if (!view || index < 0 || std::size_t(index) >= project.clips.size())
+        return nullptr;
+    auto* popover = new QWidget(view->window(), Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popover);
+    auto* content = new ClipInfoController(project.clips[std::size_t(index)], popover);
+    layout->addWidget(content);
+    content->loadView();
+    popover->show();
+    // Placed once shown, when the content has its size: centred on the view, above its top edge.
+    popover->adjustSize();
+    const QPoint top = view->mapToGlobal(QPoint(view->width() / 2, 0));
+    popover->move(top.x() - popover->width() / 2, top.y() - popover->height());
+    return popover;
+}
+
+std::optional<QImage> AppDelegate::finalCutFrame(const ClipRecord& clip) const
+{
+    if (!project.finalCutTimeline || !timelineFrame || !preview::linkedFrameShows(clip, timelineFrame->seconds))
+        return std::nullopt;
+    return timelineFrame->image;
+}
