@@ -112,7 +112,7 @@ void showLoading(AppDelegate& app, const ClipRecord& clip)
 {
     app.source.reset();
     app.sourceID.reset();
-    app.imageView->clear();
+    app.imageView->setImage(QImage());
     app.scrubber->setEnabled(false);
     app.status->setText(QString::fromStdString("Loading " + clip.name + "\u2026"));
 }

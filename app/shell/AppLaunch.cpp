@@ -13,6 +13,8 @@ void AppDelegate::applicationDidFinishLaunching()
     FinalCutLink::markAppRunning(true);
     makeMenu();
     makeMainWindow();
+    // The selected clip's picture, so the player and scopes show it from the start.
+    loadSource();
     startFinalCutLink();
     armTestingHooks();
 }

@@ -227,11 +227,15 @@ TEST_F(HostileLinkInput, BadGradesTimelinesFramesPlayheadsAndDropsChangeNothing)
     EXPECT_TRUE(unchanged());
     EXPECT_TRUE(app.status->text().startsWith("The timeline of the Final Cut effect was refused: "));
 
-    // A frame file whose header claims more than it holds, sent by a second process.
+    // A frame file whose header claims more than it holds, sent by a second process: the picture
+    // shown (the selected clip's, loaded at launch) stays.
+    const auto picture = [&app] { return app.source ? app.source->cacheKey() : 0; };
+    waitUntil([&app] { return !app.frameLoading; }, 5000);
+    const auto pictureBefore = picture();
     runPeer({"lying-frame", kEffect});
     waitUntil([] { return false; }, 300);
     EXPECT_FALSE(app.timelineFrame);
-    EXPECT_FALSE(app.source);
+    EXPECT_EQ(picture(), pictureBefore);
     EXPECT_TRUE(unchanged());
 
     // Playhead texts that are no time.
