@@ -39,6 +39,9 @@ FlowEditor& AppDelegate::flowEditor()
     h.flowRowY = [this] { return flowRowY(); };
     h.autoArrange = [this] { return autoArrangeFlows(); };
     h.setAutoArrange = [this](bool on) { setAutoArrangeFlows(on); };
+    h.select = [this](const Uuid& clip) { select(clip); };
+    h.rebuildStrip = [this] { rebuildStrip(); };
+    h.loadThumbnails = [this] { loadThumbnails(); };
     h.endHoverPreview = [this] { hoverGrade.reset(); };
     m_flowEditor = std::make_unique<FlowEditor>(project, static_cast<FlowEditState&>(*this), std::move(h));
     return *m_flowEditor;

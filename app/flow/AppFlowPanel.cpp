@@ -26,12 +26,6 @@ namespace {
 constexpr int kHeaderHeight = 22;
 constexpr double kHeaderSpacing = 8;
 
-QColor groupColor(const ClipGroup& group)
-{
-    const Vec3 rgb = group.rgb();
-    return QColor::fromRgbF(float(rgb.x), float(rgb.y), float(rgb.z));
-}
-
 QPushButton* imageButton(QPushButton* button)
 {
     button->setFlat(true);
@@ -157,7 +151,7 @@ void AppDelegate::refreshFlow(bool rebuildCards)
     } else {
         const ClipGroup& g = (*project.groups)[*group];
         const QString name = QString::fromStdString(g.name);
-        flowGroupLabel->setIcon(QIcon(platform::ui::symbolPixmap("film", 12, groupColor(g))));
+        flowGroupLabel->setIcon(QIcon(platform::ui::symbolPixmap("film", 12, AppDelegate::color(g))));
         flowGroupLabel->setText(" " + name);
         flowGroupLabel->setToolTip("This clip is in " + name + ": the flows with its colour are shared by the group");
         flowGroupLabel->show();
@@ -177,7 +171,7 @@ void AppDelegate::refreshFlow(bool rebuildCards)
             card->hasTools = !flow.tools.empty();
             card->inactive = flow.isBypassed();
             if (flow.group && group) {
-                card->groupColor = groupColor((*project.groups)[*group]);
+                card->groupColor = AppDelegate::color((*project.groups)[*group]);
                 card->groupPart = flow.group;
             }
             card->setChosen(chosen.count(i) > 0);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWidget>
 #include <optional>
 #include <set>
@@ -35,6 +36,8 @@ inline std::set<std::string> storedOpenLUTFolders()
 
 struct ClipStrip {
     Kept<StackView> clipStrip{new StackView};
+    // The strip's scroll view, whose height follows the strip's.
+    QPointer<QScrollArea> clipScroll;
     // Clips picked with Ctrl or Shift besides the selected one.
     std::set<Uuid> pickedClips;
 };

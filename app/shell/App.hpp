@@ -9,6 +9,7 @@
 // application specifies them; this header declares them all. Everything here runs on the main
 // thread.
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <cstddef>
@@ -29,6 +30,7 @@
 #include "app/timeline/FinalCutTimelineDrop.hpp"
 
 class QAction;
+class ClipCard;
 class TimelineDropView;
 class QMenu;
 class QTabWidget;
@@ -211,6 +213,24 @@ public:
     // The link's last timeline frame when it shows `clip` at its time.
     std::optional<QImage> finalCutFrame(const ClipRecord& clip) const;
 
+    // --- Clip strip (app/library/AppClipStrip.cpp) ---
+    // Rebuilds the strip's cards from the project, dropping picks of clips that are gone.
+    void rebuildStrip();
+    // The live cards in strip order: card k is clip k's.
+    std::vector<ClipCard*> clipCards() const;
+    // A group's palette colour as cards and flow headers show it.
+    static QColor color(const ClipGroup& group);
+
+    // --- Clip selection (app/library/AppClipSelection.cpp) ---
+    // The current clip and the picked ones, in clip order.
+    std::vector<int> chosenClips() const;
+    // A card's click: Ctrl toggles a pick, Shift picks a range, otherwise the clip is selected.
+    void clickClip(int index, Qt::KeyboardModifiers modifiers);
+    // The user's choice of a clip: selects it and moves Final Cut's playhead to it.
+    void selectClip(int index);
+    // Makes the clip current: a grade without flows gets them, and its picture is loaded.
+    void select(const Uuid& id);
+
     // --- Edit funnel and undo (app/flow/AppEditFunnel.cpp) ---
     using GradeBody = std::function<void(Grade&)>;
     // The editing core over the project and the flow state, its hooks set to this controller.
@@ -306,6 +326,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ClipCard* makeClipCard(int index);
+    // Every card's selected and picked flags from the project and the picks.
+    void updateCardSelection();
     // The link's selection of a clip: the project's selection, kept from posting a seek back.
     void selectFollowedClip(std::size_t index);
     void frontAndActivate();

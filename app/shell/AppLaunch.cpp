@@ -13,6 +13,7 @@ void AppDelegate::applicationDidFinishLaunching()
     FinalCutLink::markAppRunning(true);
     makeMenu();
     makeMainWindow();
+    rebuildStrip();
     // The selected clip's picture, so the player and scopes show it from the start.
     loadSource();
     startFinalCutLink();

@@ -359,6 +359,7 @@ QWidget* AppDelegate::makeClipsArea()
     clipStrip->boxLayout()->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
     clipStrip->setSpacing(kClipStripSpacing);
     auto* scroll = new QScrollArea;
+    clipScroll = scroll;
     scroll->setWidget(clipStrip);
     scroll->setWidgetResizable(false);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -93,6 +93,7 @@ void AppDelegate::replaceProject(const Project& replacement, const std::optional
         project.selected = project.clips[*index].id;
     setSelectedGroup(std::nullopt);
     openGroups.clear();
+    rebuildStrip();
     updateWaitingView();
 }
 

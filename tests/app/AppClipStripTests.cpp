@@ -1,0 +1,148 @@
+// The controller's clip strip and clip selection: cards after launch and after adopting a
+// timeline, Ctrl and Shift clicks on cards, and a first selection converting a grade to flows.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/library/ClipCard.hpp"
+#include "app/shell/App.hpp"
+#include "app/timeline/ProjectStore.hpp"
+#include "tests/support/EventLoopWait.hpp"
+#include "tests/support/GradeBuilders.hpp"
+#include "tests/support/TestMedia.hpp"
+#include "tests/support/WidgetApplication.hpp"
+
+namespace {
+
+using namespace testing_support;
+using builders::withExposure;
+
+ClipRecord clip(const std::string& name, std::optional<ClipContainer> container = std::nullopt)
+{
+    ClipRecord record;
+    record.id = Uuid::random();
+    record.name = name;
+    record.path = testClip(TestClip::h264).string();
+    record.seconds = 1.0;
+    record.container = std::move(container);
+    return record;
+}
+
+std::vector<std::string> titles(AppDelegate& app)
+{
+    std::vector<std::string> texts;
+    for (ClipCard* card : app.clipCards())
+        texts.push_back(card->title->text().toStdString());
+    return texts;
+}
+
+struct AppClipStripTest : testing::Test {
+    void SetUp() override { widgetApplication(); }
+};
+
+TEST_F(AppClipStripTest, TheStripShowsOneCardPerClipAfterLaunchAndAfterAdoptingATimeline)
+{
+    // The timeline a previous run adopted would be reopened at launch.
+    std::filesystem::remove_all(ProjectStore::folder());
+    AppDelegate app;
+    app.project.clips = {clip("Opening"), clip("Street")};
+    app.project.selected = app.project.clips[1].id;
+    app.applicationDidFinishLaunching();
+    EXPECT_EQ(titles(app), (std::vector<std::string>{"1. Opening", "2. Street"}));
+    ASSERT_EQ(app.clipCards().size(), 2u);
+    EXPECT_FALSE(app.clipCards()[0]->isSelected());
+    EXPECT_TRUE(app.clipCards()[1]->isSelected());
+    EXPECT_EQ(app.clipStrip->height(), 127);
+
+    const ClipContainer compound{ClipContainer::Kind::compound, "Intro", std::nullopt};
+    FinalCutTimeline::Timeline timeline;
+    timeline.name = "Strip Edit";
+    timeline.clips = {clip("A", compound), clip("B", compound), clip("C"), clip("D", compound)};
+    for (size_t i = 0; i < timeline.clips.size(); ++i)
+        timeline.clips[i].timelineStart = double(i);
+    app.useTimeline(timeline);
+    EXPECT_EQ(titles(app), (std::vector<std::string>{"1. A", "2. B", "3. C", "4. D"}));
+    EXPECT_TRUE(app.clipCards()[0]->isSelected());
+    EXPECT_EQ(app.clipStrip->height(), 154) << "container boxes add their header";
+    ASSERT_TRUE(app.clipScroll);
+    EXPECT_EQ(app.clipScroll->height(), 162);
+}
+
+TEST_F(AppClipStripTest, CtrlAndShiftClicksPickAndAPlainClickSelects)
+{
+    AppDelegate app;
+    app.makeMainWindow();
+    app.project.clips.clear();
+    for (const char* name : {"0", "1", "2", "3", "4", "5"})
+        app.project.clips.push_back(clip(name));
+    app.project.selected = app.project.clips[2].id;
+    app.rebuildStrip();
+    const auto picked = [&] {
+        std::vector<int> indices;
+        const std::vector<ClipCard*> cards = app.clipCards();
+        for (int k = 0; k < int(cards.size()); ++k)
+            if (cards[size_t(k)]->isPicked())
+                indices.push_back(k);
+        return indices;
+    };
+
+    app.clipCards()[5]->onSelect(Qt::ShiftModifier);
+    EXPECT_EQ(picked(), (std::vector<int>{3, 4, 5}));
+    app.clipCards()[0]->onSelect(Qt::ShiftModifier);
+    EXPECT_EQ(picked(), (std::vector<int>{0, 1}));
+    app.clipCards()[1]->onSelect(Qt::ControlModifier);
+    EXPECT_EQ(picked(), (std::vector<int>{0}));
+    app.clipCards()[4]->onSelect(Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(app.chosenClips(), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(app.current(), 2) << "picking leaves the current clip";
+
+    app.clipCards()[2]->onSelect(Qt::ControlModifier);
+    EXPECT_TRUE(picked().empty()) << "Ctrl on the current clip acts as a plain click";
+    app.clipCards()[4]->onSelect(Qt::ShiftModifier);
+    app.clipCards()[1]->onSelect(Qt::NoModifier);
+    EXPECT_TRUE(picked().empty());
+    EXPECT_EQ(app.current(), 1);
+    EXPECT_TRUE(app.clipCards()[1]->isSelected());
+    EXPECT_FALSE(app.clipCards()[2]->isSelected());
+    EXPECT_TRUE(app.pickedHere);
+    ASSERT_TRUE(waitUntil([&] { return !app.frameLoading; }, 60000));
+}
+
+TEST_F(AppClipStripTest, SelectingAClipWithoutFlowsConvertsItsGradeAndLoadsItsSource)
+{
+    AppDelegate app;
+    app.makeMainWindow();
+    app.project.clips = {clip("Neutral"), clip("Graded")};
+    app.project.clips[1].grade = withExposure(0.5);
+    app.project.selected = app.project.clips[0].id;
+    app.rebuildStrip();
+
+    app.selectedFlow = 2;
+    app.select(app.project.clips[1].id);
+    const Grade& converted = app.project.clips[1].grade;
+    ASSERT_TRUE(converted.flows);
+    ASSERT_EQ(converted.flows->size(), 3u);
+    EXPECT_EQ((*converted.flows)[1].name, "Corrections");
+    EXPECT_EQ((*converted.flows)[1].settings, withExposure(0.5));
+    EXPECT_EQ(app.selectedFlow, 0) << "another clip starts at its first flow";
+    EXPECT_TRUE(app.clipCards()[1]->isSelected());
+    ASSERT_TRUE(waitUntil([&] { return !app.frameLoading; }, 60000));
+    EXPECT_EQ(app.sourceID, app.project.clips[1].id);
+    ASSERT_TRUE(app.source);
+
+    app.selectedFlow = 1;
+    app.select(app.project.clips[1].id);
+    EXPECT_EQ(app.selectedFlow, 1) << "the same clip keeps its flow";
+    EXPECT_EQ(app.project.clips[1].grade.flows->size(), 3u) << "a grade with flows is not converted again";
+
+    app.clipCards()[0]->onSelect(Qt::NoModifier);
+    const Grade& neutral = app.project.clips[0].grade;
+    ASSERT_TRUE(neutral.flows);
+    ASSERT_EQ(neutral.flows->size(), 2u);
+    EXPECT_EQ((*neutral.flows)[0].name, "CST IN");
+    EXPECT_EQ((*neutral.flows)[1].name, "CST OUT");
+    EXPECT_EQ(neutral.workingSpace, WorkingSpace::davinci);
+}
+
+} // namespace
