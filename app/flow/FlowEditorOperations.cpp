@@ -12,6 +12,16 @@ bool allBypassed(const std::vector<Flow>& flows, const std::set<int>& indices)
                        [&](int i) { return flows[static_cast<size_t>(i)].bypassed == true; });
 }
 
+// An edit of one flow of the grade, when the grade still has it.
+template<class Change> FlowEditor::Body onFlow(int index, Change change)
+{
+    return [index, change](Grade& grade) {
+        if (!grade.flows || index >= static_cast<int>(grade.flows->size()))
+            return;
+        change((*grade.flows)[static_cast<size_t>(index)]);
+    };
+}
+
 } // namespace
 
 void FlowEditor::toggleSelectedFlow()
@@ -25,12 +35,7 @@ void FlowEditor::toggleNode(int index)
     if (!validFlow(index))
         return;
     m_state.selectedFlow = index;
-    editGraph([index](Grade& grade) {
-        if (!grade.flows || index >= static_cast<int>(grade.flows->size()))
-            return;
-        Flow& flow = (*grade.flows)[static_cast<size_t>(index)];
-        flow.bypassed = !flow.isBypassed();
-    });
+    editGraph(onFlow(index, [](Flow& flow) { flow.bypassed = !flow.isBypassed(); }));
 }
 
 void FlowEditor::setBypass(const std::set<int>& indices, bool on)
@@ -75,10 +80,7 @@ void FlowEditor::resetNode(int index)
     if (!validFlow(index))
         return;
     m_state.selectedFlow = index;
-    editGraph([index](Grade& grade) {
-        if (!grade.flows || index >= static_cast<int>(grade.flows->size()))
-            return;
-        Flow& flow = (*grade.flows)[static_cast<size_t>(index)];
+    editGraph(onFlow(index, [](Flow& flow) {
         std::vector<std::string> kept;
         std::copy_if(flow.tools.begin(), flow.tools.end(), std::back_inserter(kept),
                      [](const std::string& t) { return t == Flow::input || t == Flow::output; });
@@ -89,7 +91,7 @@ void FlowEditor::resetNode(int index)
             flow.settings.cst = ColorSpaceTransform::output;
         flow.tools = std::move(kept);
         appendResetLine(flow);
-    });
+    }));
     refresh(true);
     syncControls();
 }
@@ -99,10 +101,7 @@ void FlowEditor::renameFlow(const std::string& name)
     const int index = m_state.selectedFlow;
     if (!validFlow(index))
         return;
-    editGraph([&](Grade& grade) {
-        if (grade.flows && index < static_cast<int>(grade.flows->size()))
-            (*grade.flows)[static_cast<size_t>(index)].name = name;
-    });
+    editGraph(onFlow(index, [&name](Flow& flow) { flow.name = name; }));
 }
 
 void FlowEditor::deleteNode(int index)
