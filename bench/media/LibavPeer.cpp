@@ -10,7 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/media/UsableCores.hpp"
+#include "platform/threads/UsableCores.hpp"
 
 namespace bench {
 
@@ -82,7 +82,7 @@ struct LibavPeer::State {
         av_opt_set_int(scaler, "dsth", decoded->height, 0);
         av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_GBRAPF32LE, 0);
         av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, 0);
-        av_opt_set_int(scaler, "threads", platform::media::usableCores(), 0);
+        av_opt_set_int(scaler, "threads", platform::threads::usableCores(), 0);
         if (sws_init_context(scaler, nullptr, nullptr) < 0)
             throw std::runtime_error("swscale cannot convert this picture");
         converted->width = decoded->width;

@@ -4,13 +4,19 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/link/GradeCheck.hpp"
 #include "core/link/Project.hpp"
 #include "core/model/DomainError.hpp"
+#include "core/model/JsonWriter.hpp"
 #include "platform/paths/Files.hpp"
+#include "platform/threads/ConcurrentPerform.hpp"
 
 namespace {
+
+// Clips encoded together on one thread: enough to outweigh handing them over.
+constexpr size_t kClipsPerPiece = 64;
 
 bool validStructure(const Project& project)
 {
@@ -132,37 +138,39 @@ json::ObjectWriter fieldsBesideClips(const Project& p)
     return fields;
 }
 
-// The pretty text of one clip, its lines indented to sit inside the document's "clips" array.
-// Strings never hold a raw newline, so every newline ends a line of the layout.
-void appendNested(std::string& out, const std::string& text, std::string_view indent)
+// The clips [first, end) as they sit inside the document's "clips" array, each after ",\n    ".
+std::string clipsText(const std::vector<ClipRecord>& clips, size_t first, size_t end)
 {
-    out += indent;
-    size_t from = 0;
-    for (size_t newline = text.find('\n'); newline != std::string::npos; newline = text.find('\n', from)) {
-        out.append(text, from, newline + 1 - from);
-        out += indent;
-        from = newline + 1;
+    std::string out;
+    for (size_t i = first; i < end; ++i) {
+        out += ",\n    ";
+        json::appendPretty(out, json::encode(clips[i]), 2);
+        if (i == first)
+            out.reserve(out.size() * (end - first + 1));
     }
-    out.append(text, from, std::string::npos);
+    return out;
 }
 
-// Exactly json::pretty(json::encode(project)), built one clip at a time into one buffer: the
-// document tree of a large project cost more to build and free than the text to write.
+// Exactly json::pretty(json::encode(project)), without the document tree: a large project's tree
+// cost more to build and free than the text to write. Clips are encoded apart, so on several cores.
 std::string prettyText(const Project& p)
 {
     const std::string restText = json::pretty(fieldsBesideClips(p).take()); // "{\n  ...\n}"; "clips" sorts first
+    const size_t pieceCount = (p.clips.size() + kClipsPerPiece - 1) / kClipsPerPiece;
+    std::vector<std::string> pieces(pieceCount);
+    platform::threads::concurrentPerform(pieceCount, [&](size_t piece) {
+        const size_t first = piece * kClipsPerPiece;
+        pieces[piece] = clipsText(p.clips, first, std::min(p.clips.size(), first + kClipsPerPiece));
+    });
+    size_t size = restText.size() + 32;
+    for (const std::string& piece : pieces)
+        size += piece.size();
     std::string out;
-    for (size_t i = 0; i < p.clips.size(); ++i) {
-        const std::string clip = json::pretty(json::encode(p.clips[i]));
-        if (i == 0) {
-            out.reserve((clip.size() + clip.size() / 4) * p.clips.size() + restText.size() + 64);
-            out += "{\n  \"clips\": [\n";
-        } else {
-            out += ",\n";
-        }
-        appendNested(out, clip, "    ");
-    }
-    out += p.clips.empty() ? "{\n  \"clips\": []" : "\n  ]";
+    out.reserve(size);
+    out += "{\n  \"clips\": [";
+    for (size_t i = 0; i < pieces.size(); ++i)
+        out.append(pieces[i], i == 0 ? 1 : 0); // the first clip follows the bracket without a comma
+    out += p.clips.empty() ? "]" : "\n  ]";
     out += ",\n";
     out.append(restText, 2, std::string::npos);
     return out;

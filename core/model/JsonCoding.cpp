@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/model/JsonWriter.hpp"
+
 namespace json {
 
 DecodingError DecodingError::corrupted(std::string context)
@@ -81,12 +83,13 @@ size_t nestingDepth(std::string_view text)
 
 Value parseStreaming(std::string_view text, std::string_view key, ElementSink* sink)
 {
+    std::optional<Value> value = detail::parseText(text, kMaximumDepth, key, sink);
+    if (value)
+        return std::move(*value);
+    // The parser refuses both; only a failed text pays for telling them apart.
     if (nestingDepth(text) > kMaximumDepth)
         throw DecodingError::corrupted("the text nests more than " + std::to_string(kMaximumDepth) + " levels deep");
-    std::optional<Value> value = detail::parseText(text, kMaximumDepth, key, sink);
-    if (!value)
-        throw DecodingError::corrupted("the text is not valid JSON");
-    return std::move(*value);
+    throw DecodingError::corrupted("the text is not valid JSON");
 }
 
 } // namespace
@@ -98,12 +101,19 @@ Value parseStreaming(std::string_view text, std::string_view key, ElementSink& s
     return parseStreaming(text, key, &sink);
 }
 
+// nlohmann::json keeps object keys sorted; invalid UTF-8 is replaced rather than thrown mid-write.
 std::string compact(const Value& value)
 {
-    // nlohmann::json keeps object keys sorted; replace invalid UTF-8 rather than throw mid-write.
-    return value.dump(-1, ' ', false, Value::error_handler_t::replace);
+    std::string out;
+    appendCompact(out, value);
+    return out;
 }
 
-std::string pretty(const Value& value) { return value.dump(2, ' ', false, Value::error_handler_t::replace); }
+std::string pretty(const Value& value)
+{
+    std::string out;
+    appendPretty(out, value);
+    return out;
+}
 
 } // namespace json

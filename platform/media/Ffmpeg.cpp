@@ -16,7 +16,7 @@ extern "C" {
 }
 
 #include "platform/media/MediaError.hpp"
-#include "platform/media/UsableCores.hpp"
+#include "platform/threads/UsableCores.hpp"
 
 namespace platform::media::ffmpeg {
 namespace {
@@ -324,7 +324,7 @@ StreamDecoder::StreamDecoder(AVFormatContext& context, int streamIndex, const st
     if (avcodec_parameters_to_context(m_codec.get(), target.codecpar) < 0)
         throw MediaError(MediaError::Code::decodeFailed, path);
     m_codec->pkt_timebase = target.time_base;
-    const unsigned cores = usableCores();
+    const unsigned cores = platform::threads::usableCores();
     m_codec->thread_count = static_cast<int>(std::min<unsigned>(cores, kMaxDecoderThreads));
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(target.codecpar->codec_id);
     if (use == Use::randomAccess && descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY))

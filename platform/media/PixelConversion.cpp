@@ -21,7 +21,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/media/UsableCores.hpp"
+#include "platform/threads/UsableCores.hpp"
 
 namespace platform::media::pixels {
 namespace {
@@ -140,7 +140,7 @@ bool fullRangeOf(const AVFrame& frame, const ColorTags& fileTags, const AVPixFmt
 // Runs convert(first, end) over bands of rows, on several threads for large pictures.
 template<typename Convert> void inBands(int height, int width, const Convert& convert)
 {
-    const unsigned cores = usableCores();
+    const unsigned cores = platform::threads::usableCores();
     const int bands = static_cast<int>(std::min<unsigned>(
         {cores, kMaxConversionThreads, static_cast<unsigned>(std::max(1, width * height / kPixelsPerThread))}));
     if (bands <= 1) {

@@ -115,6 +115,19 @@ TEST(ProjectFile, WrittenTextIsThePrettyFormOfItsValue)
         EXPECT_EQ(json::compact(json::encode(Project::decode(text, "out.json").clips)),
                   json::compact(json::encode(variant.clips)));
     }
+    // Many clips are written in pieces; joined, they are still the library's own pretty text.
+    Project large = Project::read(kFixtures / "Interview.json");
+    const std::vector<ClipRecord> base = large.clips;
+    while (large.clips.size() < 200) {
+        ClipRecord clip = base[large.clips.size() % base.size()];
+        clip.id = Uuid::random();
+        clip.name += " " + std::to_string(large.clips.size());
+        large.clips.push_back(std::move(clip));
+    }
+    large.write(dir / "large.json");
+    EXPECT_EQ(testing_support::readFile(dir / "large.json"),
+              json::encode(large).dump(2, ' ', false, json::Value::error_handler_t::replace));
+
     Project empty; // never read back, but still written in the same form
     empty.timelineName = "Empty";
     empty.write(dir / "empty.json");

@@ -1,10 +1,9 @@
 #pragma once
-// Internal to the media layer: how many cores this process may run on.
 
-namespace platform::media {
+namespace platform::threads {
 
 // The cores in the process's affinity mask (a process pinned to 4 of 16 cores gets 4), at least 1.
 // Thread pools sized from the machine's core count would oversubscribe such a process.
 unsigned usableCores();
 
-} // namespace platform::media
+} // namespace platform::threads

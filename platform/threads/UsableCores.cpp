@@ -1,11 +1,11 @@
-#include "platform/media/UsableCores.hpp"
+#include "platform/threads/UsableCores.hpp"
 
 #include <algorithm>
 #include <thread>
 
 #include <sched.h>
 
-namespace platform::media {
+namespace platform::threads {
 
 unsigned usableCores()
 {
@@ -16,4 +16,4 @@ unsigned usableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-} // namespace platform::media
+} // namespace platform::threads
