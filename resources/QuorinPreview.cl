@@ -22,46 +22,7 @@ static inline float pv_window(__global const float* parameters, int count, float
 
 // ---- records passed by value ------------------------------------------------------------------
 
-typedef struct FrameParams {
-    int count;       // pixels
-    int histogram;   // 1: count the curve histogram
-    int gamutSize;   // edge of the gamut texture
-    int windowCount; // floats of the window parameters
-} FrameParams;
-
-typedef struct ScopeParams {
-    int width;
-    int count;
-    int mode; // 0 waveform, 1 parade, 2 vectorscope
-    int columns;
-    int levels;
-    int colored;
-    float chroma;
-    int pad;
-} ScopeParams;
-
-typedef struct TraceParams {
-    int width;         // pixels a row of the graded picture
-    int rows;          // its rows
-    int channel;       // 0, 1, 2 red, green, blue; 3 Rec.709 luma
-    int plane;         // the accumulation plane the lines count into
-    int textureWidth;  // the trace image
-    int textureHeight;
-    int pad0;
-    int pad1;
-} TraceParams;
-
-typedef struct ToneParams {
-    int mode; // 0 white waveform, 1 coloured waveform, 2 parade
-    float brightness;
-    float norm;
-    int width;
-    int height;
-    int pad0;
-    int pad1;
-    int pad2;
-    float4 color;
-} ToneParams;
+#include "PreviewParameters.h"
 
 // ---- helpers ----------------------------------------------------------------------------------
 
@@ -451,8 +412,9 @@ __kernel void scopeTraceTone(__global uint* output, ToneParams p, __global const
         alpha = traceOpacity(r, p.brightness);
         const float a2 = alpha * alpha;
         const float hot = a2 * a2 * (p.mode == 2 ? 0.3f : 0.6f);
-        rgb = make_float4((p.color.x + (1.0f - p.color.x) * hot) * alpha, (p.color.y + (1.0f - p.color.y) * hot) * alpha,
-                          (p.color.z + (1.0f - p.color.z) * hot) * alpha, 0.0f);
+        rgb = make_float4((p.color[0] + (1.0f - p.color[0]) * hot) * alpha,
+                          (p.color[1] + (1.0f - p.color[1]) * hot) * alpha,
+                          (p.color[2] + (1.0f - p.color[2]) * hot) * alpha, 0.0f);
     }
     output[i] = pv_byte(rgb.x) | (pv_byte(rgb.y) << 8) | (pv_byte(rgb.z) << 16) | (pv_byte(alpha) << 24);
 }

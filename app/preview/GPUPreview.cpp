@@ -230,7 +230,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         }
         encoder->setBuffer(b, 0, 11 + i);
     }
-    records::FrameParams frameParams;
+    records::FrameParams frameParams{};
     frameParams.count = int(count);
     frameParams.histogram = histogram ? 1 : 0;
     frameParams.gamutSize = int(m_gamut->width());
@@ -253,7 +253,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     for (std::size_t t = 0; t < traces.size(); ++t) {
         if (traces[t].mode == VideoScope::histogram)
             continue;
-        records::ScopeParams p;
+        records::ScopeParams p{};
         p.width = w;
         p.count = int(count);
         p.mode = static_cast<int>(traces[t].mode);
@@ -284,7 +284,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
                 continue;
             encoder->setComputePipelineState(m_lines);
             for (const Draw& d : pass.draws) {
-                records::TraceParams p;
+                records::TraceParams p{};
                 p.width = w;
                 p.rows = rows;
                 p.channel = d.channel;
@@ -296,13 +296,13 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
                 encoder->setValue(p, 2);
                 encoder->dispatchThreads({std::size_t(w - 1), std::size_t(rows), 1}, {16, 16, 1});
             }
-            records::ToneParams tone;
+            records::ToneParams tone{};
             tone.mode = pass.tone;
             tone.brightness = brightness;
             tone.norm = float(double(th) / rows * (double(tw) / w) * 0.05);
             tone.width = tw;
             tone.height = th;
-            tone.color = pass.colour;
+            std::copy(pass.colour.begin(), pass.colour.end(), tone.color);
             encoder->setComputePipelineState(m_tone);
             encoder->setBuffer(output, 0, 0);
             encoder->setValue(tone, 1);

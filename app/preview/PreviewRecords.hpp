@@ -1,54 +1,18 @@
 #pragma once
-// Host mirrors of the records the preview kernels take by value (QuorinPreview.cl).
+// The host's view of the records the preview kernels take by value (resources/PreviewParameters.h),
+// their layout pinned here; the kernels report their own layout to a test on each backend.
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
+
+namespace preview::records {
+#include "resources/PreviewParameters.h"
+}
 
 namespace preview::records {
 
-struct FrameParams {
-    std::int32_t count = 0;
-    std::int32_t histogram = 0;
-    std::int32_t gamutSize = 2;
-    std::int32_t windowCount = 0;
-};
-static_assert(sizeof(FrameParams) == 16);
-
-struct ScopeParams {
-    std::int32_t width = 1;
-    std::int32_t count = 0;
-    std::int32_t mode = 0;
-    std::int32_t columns = 0;
-    std::int32_t levels = 0;
-    std::int32_t colored = 0;
-    float chroma = 1.0f;
-    std::int32_t pad = 0;
-};
-static_assert(sizeof(ScopeParams) == 32);
-
-struct TraceParams {
-    std::int32_t width = 1;
-    std::int32_t rows = 0;
-    std::int32_t channel = 0;
-    std::int32_t plane = 0;
-    std::int32_t textureWidth = 0;
-    std::int32_t textureHeight = 0;
-    std::int32_t pad0 = 0;
-    std::int32_t pad1 = 0;
-};
-static_assert(sizeof(TraceParams) == 32);
-
-struct alignas(16) ToneParams {
-    std::int32_t mode = 0;
-    float brightness = 1.0f;
-    float norm = 1.0f;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t pad0 = 0;
-    std::int32_t pad1 = 0;
-    std::int32_t pad2 = 0;
-    std::array<float, 4> color{};
-};
-static_assert(sizeof(ToneParams) == 48);
+static_assert(sizeof(FrameParams) == 16 && offsetof(FrameParams, windowCount) == 12);
+static_assert(sizeof(ScopeParams) == 32 && offsetof(ScopeParams, chroma) == 24);
+static_assert(sizeof(TraceParams) == 32 && offsetof(TraceParams, textureHeight) == 20);
+static_assert(sizeof(ToneParams) == 48 && offsetof(ToneParams, color) == 32);
 
 } // namespace preview::records

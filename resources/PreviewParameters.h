@@ -1,0 +1,49 @@
+// The by-value arguments of the preview kernels of QuorinPreview.cl. Included by the kernel text
+// (OpenCL C and its C++ build) and by the host (app/preview/PreviewRecords.hpp, which checks the
+// layout), so it keeps to what both languages read alike: int and float fields, no initialisers.
+
+#ifndef QUORIN_PREVIEW_PARAMETERS_H
+#define QUORIN_PREVIEW_PARAMETERS_H
+
+typedef struct FrameParams {
+    int count;       // pixels
+    int histogram;   // 1: count the curve histogram
+    int gamutSize;   // edge of the gamut texture
+    int windowCount; // floats of the window parameters
+} FrameParams;
+
+typedef struct ScopeParams {
+    int width;
+    int count;
+    int mode; // 0 waveform, 1 parade, 2 vectorscope
+    int columns;
+    int levels;
+    int colored;
+    float chroma;
+    int pad;
+} ScopeParams;
+
+typedef struct TraceParams {
+    int width;        // pixels a row of the graded picture
+    int rows;         // its rows
+    int channel;      // 0, 1, 2 red, green, blue; 3 Rec.709 luma
+    int plane;        // the accumulation plane the lines count into
+    int textureWidth; // the trace image
+    int textureHeight;
+    int pad0;
+    int pad1;
+} TraceParams;
+
+typedef struct ToneParams {
+    int mode; // 0 white waveform, 1 coloured waveform, 2 parade
+    float brightness;
+    float norm;
+    int width;
+    int height;
+    int pad0;
+    int pad1;
+    int pad2;
+    float color[4]; // the trace colour, red first
+} ToneParams;
+
+#endif
