@@ -146,8 +146,10 @@ static inline float4 pv_falseZone(__global const float* m, float reading, int cl
 }
 
 // Mid Gray, the display conversion and the marking aids for one pixel whose grade gave `output`;
-// `original` is the pixel as handed in, un-premultiplied.
-static inline PreviewPixel preview_monitor(PreviewMonitors s, float4 output, float4 original, int column, int row)
+// `original` is the pixel as handed in, un-premultiplied. `ran`, when given, holds at `index` the
+// display program already run on `output`, used unless Mid Gray paints the pixel.
+static inline PreviewPixel preview_monitor(PreviewMonitors s, float4 output, float4 original, int column, int row,
+                                           __global const float4* ran, int index)
 {
     __global const float* m = s.m;
     const float w = fmax(m[0], 1.0f);
@@ -183,7 +185,7 @@ static inline PreviewPixel preview_monitor(PreviewMonitors s, float4 output, flo
         }
     }
     p.graded = output;
-    float4 display = pv_run(s, s.toDisplay, output, u, v, ratio);
+    float4 display = ran != 0 && !painted ? ran[index] : pv_run(s, s.toDisplay, output, u, v, ratio);
     display.w = alpha;
     const int marks = m[0] > 0.0f && !painted;
     if (marks && m[11] != 0.0f) {
@@ -238,18 +240,28 @@ static inline void preview_count(__global uint* histogram, float4 h)
 
 // ---- the frame --------------------------------------------------------------------------------
 
-// Parameters: 0 input, 1 graded, 2 shown (RGBA8 packed, red lowest), 3 tables, 4 program (from the
-// resume position), 5 toDisplay, 6 beforeCurves, 7 histogram, 8 FrameParams, 9 original, 10 m,
-// 11 midRest, 12 midEncode, 13 skinLight, 14 midBeforeCurves, 15 falseLight, 16 keySource,
-// 17 windowShow, 18 gamut texture.
+// The pixels un-premultiplied, as the op list takes them (mirandelApply runs the grade and the
+// display programs over them before the frame). Parameters: 0 input, 1 code, 2 FrameParams.
+__kernel void previewCode(__global const float4* input, __global float4* code, FrameParams frame)
+{
+    const int i = (int)get_global_id(0);
+    if (i < frame.count)
+        code[i] = pv_unpremultiplied(input[i]);
+}
+
+// Parameters: 0 input, 1 graded, 2 shown (RGBA8 packed, red lowest), 3 tables, 4 the grade's program
+// already run on each pixel's code, 5 toDisplay, 6 beforeCurves, 7 histogram, 8 FrameParams,
+// 9 original, 10 m, 11 midRest, 12 midEncode, 13 skinLight, 14 midBeforeCurves, 15 falseLight,
+// 16 keySource, 17 windowShow, 18 gamut texture, 19 toDisplay already run on parameter 4.
 __kernel void mirandelFrame(__global const float4* input, __global float4* graded, __global uint* shown,
-                            __global const float* tables, __global const float* program,
+                            __global const float* tables, __global const float4* ranProgram,
                             __global const float* toDisplay, __global const float* beforeCurves,
                             __global uint* histogram, FrameParams frame, __global const float4* original,
                             __global const float* m, __global const float* midRest, __global const float* midEncode,
                             __global const float* skinLight, __global const float* midBeforeCurves,
                             __global const float* falseLight, __global const float* keySource,
-                            __global const float* windowShow, __global const float* gamut)
+                            __global const float* windowShow, __global const float* gamut,
+                            __global const float4* ranDisplay)
 {
     const int i = (int)get_global_id(0);
     if (i >= frame.count)
@@ -280,11 +292,10 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
     s.falseLight = falseLight;
     s.keySource = keySource;
     s.windowShow = windowShow;
-    const float4 code = pv_unpremultiplied(pixel);
     const float4 source = pv_unpremultiplied(original[i]);
-    float4 output = pv_run(s, program, code, u, v, m[0] / h);
+    float4 output = ranProgram[i];
     output.w = pixel.w;
-    const PreviewPixel p = preview_monitor(s, output, source, column, row);
+    const PreviewPixel p = preview_monitor(s, output, source, column, row, ranDisplay, i);
     graded[i] = p.graded;
     const float a = pv_clamp01(pixel.w);
     shown[i] = pv_byte(p.display.x * a) | (pv_byte(p.display.y * a) << 8) | (pv_byte(p.display.z * a) << 16) |

@@ -4,6 +4,7 @@
 
 #include "app/preview/PreviewKernels.hpp"
 #include "app/preview/PreviewRecords.hpp"
+#include "core/engine/GPUProgramKernels.hpp"
 #include "core/engine/GPUProgramPreview.hpp"
 #include "core/engine/GPUProgramTables.hpp"
 #include "core/engine/Prepared.hpp"
@@ -124,7 +125,9 @@ std::shared_ptr<GPUPreview> GPUPreview::make(const std::shared_ptr<Device>& devi
         error = "the preview shaders did not compile (" + error + ")";
         return nullptr;
     }
-    made->m_frame = pipeline(*device, *library, "mirandelFrame", error);
+    made->m_code = pipeline(*device, *library, "previewCode", error);
+    made->m_apply = made->m_code ? pipeline(*device, *library, "mirandelApply", error) : nullptr;
+    made->m_frame = made->m_apply ? pipeline(*device, *library, "mirandelFrame", error) : nullptr;
     made->m_scope = made->m_frame ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
     made->m_lines = made->m_scope ? pipeline(*device, *library, "scopeTraceLines", error) : nullptr;
     made->m_tone = made->m_lines ? pipeline(*device, *library, "scopeTraceTone", error) : nullptr;
@@ -235,12 +238,47 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     frameParams.histogram = histogram ? 1 : 0;
     frameParams.gamutSize = int(m_gamut->width());
     frameParams.windowCount = monitors.params[100] != 0.0f ? int(monitors.windowShow.size() / sizeof(float)) : 0;
+
+    // The grade and the display conversion run first as whole-buffer passes of the op list, which
+    // the CPU device runs many pixels at a time; the frame then adds the monitoring aids.
+    const std::size_t codeRows = (count + std::size_t(w) - 1) / std::size_t(w);
+    BufferPtr code = device.makeBuffer(codeRows * std::size_t(w) * 16);
+    BufferPtr ranProgram = device.makeBuffer(codeRows * std::size_t(w) * 16);
+    BufferPtr ranDisplay = device.makeBuffer(codeRows * std::size_t(w) * 16);
+    if (!code || !ranProgram || !ranDisplay) {
+        encoder->endEncoding();
+        return std::nullopt;
+    }
+    encoder->setComputePipelineState(m_code);
+    encoder->setBuffer(input, 0, 0);
+    encoder->setBuffer(code, 0, 1);
+    encoder->setValue(frameParams, 2);
+    encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+    GPUProgram::Place place;
+    place.width = w;
+    place.height = int(codeRows);
+    place.pictureWidth = w;
+    place.pictureHeight = std::max(rows, 1);
+    place.gamutSize = frameParams.gamutSize;
+    const std::pair<BufferPtr, std::size_t> passes[][3] = {{{code, 0}, {ranProgram, 0}, {program, resume * 4u}},
+                                                           {{ranProgram, 0}, {ranDisplay, 0}, {display, 0}}};
+    encoder->setComputePipelineState(m_apply);
+    for (const auto& [from, to, list] : passes) {
+        encoder->setBuffer(from.first, 0, 0);
+        encoder->setBuffer(to.first, 0, 1);
+        encoder->setBuffer(tableBuffer, 0, 2);
+        encoder->setBuffer(list.first, list.second, 3);
+        encoder->setTexture(m_gamut, 4);
+        encoder->setValue(place, 5);
+        encoder->dispatchThreads({std::size_t(w), codeRows, 1}, {16, 16, 1});
+    }
+
     encoder->setComputePipelineState(m_frame);
     encoder->setBuffer(input, 0, 0);
     encoder->setBuffer(graded, 0, 1);
     encoder->setBuffer(shown, 0, 2);
     encoder->setBuffer(tableBuffer, 0, 3);
-    encoder->setBuffer(program, std::size_t(resume) * 4, 4);
+    encoder->setBuffer(ranProgram, 0, 4);
     encoder->setBuffer(display, 0, 5);
     encoder->setBuffer(beforeCurves, 0, 6);
     encoder->setBuffer(counters, 0, 7);
@@ -248,6 +286,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     encoder->setBuffer(original, 0, 9);
     encoder->setBuffer(params, 0, 10);
     encoder->setTexture(m_gamut, 18);
+    encoder->setBuffer(ranDisplay, 0, 19);
     encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
     encoder->setComputePipelineState(m_scope);
     for (std::size_t t = 0; t < traces.size(); ++t) {

@@ -69,6 +69,8 @@ private:
 
     std::shared_ptr<platform::gpu::Device> m_device;
     std::shared_ptr<platform::gpu::CommandQueue> m_queue;
+    std::shared_ptr<platform::gpu::ComputePipelineState> m_code;
+    std::shared_ptr<platform::gpu::ComputePipelineState> m_apply;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_frame;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_scope;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_lines;

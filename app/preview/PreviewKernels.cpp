@@ -1,8 +1,10 @@
 #include "app/preview/PreviewKernels.hpp"
 
 #include <system_error>
+#include <vector>
 
 #include "core/engine/GPUProgramKernels.hpp"
+#include "core/engine/VectorInterpreter.hpp"
 #include "core/model/Utf8.hpp"
 #include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
@@ -28,6 +30,16 @@ std::optional<std::string> readResource(const char* name, std::string& error)
     return text;
 }
 
+// The C++ build of the program, its op-list kernels run in blocks by the widest instruction set
+// of this processor, as the colour engine's own program is.
+const platform::gpu::cpu::KernelSet& previewCpuKernels()
+{
+    static const std::vector<platform::gpu::cpu::KernelEntry> entries =
+        GPUProgram::vectorised::withVariant(QuorinPreviewCpuKernels(), GPUProgram::vectorised::bestVariant());
+    static const platform::gpu::cpu::KernelSet set{QuorinPreviewCpuKernels().name, entries.data(), entries.size()};
+    return set;
+}
+
 } // namespace
 
 std::optional<platform::gpu::KernelSource> previewKernelSource(std::string& error)
@@ -39,7 +51,7 @@ std::optional<platform::gpu::KernelSource> previewKernelSource(std::string& erro
     if (!own)
         return std::nullopt;
     std::string text = *main + "\n#line 1 \"" + kPreviewKernelFile + "\"\n" + *own;
-    return platform::gpu::KernelSource{GPUProgram::kKernelFile, std::move(text), &QuorinPreviewCpuKernels()};
+    return platform::gpu::KernelSource{GPUProgram::kKernelFile, std::move(text), &previewCpuKernels()};
 }
 
 } // namespace preview

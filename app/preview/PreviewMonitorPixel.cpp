@@ -42,7 +42,7 @@ MonitoredPixel monitorPixel(const MonitorFrame& frame, const std::array<float, 4
     s.falseLight = floatsOf(m.falseLight);
     s.keySource = floatsOf(m.keySource);
     s.windowShow = floatsOf(m.windowShow);
-    const k::PreviewPixel p = k::preview_monitor(s, toFloat4(output), toFloat4(original), column, row);
+    const k::PreviewPixel p = k::preview_monitor(s, toFloat4(output), toFloat4(original), column, row, nullptr, 0);
     return {fromFloat4(p.graded), fromFloat4(p.display)};
 }
 

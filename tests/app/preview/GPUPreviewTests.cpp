@@ -133,6 +133,17 @@ TEST_P(GPUPreviewOnEachBackend, GivesTheCpuRenderersPictureForAWholeGrade)
     EXPECT_TRUE(nearBytes(gpuPicture(gpu(), source, everything()), cpuPicture(source, everything()), 1));
 }
 
+// Premultiplied edges are graded un-premultiplied; rows that do not fill the width still count.
+TEST_P(GPUPreviewOnEachBackend, GivesTheCpuRenderersPictureForSemiTransparentPixels)
+{
+    const SourcePicture source = picture(40, 23, [](int x, int y) -> std::array<float, 4> {
+        const float a = x < 10 ? 0.0f : x < 20 ? 0.25f + 0.02f * float(y) : 1.0f;
+        return {0.6f * a, (0.2f + 0.01f * float(x)) * a, 0.3f * a, a};
+    });
+    const Grade grade = builders::typicalGrade();
+    EXPECT_TRUE(nearBytes(gpuPicture(gpu(), source, grade), cpuPicture(source, grade), 1));
+}
+
 TEST_P(GPUPreviewOnEachBackend, GivesTheCpuRenderersPictureWithEachMonitoringAid)
 {
     const SourcePicture source = scene(64, 36);
