@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/controls/ToolTitle.hpp"
+#include "app/inspector/BalanceStorage.hpp"
 #include "app/inspector/HueCurveStorage.hpp"
 #include "app/inspector/HueSwatches.hpp"
 #include "app/inspector/PaletteButtons.hpp"
@@ -251,9 +252,8 @@ QWidget* AppDelegate::makeAdvancedBalance()
     advancedBalancePanel->changed = [weak](const AdvancedWhiteBalance& value) {
         if (!weak)
             return;
-        weak->editTool(json::storedName(CorrectionStage::advancedBalance), [value](Grade& grade) {
-            grade.advancedBalance = value.isNeutral() ? std::nullopt : std::optional(value);
-        });
+        weak->editTool(json::storedName(CorrectionStage::advancedBalance),
+                       [value](Grade& grade) { grade.advancedBalance = balance_storage::advanced(value); });
     };
     advancedBalancePanel->pickerChanged = [weak] {
         if (weak)

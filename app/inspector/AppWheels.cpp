@@ -2,6 +2,7 @@
 // eyedropper, the one handler of clicks on the player picture, and what a white-balance pick stores.
 
 #include "app/inspector/BalanceStatus.hpp"
+#include "app/inspector/BalanceStorage.hpp"
 #include "app/inspector/PaletteButtons.hpp"
 #include "app/inspector/PlayerPicking.hpp"
 #include "app/preview/QtPictures.hpp"
@@ -10,21 +11,13 @@
 #include "core/model/CorrectionStage.hpp"
 #include "platform/ui/Colors.hpp"
 
-namespace {
-
-std::optional<double> unlessZero(double value) { return value == 0 ? std::nullopt : std::optional(value); }
-
-} // namespace
-
 QWidget* AppDelegate::makeWheels()
 {
     QPointer<AppDelegate> weak(this);
     primariesPanel->changed = [weak](const ResolvePrimaries& primaries) {
         if (!weak)
             return;
-        weak->edit([primaries](Grade& grade) {
-            grade.primaries = primaries.isNeutral() ? std::nullopt : std::optional(primaries);
-        });
+        weak->edit([primaries](Grade& grade) { grade.primaries = balance_storage::primaries(primaries); });
     };
     primariesPanel->whitePickerChanged = [weak] {
         if (weak)
@@ -74,7 +67,9 @@ void AppDelegate::pressBasicWhitePicker()
 
 void AppDelegate::pickFromPlayer(QPointF location)
 {
-    const bool huePicking = huePicker->isChecked() && hueCurvesShown();
+    // Pick and Add take the click before the hue eyedropper does; their pick is the qualifier's.
+    const bool qualifierPicking = qualifierPicker->isChecked() || qualifierAddPicker->isChecked();
+    const bool huePicking = huePicker->isChecked() && hueCurvesShown() && !qualifierPicking;
     if (!source || !(whitePicking() || huePicking))
         return;
     const std::optional<QPointF> at = player_picking::normalised(location, QSizeF(imageView->size()));
@@ -107,24 +102,18 @@ void AppDelegate::balanceWhite(const RGB& picked)
     if (advancedBalancePanel->picker()->isChecked()) {
         const advancedWhiteBalance::Balance found = advancedWhiteBalance::balance(clipGrade, flow, picked);
         const AdvancedWhiteBalance value = found.value;
-        editTool(json::storedName(CorrectionStage::advancedBalance), [value](Grade& grade) {
-            grade.advancedBalance = value.isNeutral() ? std::nullopt : std::optional(value);
-        });
+        editTool(json::storedName(CorrectionStage::advancedBalance),
+                 [value](Grade& grade) { grade.advancedBalance = balance_storage::advanced(value); });
         status->setText(balance_status::advancedPick(value, found.neutral));
     } else if (basicWhitePicker->isChecked()) {
         const WhiteBalancePicker::TemperatureTint found = whiteBalance::balance(clipGrade, flow, picked);
-        editTool(json::storedName(CorrectionStage::balance), [found](Grade& grade) {
-            const bool none = found.temperature == 0 && found.tint == 0;
-            grade.whiteBalance = none ? std::nullopt : std::optional(WhiteBalance{found.temperature, found.tint});
-        });
+        editTool(json::storedName(CorrectionStage::balance),
+                 [found](Grade& grade) { grade.whiteBalance = balance_storage::basic(found.temperature, found.tint); });
         status->setText(balance_status::basicPick(found.temperature, found.tint, found.neutral));
     } else {
         const WhiteBalancePicker::TemperatureTint found = resolvePrimaries::balance(clipGrade, flow, picked);
         editTool(json::storedName(CorrectionStage::wheels), [found](Grade& grade) {
-            ResolvePrimaries primaries = grade.primaries.value_or(ResolvePrimaries());
-            primaries.temperature = unlessZero(found.temperature);
-            primaries.tint = unlessZero(found.tint);
-            grade.primaries = primaries.isNeutral() ? std::nullopt : std::optional(primaries);
+            grade.primaries = balance_storage::primariesBalanced(grade.primaries, found.temperature, found.tint);
         });
         status->setText(balance_status::primariesPick(found.temperature, found.tint, found.neutral));
     }

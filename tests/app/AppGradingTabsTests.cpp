@@ -205,6 +205,58 @@ TEST_F(AppGradingTabsTest, LeavingAPickersTabTurnsEveryWhitePickerOff)
     EXPECT_FALSE(getColor->isChecked());
 }
 
+TEST_F(AppGradingTabsTest, TheHslMaskTabShowsTheSettingsOnlyWithAFlow)
+{
+    app->showInspectorTab(0);
+    app->changeGradingTab(3);
+    EXPECT_EQ(app->inspectorTab, 0) << "no flow selected";
+    app->changeGradingTab(0);
+    app->newFlow();
+    app->showInspectorTab(0);
+    app->changeGradingTab(3);
+    EXPECT_EQ(app->inspectorTab, 1);
+}
+
+TEST_F(AppGradingTabsTest, AWhitePickerTurnsTheQualifierEyedroppersOff)
+{
+    for (QPushButton* picker : {app->qualifierPicker.get(), app->qualifierAddPicker.get()}) {
+        picker->setCheckable(true);
+        picker->setChecked(true);
+    }
+    app->changeGradingTab(4);
+    app->advancedBalancePanel->picker()->click();
+    EXPECT_FALSE(app->qualifierPicker->isChecked());
+    EXPECT_FALSE(app->qualifierAddPicker->isChecked());
+    EXPECT_TRUE(app->imageView->picking());
+
+    app->qualifierPicker->setChecked(true);
+    app->changeGradingTab(2);
+    EXPECT_FALSE(app->advancedBalancePanel->picker()->isChecked());
+    EXPECT_TRUE(app->imageView->picking()) << "Pick is still on";
+    app->huePicker->click();
+    EXPECT_FALSE(app->qualifierPicker->isChecked()) << "the hue eyedropper excludes Pick";
+}
+
+TEST_F(AppGradingTabsTest, ThePrimariesPanelEditsTheWheelsTool)
+{
+    app->changeGradingTab(0);
+    ResolvePrimaries warmer;
+    warmer.temperature = 2;
+    app->primariesPanel->changed(warmer);
+    ASSERT_TRUE(settings().primaries);
+    EXPECT_EQ(settings().primaries->temperature, 2);
+    app->primariesPanel->changed(ResolvePrimaries());
+    EXPECT_FALSE(settings().primaries);
+
+    app->editTool("Log Wheels", [](Grade& grade) { grade.wheels[1].x = 0.2; });
+    app->syncWheels();
+    EXPECT_TRUE(app->primariesPanel->legacyWheels());
+    app->primariesPanel->clearLegacy();
+    EXPECT_EQ(settings().wheels, Grade().wheels);
+    app->syncWheels();
+    EXPECT_FALSE(app->primariesPanel->legacyWheels());
+}
+
 TEST_F(AppGradingTabsTest, FloatingScopesHalveThePaletteRows)
 {
     app->changeGradingTab(1);

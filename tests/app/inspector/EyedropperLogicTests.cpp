@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/inspector/BalanceStatus.hpp"
+#include "app/inspector/BalanceStorage.hpp"
 #include "app/inspector/ClickRelay.hpp"
 #include "app/inspector/PaletteWidthRule.hpp"
 #include "app/inspector/PlayerPicking.hpp"
@@ -113,6 +114,32 @@ TEST(BalanceStatus, Texts)
     EXPECT_EQ(balance_status::advancedPick(value, true), "Get Color: R +0.30, G -0.10, B -0.20 stops");
     EXPECT_EQ(balance_status::advancedPick(AdvancedWhiteBalance(), false),
               "Get Color: R +0.00, G +0.00, B +0.00 stops (as close as the wheel goes)");
+}
+
+TEST(BalanceStorage, NeutralPicksStoreNothing)
+{
+    EXPECT_FALSE(balance_storage::basic(0, 0));
+    ASSERT_TRUE(balance_storage::basic(0, -0.5));
+    EXPECT_DOUBLE_EQ(balance_storage::basic(0, -0.5)->tint, -0.5);
+
+    AdvancedWhiteBalance back;
+    back.intensity = 0.4;
+    EXPECT_FALSE(balance_storage::advanced(back)) << "neutral whatever the intensity";
+    back.master = 0.1;
+    EXPECT_TRUE(balance_storage::advanced(back));
+
+    const std::optional<ResolvePrimaries> tinted = balance_storage::primariesBalanced(std::nullopt, 0, 35);
+    ASSERT_TRUE(tinted);
+    EXPECT_EQ(tinted->temperature, std::nullopt);
+    EXPECT_EQ(tinted->tint, 35);
+    EXPECT_FALSE(balance_storage::primariesBalanced(tinted, 0, 0)) << "back to neutral";
+    ResolvePrimaries graded;
+    graded.saturation = 70;
+    const std::optional<ResolvePrimaries> kept = balance_storage::primariesBalanced(graded, 1.5, 0);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->saturation, 70) << "the rest of the primaries stays";
+    EXPECT_EQ(kept->temperature, 1.5);
+    EXPECT_EQ(kept->tint, std::nullopt);
 }
 
 TEST(PaletteWidthRule, HalfWidthWhileTheScopesFloat)
