@@ -135,6 +135,9 @@ QWidget* AppDelegate::makeCurveControls()
     curveIntensity->setAccessibleName(QStringLiteral("Curve Intensity"));
     curveIntensity->setFixedWidth(100);
     curveIntensityValue->setFont(platform::ui::monospacedDigitFont(11));
+    QPalette readOut = curveIntensityValue->palette();
+    readOut.setColor(QPalette::WindowText, platform::ui::secondaryLabelColor());
+    curveIntensityValue->setPalette(readOut);
     curveIntensityValue->setFixedWidth(28);
 
     curveView->changed = [weak](const ToneCurve& curve) {
