@@ -14,11 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/AdvancedBalancePanel.hpp"
+#include "app/controls/CurveChannelPicker.hpp"
+#include "app/controls/HueCurveView.hpp"
+#include "app/controls/HueModePicker.hpp"
+#include "app/controls/PrimariesPanel.hpp"
 #include "app/controls/ResettableSlider.hpp"
 #include "app/controls/ScrubField.hpp"
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/controls/ToneCurveView.hpp"
 #include "app/controls/ValueSlider.hpp"
+#include "app/inspector/ClickRelay.hpp"
+#include "app/inspector/PaletteWidthRule.hpp"
 #include "core/model/Grade.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Kept.hpp"
@@ -142,6 +150,20 @@ struct InspectorSections {
     std::vector<QPointer<ScrubField>> basicFields;
     QPointer<StackView> basicSection;
     Kept<QPushButton> basicWhitePicker{new QPushButton};
+};
+
+// The grading-tab palettes (AppGradingTabs.cpp, AppCurveControls.cpp, AppHueCurveControls.cpp,
+// AppWheels.cpp): their panels and editors, the rows whose width follows the scopes, and the
+// player's click watcher that serves the eyedroppers.
+struct GradingPalettes {
+    Kept<PrimariesPanel> primariesPanel{new PrimariesPanel};
+    Kept<AdvancedBalancePanel> advancedBalancePanel{new AdvancedBalancePanel};
+    Kept<CurveChannelPicker> curveChannels{new CurveChannelPicker};
+    Kept<ToneCurveView> curveView{new ToneCurveView};
+    Kept<HueModePicker> hueModes{new HueModePicker};
+    Kept<HueCurveView> hueCurveView{new HueCurveView};
+    std::vector<QPointer<PaletteWidthRule>> paletteWidths;
+    QPointer<ClickRelay> playerClicks;
 };
 
 } // namespace app_state

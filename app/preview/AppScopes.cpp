@@ -268,7 +268,7 @@ void AppDelegate::setFloatingScopes(bool floating)
     if (floating == scopesAreFloating)
         return;
     scopesAreFloating = floating;
-    // halfWidthWhenScopesFloat: the grading palettes' widths follow once they exist.
+    applyPaletteWidths();
     if (floating) {
         embedScopes(scopePanel.get(), kFloatingInset, kFloatingInset);
         scopeDock->hide();

@@ -57,6 +57,7 @@ class AppDelegate : public QObject,
                     public app_state::PlayerOverlays,
                     public app_state::PlayerViews,
                     public app_state::InspectorSections,
+                    public app_state::GradingPalettes,
                     public app_state::Welcome,
                     public app_state::FinalCutLinkState,
                     public app_state::About {
@@ -317,6 +318,71 @@ public:
     // --- Welcome window and window front (app/timeline/AppWindowFront.cpp) ---
     void updateWaitingView();
     void bringAppWindowFront();
+
+    // --- Grading-tab palettes and the white-balance eyedroppers (app/inspector/AppGradingTabs.cpp) ---
+    // The page of tool segment `segment`, in the order Primaries, Custom Curves, Hue Curves, HSL
+    // Mask, Advanced White Balance, Shape Mask; a plain view for a page not built here.
+    QWidget* makeGradingPage(int segment);
+    // The view spans its container while the scopes are docked and half of it while they float.
+    void halfWidthWhenScopesFloat(QWidget* view, QWidget* container);
+    // Docking or floating the scopes: every palette row takes its width again.
+    void applyPaletteWidths();
+    QWidget* makeCurveControls();
+    QWidget* makeHueCurveControls();
+    QWidget* makeAdvancedBalance();
+    // The tool selector's segment shown; none without a selector.
+    std::optional<int> gradingSegment() const;
+    // The tool selector picked segment `segment`.
+    void changeGradingTab(int segment);
+    void syncHueCurve();
+    // Hue Curves is the page in front.
+    bool hueCurvesShown() const;
+
+    // --- Eyedropper coordination (app/inspector/AppEyedroppers.cpp) ---
+    // At most one white-balance eyedropper on: the primaries one when on and neither basic nor
+    // advanced. Leaves the player's picking flag to the callers.
+    void setWhitePicker(bool on, bool basic, bool advanced);
+    // The primaries or the advanced eyedropper was pressed (after it flipped its state).
+    void toggleWhitePicker(bool advanced);
+    // The hue-curve eyedropper was pressed (after it flipped its state).
+    void toggleHuePicker();
+    bool whitePicking() const;
+    // The player shows the eyedropper cursor while any eyedropper is on.
+    void updatePlayerPicking();
+
+    // --- Custom curve controls (app/inspector/AppCurveControls.cpp) ---
+    CurveChannel curveChannel() const;
+    void setCurve(const ToneCurve& curve);
+    void syncCurve();
+    void toggleCurveLink();
+    void changeCurveIntensity();
+    void resetCurve();
+    void resetAllCurves();
+
+    // --- Hue-curve controls (app/inspector/AppHueCurveControls.cpp) ---
+    HueCurveKind selectedHueKind() const;
+    void setHueCurve(const HueCurve& curve);
+    void syncHueFields();
+    void changeHueMode();
+    void changeHueInput();
+    void changeHueValue();
+    void addHueSwatch(int tag);
+    void resetHueCurve();
+    void resetAllHueCurves();
+    // The hue-curve eyedropper's pick: a point where the source colour meets the hue curves.
+    void pickHue(const RGB& source);
+
+    // --- Wheels, white balance and player picks (app/inspector/AppWheels.cpp) ---
+    QWidget* makeWheels();
+    // The selected flow's primaries and earlier wheels into the primaries panel.
+    void syncWheels();
+    // The selected flow's advanced balance into its panel.
+    void syncAdvancedBalance();
+    void pressBasicWhitePicker();
+    // A click on the player picture at `location` (its own coordinates): the eyedropper that is on picks.
+    void pickFromPlayer(QPointF location);
+    // Stores the pick of the white-balance eyedropper that is on for the mean source colour.
+    void balanceWhite(const RGB& picked);
 
     // --- Testing hooks (app/shell/AppTestingHooks.cpp) ---
     // Writes a PNG picture of the main window's content; failures are ignored.

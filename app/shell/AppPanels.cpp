@@ -228,11 +228,12 @@ AppDelegate::GradingTabs AppDelegate::makeGradingTabs()
         segment->setFixedSize(kSegmentWidth, kSegmentHeight);
         group->addButton(segment, int(i));
         row->addWidget(segment);
-        auto* page = new QWidget;
+        QWidget* page = makeGradingPage(int(i));
         page->setObjectName(tab.builder);
         pages->addTab(previewPane(page, 0, 0), tab.title);
     }
     // changeGradingTab: the inspector's handler switches the pages.
+    connect(group, &QButtonGroup::idClicked, this, [this](int segment) { changeGradingTab(segment); });
     group->button(0)->setChecked(true);
     selector->setFixedHeight(kSegmentHeight);
     toolSelector = selector;
