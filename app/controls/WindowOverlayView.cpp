@@ -30,11 +30,11 @@ QPainterPath painterPath(const std::vector<QPointF>& points, bool closed, const 
     return path;
 }
 
-// A stroke over a soft dark shadow, so that the lines read on any picture.
+// A stroke over a soft dark shadow, as faint as the line, so that the lines read on any picture.
 void shadowedStroke(QPainter& painter, const QPainterPath& path, QPen pen)
 {
     QPen shadow = pen;
-    shadow.setColor(QColor::fromRgbF(0, 0, 0, 0.8f));
+    shadow.setColor(QColor::fromRgbF(0, 0, 0, 0.8f * pen.color().alphaF()));
     shadow.setWidthF(pen.widthF() + kShadowSpread);
     painter.strokePath(path, shadow);
     painter.strokePath(path, pen);
