@@ -332,6 +332,8 @@ void MaskWindowPanel::syncRows()
                 reportIf(mask_window::toggled(m_value, index, which));
             };
             m_list->addWidget(row);
+            // Shown now, so that the list's height counts it at once.
+            row->setVisible(true);
         }
     }
     const bool valid = mask_window::selectionValid(m_value);

@@ -176,6 +176,10 @@ TEST(MaskWindowPanel, AddSelectToggleAndDeleteThroughTheRows)
     ASSERT_EQ(shown.reports.size(), 2u);
     EXPECT_EQ(shown.panel.value().selected, 1);
     ASSERT_EQ(shown.panel.rows().size(), 2u);
+    EXPECT_TRUE(shown.panel.rows()[1]->isVisible());
+    EXPECT_GE(shown.panel.hint()->y() - shown.panel.rows()[0]->mapTo(shown.panel.box(), QPoint()).y(),
+              2 * shown.panel.rows()[0]->height())
+        << "the hint sits under both rows";
     EXPECT_EQ(shown.panel.rows()[1]->nameLabel()->text(), "Circle 1");
     EXPECT_TRUE(shown.panel.rows()[1]->isSelected());
     EXPECT_EQ(shown.panel.edgeLabels()[0]->text(), "Feather") << "a circle has one feather";
