@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/MaskWindowPanel.hpp"
 #include "app/controls/ResettableSlider.hpp"
 #include "app/controls/ScrubField.hpp"
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
 #include "app/controls/ValueSlider.hpp"
+#include "app/controls/WindowOverlayView.hpp"
 #include "core/model/Grade.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Kept.hpp"
@@ -142,6 +144,12 @@ struct InspectorSections {
     std::vector<QPointer<ScrubField>> basicFields;
     QPointer<StackView> basicSection;
     Kept<QPushButton> basicWhitePicker{new QPushButton};
+};
+
+// The Shape Mask page and the shape editor over the player (app/inspector/AppShapeMask.cpp).
+struct ShapeMaskControls {
+    Kept<MaskWindowPanel> maskWindowPanel{new MaskWindowPanel};
+    Kept<WindowOverlayView> windowOverlay{new WindowOverlayView};
 };
 
 } // namespace app_state

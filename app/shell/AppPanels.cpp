@@ -41,6 +41,8 @@ struct ToolTab {
     const char* builder;
 };
 
+constexpr std::size_t kShapeMaskTab = 5;
+
 constexpr std::array<ToolTab, 6> kToolTabs{{
     {"Primaries", "circle.lefthalf.filled", "makeWheels"},
     {"Custom Curves", "chart.xyaxis.line", "makeCurveControls"},
@@ -228,7 +230,7 @@ AppDelegate::GradingTabs AppDelegate::makeGradingTabs()
         segment->setFixedSize(kSegmentWidth, kSegmentHeight);
         group->addButton(segment, int(i));
         row->addWidget(segment);
-        auto* page = new QWidget;
+        QWidget* page = i == kShapeMaskTab ? makeMaskWindow() : new QWidget;
         page->setObjectName(tab.builder);
         pages->addTab(previewPane(page, 0, 0), tab.title);
     }
