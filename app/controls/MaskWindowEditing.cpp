@@ -30,6 +30,18 @@ bool inList(const WindowSettings& s, int index) { return index >= 0 && size_t(in
 
 } // namespace
 
+KindSymbols symbols(WindowKind kind)
+{
+    switch (kind) {
+    case WindowKind::linear: return {"plus.rectangle", "rectangle"};
+    case WindowKind::circle: return {"plus.circle", "circle"};
+    case WindowKind::gradient: return {"square.bottomhalf.filled", "square.bottomhalf.filled"};
+    case WindowKind::curve: return {"pencil.tip.crop.circle.badge.plus", "scribble"};
+    case WindowKind::polygon: return {"pentagon", "pentagon"};
+    }
+    return {"plus.rectangle", "rectangle"};
+}
+
 bool selectionValid(const WindowSettings& s) { return s.selected && inList(s, *s.selected); }
 
 std::string name(int index, const std::vector<PowerWindow>& windows)

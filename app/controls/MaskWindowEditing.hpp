@@ -31,6 +31,13 @@ constexpr double kFeatherUpper = 100;
 
 enum class Toggle { highlight, invert, enabled };
 
+// The symbols of a kind's add button and of its rows in the list.
+struct KindSymbols {
+    const char* add;
+    const char* row;
+};
+KindSymbols symbols(WindowKind kind);
+
 bool selectionValid(const WindowSettings& settings);
 // "Rectangle 2": the kind's title and its number among the shapes of that kind, from the start.
 std::string name(int index, const std::vector<PowerWindow>& windows);

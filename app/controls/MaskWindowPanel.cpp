@@ -22,18 +22,6 @@ constexpr int kResetGap = 24;
 constexpr double kAddSymbol = 14;
 constexpr int kMinimumFeatherFrame = 70;
 
-const char* addSymbol(WindowKind kind)
-{
-    switch (kind) {
-    case WindowKind::linear: return "plus.rectangle";
-    case WindowKind::circle: return "plus.circle";
-    case WindowKind::gradient: return "square.bottomhalf.filled";
-    case WindowKind::curve: return "pencil.tip.crop.circle.badge.plus";
-    case WindowKind::polygon: return "pentagon";
-    }
-    return "plus.rectangle";
-}
-
 QWidget* framed(QWidget* parent, double white, int radius)
 {
     auto* frame = new QWidget(parent);
@@ -118,8 +106,8 @@ QWidget* MaskWindowPanel::header()
         const QString title = QString::fromUtf8(windowKind::title(kind));
         auto* button = new QPushButton(title);
         button->setFlat(true);
-        button->setIcon(
-            QIcon(platform::ui::symbolPixmap(addSymbol(kind), kAddSymbol, platform::ui::secondaryLabelColor())));
+        button->setIcon(QIcon(platform::ui::symbolPixmap(mask_window::symbols(kind).add, kAddSymbol,
+                                                         platform::ui::secondaryLabelColor())));
         button->setIconSize({14, 14});
         button->setFont(platform::ui::systemFont(13));
         QPalette palette = button->palette();

@@ -17,18 +17,6 @@ constexpr double kRowSymbol = 15;
 constexpr double kEyeSymbol = 14;
 constexpr double kTrashSymbol = 13;
 
-const char* rowSymbol(WindowKind kind)
-{
-    switch (kind) {
-    case WindowKind::linear: return "rectangle";
-    case WindowKind::circle: return "circle";
-    case WindowKind::gradient: return "square.bottomhalf.filled";
-    case WindowKind::curve: return "scribble";
-    case WindowKind::polygon: return "pentagon";
-    }
-    return "rectangle";
-}
-
 } // namespace
 
 MaskWindowRow::MaskWindowRow(int index, QWidget* parent)
@@ -97,7 +85,7 @@ QPushButton* MaskWindowRow::smallButton(const QString& tip, const QString& name)
 void MaskWindowRow::present(const PowerWindow& w, const QString& name, bool selected)
 {
     m_selected = selected;
-    m_shape->setPixmap(platform::ui::symbolPixmap(rowSymbol(w.kind), kRowSymbol, calibratedWhite(0.86)));
+    m_shape->setPixmap(platform::ui::symbolPixmap(mask_window::symbols(w.kind).row, kRowSymbol, calibratedWhite(0.86)));
     m_shape->setAccessibleName(QString::fromUtf8(windowKind::title(w.kind)));
     m_name->setText(name);
     QPalette palette = m_name->palette();

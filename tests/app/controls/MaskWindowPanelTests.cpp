@@ -6,6 +6,7 @@
 #include "app/controls/MaskWindowEditing.hpp"
 #include "app/controls/MaskWindowPanel.hpp"
 #include "platform/ui/Colors.hpp"
+#include "platform/ui/Symbols.hpp"
 #include "tests/app/controls/MouseEvents.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
@@ -37,6 +38,16 @@ TEST(MaskWindowEditing, NamesCountEachKindFromTheStart)
     const std::optional<WindowSettings> fewer = mask_window::removed(more, 1);
     ASSERT_TRUE(fewer);
     EXPECT_EQ(mask_window::name(1, fewer->windows), "Lasso 1") << "renumbered after the delete";
+}
+
+TEST(MaskWindowEditing, EveryKindHasItsSymbolsAmongTheIcons)
+{
+    for (WindowKind kind : windowKind::allCases()) {
+        const mask_window::KindSymbols symbols = mask_window::symbols(kind);
+        EXPECT_TRUE(platform::ui::hasSymbol(symbols.add)) << symbols.add;
+        EXPECT_TRUE(platform::ui::hasSymbol(symbols.row)) << symbols.row;
+    }
+    EXPECT_STREQ(mask_window::symbols(WindowKind::curve).row, "scribble");
 }
 
 TEST(MaskWindowEditing, DeletingKeepsOrMovesTheSelection)
