@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kCurvesSegment = 1;
 constexpr int kHueCurvesSegment = 2;
+constexpr int kShapeMaskSegment = 5;
 constexpr int kQualifierSegment = 3;
 constexpr int kSettingsTab = 1;
 constexpr double kEditorMinimumHeight = 150;
@@ -97,6 +98,7 @@ QWidget* AppDelegate::makeGradingPage(int segment)
     case kCurvesSegment: return makeCurveControls();
     case kHueCurvesSegment: return makeHueCurveControls();
     case white_pickers::kAdvancedSegment: return makeAdvancedBalance();
+    case kShapeMaskSegment: return makeMaskWindow();
     default: return new QWidget;
     }
 }
@@ -298,6 +300,7 @@ void AppDelegate::changeGradingTab(int segment)
         updatePlayerPicking();
     }
     syncHueCurve();
+    syncWindowOverlay();
     if (gradingSegment() == kQualifierSegment && flowEditor().validFlow(selectedFlow)) {
         refreshFlow(false);
         showInspectorTab(kSettingsTab);

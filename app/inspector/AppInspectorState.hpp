@@ -19,6 +19,7 @@
 #include "app/controls/HueCurveView.hpp"
 #include "app/controls/HueModePicker.hpp"
 #include "app/controls/PrimariesPanel.hpp"
+#include "app/controls/MaskWindowPanel.hpp"
 #include "app/controls/ResettableSlider.hpp"
 #include "app/controls/ScrubField.hpp"
 #include "app/controls/SharedUI.hpp"
@@ -27,6 +28,7 @@
 #include "app/controls/ValueSlider.hpp"
 #include "app/inspector/ClickRelay.hpp"
 #include "app/inspector/PaletteWidthRule.hpp"
+#include "app/controls/WindowOverlayView.hpp"
 #include "core/model/Grade.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Kept.hpp"
@@ -164,6 +166,12 @@ struct GradingPalettes {
     Kept<HueCurveView> hueCurveView{new HueCurveView};
     std::vector<QPointer<PaletteWidthRule>> paletteWidths;
     QPointer<ClickRelay> playerClicks;
+};
+
+// The Shape Mask page and the shape editor over the player (app/inspector/AppShapeMask.cpp).
+struct ShapeMaskControls {
+    Kept<MaskWindowPanel> maskWindowPanel{new MaskWindowPanel};
+    Kept<WindowOverlayView> windowOverlay{new WindowOverlayView};
 };
 
 } // namespace app_state

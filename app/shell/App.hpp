@@ -58,6 +58,7 @@ class AppDelegate : public QObject,
                     public app_state::PlayerViews,
                     public app_state::InspectorSections,
                     public app_state::GradingPalettes,
+                    public app_state::ShapeMaskControls,
                     public app_state::Welcome,
                     public app_state::FinalCutLinkState,
                     public app_state::About {
@@ -383,6 +384,15 @@ public:
     void pickFromPlayer(QPointF location);
     // Stores the pick of the white-balance eyedropper that is on for the mean source colour.
     void balanceWhite(const RGB& picked);
+    // --- Shape Mask page and the shape editor over the player (app/inspector/AppShapeMask.cpp) ---
+    // The Shape Mask page: the mask panel, its edits stored into the selected flow.
+    QWidget* makeMaskWindow();
+    // The panel follows the selected flow's shapes, then the overlay follows the panel.
+    void syncMaskWindow();
+    // The overlay shows the panel's shapes, and only on the Shape Mask page with a shape selected.
+    void syncWindowOverlay();
+    // The grade's shapes become `settings`, none when it holds no shape (through editTool).
+    void storeShapes(const WindowSettings& settings);
 
     // --- Testing hooks (app/shell/AppTestingHooks.cpp) ---
     // Writes a PNG picture of the main window's content; failures are ignored.
