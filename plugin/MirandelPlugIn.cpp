@@ -15,6 +15,7 @@
 #include "plugin/MirandelStateTail.hpp"
 #include "plugin/ServiceEffects.hpp"
 #include "plugin/ServiceLog.hpp"
+#include "plugin/TileRender.hpp"
 
 using namespace platform::fxplug;
 
@@ -100,11 +101,8 @@ bool MirandelPlugIn::sourceTileRect(FxRect& sourceTileRect, unsigned, FxSourceIm
 }
 
 bool MirandelPlugIn::renderDestinationImage(FxImageTile& destinationImage, FxSourceImages sourceImages,
-                                            std::span<const std::byte> pluginState, const FxTime&, FxError* error)
+                                            std::span<const std::byte> pluginState, const FxTime& renderTime,
+                                            FxError* error)
 {
-    if (pluginState.size() < MirandelCatalog::kStateBytes || sourceImages.empty() || !sourceImages[0] ||
-        !sourceImages[0]->ioSurface() || !destinationImage.ioSurface())
-        return setError(error, kFxError_InvalidParameter, "Invalid plugin state received from host");
-    // The tile renderer and its device cache are not part of this build yet.
-    return setError(error, kFxError_ThirdPartyDeveloperStart, "Metal resources unavailable");
+    return TileRender::renderDestinationImage(destinationImage, sourceImages, pluginState, renderTime, error);
 }
