@@ -11,6 +11,7 @@
 #include "plugin/LinkOpener.hpp"
 #include "plugin/MainQueue.hpp"
 #include "plugin/MirandelBridge.hpp"
+#include "plugin/MirandelOpenEditor.hpp"
 #include "plugin/MirandelState.hpp"
 #include "plugin/MirandelStateTail.hpp"
 #include "plugin/ServiceEffects.hpp"
@@ -59,12 +60,10 @@ void MirandelPlugIn::performAction(std::string_view selector)
 
 void MirandelPlugIn::openMirandelEditor()
 {
-    MainQueue::async([] {
+    MainQueue::async([manager = m_apiManager] {
         const std::string url = FinalCutLink::linkURL(FinalCutLink::editorHost);
-        if (LinkOpener::open(url))
-            return;
-        // The built-in wheel panel takes the application's place; it is shown in a host window.
-        ServiceLog::write("Quorin Pro: no application opens " + url + "; the built-in panel is not available");
+        if (!LinkOpener::open(url))
+            MirandelOpenEditor(manager); // the built-in panel takes the application's place
     });
 }
 
