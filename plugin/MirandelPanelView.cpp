@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/ui/Colors.hpp"
+#include "platform/ui/DarkLook.hpp"
 #include "platform/ui/Fonts.hpp"
 #include "platform/ui/NumberText.hpp"
 #include "plugin/EffectParameterIDs.hpp"
@@ -60,6 +61,9 @@ MirandelPanelView::MirandelPanelView(PROAPIAccessing* manager, QWidget* parent) 
     setObjectName(kIdentifier);
     setGeometry(0, 0, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
+    // The host's windows are dark; the panel does not depend on the host's palette for it.
+    setPalette(platform::ui::darkPalette());
+    setAutoFillBackground(true);
 
     label(QStringLiteral("CST IN"), {16, 14, 260, 18}, 13, true, this);
     label(QStringLiteral("Input Gamma"), {16, 38, 260, 16}, 11, false, this);
