@@ -20,6 +20,7 @@
 #include "plugin/TileRender.hpp"
 #include "tests/plugin/ServiceTestSupport.hpp"
 #include "tests/support/GpuBackends.hpp"
+#include "tests/support/GradeBuilders.hpp"
 #include "tests/support/QtApplication.hpp"
 #include "tools/fxhost/TileRender.hpp"
 
@@ -190,6 +191,7 @@ TEST_P(TileRenderBackends, TheHostsInputIsLeftAsItIsInEveryPixelFormat)
         fxhost::unpack(fxhost::pack(input, input.bounds(), c.format).surface, input.bounds(), stored);
         const fxhost::RenderResult result = fxhost::renderFrame(filter->effect(), input, options(c.format));
         ASSERT_TRUE(result.ok()) << result.failure;
+        EXPECT_EQ(result.stateBytes, MirandelCatalog::kStateBytes) << "a state without a tail";
         EXPECT_GT(result.tiles, 1u);
         EXPECT_LE(worstDifference(result.output, stored), c.tolerance) << "format " << c.format;
     }
@@ -250,38 +252,47 @@ TEST_P(TileRenderBackends, TheControlsMatchTheDoubleReference)
     EXPECT_LT(worst, kNearBlack);
 }
 
-TEST_P(TileRenderBackends, AGradeRendersAsTheApplicationsPreviewInTilesWithMargins)
+TEST_P(TileRenderBackends, GradesRenderAsTheApplicationsPreviewInTilesWithMargins)
 {
-    Grade grade = spatialGrade();
-    grade.wheels[1] = Wheel{0.15, -0.1, 0.2};
-    grade.saturation = 1.2;
-    const auto clip = makeEffect("MirandelEditorPlugIn");
-    set(*clip, 40, text(grade));
-    const Frame input = fxhost::ramp(160, 120);
-    ASSERT_GT(MirandelBridge::spatialMargin(text(grade), input.width), 0);
-    const fxhost::RenderResult result = fxhost::renderFrame(clip->effect(), input, options(kFxPixelFormat_RGBAf, 48));
-    ASSERT_TRUE(result.ok()) << result.failure;
-    EXPECT_EQ(result.tiles, 12u);
-
+    Grade spatial = spatialGrade();
+    spatial.wheels[1] = Wheel{0.15, -0.1, 0.2};
+    spatial.saturation = 1.2;
+    // Out to sRGB, which the preview shows as it is (any other display encoding it converts).
+    Grade typical = builders::typicalGrade();
+    typical.flows->back().settings.cst->outputTransfer = Transfer::srgb;
     std::string why;
     const auto preview = preview::GPUPreview::make(device(), why);
     ASSERT_TRUE(preview) << why;
+    const Frame input = fxhost::ramp(160, 120);
     std::vector<float> rgba;
     for (const Pixel& p : input.pixels)
         rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
-    const auto shown = preview->frame(rgba, input.width, grade, std::nullopt, CorrectionStage::curves, {}, {}, false);
-    ASSERT_TRUE(shown);
-    ASSERT_EQ(shown->bytes.size(), input.pixels.size() * 4);
-    int worst = 0;
-    for (size_t i = 0; i < input.pixels.size(); ++i) {
-        const Pixel& p = result.output.pixels[i];
-        for (const auto& [value, byte] :
-             {std::pair{p.r, shown->bytes[4 * i]}, {p.g, shown->bytes[4 * i + 1]}, {p.b, shown->bytes[4 * i + 2]}}) {
-            ASSERT_TRUE(std::isfinite(value)) << "pixel " << i;
-            worst = std::max(worst, std::abs(int(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)) - int(byte)));
+    for (const auto& [name, grade] : {std::pair{"typical", typical}, {"spatial", spatial}}) {
+        SCOPED_TRACE(name);
+        const auto clip = makeEffect("MirandelEditorPlugIn");
+        set(*clip, 40, text(grade));
+        ASSERT_EQ(MirandelCatalog::MirandelReadUniforms(stateOf(*clip))->mode, 4u);
+        const fxhost::RenderResult result =
+            fxhost::renderFrame(clip->effect(), input, options(kFxPixelFormat_RGBAf, 48));
+        ASSERT_TRUE(result.ok()) << result.failure;
+        EXPECT_EQ(result.tiles, 12u);
+        const auto shown =
+            preview->frame(rgba, input.width, grade, std::nullopt, CorrectionStage::curves, {}, {}, false);
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->bytes.size(), input.pixels.size() * 4);
+        int worst = 0;
+        for (size_t i = 0; i < input.pixels.size(); ++i) {
+            const Pixel& p = result.output.pixels[i];
+            for (const auto& [value, byte] : {std::pair{p.r, shown->bytes[4 * i]},
+                                              {p.g, shown->bytes[4 * i + 1]},
+                                              {p.b, shown->bytes[4 * i + 2]}}) {
+                ASSERT_TRUE(std::isfinite(value)) << "pixel " << i;
+                worst = std::max(worst, std::abs(int(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)) - int(byte)));
+            }
         }
+        EXPECT_LE(worst, 1);
     }
-    EXPECT_LE(worst, 1);
+    EXPECT_GT(MirandelBridge::spatialMargin(text(spatial), input.width), 0);
 }
 
 TEST_P(TileRenderBackends, ASixthRenderGetsNoQueueWhileFiveAreLent)
