@@ -71,6 +71,14 @@ MetalDeviceCache::pipelineStateWithRegistryID(uint64_t registryID, MetalPixelFor
     return item ? item->pipelineState() : nullptr;
 }
 
+std::shared_ptr<platform::gpu::ComputePipelineState>
+MetalDeviceCache::scalePipelineStateWithRegistryID(uint64_t registryID, MetalPixelFormat pixelFormat)
+{
+    const std::lock_guard guard(m_lock);
+    MetalDeviceCacheItem* item = findOrMakeItem(registryID, pixelFormat);
+    return item ? item->scalePipelineState() : nullptr;
+}
+
 std::shared_ptr<platform::gpu::CommandQueue> MetalDeviceCache::commandQueueWithRegistryID(uint64_t registryID,
                                                                                           MetalPixelFormat pixelFormat)
 {

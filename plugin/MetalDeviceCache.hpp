@@ -36,6 +36,9 @@ public:
     // nullptr when no item can be had.
     std::shared_ptr<platform::gpu::ComputePipelineState> pipelineStateWithRegistryID(uint64_t registryID,
                                                                                      MetalPixelFormat pixelFormat);
+    // The same item's reduction of frames for the application.
+    std::shared_ptr<platform::gpu::ComputePipelineState> scalePipelineStateWithRegistryID(uint64_t registryID,
+                                                                                          MetalPixelFormat pixelFormat);
     // A free queue of the item, now in use until returnCommandQueueToCache; nullptr when there is
     // no item or all its queues are lent out.
     std::shared_ptr<platform::gpu::CommandQueue> commandQueueWithRegistryID(uint64_t registryID,

@@ -1,6 +1,8 @@
 #include "plugin/MetalDeviceCacheItem.hpp"
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "plugin/ServiceLog.hpp"
 
@@ -9,22 +11,34 @@ namespace {
 // The log's form of an error that may be absent.
 std::string orNull(const std::string& error) { return error.empty() ? "(null)" : error; }
 
-std::shared_ptr<platform::gpu::ComputePipelineState> makePipeline(platform::gpu::Device& device,
-                                                                  const platform::gpu::KernelSource& source)
+using Pipeline = std::shared_ptr<platform::gpu::ComputePipelineState>;
+
+Pipeline makePipeline(platform::gpu::Device& device, const platform::gpu::Library& library, const char* name)
+{
+    std::string error;
+    const std::shared_ptr<platform::gpu::Function> function = library.makeFunction(name);
+    Pipeline pipeline = function ? device.makeComputePipelineState(*function, error) : nullptr;
+    if (!pipeline)
+        ServiceLog::write("Error generating brightness pipeline state: " +
+                          (function ? orNull(error) : std::string("no kernel ") + name));
+    return pipeline;
+}
+
+// The render pipeline and the frame reduction's; neither without the other.
+std::pair<Pipeline, Pipeline> makePipelines(platform::gpu::Device& device, const platform::gpu::KernelSource& source)
 {
     std::string error;
     const std::shared_ptr<platform::gpu::Library> library =
         source.text.empty() ? nullptr : device.makeLibrary(source, error);
-    const std::shared_ptr<platform::gpu::Function> function =
-        library ? library->makeFunction(MetalDeviceCacheItem::kRenderFunction) : nullptr;
-    if (!function) {
+    if (!library || !library->makeFunction(MetalDeviceCacheItem::kRenderFunction)) {
         ServiceLog::write("Quorin Pro shader unavailable: " + orNull(error));
-        return nullptr;
+        return {};
     }
-    std::shared_ptr<platform::gpu::ComputePipelineState> pipeline = device.makeComputePipelineState(*function, error);
-    if (!pipeline)
-        ServiceLog::write("Error generating brightness pipeline state: " + orNull(error));
-    return pipeline;
+    Pipeline render = makePipeline(device, *library, MetalDeviceCacheItem::kRenderFunction);
+    Pipeline scale = render ? makePipeline(device, *library, MetalDeviceCacheItem::kScaleFunction) : nullptr;
+    if (!scale)
+        return {};
+    return {std::move(render), std::move(scale)};
 }
 
 } // namespace
@@ -43,7 +57,7 @@ std::unique_ptr<MetalDeviceCacheItem> MetalDeviceCacheItem::make(const CacheDevi
             return nullptr;
     }
     item->m_pixelFormat = pixelFormat;
-    item->m_pipelineState = makePipeline(*device.device, source);
+    std::tie(item->m_pipelineState, item->m_scalePipelineState) = makePipelines(*device.device, source);
     if (!item->m_pipelineState)
         return nullptr;
     return item;

@@ -25,8 +25,9 @@ struct CacheDevice {
 class MetalDeviceCacheItem {
 public:
     static constexpr size_t kMaxCommandQueues = 5;
-    // The kernel the render pipeline runs.
-    static constexpr const char* kRenderFunction = "mirandelApply";
+    // The kernel the render pipeline runs, and the one that reduces frames for the application.
+    static constexpr const char* kRenderFunction = "mirandelTile";
+    static constexpr const char* kScaleFunction = "mirandelScale";
 
     // nullptr, with the reason in the service log, when the kernel source is missing or does not
     // compile or the pipeline cannot be made.
@@ -40,6 +41,10 @@ public:
 
     const CacheDevice& gpuDevice() const { return m_device; }
     const std::shared_ptr<platform::gpu::ComputePipelineState>& pipelineState() const { return m_pipelineState; }
+    const std::shared_ptr<platform::gpu::ComputePipelineState>& scalePipelineState() const
+    {
+        return m_scalePipelineState;
+    }
     MetalPixelFormat pixelFormat() const { return m_pixelFormat; }
 
 private:
@@ -52,6 +57,7 @@ private:
 
     CacheDevice m_device;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_pipelineState;
+    std::shared_ptr<platform::gpu::ComputePipelineState> m_scalePipelineState;
     // The queues never change after creation; only the in-use flags do, under the lock.
     std::array<QueueEntry, kMaxCommandQueues> m_commandQueueCache;
     mutable std::mutex m_commandQueueCacheLock;

@@ -11,10 +11,12 @@
 #include "plugin/LinkOpener.hpp"
 #include "plugin/MainQueue.hpp"
 #include "plugin/MirandelBridge.hpp"
+#include "plugin/MirandelOpenEditor.hpp"
 #include "plugin/MirandelState.hpp"
 #include "plugin/MirandelStateTail.hpp"
 #include "plugin/ServiceEffects.hpp"
 #include "plugin/ServiceLog.hpp"
+#include "plugin/TileRender.hpp"
 
 using namespace platform::fxplug;
 
@@ -58,12 +60,10 @@ void MirandelPlugIn::performAction(std::string_view selector)
 
 void MirandelPlugIn::openMirandelEditor()
 {
-    MainQueue::async([] {
+    MainQueue::async([manager = m_apiManager] {
         const std::string url = FinalCutLink::linkURL(FinalCutLink::editorHost);
-        if (LinkOpener::open(url))
-            return;
-        // The built-in wheel panel takes the application's place; it is shown in a host window.
-        ServiceLog::write("Quorin Pro: no application opens " + url + "; the built-in panel is not available");
+        if (!LinkOpener::open(url))
+            MirandelOpenEditor(manager); // the built-in panel takes the application's place
     });
 }
 
@@ -100,11 +100,8 @@ bool MirandelPlugIn::sourceTileRect(FxRect& sourceTileRect, unsigned, FxSourceIm
 }
 
 bool MirandelPlugIn::renderDestinationImage(FxImageTile& destinationImage, FxSourceImages sourceImages,
-                                            std::span<const std::byte> pluginState, const FxTime&, FxError* error)
+                                            std::span<const std::byte> pluginState, const FxTime& renderTime,
+                                            FxError* error)
 {
-    if (pluginState.size() < MirandelCatalog::kStateBytes || sourceImages.empty() || !sourceImages[0] ||
-        !sourceImages[0]->ioSurface() || !destinationImage.ioSurface())
-        return setError(error, kFxError_InvalidParameter, "Invalid plugin state received from host");
-    // The tile renderer and its device cache are not part of this build yet.
-    return setError(error, kFxError_ThirdPartyDeveloperStart, "Metal resources unavailable");
+    return TileRender::renderDestinationImage(destinationImage, sourceImages, pluginState, renderTime, error);
 }

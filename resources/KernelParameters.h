@@ -120,4 +120,28 @@ typedef struct SpatialKeyMix {
     float last;
 } SpatialKeyMix;
 
+// The plug-in's tile render (mirandelTile): the output tile inside its input texture, and what the
+// pass does with the pixels.
+typedef struct MirandelTile {
+    int width;        // output pixels per row
+    int height;       // output rows
+    int sourceWidth;  // input pixels per row
+    int sourceHeight; // input rows
+    int offsetX;      // input pixel under the output's first pixel
+    int offsetY;
+    int mode;         // 0 and 1 the uniforms, 2 the cube, 4 the input as it is (graded before)
+    int inputFormat;  // 0 rgba32Float, 1 rgba16Float
+    int outputFormat; // 0 rgba32Float, 1 rgba16Float, 2 bgra8Unorm
+    int lutSize;      // edge of the cube
+} MirandelTile;
+
+// The bilinear reduction of a picture (mirandelScale), input pixel centres mapped onto output ones.
+typedef struct MirandelScale {
+    int sourceWidth;
+    int sourceHeight;
+    int width;
+    int height;
+    int inputFormat; // 0 rgba32Float, 1 rgba16Float; the output is rgba16Float
+} MirandelScale;
+
 #endif

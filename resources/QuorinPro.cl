@@ -1430,3 +1430,128 @@ __kernel void mirandelKeyMix(__global const float* source, __global const float*
     const float key = spatial_level(parameters, spatial_load(matte, frame.format, i).x);
     spatial_store(output, frame.format, i, spatial_with_alpha(from + (to - from) * key, to));
 }
+
+// ---- the plug-in's tile render -----------------------------------------------------------------
+// One output tile from its input texture. Modes 0 and 1 apply the filter's controls from the
+// 240-byte uniform block (as floats; its integer words read back with as_int): decode by the
+// 4,097-sample curve, input gamut to working, balance, exposure, the wheels with their EVs, contrast
+// and saturation, working to Rec.709, the soft highlights and the output encoding. Mode 2 reads the
+// grade's cube; mode 4 takes the input as it is, graded by mirandelSegment before, and only places
+// and stores it. Uniform words: 0 input to working, 12 working to Rec.709, 24 balance (three columns
+// of four floats each), 36 luma weights, 40 exposure, 41 mode, 42 soften, 43 output encoding,
+// 44 wheel pucks, 52 wheel EVs, 56 contrast, 57 saturation, 58 adjusted.
+//
+// Parameters: 0 input, 1 output, 2 uniforms, 3 curve, 4 cube (edge in MirandelTile), 5 MirandelTile.
+
+static inline float4 mirandel_column_product(__global const float* m, float4 c)
+{
+    return qp_rgb(m[0] * c.x + m[4] * c.y + m[8] * c.z, m[1] * c.x + m[5] * c.y + m[9] * c.z,
+                  m[2] * c.x + m[6] * c.y + m[10] * c.z, c.w);
+}
+
+// The application's wheel zones, with the exponent of each wheel from its puck and EV.
+static inline float4 mirandel_wheels(__global const float* u, float4 c)
+{
+    const float y = qp_luma(c, u[36], u[37], u[38]);
+    const float s = log2(fmax(y, 0.000001f) / 0.18f);
+    const float zone[4] = {1.0f - qp_smoothZone(clamp((s + 3.0f) / 3.0f, 0.0f, 1.0f)), 0.0f,
+                           qp_smoothZone(clamp(s / 3.0f, 0.0f, 1.0f)), 1.0f};
+    float e[3] = {0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 4; ++k) {
+        const float px = u[44 + 2 * k];
+        const float py = u[45 + 2 * k];
+        const float weight = k == 1 ? fmax(1.0f - zone[0] - zone[2], 0.0f) : zone[k];
+        const float ev = u[52 + k];
+        e[0] += weight * (ev + 1.5f * px);
+        e[1] += weight * (ev + 1.5f * (-0.5f * px + 0.8660254f * py));
+        e[2] += weight * (ev + 1.5f * (-0.5f * px - 0.8660254f * py));
+    }
+    return qp_rgb(c.x * exp2(e[0]), c.y * exp2(e[1]), c.z * exp2(e[2]), c.w);
+}
+
+static inline float mirandel_encode(float x, int encoding)
+{
+    if (encoding == 2)
+        return copysign(qp_encodeSRGB(fabs(x)), x);
+    return qp_mirroredPow(x, encoding == 1 ? 1.0f / 2.2f : 1.0f / 2.4f);
+}
+
+static inline float4 mirandel_controls(__global const float* u, __global const float* curve, float4 colour)
+{
+    float4 c = qp_rgb(qp_decodeTable(colour.x, curve), qp_decodeTable(colour.y, curve),
+                      qp_decodeTable(colour.z, curve), colour.w);
+    c = mirandel_column_product(u + 24, mirandel_column_product(u, c));
+    c = c * exp2(u[40]);
+    c.w = colour.w;
+    if (as_int(u[58]) != 0) {
+        c = mirandel_wheels(u, c);
+        const float k = u[56];
+        c = qp_rgb(copysign(0.18f * pow(fabs(c.x) / 0.18f, k), c.x), copysign(0.18f * pow(fabs(c.y) / 0.18f, k), c.y),
+                   copysign(0.18f * pow(fabs(c.z) / 0.18f, k), c.z), c.w);
+        c = qp_aroundLuma(c, qp_luma(c, u[36], u[37], u[38]), u[57]);
+    }
+    c = mirandel_column_product(u + 12, c);
+    if (as_int(u[42]) != 0)
+        c = qp_compressHighlights(c);
+    const int encoding = as_int(u[43]);
+    return qp_rgb(mirandel_encode(c.x, encoding), mirandel_encode(c.y, encoding), mirandel_encode(c.z, encoding),
+                  colour.w);
+}
+
+static inline uint mirandel_byte(float v)
+{
+    return (uint)(qp_clamp01(v) * 255.0f + 0.5f);
+}
+
+static inline void mirandel_store(__global float* t, int format, int i, float4 v)
+{
+    if (format == 2) {
+        __global uint* p = (__global uint*)t;
+        p[i] = mirandel_byte(v.z) | mirandel_byte(v.y) << 8 | mirandel_byte(v.x) << 16 | mirandel_byte(v.w) << 24;
+        return;
+    }
+    spatial_store(t, format, i, v);
+}
+
+__kernel void mirandelTile(__global const float* input, __global float* output, __global const float* uniforms,
+                           __global const float* curve, __global const float* lut, MirandelTile tile)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= tile.width || y >= tile.height)
+        return;
+    const int sx = clamp(x + tile.offsetX, 0, tile.sourceWidth - 1);
+    const int sy = clamp(y + tile.offsetY, 0, tile.sourceHeight - 1);
+    const float4 c = spatial_load(input, tile.inputFormat, sy * tile.sourceWidth + sx);
+    float4 result = c;
+    if (tile.mode == 0 || tile.mode == 1) {
+        result = mirandel_controls(uniforms, curve, c);
+    } else if (tile.mode == 2) {
+        const float4 s = qp_sampleGamut(lut, tile.lutSize, c);
+        result = qp_rgb(s.x, s.y, s.z, c.w);
+    }
+    mirandel_store(output, tile.outputFormat, y * tile.width + x, result);
+}
+
+// Parameters: 0 input, 1 output (rgba16Float), 2 MirandelScale.
+__kernel void mirandelScale(__global const float* input, __global float* output, MirandelScale scale)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= scale.width || y >= scale.height)
+        return;
+    const float fx = fmax(((float)x + 0.5f) * (float)scale.sourceWidth / (float)scale.width - 0.5f, 0.0f);
+    const float fy = fmax(((float)y + 0.5f) * (float)scale.sourceHeight / (float)scale.height - 0.5f, 0.0f);
+    const int x0 = min((int)fx, scale.sourceWidth - 1);
+    const int y0 = min((int)fy, scale.sourceHeight - 1);
+    const int x1 = min(x0 + 1, scale.sourceWidth - 1);
+    const int y1 = min(y0 + 1, scale.sourceHeight - 1);
+    const float ax = fx - (float)x0;
+    const float ay = fy - (float)y0;
+    const int w = scale.sourceWidth;
+    const float4 bottom = spatial_load(input, scale.inputFormat, y0 * w + x0) * (1.0f - ax) +
+                          spatial_load(input, scale.inputFormat, y0 * w + x1) * ax;
+    const float4 top = spatial_load(input, scale.inputFormat, y1 * w + x0) * (1.0f - ax) +
+                       spatial_load(input, scale.inputFormat, y1 * w + x1) * ax;
+    spatial_store(output, 1, y * scale.width + x, bottom * (1.0f - ay) + top * ay);
+}

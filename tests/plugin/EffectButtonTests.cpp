@@ -148,14 +148,14 @@ TEST(EffectButton, TheRegisteredHandlerGetsTheURLs)
     EXPECT_EQ(log.count("could not open"), 0u);
 }
 
-TEST(EffectButton, WithoutAHandlerTheFilterSaysSo)
+TEST(EffectButton, WithoutAHandlerTheFilterTurnsToItsPanel)
 {
     testing_support::qtApplication();
     LogCapture log;
     const auto filter = makeEffect("MirandelPlugIn");
     ASSERT_TRUE(filter->press(6));
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return log.count("Quorin Pro: no application opens quorinpro://editor") == 1; }));
+        [&] { return log.count("Quorin Pro: host did not provide FxRemoteWindowAPI") == 1; }));
 }
 
 TEST(EffectButton, EveryNewEffectRewritesPluginJSON)

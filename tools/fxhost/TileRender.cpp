@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -15,6 +16,9 @@ namespace fxhost {
 using namespace platform::fxplug;
 
 namespace {
+
+constexpr auto kBusyPatience = std::chrono::seconds(2);
+constexpr auto kBusyPause = std::chrono::microseconds(200);
 
 class HostTile final : public FxImageTile {
 public:
@@ -41,12 +45,12 @@ FxRect intersection(const FxRect& a, const FxRect& b)
     return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
 }
 
-std::vector<FxRect> cut(const FxRect& bounds, int32_t size)
+std::vector<FxRect> cut(const FxRect& bounds, int32_t width, int32_t height)
 {
     std::vector<FxRect> tiles;
-    for (int32_t y = bounds.bottom; y < bounds.top; y += size)
-        for (int32_t x = bounds.left; x < bounds.right; x += size)
-            tiles.push_back(intersection(bounds, {x, y, x + size, y + size}));
+    for (int32_t y = bounds.bottom; y < bounds.top; y += height)
+        for (int32_t x = bounds.left; x < bounds.right; x += width)
+            tiles.push_back(intersection(bounds, {x, y, x + width, y + height}));
     return tiles;
 }
 
@@ -113,8 +117,14 @@ struct FrameJob {
                               pack(input, sourceRect, options.pixelFormat));
         HostTile destination(image, tile, options.deviceRegistryID, blankSurface(tile, options.pixelFormat));
         const FxImageTile* sources[] = {&source};
-        if (!effect.renderDestinationImage(destination, sources, state, time, &error))
-            return failure.set(refusal("renderDestinationImage", error), &error);
+        // A refusal without an error means the effect is busy (its queues are all lent): ask again
+        // a little later, as an editor's render threads do, for a while.
+        const auto giveUp = std::chrono::steady_clock::now() + kBusyPatience;
+        while (!effect.renderDestinationImage(destination, sources, state, time, &error)) {
+            if (error.code != 0 || std::chrono::steady_clock::now() >= giveUp)
+                return failure.set(refusal("renderDestinationImage", error), &error);
+            std::this_thread::sleep_for(kBusyPause);
+        }
         const std::lock_guard lock(outputMutex);
         unpack(*destination.ioSurface(), tile, output);
     }
@@ -159,7 +169,15 @@ RenderResult renderFrame(FxTileableEffect& effect, const Frame& input, const Ren
     result.stateBytes = state.size();
     result.output = Frame(input.width, input.height);
 
-    FrameJob job{effect, input, options, state, time, cut(outputRect, options.tileSize), result.output, {}, {}};
+    FrameJob job{effect,
+                 input,
+                 options,
+                 state,
+                 time,
+                 cut(outputRect, options.tileWidth > 0 ? options.tileWidth : options.tileSize, options.tileSize),
+                 result.output,
+                 {},
+                 {}};
     std::atomic<size_t> next{0};
     std::mutex threadsMutex;
     std::set<std::thread::id> threadIDs;

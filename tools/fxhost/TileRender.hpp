@@ -1,7 +1,7 @@
 #pragma once
 // Renders one frame through an effect the way an editor does: one plug-in state for the frame,
 // then the output cut into tiles, each with the source tile the effect asks for, on several
-// threads at once.
+// threads at once. A tile the effect refuses without an error is asked for again for up to 2 s.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +15,7 @@ namespace fxhost {
 
 struct RenderOptions {
     int32_t tileSize = 256; // edge of the square output tiles
+    int32_t tileWidth = 0;  // when above 0: tiles this wide and tileSize rows high
     unsigned threads = 4;
     uint32_t pixelFormat = platform::fxplug::kFxPixelFormat_RGBAh;
     uint64_t deviceRegistryID = platform::fxplug::kFxDevice_CPU;
