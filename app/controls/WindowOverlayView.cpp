@@ -118,17 +118,18 @@ void WindowOverlayView::pressShape(QPointF p, Qt::KeyboardModifiers modifiers)
     }
     Grip grip = found->second;
     const PowerWindow& shape = m_settings.windows[size_t(found->first)];
+    // Alt on a point removes it (no drag follows); a point just inserted on the outline is dragged.
+    if (grip.kind == Grip::Kind::point && (modifiers & Qt::AltModifier)) {
+        if (const std::optional<PowerWindow> fewer = removePoint(shape, grip.index))
+            store(*fewer, true);
+        return;
+    }
     if (grip.kind == Grip::Kind::move)
         if (const std::optional<int> edge = segment(shape, p, size))
             if (const std::optional<PowerWindow> more = insertPoint(shape, *edge, p, size)) {
                 store(*more, false);
                 grip = {Grip::Kind::point, *edge + 1};
             }
-    if (grip.kind == Grip::Kind::point && (modifiers & Qt::AltModifier)) {
-        if (const std::optional<PowerWindow> fewer = removePoint(shape, grip.index))
-            store(*fewer, true);
-        return;
-    }
     m_drag = Drag{grip, p, m_settings.windows[size_t(found->first)]};
 }
 

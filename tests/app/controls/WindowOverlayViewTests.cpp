@@ -143,6 +143,17 @@ TEST(WindowOverlayView, OutlineClicksAddPointsAndAltClicksRemoveThem)
     EXPECT_EQ(shown.reports.size(), 5u) << "three points stay";
 }
 
+TEST(WindowOverlayView, AnAltClickOnTheOutlineAddsAPointAndDragsIt)
+{
+    ShownOverlay shown({PowerWindow(WindowKind::polygon)});
+    press(shown.overlay, ShownOverlay::w(500, 352), Qt::AltModifier);
+    drag(shown.overlay, ShownOverlay::w(500, 400), Qt::AltModifier);
+    release(shown.overlay, ShownOverlay::w(500, 400));
+    ASSERT_EQ(shown.reports.size(), 3u);
+    EXPECT_EQ(shown.reports[0].settings.windows[0].points->size(), 10u);
+    EXPECT_EQ(shown.reports[2].settings.windows[0].points->size(), 10u) << "the new point is not removed at once";
+}
+
 TEST(WindowOverlayView, OnlyTheEnabledSelectedShapeIsDrawn)
 {
     PowerWindow circle(WindowKind::circle);
