@@ -1,6 +1,7 @@
 #include "app/controls/WindowOverlayView.hpp"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -63,6 +64,11 @@ void WindowOverlayView::setSettings(const WindowSettings& settings)
 {
     m_settings = settings;
     update();
+    // The handles may have moved under a pointer that stays put.
+    if (underMouse()) {
+        const QPointF at = mapFromGlobal(QCursor::pos().toPointF());
+        updateCursor(pictureAt(at), at);
+    }
 }
 
 bool WindowOverlayView::passesThrough(QPointF picture) const
