@@ -1,6 +1,7 @@
 #include "app/controls/WindowOverlayView.hpp"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -63,6 +64,11 @@ void WindowOverlayView::setSettings(const WindowSettings& settings)
 {
     m_settings = settings;
     update();
+    // The handles may have moved under a pointer that stays put.
+    if (underMouse()) {
+        const QPointF at = mapFromGlobal(QCursor::pos().toPointF());
+        updateCursor(pictureAt(at), at);
+    }
 }
 
 bool WindowOverlayView::passesThrough(QPointF picture) const
@@ -118,17 +124,18 @@ void WindowOverlayView::pressShape(QPointF p, Qt::KeyboardModifiers modifiers)
     }
     Grip grip = found->second;
     const PowerWindow& shape = m_settings.windows[size_t(found->first)];
+    // Alt on a point removes it (no drag follows); a point just inserted on the outline is dragged.
+    if (grip.kind == Grip::Kind::point && (modifiers & Qt::AltModifier)) {
+        if (const std::optional<PowerWindow> fewer = removePoint(shape, grip.index))
+            store(*fewer, true);
+        return;
+    }
     if (grip.kind == Grip::Kind::move)
         if (const std::optional<int> edge = segment(shape, p, size))
             if (const std::optional<PowerWindow> more = insertPoint(shape, *edge, p, size)) {
                 store(*more, false);
                 grip = {Grip::Kind::point, *edge + 1};
             }
-    if (grip.kind == Grip::Kind::point && (modifiers & Qt::AltModifier)) {
-        if (const std::optional<PowerWindow> fewer = removePoint(shape, grip.index))
-            store(*fewer, true);
-        return;
-    }
     m_drag = Drag{grip, p, m_settings.windows[size_t(found->first)]};
 }
 

@@ -19,8 +19,13 @@ FlowEditor& AppDelegate::flowEditor()
     h.showInspectorTab = [this](int tab) { showInspectorTab(tab); };
     h.showTool = [this](const ToolRoute& route) {
         if (gradingTabs && route.segment && *route.segment < gradingTabs->count())
-            gradingTabs->setCurrentIndex(*route.segment);
+            showGradingPage(*route.segment);
         activeGradingTool->setText(QString::fromStdString(route.label));
+        switch (route.then) {
+        case ToolRoute::Then::syncHueCurve: syncHueCurve(); break;
+        case ToolRoute::Then::syncQualifierAndOverlay: syncWindowOverlay(); break;
+        default: break;
+        }
     };
     h.scrollCardIntoView = [this](int flow) {
         if (!flowDocument)

@@ -108,6 +108,16 @@ void AppDelegate::halfWidthWhenScopesFloat(QWidget* view, QWidget* container)
     paletteWidths.emplace_back(new PaletteWidthRule(view, container, scopesAreFloating));
 }
 
+QWidget* AppDelegate::halfWidthPage(QWidget* view)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view);
+    halfWidthWhenScopesFloat(view, page);
+    return page;
+}
+
 void AppDelegate::applyPaletteWidths()
 {
     for (const QPointer<PaletteWidthRule>& rule : paletteWidths)
@@ -264,12 +274,7 @@ QWidget* AppDelegate::makeAdvancedBalance()
         if (weak)
             weak->toggleWhitePicker(true);
     };
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(advancedBalancePanel);
-    halfWidthWhenScopesFloat(advancedBalancePanel, page);
-    return page;
+    return halfWidthPage(advancedBalancePanel);
 }
 
 std::optional<int> AppDelegate::gradingSegment() const
@@ -281,7 +286,7 @@ std::optional<int> AppDelegate::gradingSegment() const
 
 bool AppDelegate::hueCurvesShown() const { return gradingSegment() == kHueCurvesSegment; }
 
-void AppDelegate::changeGradingTab(int segment)
+void AppDelegate::showGradingPage(int segment)
 {
     if (!gradingTabs)
         return;
@@ -292,6 +297,13 @@ void AppDelegate::changeGradingTab(int segment)
     gradingTabs->setCurrentIndex(segment);
     const int shown = gradingTabs->currentIndex();
     activeGradingTool->setText(shown >= 0 ? gradingTabs->tabText(shown) : QString());
+}
+
+void AppDelegate::changeGradingTab(int segment)
+{
+    if (!gradingTabs)
+        return;
+    showGradingPage(segment);
 
     const white_pickers::State pickers{primariesPanel->whitePicker()->isChecked(), false,
                                        advancedBalancePanel->picker()->isChecked()};

@@ -29,7 +29,7 @@ QWidget* AppDelegate::makeMaskWindow()
         weak->storeShapes(settings);
         weak->syncWindowOverlay();
     };
-    return maskWindowPanel;
+    return halfWidthPage(maskWindowPanel);
 }
 
 void AppDelegate::syncMaskWindow()

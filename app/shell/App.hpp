@@ -326,6 +326,8 @@ public:
     QWidget* makeGradingPage(int segment);
     // The view spans its container while the scopes are docked and half of it while they float.
     void halfWidthWhenScopesFloat(QWidget* view, QWidget* container);
+    // A page holding `view` alone, under that rule.
+    QWidget* halfWidthPage(QWidget* view);
     // Docking or floating the scopes: every palette row takes its width again.
     void applyPaletteWidths();
     QWidget* makeCurveControls();
@@ -333,6 +335,8 @@ public:
     QWidget* makeAdvancedBalance();
     // The tool selector's segment shown; none without a selector.
     std::optional<int> gradingSegment() const;
+    // The selector's segment, the page and its title show `segment`; nothing else changes.
+    void showGradingPage(int segment);
     // The tool selector picked segment `segment`.
     void changeGradingTab(int segment);
     void syncHueCurve();

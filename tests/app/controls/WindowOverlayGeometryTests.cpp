@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -219,7 +220,7 @@ TEST(WindowOverlayEdits, DragsOfEveryGrip)
     const std::vector<double> s0{1.25, 1.25, 1.25, 1.25};
     const auto at = [](double x, double y) { return QPointF(500 + 500 * x, 250 + 500 * y); };
     const auto angle = [](double degrees) {
-        const double t = (degrees + 90) * M_PI / 180;
+        const double t = (degrees + 90) * std::numbers::pi / 180;
         return QPointF(500 + 100 * std::cos(t), 250 + 100 * std::sin(t));
     };
     const std::vector<DragCase> cases{

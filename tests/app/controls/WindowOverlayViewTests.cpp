@@ -143,6 +143,34 @@ TEST(WindowOverlayView, OutlineClicksAddPointsAndAltClicksRemoveThem)
     EXPECT_EQ(shown.reports.size(), 5u) << "three points stay";
 }
 
+TEST(WindowOverlayView, AnAltClickOnTheOutlineAddsAPointAndDragsIt)
+{
+    ShownOverlay shown({PowerWindow(WindowKind::polygon)});
+    press(shown.overlay, ShownOverlay::w(500, 352), Qt::AltModifier);
+    drag(shown.overlay, ShownOverlay::w(500, 400), Qt::AltModifier);
+    release(shown.overlay, ShownOverlay::w(500, 400));
+    ASSERT_EQ(shown.reports.size(), 3u);
+    EXPECT_EQ(shown.reports[0].settings.windows[0].points->size(), 10u);
+    EXPECT_EQ(shown.reports[2].settings.windows[0].points->size(), 10u) << "the new point is not removed at once";
+}
+
+TEST(WindowOverlayView, CursorsOverTheHandles)
+{
+    ShownOverlay shown({PowerWindow(WindowKind::linear)});
+    const auto hover = [&](QPointF at) {
+        sendMouse(shown.overlay, QEvent::MouseMove, at, Qt::NoButton);
+        return shown.overlay->cursor().shape();
+    };
+    EXPECT_EQ(hover(ShownOverlay::w(500, 295)), Qt::OpenHandCursor) << "rotate";
+    EXPECT_EQ(hover(ShownOverlay::w(306, 344)), Qt::CrossCursor) << "within 7 points of corner 0";
+    EXPECT_EQ(hover(ShownOverlay::w(900, 50)), Qt::ArrowCursor) << "the picture's own cursor";
+    shown.beneath->setCursor(Qt::PointingHandCursor);
+    EXPECT_EQ(hover(ShownOverlay::w(900, 60)), Qt::PointingHandCursor);
+    bool picking = true;
+    shown.overlay->passThrough = [&picking] { return picking; };
+    EXPECT_EQ(hover(ShownOverlay::w(500, 295)), Qt::PointingHandCursor) << "no handles while picking";
+}
+
 TEST(WindowOverlayView, OnlyTheEnabledSelectedShapeIsDrawn)
 {
     PowerWindow circle(WindowKind::circle);
