@@ -74,6 +74,7 @@ TEST_F(StillsGridTest, PictureHeightsAreSixteenNinthsOfAHalfWidthCard)
     for (const auto& [width, height] : cases)
         EXPECT_EQ(StillsGrid::pictureHeight(width), height) << width;
     grid->reload({still(1)});
+    grid->show();
     grid->resize(248, 100);
     EXPECT_EQ(grid->cards()[0]->pictureHeight(), 63);
     grid->resize(25, 100);
