@@ -14,6 +14,8 @@
 
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/library/StillsGrid.hpp"
+#include "app/library/WipeView.hpp"
 #include "core/model/Grade.hpp"
 #include "core/model/Uuid.hpp"
 #include "platform/defaults/Defaults.hpp"
@@ -68,6 +70,10 @@ struct Stills {
     QPointer<QWidget> stillsGallery;
     // The grade shown instead of the selected one while a still or library LUT is hovered.
     std::optional<Grade> hoverGrade;
+    // The stills panel (app/library/AppStills.cpp).
+    Kept<StillsGrid> stillsGrid{new StillsGrid};
+    // The player's wipe overlay.
+    Kept<WipeView> wipeView{new WipeView};
 };
 
 struct LutLibrary {

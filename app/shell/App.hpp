@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +31,7 @@
 #include "app/timeline/FinalCutTimelineDrop.hpp"
 
 class QAction;
+class QLabel;
 class ClipCard;
 class TimelineDropView;
 class QMenu;
@@ -230,6 +232,29 @@ public:
     void selectClip(int index);
     // Makes the clip current: a grade without flows gets them, and its picture is loaded.
     void select(const Uuid& id);
+
+    // --- Stills, the stills and LUTs side panel and the wipe (app/library/AppStills.cpp) ---
+    // The side panel: header, still name field, Stills/LUTs tabs and their hinted panels.
+    QWidget* makeStillsPanel();
+    // A dark rounded panel holding the view with the hint line under it.
+    static QWidget* hintedPanel(QWidget* view, QLabel* hint, double inset);
+    // 1 shows the LUTs tab, anything else the Stills tab; stored under "StillsTab".
+    void showStillsTab(int tab);
+    // The still of the grid's selection among the open stills; none without one.
+    std::optional<Still> selectedStill() const;
+    void grabStill();
+    void applyStill(const Still& still);
+    void applySelectedStill();
+    void deleteSelectedStill();
+    void renameSelectedStill();
+    void renameStillFromLabel();
+    std::unique_ptr<QMenu> stillMenu(const Still& still);
+    void reloadStills(const std::optional<Uuid>& select);
+    void updateStillButtons();
+    // Opens the installed project's stills when its timeline is not the one open.
+    void openProjectStills();
+    void toggleWipe();
+    void updateWipe();
 
     // --- Edit funnel and undo (app/flow/AppEditFunnel.cpp) ---
     using GradeBody = std::function<void(Grade&)>;
