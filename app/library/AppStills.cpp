@@ -267,6 +267,8 @@ void AppDelegate::applyStill(const Still& still)
     for (const Flow& flow : clip.grade.flows.value_or(std::vector<Flow>{}))
         if (flow.group)
             kept.push_back(flow);
+    // The edit's refresh may move the selection; the clamp works from the one before it.
+    const int flowBefore = selectedFlow;
     editGraph([&](Grade& grade) {
         grade = still.grade;
         if (kept.empty())
@@ -285,7 +287,7 @@ void AppDelegate::applyStill(const Still& still)
         grade.flows = std::move(flows);
     });
     const ClipRecord& applied = project.clips[size_t(current())];
-    selectedFlow = std::min(selectedFlow, int(applied.grade.flows ? applied.grade.flows->size() : 0) - 1);
+    selectedFlow = std::min(flowBefore, int(applied.grade.flows ? applied.grade.flows->size() : 0) - 1);
     refreshFlow(true);
     status->setText(QString::fromStdString("Grade from " + still.name + " applied to " + applied.name));
 }
