@@ -11,9 +11,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/library/LibraryRow.hpp"
 #include "app/library/StillsGrid.hpp"
 #include "app/library/WipeView.hpp"
 #include "core/model/Grade.hpp"
@@ -82,6 +85,8 @@ struct LutLibrary {
     std::set<std::string> openLUTFolders = storedOpenLUTFolders();
     Kept<QPushButton> importLUTButton{new QPushButton};
     Kept<QPushButton> revealLUTsButton{new QPushButton};
+    // The shown LUT rows with their files, in list order (app/library/AppLutLibrary.cpp).
+    std::vector<std::pair<std::string, QPointer<LibraryRow>>> lutRows;
 };
 
 } // namespace app_state

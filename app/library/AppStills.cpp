@@ -35,13 +35,11 @@ constexpr double kStillsInset = 14;
 constexpr double kLUTsInset = 6;
 constexpr int kLUTsTab = 1;
 
-QColor tertiaryLabelColor() { return platform::ui::calibratedWhite(1, 0.26); }
-
 QLabel* hintLabel(const QString& text)
 {
     QLabel* hint = wrappingLabel(text, kHintSize);
     QPalette palette = hint->palette();
-    palette.setColor(QPalette::WindowText, tertiaryLabelColor());
+    palette.setColor(QPalette::WindowText, platform::ui::tertiaryLabelColor());
     hint->setPalette(palette);
     return hint;
 }
@@ -100,6 +98,8 @@ QWidget* AppDelegate::makeStillsPanel()
     action(grabStillButton, &AppDelegate::grabStill);
     action(applyStillButton, &AppDelegate::applySelectedStill);
     action(deleteStillButton, &AppDelegate::deleteSelectedStill);
+    action(importLUTButton, &AppDelegate::importLUTs);
+    action(revealLUTsButton, &AppDelegate::revealLUTs);
 
     StackView* header = stack({stillsTitle}, false, 6);
     header->addFlexibleSpace();
@@ -180,6 +180,7 @@ QWidget* AppDelegate::makeStillsPanel()
     layout->addWidget(lutsPanel);
     layout->addStretch(1);
 
+    reloadLUTs();
     showStillsTab(int(platform::Defaults::standard().integerValue("StillsTab").value_or(0)));
     updateStillButtons();
 

@@ -24,6 +24,7 @@
 #include "app/flow/AppFlowState.hpp"
 #include "app/inspector/AppInspectorState.hpp"
 #include "app/library/AppLibraryState.hpp"
+#include "app/library/LutLibrary.hpp"
 #include "app/preview/AppPreviewState.hpp"
 #include "app/shell/AppShellState.hpp"
 #include "app/timeline/AppLinkState.hpp"
@@ -255,6 +256,18 @@ public:
     void openProjectStills();
     void toggleWipe();
     void updateWipe();
+
+    // --- LUT library tab (app/library/AppLutLibrary.cpp) ---
+    // The .cube files of the LUT library folder, sorted as the tab lists them.
+    static std::vector<lut_library::Entry> lutLibrary();
+    void reloadLUTs();
+    // Shows the entry's LUT on the selected flow of a copy of the clip's grade; none ends it.
+    void previewLUT(const std::optional<lut_library::Entry>& entry);
+    void updateLUTsInUse();
+    void importLUTs();
+    // Installs the chosen files and folders' LUTs, rebuilds the list and reports in the status line.
+    void importLUTFiles(const std::vector<std::filesystem::path>& chosen);
+    void revealLUTs();
 
     // --- Edit funnel and undo (app/flow/AppEditFunnel.cpp) ---
     using GradeBody = std::function<void(Grade&)>;

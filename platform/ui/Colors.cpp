@@ -31,6 +31,8 @@ QColor labelColor() { return calibratedWhite(1.0, 0.85); }
 
 QColor secondaryLabelColor() { return calibratedWhite(1.0, 0.55); }
 
+QColor tertiaryLabelColor() { return calibratedWhite(1.0, 0.26); }
+
 QColor accentColor() { return calibratedRGB(0.49, 0.78, 0.70); }
 
 QColor panelBackground() { return calibratedWhite(0.075); }

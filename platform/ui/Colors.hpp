@@ -15,6 +15,8 @@ QColor calibratedHSB(double hue, double saturation, double brightness, double al
 // Text colours on the dark background: primary text and the dimmer secondary text.
 QColor labelColor();
 QColor secondaryLabelColor();
+// The faintest text: hints and counts.
+QColor tertiaryLabelColor();
 
 // The product's accent colour: titles, selection marks and the fallback logo.
 QColor accentColor();
