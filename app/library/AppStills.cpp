@@ -306,6 +306,8 @@ void AppDelegate::deleteSelectedStill()
         return;
     StillStore::shared().remove(still->id);
     reloadStills(std::nullopt);
+    // The wipe must not go on showing a still that is gone.
+    updateWipe();
 }
 
 void AppDelegate::renameSelectedStill()

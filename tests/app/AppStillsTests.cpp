@@ -12,6 +12,8 @@
 #include "app/library/StillStore.hpp"
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
+#include "platform/ui/Colors.hpp"
+#include "tests/support/TempDir.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
 namespace {
@@ -50,11 +52,12 @@ struct AppStillsTest : testing::Test {
         app = std::make_unique<AppDelegate>();
         app->makeMenu();
         app->makeMainWindow();
-        // Tests of this program share one home folder and may run at once: each has its own project.
-        StillStore::shared().open("Stills test " + Uuid::random().string());
-        app->reloadStills(std::nullopt);
     }
     ClipRecord& clip() { return app->project.clips[size_t(app->current())]; }
+    // Tests of one program may run at once: each has its own folders.
+    testing_support::TempDir home;
+    testing_support::ScopedEnv dataEnv{"XDG_DATA_HOME", (home / "data").string()};
+    testing_support::ScopedEnv configEnv{"XDG_CONFIG_HOME", (home / "config").string()};
     std::unique_ptr<AppDelegate> app;
 };
 
@@ -198,6 +201,14 @@ TEST_F(AppStillsTest, TheWipeShowsTheSelectedStillAndTurnsOffWithoutOne)
 
     app->stillsGrid->select(std::nullopt);
     EXPECT_TRUE(app->wipeView->isHidden());
+    EXPECT_FALSE(app->wipeButton->isChecked());
+    EXPECT_EQ(app->wipeButton->palette().color(QPalette::ButtonText), platform::ui::secondaryLabelColor());
+
+    app->reloadStills(still.id);
+    app->wipeButton->setChecked(true);
+    app->toggleWipe();
+    app->deleteSelectedStill();
+    EXPECT_TRUE(app->wipeView->isHidden()) << "a deleted still leaves the wipe";
     EXPECT_FALSE(app->wipeButton->isChecked());
 }
 
