@@ -10,6 +10,7 @@
 #include "app/shell/Diagnostics.hpp"
 #include "core/model/CubeLUT.hpp"
 #include "platform/defaults/Defaults.hpp"
+#include "platform/paths/Paths.hpp"
 #include "platform/ui/Symbols.hpp"
 #include "platform/urls/UrlOpener.hpp"
 
@@ -169,7 +170,7 @@ void AppDelegate::importLUTFiles(const std::vector<std::filesystem::path>& chose
 void AppDelegate::revealLUTs()
 {
     std::error_code ignored;
-    std::filesystem::create_directories(CubeLUT::folder(), ignored);
+    platform::paths::createPrivateFolder(CubeLUT::folder(), ignored);
     platform::urls::open(
         QUrl::fromLocalFile(QString::fromStdString(CubeLUT::folder().string())).toString().toStdString());
 }

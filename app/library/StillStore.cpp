@@ -12,6 +12,7 @@
 #include "core/link/GradeCheck.hpp"
 #include "core/link/LinkFolder.hpp"
 #include "platform/paths/Files.hpp"
+#include "platform/paths/Paths.hpp"
 
 namespace {
 
@@ -83,7 +84,7 @@ void StillStore::open(const std::optional<std::string>& project)
     std::error_code ignored;
     const std::filesystem::path legacy = m_directory / kLegacyIndex;
     if (!std::filesystem::exists(index, ignored) && std::filesystem::exists(legacy, ignored)) {
-        std::filesystem::create_directories(index.parent_path(), ignored);
+        platform::paths::createPrivateFolder(index.parent_path(), ignored);
         platform::files::moveWithoutReplacing(legacy, index, ignored);
     }
     m_stills.clear();
@@ -124,7 +125,7 @@ Still StillStore::add(const Grade& grade, const std::string& clip, const std::op
     still.clip = clip;
     still.grade = grade;
     std::error_code ignored;
-    std::filesystem::create_directories(m_directory, ignored);
+    platform::paths::createPrivateFolder(m_directory, ignored);
     if (picture) {
         writePicture(thumbnailURL(still.id), *picture, thumbnailWidth, thumbnailQuality);
         writePicture(pictureURL(still.id), *picture, pictureWidth, pictureQuality);
@@ -182,7 +183,7 @@ void StillStore::save()
 {
     const std::filesystem::path index = indexURL();
     std::error_code error;
-    std::filesystem::create_directories(index.parent_path(), error);
+    platform::paths::createPrivateFolder(index.parent_path(), error);
     std::string failure;
     try {
         if (!platform::files::writeAtomically(index, json::pretty(json::encode(m_stills)), error))

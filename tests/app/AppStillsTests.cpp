@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTest>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,28 @@ TEST_F(AppStillsTest, RenamingFromTheFieldTrimsAndRefusesEmptyOrUnchangedNames)
         EXPECT_EQ(StillStore::shared().stills()[0].name, stored) << typed.toStdString();
     }
     EXPECT_EQ(StillStore::shared().stills()[0].number, 1);
+}
+
+TEST_F(AppStillsTest, EditingOneStillsNameThenPickingAnotherRenamesTheFirst)
+{
+    const Still first = StillStore::shared().add({}, "A", std::nullopt);
+    const Still second = StillStore::shared().add({}, "B", std::nullopt);
+    app->reloadStills(first.id);
+    app->window->show();
+    app->window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->window.get()));
+    app->stillLabel->setFocus();
+    ASSERT_TRUE(app->stillLabel->hasFocus());
+    app->stillLabel->setText("Dusk");
+    app->stillsGrid->select(second.id);
+    EXPECT_EQ(StillStore::shared().stills()[0].name, "Dusk");
+    EXPECT_EQ(StillStore::shared().stills()[1].name, "Still 2");
+    EXPECT_EQ(app->stillLabel->text(), "Still 2");
+    EXPECT_EQ(app->stillLabelID, second.id);
+
+    app->stillLabel->setFocus();
+    app->showStillsTab(1);
+    EXPECT_FALSE(app->stillLabel->hasFocus()) << "the LUTs tab ends the edit";
 }
 
 TEST_F(AppStillsTest, TheCardMenuListsItsFourRowsAndActsOnTheRightClickedCard)
