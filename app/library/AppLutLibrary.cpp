@@ -1,11 +1,11 @@
 // The LUTs tab: the library's rows under their folder rows, the hover preview of a LUT on the
 // selected flow, the marks of the LUTs the clip uses, importing and revealing the library folder.
 
-#include <QFileDialog>
 #include <QUrl>
 
 #include "app/controls/SharedUI.hpp"
 #include "app/library/LutFolderRow.hpp"
+#include "app/library/LutImportPanel.hpp"
 #include "app/shell/App.hpp"
 #include "app/shell/Diagnostics.hpp"
 #include "core/model/CubeLUT.hpp"
@@ -138,21 +138,12 @@ void AppDelegate::updateLUTsInUse()
 
 void AppDelegate::importLUTs()
 {
-    auto* panel = new QFileDialog(sheetWindow(), "Choose .cube LUTs or folders of LUTs");
+    auto* panel = new LutImportPanel(sheetWindow());
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowModality(Qt::WindowModal);
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setFileMode(QFileDialog::ExistingFiles);
-    panel->setNameFilter("LUTs (*.cube *.CUBE);;All files (*)");
-    panel->setLabelText(QFileDialog::Accept, "Import");
     QPointer<AppDelegate> weak(this);
     connect(panel, &QFileDialog::accepted, this, [weak, panel] {
-        if (!weak)
-            return;
-        std::vector<std::filesystem::path> chosen;
-        for (const QString& file : panel->selectedFiles())
-            chosen.emplace_back(file.toStdString());
-        weak->importLUTFiles(chosen);
+        if (weak)
+            weak->importLUTFiles(panel->chosen());
     });
     panel->open();
 }

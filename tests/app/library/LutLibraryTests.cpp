@@ -12,6 +12,7 @@
 #include "app/controls/SharedUI.hpp"
 #include "app/library/LibraryRow.hpp"
 #include "app/library/LutFolderRow.hpp"
+#include "app/library/LutImportPanel.hpp"
 #include "app/library/LutLibrary.hpp"
 #include "core/model/CubeLUT.hpp"
 #include "platform/ui/Colors.hpp"
@@ -183,6 +184,29 @@ TEST(LutFolderRowTest, APressTogglesAndTheTooltipSaysWhatItWillDo)
     mouse(&closed, QEvent::MouseButtonPress, {40, 10});
     EXPECT_EQ(toggles, 1);
     EXPECT_EQ(closed.height(), 32);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LutImportPanelTest, FilesAndFoldersChosenTogetherAreAcceptedAndNothingChosenIsNot)
+{
+    widgetApplication();
+    TempDir chosen;
+    touch(chosen / "One.cube");
+    fs::create_directories(chosen / "Set");
+    LutImportPanel panel(nullptr);
+    panel.setDirectory(QString::fromStdString(chosen.path().string()));
+    int accepted = 0;
+    QObject::connect(&panel, &QFileDialog::accepted, [&] { ++accepted; });
+    panel.accept();
+    EXPECT_EQ(accepted, 0) << "nothing chosen";
+    panel.selectFile(QString::fromStdString((chosen / "Set").string()));
+    panel.accept();
+    EXPECT_EQ(accepted, 1);
+    ASSERT_EQ(panel.chosen().size(), 1u);
+    EXPECT_EQ(fs::canonical(panel.chosen()[0]), fs::canonical(chosen / "Set"));
 }
 
 } // namespace
