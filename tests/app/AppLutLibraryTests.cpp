@@ -145,6 +145,23 @@ TEST_F(AppLutLibraryTest, HoveringPreviewsOnTheSelectedFlowAtItsIntensityOrOnAnE
     EXPECT_FALSE(app->hoverGrade);
 }
 
+TEST_F(AppLutLibraryTest, DoubleClickingARowWithoutASelectedFlowPutsTheLUTOnANewFlow)
+{
+    const auto app = launch();
+    ClipRecord& clip = app->project.clips[size_t(app->current())];
+    clip.grade.flows = std::vector<Flow>{};
+    app->selectedFlow = -1;
+    ASSERT_FALSE(app->lutRows.empty());
+    ASSERT_EQ(app->lutRows[0].first, "Top.cube");
+    app->lutRows[0].second->open();
+    ASSERT_TRUE(clip.grade.flows);
+    ASSERT_EQ(clip.grade.flows->size(), 1u);
+    ASSERT_TRUE((*clip.grade.flows)[0].settings.lut);
+    EXPECT_EQ((*clip.grade.flows)[0].settings.lut->file, "Top.cube");
+    app->updateLUTsInUse();
+    EXPECT_TRUE(app->lutRows[0].second->lit()) << "the row of a LUT in use is lit";
+}
+
 TEST_F(AppLutLibraryTest, ImportingAGoodAndABadFileReportsBoth)
 {
     const auto app = launch();

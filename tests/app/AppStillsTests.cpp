@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/flow/FlowDropDocument.hpp"
 #include "app/library/StillStore.hpp"
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
@@ -112,6 +113,18 @@ TEST_F(AppStillsTest, ApplyingKeepsTheGroupsPreAndPostFlowsAroundTheStillsUnmark
     app->applyStill(unmarked);
     EXPECT_EQ(clip().grade, plain) << "without group flows the clip takes the still's grade whole";
     EXPECT_EQ(app->selectedFlow, 1) << "the selection moves to the last flow";
+}
+
+TEST_F(AppStillsTest, AStillDroppedOnTheFlowPanelIsAppliedAndAnUnknownIdIsRefused)
+{
+    Grade warm;
+    warm.exposure = 0.3;
+    const Still still = StillStore::shared().add(warm, "A", std::nullopt);
+    ASSERT_TRUE(app->flowDocument && app->flowDocument->receiveStill);
+    EXPECT_FALSE(app->flowDocument->receiveStill(Uuid::random()));
+    EXPECT_NE(clip().grade.exposure, 0.3);
+    EXPECT_TRUE(app->flowDocument->receiveStill(still.id));
+    EXPECT_DOUBLE_EQ(clip().grade.exposure, 0.3);
 }
 
 TEST_F(AppStillsTest, DeletingTheSelectedStillLeavesNoSelectionAndAnEmptyDisabledField)
