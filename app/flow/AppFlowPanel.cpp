@@ -16,6 +16,7 @@
 #include "app/flow/FlowMime.hpp"
 #include "app/flow/FlowPanelText.hpp"
 #include "app/flow/FlowPin.hpp"
+#include "app/library/StillStore.hpp"
 #include "app/shell/App.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Fonts.hpp"
@@ -95,8 +96,16 @@ QWidget* AppDelegate::makeFlowArea()
         weak->newFlow();
         return weak->addLibraryItem(payload.toStdString(), weak->selectedFlow);
     };
-    // Stills are applied by the stills gallery, which is not part of this build yet.
-    flowDocument->receiveStill = [](const Uuid&) { return false; };
+    flowDocument->receiveStill = [weak](const Uuid& id) {
+        if (!weak)
+            return false;
+        const std::vector<Still>& stills = StillStore::shared().stills();
+        const auto found = std::find_if(stills.begin(), stills.end(), [&](const Still& s) { return s.id == id; });
+        if (found == stills.end())
+            return false;
+        weak->applyStill(*found);
+        return true;
+    };
     flowCanvas->setDocument(flowDocument);
     contextMenu(flowDocument);
 

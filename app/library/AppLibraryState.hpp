@@ -11,9 +11,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/library/LibraryRow.hpp"
+#include "app/library/StillsGrid.hpp"
+#include "app/library/WipeView.hpp"
 #include "core/model/Grade.hpp"
 #include "core/model/Uuid.hpp"
 #include "platform/defaults/Defaults.hpp"
@@ -68,6 +73,10 @@ struct Stills {
     QPointer<QWidget> stillsGallery;
     // The grade shown instead of the selected one while a still or library LUT is hovered.
     std::optional<Grade> hoverGrade;
+    // The stills panel (app/library/AppStills.cpp).
+    Kept<StillsGrid> stillsGrid{new StillsGrid};
+    // The player's wipe overlay.
+    Kept<WipeView> wipeView{new WipeView};
 };
 
 struct LutLibrary {
@@ -76,6 +85,8 @@ struct LutLibrary {
     std::set<std::string> openLUTFolders = storedOpenLUTFolders();
     Kept<QPushButton> importLUTButton{new QPushButton};
     Kept<QPushButton> revealLUTsButton{new QPushButton};
+    // The shown LUT rows with their files, in list order (app/library/AppLutLibrary.cpp).
+    std::vector<std::pair<std::string, QPointer<LibraryRow>>> lutRows;
 };
 
 } // namespace app_state

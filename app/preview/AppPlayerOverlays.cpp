@@ -27,7 +27,7 @@ void tintButton(QPushButton* button, bool on)
 PreviewTransportView* AppDelegate::player()
 {
     if (!playerView)
-        playerView = new PreviewTransportView(imageView, scrubber, nullptr, windowOverlay);
+        playerView = new PreviewTransportView(imageView, scrubber, wipeView, windowOverlay);
     return playerView;
 }
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "app/flow/AppFlowState.hpp"
 #include "app/inspector/AppInspectorState.hpp"
 #include "app/library/AppLibraryState.hpp"
+#include "app/library/LutLibrary.hpp"
 #include "app/preview/AppPreviewState.hpp"
 #include "app/shell/AppShellState.hpp"
 #include "app/timeline/AppLinkState.hpp"
@@ -30,6 +32,7 @@
 #include "app/timeline/FinalCutTimelineDrop.hpp"
 
 class QAction;
+class QLabel;
 class ClipCard;
 class TimelineDropView;
 class QMenu;
@@ -232,6 +235,41 @@ public:
     void selectClip(int index);
     // Makes the clip current: a grade without flows gets them, and its picture is loaded.
     void select(const Uuid& id);
+
+    // --- Stills, the stills and LUTs side panel and the wipe (app/library/AppStills.cpp) ---
+    // The side panel: header, still name field, Stills/LUTs tabs and their hinted panels.
+    QWidget* makeStillsPanel();
+    // A dark rounded panel holding the view with the hint line under it.
+    static QWidget* hintedPanel(QWidget* view, QLabel* hint, double inset);
+    // 1 shows the LUTs tab, anything else the Stills tab; stored under "StillsTab".
+    void showStillsTab(int tab);
+    // The still of the grid's selection among the open stills; none without one.
+    std::optional<Still> selectedStill() const;
+    void grabStill();
+    void applyStill(const Still& still);
+    void applySelectedStill();
+    void deleteSelectedStill();
+    void renameSelectedStill();
+    void renameStillFromLabel();
+    std::unique_ptr<QMenu> stillMenu(const Still& still);
+    void reloadStills(const std::optional<Uuid>& select);
+    void updateStillButtons();
+    // Opens the installed project's stills when its timeline is not the one open.
+    void openProjectStills();
+    void toggleWipe();
+    void updateWipe();
+
+    // --- LUT library tab (app/library/AppLutLibrary.cpp) ---
+    // The .cube files of the LUT library folder, sorted as the tab lists them.
+    static std::vector<lut_library::Entry> lutLibrary();
+    void reloadLUTs();
+    // Shows the entry's LUT on the selected flow of a copy of the clip's grade; none ends it.
+    void previewLUT(const std::optional<lut_library::Entry>& entry);
+    void updateLUTsInUse();
+    void importLUTs();
+    // Installs the chosen files and folders' LUTs, rebuilds the list and reports in the status line.
+    void importLUTFiles(const std::vector<std::filesystem::path>& chosen);
+    void revealLUTs();
 
     // --- Edit funnel and undo (app/flow/AppEditFunnel.cpp) ---
     using GradeBody = std::function<void(Grade&)>;

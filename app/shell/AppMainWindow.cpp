@@ -327,7 +327,7 @@ QWidget* AppDelegate::makeMainRow()
     if (!sidebar)
         sidebar = placeholderPanel("makeSidebar");
     if (!stillsView)
-        stillsView = placeholderPanel("makeStillsPanel");
+        stillsView = makeStillsPanel();
     if (!groupsView)
         groupsView = placeholderPanel("makeGroupsPanel");
     setSidebarWidth(panels::sidebarWidth(platform::Defaults::standard().doubleValue("InspectorWidth").value_or(0)));

@@ -83,8 +83,8 @@ void AppDelegate::makeMenu()
             {
                 {"New Flow", QKeySequence("Ctrl+F"), [this] { newFlow(); }},
                 {"Enable/Disable Flow", QKeySequence("Ctrl+D"), [this] { flowEditor().toggleChosenFlows(); }},
-                {"Grab Still", QKeySequence("Ctrl+Alt+G"), {}}, // grabStill
-                {"Apply Grade from Still", {}, {}},             // applySelectedStill
+                {"Grab Still", QKeySequence("Ctrl+Alt+G"), [this] { grabStill(); }},
+                {"Apply Grade from Still", {}, [this] { applySelectedStill(); }},
                 {"Reset Flow Grade", {}, [this] { flowEditor().resetNode(selectedFlow); }},
                 {"Delete Flow", QKeySequence("Ctrl+Backspace"), [this] { flowEditor().deleteFlows(selectedFlows()); }},
             });

@@ -15,7 +15,7 @@ QColor calibratedHSB(double hue, double saturation, double brightness, double al
 // Text colours on the dark background: primary text and the dimmer secondary text.
 QColor labelColor();
 QColor secondaryLabelColor();
-// The dimmest text: disabled fields and switched-off items.
+// The dimmest text: hints, counts, disabled fields and switched-off items.
 QColor tertiaryLabelColor();
 
 // The product's accent colour: titles, selection marks and the fallback logo.

@@ -84,8 +84,8 @@ TEST_F(MenuTest, EveryItemWithItsKeyInOrder)
                     {"Select All", "Ctrl+A", true},
                     {"New Flow", "Ctrl+F", true},
                     {"Enable/Disable Flow", "Ctrl+D", true},
-                    {"Grab Still", "Ctrl+Alt+G", false},
-                    {"Apply Grade from Still", "", false},
+                    {"Grab Still", "Ctrl+Alt+G", true},
+                    {"Apply Grade from Still", "", true},
                     {"Reset Flow Grade", "", true},
                     {"Delete Flow", "Ctrl+Backspace", true},
                 });
