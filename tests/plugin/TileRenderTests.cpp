@@ -295,6 +295,33 @@ TEST_P(TileRenderBackends, GradesRenderAsTheApplicationsPreviewInTilesWithMargin
     EXPECT_GT(MirandelBridge::spatialMargin(text(spatial), input.width), 0);
 }
 
+TEST_P(TileRenderBackends, AGradeWithoutFlowsRendersItsSampledCube)
+{
+    // Darker and less saturated: nothing clips, so the cube's interpolation meets no kink.
+    Grade grade;
+    grade.exposure = -0.5;
+    grade.saturation = 0.8;
+    const auto clip = makeEffect("MirandelEditorPlugIn");
+    set(*clip, 40, text(grade));
+    ASSERT_EQ(MirandelCatalog::MirandelReadUniforms(stateOf(*clip))->mode, 2u);
+    const Frame input = fxhost::ramp(70, 50);
+    const fxhost::RenderResult result = fxhost::renderFrame(clip->effect(), input, options());
+    ASSERT_TRUE(result.ok()) << result.failure;
+    const ColorEngine::Prepared prepared(grade);
+    double worst = 0.0;
+    for (size_t i = 0; i < input.pixels.size(); ++i) {
+        const Pixel& in = input.pixels[i];
+        const RGB expected = prepared.outputRGB(RGB(in.r, in.g, in.b));
+        const Pixel& out = result.output.pixels[i];
+        ASSERT_TRUE(std::isfinite(out.r) && std::isfinite(out.g) && std::isfinite(out.b)) << "pixel " << i;
+        worst = std::max(
+            {worst, std::fabs(out.r - expected.x), std::fabs(out.g - expected.y), std::fabs(out.b - expected.z)});
+        EXPECT_EQ(out.a, in.a);
+    }
+    // A 65-point cube between its samples.
+    EXPECT_LT(worst, 4e-3);
+}
+
 TEST_P(TileRenderBackends, ASixthRenderGetsNoQueueWhileFiveAreLent)
 {
     const auto filter = makeEffect("MirandelPlugIn");
