@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/preview/GPUPreview.hpp"
+#include "core/engine/GPUProgramKernels.hpp"
+#include "core/engine/KernelParameters.hpp"
 #include "core/link/AppRunning.hpp"
 #include "core/link/FrameFile.hpp"
 #include "core/link/LinkFolder.hpp"
@@ -428,6 +430,33 @@ TEST_P(TileRenderBackends, AWholeFrameOfAnOpenedLinkGoesToTheApplicationReduced)
         EXPECT_NEAR(float(frame.image.pixels[0]), input.pixels[0].r, 0.01);
         EXPECT_NEAR(float(frame.image.pixels[1]), input.pixels[0].g, 0.01);
     }
+}
+
+TEST_P(TileRenderBackends, TheTileArgumentsHaveTheHostLayout)
+{
+    std::string error;
+    const auto library = device()->makeLibrary(GPUProgram::kernelSource(), error);
+    ASSERT_TRUE(library) << error;
+    const auto function = library->makeFunction("mirandelTileLayout");
+    ASSERT_TRUE(function);
+    const auto pipeline = device()->makeComputePipelineState(*function, error);
+    ASSERT_TRUE(pipeline) << error;
+    const auto out = device()->makeBuffer(6 * sizeof(int));
+    const auto commands = device()->makeCommandQueue()->makeCommandBuffer();
+    const auto encoder = commands->makeComputeCommandEncoder();
+    encoder->setComputePipelineState(pipeline);
+    encoder->setBuffer(out, 0, 0);
+    encoder->dispatchThreads({1, 1, 1}, {1, 1, 1});
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    std::array<int, 6> layout{};
+    ASSERT_TRUE(out->read(0, layout.data(), sizeof layout));
+    EXPECT_EQ(layout,
+              (std::array<int, 6>{int(sizeof(kernel::MirandelTile)), int(offsetof(kernel::MirandelTile, outputFormat)),
+                                  int(offsetof(kernel::MirandelTile, lutSize)), int(sizeof(kernel::MirandelScale)),
+                                  int(offsetof(kernel::MirandelScale, height)),
+                                  int(offsetof(kernel::MirandelScale, inputFormat))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TileRenderBackends, testing_support::allBackends(), testing_support::backendName);
