@@ -20,6 +20,7 @@
 #include "plugin/MirandelStateTail.hpp"
 #include "plugin/TileGeometry.hpp"
 #include "plugin/TileRender.hpp"
+#include "plugin/TileTextures.hpp"
 #include "tests/plugin/ServiceTestSupport.hpp"
 #include "tests/support/GpuBackends.hpp"
 #include "tests/support/GradeBuilders.hpp"
@@ -512,4 +513,36 @@ TEST(FrameHandOff, TheThrottleOfAnInstance)
                           Step{2.0, 101.1, true}, Step{3.0, 101.2, false}, // 0.1 s after the last
                           Step{3.0, 101.26, true}, Step{3.0, 103.3, true}})
         EXPECT_EQ(FrameHandOff::admit(opened, s.frameTime, s.now), s.admitted) << s.frameTime << " at " << s.now;
+}
+
+TEST(TileTextures, KeptPerDeviceAndTheCubesOfTheLastEightGrades)
+{
+    const auto cpu = platform::gpu::cpuDevice();
+    const auto gamut = TileTextures::gamutLUT(kFxDevice_CPU, *cpu);
+    ASSERT_TRUE(gamut);
+    EXPECT_EQ(TileTextures::gamutLUT(kFxDevice_CPU, *cpu), gamut);
+    const auto placeholder = TileTextures::placeholderLUT(kFxDevice_CPU, *cpu);
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->width(), TileTextures::kPlaceholderEdge);
+    EXPECT_EQ(placeholder->depth(), TileTextures::kPlaceholderEdge);
+    EXPECT_EQ(TileTextures::placeholderLUT(kFxDevice_CPU, *cpu), placeholder);
+
+    EXPECT_FALSE(TileTextures::lutTexture(kFxDevice_CPU, *cpu, text(programGrade()))) << "a program has no cube";
+    std::vector<std::string> grades;
+    for (int i = 0; i < 9; ++i) {
+        Grade grade;
+        grade.exposure = 0.1 * i;
+        grades.push_back(text(grade));
+    }
+    const auto first = TileTextures::lutTexture(kFxDevice_CPU, *cpu, grades[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width(), size_t(MirandelBridge::lutSize));
+    EXPECT_EQ(first->depth(), size_t(MirandelBridge::lutSize));
+    EXPECT_EQ(TileTextures::lutTexture(kFxDevice_CPU, *cpu, grades[0]), first);
+    for (size_t i = 1; i < grades.size(); ++i)
+        ASSERT_TRUE(TileTextures::lutTexture(kFxDevice_CPU, *cpu, grades[i]));
+    EXPECT_EQ(TileTextures::lutTextureCount(), TileTextures::kLUTTextureLimit);
+    // The oldest went first: the first grade's cube is made anew.
+    EXPECT_NE(TileTextures::lutTexture(kFxDevice_CPU, *cpu, grades[0]), first);
+    EXPECT_EQ(TileTextures::lutTextureCount(), TileTextures::kLUTTextureLimit);
 }
