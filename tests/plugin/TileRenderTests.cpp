@@ -294,6 +294,19 @@ TEST_P(TileRenderBackends, GradesRenderAsTheApplicationsPreviewInTilesWithMargin
             }
         }
         EXPECT_LE(worst, 1);
+        if (std::string_view(name) != "spatial")
+            continue; // the camera curve of the typical grade magnifies the input's rounding
+        // Half floats and bytes go through the same passes (bytes from a picture of bytes).
+        Frame clipped = result.output;
+        for (Pixel& p : clipped.pixels)
+            p = {std::clamp(p.r, 0.0f, 1.0f), std::clamp(p.g, 0.0f, 1.0f), std::clamp(p.b, 0.0f, 1.0f), p.a};
+        const fxhost::RenderResult half = fxhost::renderFrame(clip->effect(), input, options(kFxPixelFormat_RGBAh, 48));
+        ASSERT_TRUE(half.ok()) << half.failure;
+        EXPECT_LE(worstDifference(half.output, result.output), 2e-3f);
+        const fxhost::RenderResult bytes =
+            fxhost::renderFrame(clip->effect(), input, options(kFxPixelFormat_BGRA8, 48));
+        ASSERT_TRUE(bytes.ok()) << bytes.failure;
+        EXPECT_LE(worstDifference(bytes.output, clipped), 2.5f / 255.0f);
     }
     EXPECT_GT(MirandelBridge::spatialMargin(text(spatial), input.width), 0);
 }
