@@ -25,7 +25,6 @@ static_assert(sizeof(MirandelScale) == 20 && offsetof(MirandelScale, inputFormat
 namespace TileRender {
 
 using namespace platform::fxplug;
-using MirandelCatalog::MirandelUniforms;
 using platform::gpu::Buffer;
 using platform::gpu::PixelFormat;
 using platform::gpu::Texture;
@@ -84,7 +83,6 @@ std::shared_ptr<Buffer> programWords(platform::gpu::Device& device, const GPUPro
 
 // Everything one render binds, gathered before the pass is encoded.
 struct Draw {
-    MirandelUniforms uniforms{};
     std::shared_ptr<Texture> input;
     std::shared_ptr<Texture> output;
     std::shared_ptr<Buffer> uniformBlock;
@@ -167,15 +165,57 @@ kernel::MirandelTile tileOf(const FxImageTile& source, const FxImageTile& destin
     return tile;
 }
 
+// The grade's passes up to its last spatial one, on the input; the word where the draw resumes.
+size_t encodeSpatialPasses(Draw& draw, const std::shared_ptr<platform::gpu::Device>& device,
+                           platform::gpu::CommandBuffer& commands, const std::string& grade, uint64_t registryID,
+                           const FxImageTile& source)
+{
+    const std::array<double, 6> place{draw.place[0], draw.place[1], draw.place[2],
+                                      draw.place[3], draw.place[4], draw.place[5]};
+    const auto spatial = MirandelBridge::encodeSpatial(device, commands, draw.input, grade, draw.curve,
+                                                       TileTextures::gamutLUT(registryID, *device),
+                                                       source.imagePixelBounds().width(), place);
+    if (!spatial)
+        return 0;
+    draw.input = spatial->texture;
+    return spatial->resume;
+}
+
+// The cube or gamut texture and the program words of the mode; false when the grade gives none.
+bool bindGrade(Draw& draw, platform::gpu::Device& device, uint32_t mode,
+               const MirandelBridge::LUTDescription* description, const std::string& grade, uint64_t registryID,
+               size_t resume)
+{
+    if (mode == MirandelCatalog::kMirandelModeLUTSamples) {
+        draw.lut = TileTextures::lutTexture(registryID, device, grade);
+        if (!draw.lut)
+            return false;
+    }
+    if (mode == MirandelCatalog::kMirandelModeGPUProgram) {
+        if (!description || description->program.empty())
+            return false;
+        draw.lut = TileTextures::gamutLUT(registryID, device);
+    }
+    if (!draw.lut)
+        draw.lut = TileTextures::placeholderLUT(registryID, device);
+    draw.program = programWords(device, description ? &description->program : nullptr, resume, draw.programOffset);
+    return true;
+}
+
+bool refuses(const FxImageTile* source, const FxImageTile& destination, std::span<const std::byte> state)
+{
+    return state.size() < MirandelCatalog::kStateBytes || !source || !source->ioSurface() || !destination.ioSurface() ||
+        !TileSurfaces::fits(*source->ioSurface(), source->tilePixelBounds()) ||
+        !TileSurfaces::fits(*destination.ioSurface(), destination.tilePixelBounds());
+}
+
 } // namespace
 
 bool renderDestinationImage(FxImageTile& destinationImage, FxSourceImages sourceImages,
                             std::span<const std::byte> pluginState, const FxTime& renderTime, FxError* error)
 {
     const FxImageTile* source = sourceImages.empty() ? nullptr : sourceImages[0];
-    if (pluginState.size() < MirandelCatalog::kStateBytes || !source || !source->ioSurface() ||
-        !destinationImage.ioSurface() || !TileSurfaces::fits(*source->ioSurface(), source->tilePixelBounds()) ||
-        !TileSurfaces::fits(*destinationImage.ioSurface(), destinationImage.tilePixelBounds()))
+    if (refuses(source, destinationImage, pluginState))
         return setError(error, kFxError_InvalidParameter, "Invalid plugin state received from host");
     const MetalPixelFormat pixelFormat =
         MetalDeviceCache::pixelFormatForImageTile(destinationImage.ioSurface()->pixelFormat);
@@ -188,34 +228,25 @@ bool renderDestinationImage(FxImageTile& destinationImage, FxSourceImages source
     const std::shared_ptr<platform::gpu::Device> device = cache.deviceWithRegistryID(registryID);
 
     Draw draw;
-    std::memcpy(&draw.uniforms, pluginState.data(), sizeof draw.uniforms);
     draw.input = device ? TileSurfaces::upload(*device, *source->ioSurface()) : nullptr;
     const std::shared_ptr<Texture> untouched = draw.input;
     if (device && cache.deviceWithRegistryID(destinationImage.deviceRegistryID()) == device)
         draw.output = TileSurfaces::outputFor(*device, *destinationImage.ioSurface());
     const auto extras = MirandelCatalog::StateExtras(pluginState);
     const std::string grade = extras ? extras->grade : std::string();
-    const uint32_t mode = draw.uniforms.mode;
+    const uint32_t mode = MirandelCatalog::MirandelReadUniforms(pluginState)->mode;
     const auto description = mode == MirandelCatalog::kMirandelModeGPUProgram ? LUTInfo(grade) : nullptr;
     draw.place = TileGeometry::placement(source->tilePixelBounds(), source->imagePixelBounds());
 
+    // A grade's program reads its own curve tables in place of the state's decoding curve.
     const bool withTables = description && !description->tableData.empty();
-    draw.curve = device
-        ? (withTables
-               ? device->makeBuffer(description->tableData.data(), description->tableData.size())
-               : device->makeBuffer(pluginState.data() + MirandelCatalog::kUniformBytes, MirandelCatalog::kCurveBytes))
-        : nullptr;
-    size_t resume = 0;
-    if (withTables && commands && draw.input && draw.curve) {
-        const std::array<double, 6> place{draw.place[0], draw.place[1], draw.place[2],
-                                          draw.place[3], draw.place[4], draw.place[5]};
-        if (const auto spatial = MirandelBridge::encodeSpatial(device, *commands, draw.input, grade, draw.curve,
-                                                               TileTextures::gamutLUT(registryID, *device),
-                                                               source->imagePixelBounds().width(), place)) {
-            draw.input = spatial->texture;
-            resume = spatial->resume;
-        }
-    }
+    if (device)
+        draw.curve = withTables
+            ? device->makeBuffer(description->tableData.data(), description->tableData.size())
+            : device->makeBuffer(pluginState.data() + MirandelCatalog::kUniformBytes, MirandelCatalog::kCurveBytes);
+    const size_t resume = withTables && commands && draw.input && draw.curve
+        ? encodeSpatialPasses(draw, device, *commands, grade, registryID, *source)
+        : 0;
     const auto pipeline = cache.pipelineStateWithRegistryID(registryID, pixelFormat);
     const auto encoder = commands ? commands->makeComputeCommandEncoder() : nullptr;
     if (!pipeline || !draw.input || !draw.output || !encoder || !draw.curve) {
@@ -223,18 +254,10 @@ bool renderDestinationImage(FxImageTile& destinationImage, FxSourceImages source
             encoder->endEncoding();
         return setError(error, kResourcesUnavailable, "Metal resources unavailable");
     }
-    if (mode == MirandelCatalog::kMirandelModeLUTSamples)
-        draw.lut = TileTextures::lutTexture(registryID, *device, grade);
-    if ((mode == MirandelCatalog::kMirandelModeLUTSamples && !draw.lut) ||
-        (mode == MirandelCatalog::kMirandelModeGPUProgram && (!description || description->program.empty()))) {
+    if (!bindGrade(draw, *device, mode, description.get(), grade, registryID, resume)) {
         encoder->endEncoding();
         return setError(error, kGradeUnreadable, "Quorin Pro: could not read the grade");
     }
-    if (mode == MirandelCatalog::kMirandelModeGPUProgram)
-        draw.lut = TileTextures::gamutLUT(registryID, *device);
-    if (!draw.lut)
-        draw.lut = TileTextures::placeholderLUT(registryID, *device);
-    draw.program = programWords(*device, description ? &description->program : nullptr, resume, draw.programOffset);
     draw.uniformBlock = device->makeBuffer(pluginState.data(), MirandelCatalog::kUniformBytes);
     draw.tile = tileOf(*source, destinationImage, *draw.input, *draw.output, mode);
     draw.tile.lutSize = draw.lut ? int(draw.lut->width()) : 0;

@@ -1555,3 +1555,15 @@ __kernel void mirandelScale(__global const float* input, __global float* output,
                        spatial_load(input, scale.inputFormat, y1 * w + x1) * ax;
     spatial_store(output, 1, y * scale.width + x, bottom * (1.0f - ay) + top * ay);
 }
+
+// The layout of MirandelTile and MirandelScale as this compiler sees it: each size, then the
+// offsets of its last two fields. Parameters: 0 6 ints out.
+__kernel void mirandelTileLayout(__global int* out)
+{
+    out[0] = (int)sizeof(MirandelTile);
+    out[1] = (int)__builtin_offsetof(MirandelTile, outputFormat);
+    out[2] = (int)__builtin_offsetof(MirandelTile, lutSize);
+    out[3] = (int)sizeof(MirandelScale);
+    out[4] = (int)__builtin_offsetof(MirandelScale, height);
+    out[5] = (int)__builtin_offsetof(MirandelScale, inputFormat);
+}

@@ -17,6 +17,7 @@
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/EventLoopWait.hpp"
 #include "tests/support/TempDir.hpp"
+#include "tools/fxhost/ImageFiles.hpp"
 
 namespace {
 
@@ -181,4 +182,33 @@ TEST(ServiceInFxhost, PressingTheButtonLinksTheInstance)
     ASSERT_TRUE(FinalCutLink::isValid(id)) << pressed.text;
     EXPECT_EQ(testing_support::readFile(FinalCutLink::gradeURL(*Uuid::parse(id))), grade);
     EXPECT_TRUE(FinalCutLink::readPluginInfo());
+}
+
+TEST(ServiceInFxhost, RendersAGradeAlikeOnBothDevices)
+{
+    testing_support::TempDir dir;
+    const std::string grade = text(spatialGrade());
+    std::vector<fxhost::Frame> frames;
+    for (const char* device : {"cpu", "opencl"}) {
+        const auto file = dir / (std::string(device) + ".png");
+        const Output rendered =
+            runHost("render --effect MirandelEditorPlugIn --set " + quoted("40=" + grade) +
+                    " --size 96x64 --tile 32 --format RGfA --device " + device + " --output " + quoted(file.string()));
+        ASSERT_EQ(rendered.status, 0) << device << ": " << rendered.text;
+        EXPECT_NE(rendered.text.find("rendered 6 tiles"), std::string::npos) << rendered.text;
+        frames.push_back(fxhost::readImage(file));
+    }
+    ASSERT_EQ(frames[0].pixels.size(), size_t(96 * 64));
+    ASSERT_EQ(frames[1].pixels.size(), frames[0].pixels.size());
+    float worst = 0.0f;
+    for (size_t i = 0; i < frames[0].pixels.size(); ++i)
+        for (const auto& [a, b] : {std::pair{frames[0].pixels[i].r, frames[1].pixels[i].r},
+                                   {frames[0].pixels[i].g, frames[1].pixels[i].g},
+                                   {frames[0].pixels[i].b, frames[1].pixels[i].b}}) {
+            ASSERT_TRUE(std::isfinite(a) && std::isfinite(b)) << "pixel " << i;
+            worst = std::max(worst, std::fabs(a - b));
+        }
+    EXPECT_LT(worst, 1e-4f + 2.0f / 65535.0f); // 16-bit pictures
+    // Not the picture it was given: the grade's exposure brightened it.
+    EXPECT_GT(frames[0].pixels[96 * 32 + 48].g, fxhost::ramp(96, 64).pixels[96 * 32 + 48].g + 0.05f);
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/preview/GPUPreview.hpp"
+#include "core/engine/GPUProgramKernels.hpp"
+#include "core/engine/KernelParameters.hpp"
 #include "core/link/AppRunning.hpp"
 #include "core/link/FrameFile.hpp"
 #include "core/link/LinkFolder.hpp"
@@ -18,6 +20,7 @@
 #include "plugin/MirandelStateTail.hpp"
 #include "plugin/TileGeometry.hpp"
 #include "plugin/TileRender.hpp"
+#include "plugin/TileTextures.hpp"
 #include "tests/plugin/ServiceTestSupport.hpp"
 #include "tests/support/GpuBackends.hpp"
 #include "tests/support/GradeBuilders.hpp"
@@ -291,8 +294,48 @@ TEST_P(TileRenderBackends, GradesRenderAsTheApplicationsPreviewInTilesWithMargin
             }
         }
         EXPECT_LE(worst, 1);
+        if (std::string_view(name) != "spatial")
+            continue; // the camera curve of the typical grade magnifies the input's rounding
+        // Half floats and bytes go through the same passes (bytes from a picture of bytes).
+        Frame clipped = result.output;
+        for (Pixel& p : clipped.pixels)
+            p = {std::clamp(p.r, 0.0f, 1.0f), std::clamp(p.g, 0.0f, 1.0f), std::clamp(p.b, 0.0f, 1.0f), p.a};
+        const fxhost::RenderResult half = fxhost::renderFrame(clip->effect(), input, options(kFxPixelFormat_RGBAh, 48));
+        ASSERT_TRUE(half.ok()) << half.failure;
+        EXPECT_LE(worstDifference(half.output, result.output), 2e-3f);
+        const fxhost::RenderResult bytes =
+            fxhost::renderFrame(clip->effect(), input, options(kFxPixelFormat_BGRA8, 48));
+        ASSERT_TRUE(bytes.ok()) << bytes.failure;
+        EXPECT_LE(worstDifference(bytes.output, clipped), 2.5f / 255.0f);
     }
     EXPECT_GT(MirandelBridge::spatialMargin(text(spatial), input.width), 0);
+}
+
+TEST_P(TileRenderBackends, AGradeWithoutFlowsRendersItsSampledCube)
+{
+    // Darker and less saturated: nothing clips, so the cube's interpolation meets no kink.
+    Grade grade;
+    grade.exposure = -0.5;
+    grade.saturation = 0.8;
+    const auto clip = makeEffect("MirandelEditorPlugIn");
+    set(*clip, 40, text(grade));
+    ASSERT_EQ(MirandelCatalog::MirandelReadUniforms(stateOf(*clip))->mode, 2u);
+    const Frame input = fxhost::ramp(70, 50);
+    const fxhost::RenderResult result = fxhost::renderFrame(clip->effect(), input, options());
+    ASSERT_TRUE(result.ok()) << result.failure;
+    const ColorEngine::Prepared prepared(grade);
+    double worst = 0.0;
+    for (size_t i = 0; i < input.pixels.size(); ++i) {
+        const Pixel& in = input.pixels[i];
+        const RGB expected = prepared.outputRGB(RGB(in.r, in.g, in.b));
+        const Pixel& out = result.output.pixels[i];
+        ASSERT_TRUE(std::isfinite(out.r) && std::isfinite(out.g) && std::isfinite(out.b)) << "pixel " << i;
+        worst = std::max(
+            {worst, std::fabs(out.r - expected.x), std::fabs(out.g - expected.y), std::fabs(out.b - expected.z)});
+        EXPECT_EQ(out.a, in.a);
+    }
+    // A 65-point cube between its samples.
+    EXPECT_LT(worst, 4e-3);
 }
 
 TEST_P(TileRenderBackends, ASixthRenderGetsNoQueueWhileFiveAreLent)
@@ -403,6 +446,33 @@ TEST_P(TileRenderBackends, AWholeFrameOfAnOpenedLinkGoesToTheApplicationReduced)
     }
 }
 
+TEST_P(TileRenderBackends, TheTileArgumentsHaveTheHostLayout)
+{
+    std::string error;
+    const auto library = device()->makeLibrary(GPUProgram::kernelSource(), error);
+    ASSERT_TRUE(library) << error;
+    const auto function = library->makeFunction("mirandelTileLayout");
+    ASSERT_TRUE(function);
+    const auto pipeline = device()->makeComputePipelineState(*function, error);
+    ASSERT_TRUE(pipeline) << error;
+    const auto out = device()->makeBuffer(6 * sizeof(int));
+    const auto commands = device()->makeCommandQueue()->makeCommandBuffer();
+    const auto encoder = commands->makeComputeCommandEncoder();
+    encoder->setComputePipelineState(pipeline);
+    encoder->setBuffer(out, 0, 0);
+    encoder->dispatchThreads({1, 1, 1}, {1, 1, 1});
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    std::array<int, 6> layout{};
+    ASSERT_TRUE(out->read(0, layout.data(), sizeof layout));
+    EXPECT_EQ(layout,
+              (std::array<int, 6>{int(sizeof(kernel::MirandelTile)), int(offsetof(kernel::MirandelTile, outputFormat)),
+                                  int(offsetof(kernel::MirandelTile, lutSize)), int(sizeof(kernel::MirandelScale)),
+                                  int(offsetof(kernel::MirandelScale, height)),
+                                  int(offsetof(kernel::MirandelScale, inputFormat))}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TileRenderBackends, testing_support::allBackends(), testing_support::backendName);
 
 TEST(TileGeometry, ProgramWordsAfterTheResumeWord)
@@ -456,4 +526,36 @@ TEST(FrameHandOff, TheThrottleOfAnInstance)
                           Step{2.0, 101.1, true}, Step{3.0, 101.2, false}, // 0.1 s after the last
                           Step{3.0, 101.26, true}, Step{3.0, 103.3, true}})
         EXPECT_EQ(FrameHandOff::admit(opened, s.frameTime, s.now), s.admitted) << s.frameTime << " at " << s.now;
+}
+
+TEST(TileTextures, KeptPerDeviceAndTheCubesOfTheLastEightGrades)
+{
+    const auto cpu = platform::gpu::cpuDevice();
+    const auto gamut = TileTextures::gamutLUT(kFxDevice_CPU, *cpu);
+    ASSERT_TRUE(gamut);
+    EXPECT_EQ(TileTextures::gamutLUT(kFxDevice_CPU, *cpu), gamut);
+    const auto placeholder = TileTextures::placeholderLUT(kFxDevice_CPU, *cpu);
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->width(), TileTextures::kPlaceholderEdge);
+    EXPECT_EQ(placeholder->depth(), TileTextures::kPlaceholderEdge);
+    EXPECT_EQ(TileTextures::placeholderLUT(kFxDevice_CPU, *cpu), placeholder);
+
+    EXPECT_FALSE(TileTextures::lutTexture(kFxDevice_CPU, *cpu, text(programGrade()))) << "a program has no cube";
+    std::vector<std::string> grades;
+    for (int i = 0; i < 9; ++i) {
+        Grade grade;
+        grade.exposure = 0.1 * i;
+        grades.push_back(text(grade));
+    }
+    const auto first = TileTextures::lutTexture(kFxDevice_CPU, *cpu, grades[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width(), size_t(MirandelBridge::lutSize));
+    EXPECT_EQ(first->depth(), size_t(MirandelBridge::lutSize));
+    EXPECT_EQ(TileTextures::lutTexture(kFxDevice_CPU, *cpu, grades[0]), first);
+    for (size_t i = 1; i < grades.size(); ++i)
+        ASSERT_TRUE(TileTextures::lutTexture(kFxDevice_CPU, *cpu, grades[i]));
+    EXPECT_EQ(TileTextures::lutTextureCount(), TileTextures::kLUTTextureLimit);
+    // The oldest went first: the first grade's cube is made anew.
+    EXPECT_NE(TileTextures::lutTexture(kFxDevice_CPU, *cpu, grades[0]), first);
+    EXPECT_EQ(TileTextures::lutTextureCount(), TileTextures::kLUTTextureLimit);
 }
