@@ -18,6 +18,7 @@
 #include "app/controls/ScrubField.hpp"
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/controls/ToolEditMarks.hpp"
 #include "app/controls/ValueSlider.hpp"
 #include "core/model/Grade.hpp"
 #include "platform/ui/Colors.hpp"
@@ -62,7 +63,7 @@ struct SectionRemoval {
 struct FalseColorLegendRow {
     QPointer<QWidget> row;
     QPointer<QWidget> swatch;
-    QPointer<QPushButton> box;
+    QPointer<QCheckBox> box;
     QPointer<QLabel> range;
 };
 
@@ -92,8 +93,8 @@ struct InspectorSections {
     QPointer<QComboBox> midGrayRamp;
     QPointer<QComboBox> skinSpace;
     QPointer<QComboBox> skinPreset;
-    std::vector<QPointer<QPushButton>> midGrayBoxes;
-    std::vector<QPointer<QPushButton>> skinBoxes;
+    std::vector<QPointer<QCheckBox>> midGrayBoxes;
+    std::vector<QPointer<QCheckBox>> skinBoxes;
     std::vector<QPointer<ValueSlider>> midGraySliders;
     std::vector<QPointer<ScrubField>> midGrayFields;
     std::vector<QPointer<ValueSlider>> skinSliders;
@@ -110,8 +111,8 @@ struct InspectorSections {
     QPointer<QComboBox> falseColorMode;
     QPointer<QComboBox> falseColorSpace;
     QPointer<QWidget> falseColorMeasure;
-    QPointer<QPushButton> falseColorGray;
-    QPointer<QPushButton> falseColorShowLegend;
+    QPointer<QCheckBox> falseColorGray;
+    QPointer<QCheckBox> falseColorShowLegend;
     std::vector<QPointer<ValueSlider>> falseColorSliders;
     std::vector<QPointer<ScrubField>> falseColorFields;
     std::vector<QPointer<QWidget>> falseColorRows;
@@ -142,6 +143,8 @@ struct InspectorSections {
     std::vector<QPointer<ScrubField>> basicFields;
     QPointer<StackView> basicSection;
     Kept<QPushButton> basicWhitePicker{new QPushButton};
+    // Laid over the grading-tool selector by the grading tabs; one mark per segment.
+    Kept<ToolEditMarks> toolMarks{new ToolEditMarks};
 };
 
 } // namespace app_state
