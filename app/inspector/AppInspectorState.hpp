@@ -78,7 +78,7 @@ struct InspectorSections {
 
     QPointer<StackView> sharpenSection;
     Kept<QFrame> sharpenSeparator{separatorBox()};
-    std::vector<QPointer<ValueSlider>> sharpenSliders;
+    std::vector<QPointer<ResettableSlider>> sharpenSliders;
     std::vector<QPointer<ScrubField>> sharpenFields;
     std::map<std::string, std::vector<QPointer<QWidget>>> groupRows;
     std::map<std::string, QPointer<QPushButton>> groupButtons;
@@ -95,9 +95,9 @@ struct InspectorSections {
     QPointer<QComboBox> skinPreset;
     std::vector<QPointer<QCheckBox>> midGrayBoxes;
     std::vector<QPointer<QCheckBox>> skinBoxes;
-    std::vector<QPointer<ValueSlider>> midGraySliders;
+    std::vector<QPointer<ResettableSlider>> midGraySliders;
     std::vector<QPointer<ScrubField>> midGrayFields;
-    std::vector<QPointer<ValueSlider>> skinSliders;
+    std::vector<QPointer<ResettableSlider>> skinSliders;
     std::vector<QPointer<ScrubField>> skinFields;
     std::vector<QPointer<QLabel>> skinZoneLabels;
 
@@ -113,7 +113,7 @@ struct InspectorSections {
     QPointer<QWidget> falseColorMeasure;
     QPointer<QCheckBox> falseColorGray;
     QPointer<QCheckBox> falseColorShowLegend;
-    std::vector<QPointer<ValueSlider>> falseColorSliders;
+    std::vector<QPointer<ResettableSlider>> falseColorSliders;
     std::vector<QPointer<ScrubField>> falseColorFields;
     std::vector<QPointer<QWidget>> falseColorRows;
     std::vector<FalseColorLegendRow> falseColorLegend;
@@ -122,10 +122,10 @@ struct InspectorSections {
     Kept<QFrame> noiseSeparator{separatorBox()};
     QPointer<StackView> matteSection;
     Kept<QFrame> matteSeparator{separatorBox()};
-    std::vector<QPointer<ValueSlider>> matteSliders;
+    std::vector<QPointer<ResettableSlider>> matteSliders;
     std::vector<QPointer<ScrubField>> matteFields;
     QPointer<QComboBox> noiseRadius;
-    std::vector<QPointer<ValueSlider>> noiseSliders;
+    std::vector<QPointer<ResettableSlider>> noiseSliders;
     std::vector<QPointer<ScrubField>> noiseFields;
     std::vector<QPointer<ScrubField>> qualifierFields;
     std::vector<QPointer<QPushButton>> qualifierBoxes;
@@ -139,7 +139,7 @@ struct InspectorSections {
     Kept<ScrubField> lutIntensityField{new ScrubField};
     Kept<QPushButton> lutChooser{pullDownButton()};
     QPointer<QComboBox> lutInterpolation;
-    std::vector<QPointer<ValueSlider>> basicSliders;
+    std::vector<QPointer<ResettableSlider>> basicSliders;
     std::vector<QPointer<ScrubField>> basicFields;
     QPointer<StackView> basicSection;
     Kept<QPushButton> basicWhitePicker{new QPushButton};

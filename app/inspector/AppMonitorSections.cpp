@@ -49,7 +49,7 @@ void wrapInfo(QLabel* info, int lines)
 // Monitor value rows: the double-click stores the setting's default through the section's handler.
 template<class Settings, std::size_t N>
 static void monitorRows(AppDelegate& app, const std::array<inspector::SliderSpec<Settings>, N>& specs, int base,
-                        std::vector<QPointer<ValueSlider>>& sliders, std::vector<QPointer<ScrubField>>& fields,
+                        std::vector<QPointer<ResettableSlider>>& sliders, std::vector<QPointer<ScrubField>>& fields,
                         std::vector<QWidget*>& rows)
 {
     for (std::size_t i = 0; i < specs.size(); ++i) {

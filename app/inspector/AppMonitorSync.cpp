@@ -30,7 +30,7 @@ void showBoxes(const std::array<inspector::CheckSpec<Settings>, N>& checks,
 
 template<class Settings, std::size_t N>
 void showRows(const std::array<inspector::SliderSpec<Settings>, N>& specs,
-              const std::vector<QPointer<ValueSlider>>& sliders, const std::vector<QPointer<ScrubField>>& fields,
+              const std::vector<QPointer<ResettableSlider>>& sliders, const std::vector<QPointer<ScrubField>>& fields,
               const Settings& settings, std::optional<std::pair<std::size_t, double>> shown = std::nullopt)
 {
     for (std::size_t i = 0; i < specs.size() && i < sliders.size(); ++i) {

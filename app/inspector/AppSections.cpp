@@ -58,10 +58,11 @@ StackView* AppDelegate::collapsibleSection(const char* icon, const QString& titl
     }
     sectionBodies.emplace_back(body);
     sectionArrows.emplace_back(arrow);
-    styleSectionArrow(arrow, title);
 
     StackView* section = stack({header, body}, true, 12);
     inspector_look::fillWidth(section);
+    // Once in the stack the body counts as shown: a view without a parent reads as hidden.
+    styleSectionArrow(arrow, title);
     return section;
 }
 

@@ -1,6 +1,5 @@
 #include "app/inspector/CstControls.hpp"
 
-#include <QCollator>
 #include <algorithm>
 
 namespace inspector {
@@ -13,6 +12,37 @@ template<class E> std::vector<QString> names()
     for (E value : json::allCases<E>())
         titles.push_back(QString::fromUtf8(json::storedName(value)));
     return titles;
+}
+
+// Case aside, with runs of digits compared by their value.
+bool naturalLess(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            const qulonglong x = a.mid(i, ei - i).toULongLong();
+            const qulonglong y = b.mid(j, ej - j).toULongLong();
+            if (x != y)
+                return x < y;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded();
+        const QChar cb = b[j].toCaseFolded();
+        if (ca != cb)
+            return ca < cb;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
 }
 
 } // namespace
@@ -78,11 +108,7 @@ CstControlState cstControlState(const ColorSpaceTransform& t)
 
 std::vector<QString> sortedNames(std::vector<QString> list)
 {
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(list.begin(), list.end(),
-                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return naturalLess(a, b); });
     return list;
 }
 
