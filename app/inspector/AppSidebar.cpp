@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "app/flow/FlowPanelText.hpp"
 #include "app/inspector/CstControls.hpp"
 #include "app/inspector/InspectorLook.hpp"
 #include "app/shell/App.hpp"
@@ -237,4 +238,30 @@ QWidget* AppDelegate::makeSidebar()
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setObjectName("makeSidebar");
     return scroll;
+}
+
+void AppDelegate::showSections()
+{
+    if (!nodeSettings)
+        return;
+    const std::vector<Flow> list = flows();
+    const bool valid = selectedFlow >= 0 && selectedFlow < int(list.size());
+    const int segment = gradingTabs ? gradingTabs->currentIndex() : -1;
+    const flow_panel::SectionVisibility v = flow_panel::sectionVisibility(
+        valid ? &list[std::size_t(selectedFlow)] : nullptr, selectedCST().has_value(), segment);
+    const std::pair<QWidget*, QWidget*> sections[flow_panel::sectionCount] = {{inputControls, nullptr},
+                                                                              {basicSection, sectionSeparator},
+                                                                              {lutSection, lutSeparator},
+                                                                              {sharpenSection, sharpenSeparator},
+                                                                              {midGraySection, midGraySeparator},
+                                                                              {skinSection, skinSeparator},
+                                                                              {falseColorSection, falseColorSeparator},
+                                                                              {noiseSection, noiseSeparator},
+                                                                              {matteSection, matteSeparator}};
+    for (int s = 0; s < flow_panel::sectionCount; ++s) {
+        if (sections[s].first)
+            sections[s].first->setVisible(v.shown[s]);
+        if (sections[s].second)
+            sections[s].second->setVisible(v.separator[s] && sections[s].first);
+    }
 }

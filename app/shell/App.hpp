@@ -360,6 +360,9 @@ public:
     // A field label of the transform groups: 12 points, white 0.62.
     static QLabel* fieldCaption(const QString& text);
     void openLibraryItem(const std::string& payload);
+    // The sections of the Settings stack the selected flow has tools for, each with the line above
+    // it when a shown section stands above.
+    void showSections();
 
     // --- Colour space transform controls (app/inspector/AppCSTControls.cpp) ---
     void changeControls(QWidget* sender);

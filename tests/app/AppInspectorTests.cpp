@@ -311,3 +311,33 @@ TEST_F(InspectorTest, MonitoringControlsShareTheirHandlers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InspectorTest, TheSettingsStackShowsTheSectionsOfTheSelectedFlowsTools)
+{
+    build({named("Input", {Flow::input}),
+           named("Look", {correction_stage::name(CorrectionStage::exposure), Flow::sharpen, Flow::noiseReduction}),
+           named("Key", {Flow::qualifier})});
+    const auto shown = [this] {
+        std::vector<bool> list;
+        for (QWidget* view : {static_cast<QWidget*>(app->inputControls), static_cast<QWidget*>(app->basicSection),
+                              static_cast<QWidget*>(app->sharpenSection), static_cast<QWidget*>(app->noiseSection),
+                              static_cast<QWidget*>(app->matteSection)})
+            list.push_back(!view->isHidden());
+        return list;
+    };
+    app->showSections();
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false, false}));
+    app->selectedFlow = 1;
+    app->showSections();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true, true, false}));
+    EXPECT_TRUE(app->sectionSeparator->isHidden());
+    EXPECT_FALSE(app->sharpenSeparator->isHidden());
+    app->selectedFlow = 2;
+    app->showSections();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false, true}));
+    EXPECT_TRUE(app->matteSeparator->isHidden());
+}
+
+} // namespace
