@@ -197,6 +197,7 @@ QWidget* AppDelegate::makeSidebar()
 
     // 19-20. The sections and the Settings stack.
     basicSection = makeBasicSection();
+    lutSection = makeLUTSection();
     history->setFont(platform::ui::systemFont(11));
     sharpenSection = makeSharpenSection();
     midGraySection = makeMidGraySection();
@@ -204,10 +205,10 @@ QWidget* AppDelegate::makeSidebar()
     falseColorSection = makeFalseColorSection();
     noiseSection = makeNoiseSection();
     matteSection = makeMatteSection();
-    std::vector<QWidget*> settings{inputControls,    outputControls, sectionSeparator,    basicSection,
-                                   sharpenSeparator, sharpenSection, midGraySeparator,    midGraySection,
-                                   skinSeparator,    skinSection,    falseColorSeparator, falseColorSection,
-                                   noiseSeparator,   noiseSection,   matteSeparator,      matteSection};
+    std::vector<QWidget*> settings{
+        inputControls,       outputControls,    sectionSeparator, basicSection,   lutSeparator,   lutSection,
+        sharpenSeparator,    sharpenSection,    midGraySeparator, midGraySection, skinSeparator,  skinSection,
+        falseColorSeparator, falseColorSection, noiseSeparator,   noiseSection,   matteSeparator, matteSection};
     nodeSettings = stack(settings, true, 18);
     inspector_look::fillWidth(nodeSettings);
 

@@ -25,6 +25,7 @@ const std::vector<AppDelegate::ControlSync>& AppDelegate::controlSyncs()
 {
     static const std::vector<ControlSync> syncs{
         {"syncBasic", &AppDelegate::syncBasic},
+        {"syncLUT", &AppDelegate::syncLUT},
         {"syncSharpen", &AppDelegate::syncSharpen},
         {"syncMonitors", &AppDelegate::syncMonitors},
     };

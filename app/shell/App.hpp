@@ -425,6 +425,19 @@ public:
     void syncMonitors();
     void syncFalseColor(const ColorEngine::Prepared::SignalSpace& space);
 
+    // --- Custom LUT section (app/inspector/AppLUTSection.cpp) ---
+    StackView* makeLUTSection();
+    // Refills the chooser's menu from Final Cut's LUT folders; it runs each time the menu opens.
+    void rebuildLUTMenu();
+    // Installs a .cube file into the LUT library and puts it on the selected flow.
+    void useLUT(const std::filesystem::path& file);
+    void loadLUT();
+    void changeLUTIntensity(QWidget* sender);
+    void changeLUTInterpolation(QWidget* sender);
+    void syncLUT();
+    // Final Cut's LUT folders, "Custom LUTs" and "Camera LUTs", are inside this one.
+    static std::filesystem::path finalCutLUTFolder();
+
     // --- Testing hooks (app/shell/AppTestingHooks.cpp) ---
     // Writes a PNG picture of the main window's content; failures are ignored.
     void capture(const std::string& path);

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -188,7 +189,7 @@ TEST_F(InspectorTest, TheHubRunsTheSectionSyncsInOrderAndShowsTheSelectedFlowsVa
     std::vector<std::string> names;
     for (const AppDelegate::ControlSync& sync : AppDelegate::controlSyncs())
         names.emplace_back(sync.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"syncBasic", "syncSharpen", "syncMonitors"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"syncBasic", "syncLUT", "syncSharpen", "syncMonitors"}));
 
     Flow look = named("Look", {Flow::sharpen, Flow::noiseReduction, Flow::qualifier});
     look.settings.saturation = 1.25;
@@ -338,6 +339,64 @@ TEST_F(InspectorTest, TheSettingsStackShowsTheSectionsOfTheSelectedFlowsTools)
     app->showSections();
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false, true}));
     EXPECT_TRUE(app->matteSeparator->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InspectorTest, TheLUTSectionEditsOnlyAFlowThatHasALUT)
+{
+    build({named("Look", {})});
+    EXPECT_EQ(app->lutName->text(), "No LUT loaded");
+    EXPECT_FALSE(app->lutIntensity->isEnabled());
+    type(app->lutIntensityField, "50", &AppDelegate::changeLUTIntensity);
+    EXPECT_FALSE(flow().settings.lut);
+    EXPECT_TRUE(app->undoHistory.empty());
+    EXPECT_EQ(app->lutIntensityField->text(), "100.00");
+    headerButton("Reset Custom LUT: every control back to its original value")->click();
+    EXPECT_TRUE(app->undoHistory.empty());
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "InspectorLook.cube";
+    std::ofstream(file) << "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    app->useLUT(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(flow().settings.lut);
+    EXPECT_EQ(flow().settings.lut->name, "InspectorLook.cube");
+    EXPECT_TRUE(flow().holds(Flow::lut));
+    EXPECT_EQ(app->lutName->text(), "InspectorLook.cube");
+    EXPECT_TRUE(app->lutIntensity->isEnabled());
+
+    const struct {
+        const char* text;
+        double intensity;
+    } cases[] = {{"55,5", 0.555}, {"150", 1.0}, {"-3", 0.0}, {"letters", 0.0}};
+    for (const auto& c : cases) {
+        type(app->lutIntensityField, c.text, &AppDelegate::changeLUTIntensity);
+        EXPECT_DOUBLE_EQ(flow().settings.lut->intensity, c.intensity) << c.text;
+    }
+    EXPECT_EQ(app->lutIntensityField->text(), "0.00");
+    app->lutInterpolation->setCurrentIndex(1);
+    app->changeLUTInterpolation(app->lutInterpolation);
+    EXPECT_EQ(flow().settings.lut->tetrahedral, true);
+    headerButton("Reset Custom LUT: every control back to its original value")->click();
+    EXPECT_EQ(flow().settings.lut->intensity, 1.0);
+    EXPECT_EQ(flow().settings.lut->tetrahedral, true);
+    app->lutInterpolation->setCurrentIndex(0);
+    app->changeLUTInterpolation(app->lutInterpolation);
+    EXPECT_EQ(flow().settings.lut->tetrahedral, std::nullopt);
+}
+
+TEST_F(InspectorTest, AFileThatIsNoLUTLeavesTheFlowAsItWas)
+{
+    build({named("Look", {})});
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "InspectorBroken.cube";
+    std::ofstream(file) << "this is no LUT\n";
+    const Grade before = clip().grade;
+    app->useLUT(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(clip().grade, before);
+    EXPECT_TRUE(app->undoHistory.empty());
 }
 
 } // namespace
