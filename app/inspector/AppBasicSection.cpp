@@ -23,15 +23,9 @@ StackView* AppDelegate::makeBasicSection()
         const inspector::BasicSpec& spec = specs[std::size_t(i)];
         const QString tip = i == kAmountRow ? "Sharpness: the Amount of the Sharpen tool (its details are in Sharpen)"
                                             : QString(spec.name);
-        QPointer<AppDelegate> weak(this);
         const double neutral = spec.neutral;
         ToolSliderRow row = toolSlider(spec.name, spec.range, spec.step, 2, tip, i, &AppDelegate::changeBasic,
-                                       [weak, neutral](ResettableSlider* slider) {
-                                           if (!weak)
-                                               return;
-                                           slider->setDoubleValue(neutral);
-                                           weak->changeBasic(slider);
-                                       });
+                                       rowReset(neutral, &AppDelegate::changeBasic));
         row.slider->setDoubleValue(spec.neutral);
         basicSliders.emplace_back(row.slider);
         basicFields.emplace_back(row.field);

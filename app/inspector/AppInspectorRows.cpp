@@ -88,9 +88,7 @@ AppDelegate::ToolSliderRow AppDelegate::toolSlider(const QString& name, inspecto
     field->setToolTip(inspector::fieldTip(name));
 
     QLabel* title = label(name, 12, platform::ui::calibratedWhite(inspector_look::kLabelWhite));
-    StackView* line = stack({title}, false, 6);
-    line->addFlexibleSpace();
-    line->addView(field);
+    StackView* line = inspector_look::captionLine(title, field);
     StackView* row = stack({line, slider}, true, 3);
     inspector_look::fillWidth(row);
     return {row, slider, field};
@@ -240,4 +238,24 @@ QWidget* AppDelegate::darkPanel(QWidget* content)
     layout->addStretch(1);
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     return panel;
+}
+
+std::function<void(ResettableSlider*)> AppDelegate::rowReset(double neutral, ControlAction action)
+{
+    QPointer<AppDelegate> weak(this);
+    return [weak, neutral, action](ResettableSlider* slider) {
+        if (!weak)
+            return;
+        slider->setDoubleValue(neutral);
+        ((*weak).*action)(slider);
+    };
+}
+
+std::function<void()> AppDelegate::toolReset(const char* tool, std::function<void(Grade&)> body)
+{
+    QPointer<AppDelegate> weak(this);
+    return [weak, tool, body = std::move(body)] {
+        if (weak)
+            weak->editTool(tool, body);
+    };
 }

@@ -54,9 +54,7 @@ StackView* AppDelegate::makeLUTSection()
     lutChooser->setToolTip("Choose one of Final Cut's LUTs, or a .cube from disk");
     QObject::connect(lutChooser->menu(), &QMenu::aboutToShow, this, [this] { rebuildLUTMenu(); });
     rebuildLUTMenu();
-    StackView* chooserLine = stack({lutName}, false, 8);
-    chooserLine->addFlexibleSpace();
-    chooserLine->addView(lutChooser);
+    StackView* chooserLine = inspector_look::captionLine(lutName, lutChooser, 8);
 
     MasterSliderCell::install(lutIntensity, 10);
     lutIntensity->setRange(0, 100);
@@ -84,17 +82,13 @@ StackView* AppDelegate::makeLUTSection()
     };
     inspector_look::styleValueField(lutIntensityField, 54);
     lutIntensityField->setToolTip("Intensity in %: drag to change (Option for fine steps), click to type");
-    StackView* intensityLine = stack({fieldCaption("Intensity")}, false, 6);
-    intensityLine->addFlexibleSpace();
-    intensityLine->addView(lutIntensityField);
+    StackView* intensityLine = inspector_look::captionLine(fieldCaption("Intensity"), lutIntensityField);
 
     lutInterpolation = toolPopup({"Trilinear", "Tetrahedral"},
                                  "Interpolation: Trilinear (the usual default) or Tetrahedral (smoother between the "
                                  "LUT's points)",
                                  0, &AppDelegate::changeLUTInterpolation);
-    StackView* interpolationLine = stack({fieldCaption("Interpolation")}, false, 6);
-    interpolationLine->addFlexibleSpace();
-    interpolationLine->addView(lutInterpolation);
+    StackView* interpolationLine = inspector_look::captionLine(fieldCaption("Interpolation"), lutInterpolation);
 
     StackView* fileBlock = stack({fieldCaption("LUT File"), chooserLine, interpolationLine}, true, 6);
     fileBlock->setCustomSpacing(10, chooserLine);

@@ -2,6 +2,7 @@
 // neutral.
 
 #include "app/inspector/NoiseRows.hpp"
+#include "app/inspector/SettingsEdit.hpp"
 #include "app/shell/App.hpp"
 
 StackView* AppDelegate::makeMatteSection()
@@ -10,37 +11,24 @@ StackView* AppDelegate::makeMatteSection()
     const auto& specs = inspector::matteSpecs();
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const inspector::MatteSpec& spec = specs[i];
-        QPointer<AppDelegate> weak(this);
         const double neutral = spec.key.get(MatteFinesse());
         ToolSliderRow row =
             toolSlider(spec.name, inspector::matteRange, 1, 1, spec.tip, inspector::matteTagBase + int(i),
-                       &AppDelegate::changeMatteValue, [weak, neutral](ResettableSlider* slider) {
-                           if (!weak)
-                               return;
-                           slider->setDoubleValue(neutral);
-                           weak->changeMatteValue(slider);
-                       });
+                       &AppDelegate::changeMatteValue, rowReset(neutral, &AppDelegate::changeMatteValue));
         matteSliders.emplace_back(row.slider);
         matteFields.emplace_back(row.field);
         rows.push_back(row.row);
     }
     StackView* body = groupedBody("Refine Matte", rows, inspector::matteGroups());
-    QPointer<AppDelegate> weak(this);
     return collapsibleSection(
         "circle.dashed", "Refine Matte", body, {},
         [](Grade& grade) {
             if (grade.qualifier)
                 grade.qualifier->finesse.reset();
         },
-        [weak] {
-            if (!weak)
-                return;
-            weak->editTool(Flow::qualifier, [](Grade& grade) {
-                QualifierSettings qualifier = grade.qualifier.value_or(QualifierSettings());
-                qualifier.finesse.reset();
-                grade.qualifier = qualifier;
-            });
-        });
+        toolReset(Flow::qualifier, inspector::settingsEdit(&Grade::qualifier, [](QualifierSettings& qualifier) {
+                      qualifier.finesse.reset();
+                  })));
 }
 
 void AppDelegate::changeMatteValue(QWidget* sender)
@@ -55,11 +43,9 @@ void AppDelegate::changeMatteValue(QWidget* sender)
     const inspector::MatteSpec& spec = specs[std::size_t(row)];
     const double stored = *value;
     // The qualifier's own edit function belongs to the HSL palette; this is the same edit.
-    editTool(Flow::qualifier, [&spec, stored](Grade& grade) {
-        QualifierSettings qualifier = grade.qualifier.value_or(QualifierSettings());
-        inspector::setMatteValue(spec, stored, qualifier);
-        grade.qualifier = qualifier;
-    });
+    editTool(Flow::qualifier, inspector::settingsEdit(&Grade::qualifier, [&spec, stored](QualifierSettings& qualifier) {
+                 inspector::setMatteValue(spec, stored, qualifier);
+             }));
 }
 
 void AppDelegate::syncMatte()

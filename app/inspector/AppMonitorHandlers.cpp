@@ -5,6 +5,7 @@
 #include <QComboBox>
 
 #include "app/inspector/MonitorRows.hpp"
+#include "app/inspector/SettingsEdit.hpp"
 #include "app/shell/App.hpp"
 
 ColorEngine::Prepared::SignalSpace AppDelegate::selectedSignalSpace()
@@ -16,11 +17,8 @@ ColorEngine::Prepared::SignalSpace AppDelegate::selectedSignalSpace()
 
 void AppDelegate::editFalseColor(const std::function<void(FalseColorSettings&)>& body)
 {
-    editTool(Flow::falseColor, [&body](Grade& grade) {
-        FalseColorSettings settings = grade.falseColor.value_or(FalseColorSettings());
-        body(settings);
-        grade.falseColor = settings;
-    });
+    editTool(Flow::falseColor,
+             inspector::settingsEdit(&Grade::falseColor, [&body](FalseColorSettings& settings) { body(settings); }));
 }
 
 void AppDelegate::changeMonitorValue(QWidget* sender)
@@ -38,24 +36,22 @@ void AppDelegate::changeMonitorValue(QWidget* sender)
         const auto& spec = inspector::midGraySpecs()[row];
         const double stored = spec.range.clamp(*value);
         const bool custom = row == 3;
-        editTool(Flow::midGray, [&spec, stored, custom](Grade& grade) {
-            MidGraySettings settings = grade.midGray.value_or(MidGraySettings());
-            spec.key.set(settings, stored);
-            if (custom)
-                settings.useCustom = true;
-            grade.midGray = settings;
-        });
+        editTool(Flow::midGray,
+                 inspector::settingsEdit(&Grade::midGray, [&spec, stored, custom](MidGraySettings& settings) {
+                     spec.key.set(settings, stored);
+                     if (custom)
+                         settings.useCustom = true;
+                 }));
     } else if (tag < inspector::falseColorTagBase) {
         const std::size_t row = std::size_t(tag - inspector::skinTagBase);
         if (row >= inspector::skinSpecs().size())
             return syncMonitors();
         const auto& spec = inspector::skinSpecs()[row];
         const double stored = spec.range.clamp(*value);
-        editTool(Flow::skinFalseColor, [&spec, stored](Grade& grade) {
-            SkinFalseColorSettings settings = grade.skinFalseColor.value_or(SkinFalseColorSettings());
-            spec.key.set(settings, stored);
-            grade.skinFalseColor = settings;
-        });
+        editTool(Flow::skinFalseColor,
+                 inspector::settingsEdit(&Grade::skinFalseColor, [&spec, stored](SkinFalseColorSettings& settings) {
+                     spec.key.set(settings, stored);
+                 }));
     } else {
         const std::size_t row = std::size_t(tag - inspector::falseColorTagBase);
         if (row >= inspector::falseColorSpecs().size())
@@ -87,24 +83,22 @@ void AppDelegate::toggleMonitorOption(QWidget* sender)
         const Transfer signal = selectedSignalSpace().transfer;
         const auto& check = inspector::midGrayChecks()[row];
         const bool seeds = row == 2 && on;
-        editTool(Flow::midGray, [&check, on, seeds, signal](Grade& grade) {
-            MidGraySettings settings = grade.midGray.value_or(MidGraySettings());
-            check.key.set(settings, on);
-            // The first use of a custom value starts from the curve's own 18% code.
-            if (seeds && settings.customValue == MidGraySettings().customValue)
-                settings.customValue = inspector::midGrayCode(settings.transfer.value_or(signal));
-            grade.midGray = settings;
-        });
+        editTool(Flow::midGray,
+                 inspector::settingsEdit(&Grade::midGray, [&check, on, seeds, signal](MidGraySettings& settings) {
+                     check.key.set(settings, on);
+                     // The first use of a custom value starts from the curve's own 18% code.
+                     if (seeds && settings.customValue == MidGraySettings().customValue)
+                         settings.customValue = inspector::midGrayCode(settings.transfer.value_or(signal));
+                 }));
     } else if (tag >= inspector::skinTagBase && tag < inspector::falseColorTagBase) {
         const std::size_t row = std::size_t(tag - inspector::skinTagBase);
         if (row >= inspector::skinChecks().size())
             return;
         const auto& check = inspector::skinChecks()[row];
-        editTool(Flow::skinFalseColor, [&check, on](Grade& grade) {
-            SkinFalseColorSettings settings = grade.skinFalseColor.value_or(SkinFalseColorSettings());
-            check.key.set(settings, on);
-            grade.skinFalseColor = settings;
-        });
+        editTool(Flow::skinFalseColor,
+                 inspector::settingsEdit(&Grade::skinFalseColor, [&check, on](SkinFalseColorSettings& settings) {
+                     check.key.set(settings, on);
+                 }));
     }
 }
 
@@ -117,27 +111,21 @@ void AppDelegate::changeMonitorPopup(QWidget* sender)
     const std::optional<Transfer> choice = inspector::measureChoice(index);
     switch (inspector::tagOf(sender)) {
     case inspector::midGraySpacePopup:
-        editTool(Flow::midGray, [choice](Grade& grade) {
-            MidGraySettings settings = grade.midGray.value_or(MidGraySettings());
-            settings.transfer = choice;
-            grade.midGray = settings;
-        });
+        editTool(Flow::midGray, inspector::settingsEdit(&Grade::midGray, [choice](MidGraySettings& settings) {
+                     settings.transfer = choice;
+                 }));
         break;
     case inspector::midGrayRampPopup:
-        editTool(Flow::midGray, [index](Grade& grade) {
-            MidGraySettings settings = grade.midGray.value_or(MidGraySettings());
-            const auto ramps = MidGraySettings::allRamps();
-            settings.ramp =
-                index >= 0 && index < int(ramps.size()) ? ramps[std::size_t(index)] : MidGraySettings::Ramp::none;
-            grade.midGray = settings;
-        });
+        editTool(Flow::midGray, inspector::settingsEdit(&Grade::midGray, [index](MidGraySettings& settings) {
+                     const auto ramps = MidGraySettings::allRamps();
+                     settings.ramp = index >= 0 && index < int(ramps.size()) ? ramps[std::size_t(index)]
+                                                                             : MidGraySettings::Ramp::none;
+                 }));
         break;
     case inspector::skinSpacePopup:
-        editTool(Flow::skinFalseColor, [choice](Grade& grade) {
-            SkinFalseColorSettings settings = grade.skinFalseColor.value_or(SkinFalseColorSettings());
-            settings.transfer = choice;
-            grade.skinFalseColor = settings;
-        });
+        editTool(Flow::skinFalseColor,
+                 inspector::settingsEdit(&Grade::skinFalseColor,
+                                         [choice](SkinFalseColorSettings& settings) { settings.transfer = choice; }));
         break;
     case inspector::falseColorModePopup:
         editFalseColor([index](FalseColorSettings& s) {
@@ -157,11 +145,9 @@ void AppDelegate::changeMonitorPopup(QWidget* sender)
             return;
         }
         const double target = presets[std::size_t(index)].second;
-        editTool(Flow::skinFalseColor, [target](Grade& grade) {
-            SkinFalseColorSettings settings = grade.skinFalseColor.value_or(SkinFalseColorSettings());
-            settings.target = target;
-            grade.skinFalseColor = settings;
-        });
+        editTool(Flow::skinFalseColor,
+                 inspector::settingsEdit(&Grade::skinFalseColor,
+                                         [target](SkinFalseColorSettings& settings) { settings.target = target; }));
         break;
     }
     }

@@ -15,13 +15,9 @@ constexpr const char* kMeasureTip =
 
 QColor tertiaryLabelColor() { return platform::ui::calibratedWhite(1, 0.3); }
 
-// [label, flexible space, control]
 StackView* captionLine(const QString& text, QWidget* control)
 {
-    StackView* line = stack({AppDelegate::fieldCaption(text)}, false, 6);
-    line->addFlexibleSpace();
-    line->addView(control);
-    return line;
+    return inspector_look::captionLine(AppDelegate::fieldCaption(text), control);
 }
 
 StackView* block(const std::vector<QWidget*>& views, double spacing)
@@ -36,6 +32,14 @@ QWidget* swatch(const QColor& color)
     auto* view = new inspector_look::RoundedPanel(color, 2);
     view->setFixedSize(12, 12);
     return view;
+}
+
+// [swatch, check box, flexible space, range]
+StackView* legendRow(QWidget* patch, QWidget* box, QWidget* range)
+{
+    StackView* row = inspector_look::captionLine(box, range);
+    row->boxLayout()->insertWidget(0, patch, 0, Qt::AlignVCenter);
+    return row;
 }
 
 void wrapInfo(QLabel* info, int lines)
@@ -54,16 +58,10 @@ static void monitorRows(AppDelegate& app, const std::array<inspector::SliderSpec
 {
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const auto& spec = specs[i];
-        QPointer<AppDelegate> weak(&app);
         const double neutral = spec.key.get(Settings());
         AppDelegate::ToolSliderRow row =
             app.toolSlider(spec.name, spec.range, spec.step, spec.decimals, spec.tip, base + int(i),
-                           &AppDelegate::changeMonitorValue, [weak, neutral](ResettableSlider* slider) {
-                               if (!weak)
-                                   return;
-                               slider->setDoubleValue(neutral);
-                               weak->changeMonitorValue(slider);
-                           });
+                           &AppDelegate::changeMonitorValue, app.rowReset(neutral, &AppDelegate::changeMonitorValue));
         sliders.emplace_back(row.slider);
         fields.emplace_back(row.field);
         rows.push_back(row.row);
@@ -96,13 +94,9 @@ StackView* AppDelegate::makeMidGraySection()
     StackView* info = block({separatorBox(), midGrayInfo}, 8);
     StackView* body = groupedBody("Mid Gray", {top, values[0], values[1], values[2], custom, info},
                                   {{std::nullopt, 0, 1}, {"Bar", 1, 4}, {"Custom Value", 4, 5}, {std::nullopt, 5, 6}});
-    QPointer<AppDelegate> weak(this);
     return collapsibleSection(
         "rectangle.inset.filled", "Mid Gray", body, {Flow::midGray}, [](Grade& grade) { grade.midGray.reset(); },
-        [weak] {
-            if (weak)
-                weak->editTool(Flow::midGray, [](Grade& grade) { grade.midGray = MidGraySettings(); });
-        });
+        toolReset(Flow::midGray, [](Grade& grade) { grade.midGray = MidGraySettings(); }));
 }
 
 StackView* AppDelegate::makeSkinSection()
@@ -118,12 +112,8 @@ StackView* AppDelegate::makeSkinSection()
     for (const inspector::LegendEntry& entry : inspector::skinLegend()) {
         QLabel* zone = label("", 11, tertiaryLabelColor());
         skinZoneLabels.emplace_back(zone);
-        StackView* row = stack({swatch(platform::ui::calibratedRGB(entry.red, entry.green, entry.blue)),
-                                skinBoxes[std::size_t(entry.check)]},
-                               false, 6);
-        row->addFlexibleSpace();
-        row->addView(zone);
-        legend.push_back(row);
+        legend.push_back(legendRow(swatch(platform::ui::calibratedRGB(entry.red, entry.green, entry.blue)),
+                                   skinBoxes[std::size_t(entry.check)], zone));
     }
     wrapInfo(skinInfo, 3);
     StackView* top = block({skinInfo, captionLine("Measure As", skinSpace), captionLine("Skin Tone", skinPreset),
@@ -132,15 +122,10 @@ StackView* AppDelegate::makeSkinSection()
     StackView* zones = block(legend, 6);
     StackView* body = groupedBody("Skin False Color", {top, values[0], values[1], values[2], zones},
                                   {{std::nullopt, 0, 1}, {"Target", 1, 4}, {"Zones", 4, 5}});
-    QPointer<AppDelegate> weak(this);
     return collapsibleSection(
         "face.smiling", "Skin False Color", body, {Flow::skinFalseColor},
         [](Grade& grade) { grade.skinFalseColor.reset(); },
-        [weak] {
-            if (weak)
-                weak->editTool(Flow::skinFalseColor,
-                               [](Grade& grade) { grade.skinFalseColor = SkinFalseColorSettings(); });
-        });
+        toolReset(Flow::skinFalseColor, [](Grade& grade) { grade.skinFalseColor = SkinFalseColorSettings(); }));
 }
 
 StackView* AppDelegate::makeFalseColorSection()
@@ -166,9 +151,7 @@ StackView* AppDelegate::makeFalseColorSection()
         QCheckBox* box =
             toolCheckbox("", "Show this zone", inspector::legendTagBase + i, &AppDelegate::toggleMonitorOption);
         QLabel* range = label("", 11, tertiaryLabelColor());
-        StackView* row = stack({patch, box}, false, 6);
-        row->addFlexibleSpace();
-        row->addView(range);
+        StackView* row = legendRow(patch, box, range);
         falseColorLegend.push_back({row, patch, box, range});
         legend.push_back(row);
     }
@@ -184,11 +167,7 @@ StackView* AppDelegate::makeFalseColorSection()
     StackView* zones = block(legend, 6);
     StackView* body = groupedBody("False Color", {top, limitsBlock, zones},
                                   {{std::nullopt, 0, 1}, {"Limits", 1, 2}, {"Zones", 2, 3}});
-    QPointer<AppDelegate> weak(this);
     return collapsibleSection(
         "paintpalette", "False Color", body, {Flow::falseColor}, [](Grade& grade) { grade.falseColor.reset(); },
-        [weak] {
-            if (weak)
-                weak->editTool(Flow::falseColor, [](Grade& grade) { grade.falseColor = FalseColorSettings(); });
-        });
+        toolReset(Flow::falseColor, [](Grade& grade) { grade.falseColor = FalseColorSettings(); }));
 }

@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 
+#include "app/inspector/InspectorLook.hpp"
 #include "app/inspector/NoiseRows.hpp"
+#include "app/inspector/SettingsEdit.hpp"
 #include "app/shell/App.hpp"
 
 StackView* AppDelegate::makeNoiseSection()
@@ -14,45 +16,29 @@ StackView* AppDelegate::makeNoiseSection()
                             "Radius: how large a neighbourhood the filter compares; larger softens faint edges a "
                             "little more at high thresholds",
                             0, &AppDelegate::changeNoiseRadius);
-    StackView* radiusLine = stack({fieldCaption("Radius")}, false, 6);
-    radiusLine->addFlexibleSpace();
-    radiusLine->addView(noiseRadius);
+    StackView* radiusLine = inspector_look::captionLine(fieldCaption("Radius"), noiseRadius);
     radiusLine->setMinimumWidth(10);
     std::vector<QWidget*> rows{radiusLine};
     const auto& specs = inspector::noiseSpecs();
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const inspector::NoiseSpec& spec = specs[i];
-        QPointer<AppDelegate> weak(this);
         const double neutral = spec.scale * spec.key.get(NoiseSettings());
         ToolSliderRow row =
             toolSlider(spec.name, spec.range, spec.step(), 1, spec.tip, inspector::noiseTagBase + int(i),
-                       &AppDelegate::changeNoiseValue, [weak, neutral](ResettableSlider* slider) {
-                           if (!weak)
-                               return;
-                           slider->setDoubleValue(neutral);
-                           weak->changeNoiseValue(slider);
-                       });
+                       &AppDelegate::changeNoiseValue, rowReset(neutral, &AppDelegate::changeNoiseValue));
         noiseSliders.emplace_back(row.slider);
         noiseFields.emplace_back(row.field);
         rows.push_back(row.row);
     }
     StackView* body = groupedBody("Noise Reduction", rows, inspector::noiseGroups());
-    QPointer<AppDelegate> weak(this);
     return collapsibleSection(
         "aqi.medium", "Noise Reduction", body, {Flow::noiseReduction}, [](Grade& grade) { grade.noise.reset(); },
-        [weak] {
-            if (weak)
-                weak->editTool(Flow::noiseReduction, [](Grade& grade) { grade.noise = NoiseSettings(); });
-        });
+        toolReset(Flow::noiseReduction, [](Grade& grade) { grade.noise = NoiseSettings(); }));
 }
 
 void AppDelegate::editNoise(const std::function<void(NoiseSettings&)>& body)
 {
-    editTool(Flow::noiseReduction, [&body](Grade& grade) {
-        NoiseSettings noise = grade.noise.value_or(NoiseSettings());
-        body(noise);
-        grade.noise = noise;
-    });
+    editTool(Flow::noiseReduction, inspector::settingsEdit(&Grade::noise, body));
 }
 
 void AppDelegate::changeNoiseValue(QWidget* sender)

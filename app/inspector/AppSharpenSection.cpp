@@ -1,5 +1,6 @@
 // The Sharpen section: nine rows into the flow's SharpenSettings.
 
+#include "app/inspector/SettingsEdit.hpp"
 #include "app/inspector/SharpenRows.hpp"
 #include "app/shell/App.hpp"
 
@@ -9,27 +10,17 @@ StackView* AppDelegate::makeSharpenSection()
     const auto& specs = inspector::sharpenSpecs();
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const auto& spec = specs[i];
-        QPointer<AppDelegate> weak(this);
         const double neutral = spec.key.get(SharpenSettings());
         ToolSliderRow row = toolSlider(spec.name, spec.range, spec.step, spec.decimals, spec.tip, int(i),
-                                       &AppDelegate::changeSharpen, [weak, neutral](ResettableSlider* slider) {
-                                           if (!weak)
-                                               return;
-                                           slider->setDoubleValue(neutral);
-                                           weak->changeSharpen(slider);
-                                       });
+                                       &AppDelegate::changeSharpen, rowReset(neutral, &AppDelegate::changeSharpen));
         sharpenSliders.emplace_back(row.slider);
         sharpenFields.emplace_back(row.field);
         rows.push_back(row.row);
     }
     StackView* body = groupedBody("Sharpen", rows, inspector::sharpenGroups());
-    QPointer<AppDelegate> weak(this);
     return collapsibleSection(
         "triangle", "Sharpen", body, {Flow::sharpen}, [](Grade& grade) { grade.sharpen.reset(); },
-        [weak] {
-            if (weak)
-                weak->editTool(Flow::sharpen, [](Grade& grade) { grade.sharpen = SharpenSettings(); });
-        });
+        toolReset(Flow::sharpen, [](Grade& grade) { grade.sharpen = SharpenSettings(); }));
 }
 
 void AppDelegate::changeSharpen(QWidget* sender)
@@ -43,11 +34,9 @@ void AppDelegate::changeSharpen(QWidget* sender)
     }
     const auto& spec = specs[std::size_t(row)];
     const double stored = spec.range.clamp(*value);
-    editTool(Flow::sharpen, [&spec, stored](Grade& grade) {
-        SharpenSettings sharpen = grade.sharpen.value_or(SharpenSettings());
-        spec.key.set(sharpen, stored);
-        grade.sharpen = sharpen;
-    });
+    editTool(Flow::sharpen, inspector::settingsEdit(&Grade::sharpen, [&spec, stored](SharpenSettings& s) {
+                 spec.key.set(s, stored);
+             }));
 }
 
 void AppDelegate::syncSharpen()

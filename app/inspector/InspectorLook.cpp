@@ -77,6 +77,17 @@ void styleValueField(ScrubField* field, int width)
     field->setFixedWidth(width);
 }
 
+StackView* captionLine(QWidget* caption, QWidget* control, double spacing)
+{
+    auto* line = new StackView;
+    line->setVertical(false);
+    line->setSpacing(spacing);
+    line->addView(caption);
+    line->addFlexibleSpace();
+    line->addView(control);
+    return line;
+}
+
 void fillWidth(StackView* stack)
 {
     QBoxLayout* layout = stack->boxLayout();

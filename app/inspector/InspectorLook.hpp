@@ -33,6 +33,8 @@ void paintBackground(QWidget* view, const QColor& color, double radius);
 void setTextColor(QWidget* view, const QColor& color);
 // Right-aligned monospaced digits of 11 points, no bezel, on white 0.045, `width` points wide.
 void styleValueField(ScrubField* field, int width);
+// A line [caption, flexible space, control], centred vertically.
+StackView* captionLine(QWidget* caption, QWidget* control, double spacing = 6);
 // Every item of the stack as wide (vertical) or as high (horizontal) as the stack.
 void fillWidth(StackView* stack);
 

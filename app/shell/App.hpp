@@ -342,6 +342,10 @@ public:
     void updateGroup(const std::string& key);
     void toggleGroup(QPushButton* sender);
     static QWidget* sectionHeader(const char* symbol, const QString& title);
+    // A slider row's double-click: the slider goes to `neutral` and the row's handler stores it.
+    std::function<void(ResettableSlider*)> rowReset(double neutral, ControlAction action);
+    // A section's reset: one edit of the tool's settings, while the controller lives.
+    std::function<void()> toolReset(const char* tool, std::function<void(Grade&)> body);
     static QWidget* darkPanel(QWidget* content);
 
     // --- Collapsible tool sections (app/inspector/AppSections.cpp) ---

@@ -10,19 +10,12 @@
 #include "app/inspector/ToolGroups.hpp"
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
+#include "tests/support/GradeBuilders.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
 namespace {
 
 using testing_support::widgetApplication;
-
-Flow named(const std::string& name, std::vector<std::string> tools)
-{
-    Flow flow;
-    flow.name = name;
-    flow.tools = std::move(tools);
-    return flow;
-}
 
 struct InspectorTest : testing::Test {
     void SetUp() override
@@ -60,7 +53,7 @@ struct InspectorTest : testing::Test {
 
 TEST_F(InspectorTest, ABasicFieldEditsItsOneFieldThroughTheFunnelAndRefusesWhatIsNoNumber)
 {
-    build({named("Look", {})});
+    build({builders::flow({})});
     const Grade before = flow().settings;
     type(app->basicFields[0], "20", &AppDelegate::changeBasic);
     EXPECT_EQ(flow().settings.exposure, 8);
@@ -104,11 +97,11 @@ TEST_F(InspectorTest, ABasicChangeWithoutAFlowMakesOneAndTheAmountRowAddsTheShar
 
 TEST_F(InspectorTest, SectionResetsRestoreTheirNeutralValuesAndCreateNothingElse)
 {
-    Flow look = named("Look", {Flow::sharpen, Flow::noiseReduction});
+    Flow look = builders::flow({Flow::sharpen, Flow::noiseReduction});
     look.settings.exposure = 1;
     look.settings.sharpen = SharpenSettings{2, 2, 1.5, 0.5, 0.5, 0.5, 0.02, 0.01, 0.5};
     look.settings.noise = NoiseSettings{2, 50, 60, 0.3};
-    build({look, named("Plain", {})});
+    build({look, builders::flow({})});
 
     headerButton("Reset Basic Adjustments: every control back to its original value")->click();
     EXPECT_EQ(flow().settings.exposure, 0);
@@ -191,7 +184,7 @@ TEST_F(InspectorTest, TheHubRunsTheSectionSyncsInOrderAndShowsTheSelectedFlowsVa
         names.emplace_back(sync.name);
     EXPECT_EQ(names, (std::vector<std::string>{"syncBasic", "syncLUT", "syncSharpen", "syncMonitors"}));
 
-    Flow look = named("Look", {Flow::sharpen, Flow::noiseReduction, Flow::qualifier});
+    Flow look = builders::flow({Flow::sharpen, Flow::noiseReduction, Flow::qualifier});
     look.settings.saturation = 1.25;
     look.settings.sharpen = SharpenSettings{1, 2, 1.5, 0.5, 0.5, 0.5, 0.05, 0.01, 0.5};
     look.settings.noise = NoiseSettings{2, 12.5, 40, 0.75};
@@ -218,7 +211,7 @@ TEST_F(InspectorTest, TheHubRunsTheSectionSyncsInOrderAndShowsTheSelectedFlowsVa
 
 TEST_F(InspectorTest, NoiseAndMatteRowsStoreTheirScaledValues)
 {
-    build({named("Look", {})});
+    build({builders::flow({})});
     type(app->noiseFields[0], "12,5", &AppDelegate::changeNoiseValue);
     EXPECT_EQ(flow().settings.noise, (NoiseSettings{1, 12.5, 30, 1}));
     type(app->noiseFields[2], "250", &AppDelegate::changeNoiseValue);
@@ -242,7 +235,7 @@ TEST_F(InspectorTest, NoiseAndMatteRowsStoreTheirScaledValues)
 
 TEST_F(InspectorTest, TransformControlsEditOnlyATransformNode)
 {
-    build({named("Input", {Flow::input}), named("Look", {})});
+    build({builders::flow({Flow::input}), builders::flow({})});
     ASSERT_TRUE(app->selectedCST());
     EXPECT_EQ(*app->selectedCST(), ColorSpaceTransform::legacy(Flow::input, clip().grade));
     platform::Defaults::standard().remove("MatchColorSpaceToGamma");
@@ -271,7 +264,7 @@ TEST_F(InspectorTest, TransformControlsEditOnlyATransformNode)
 
 TEST_F(InspectorTest, MonitoringControlsShareTheirHandlers)
 {
-    build({named("Look", {}), named("Bar", {})});
+    build({builders::flow({}), builders::flow({})});
     app->midGraySliders[3]->setDoubleValue(0.4);
     app->changeMonitorValue(app->midGraySliders[3]);
     ASSERT_TRUE(flow().settings.midGray);
@@ -317,9 +310,9 @@ namespace {
 
 TEST_F(InspectorTest, TheSettingsStackShowsTheSectionsOfTheSelectedFlowsTools)
 {
-    build({named("Input", {Flow::input}),
-           named("Look", {correction_stage::name(CorrectionStage::exposure), Flow::sharpen, Flow::noiseReduction}),
-           named("Key", {Flow::qualifier})});
+    build({builders::flow({Flow::input}),
+           builders::flow({correction_stage::name(CorrectionStage::exposure), Flow::sharpen, Flow::noiseReduction}),
+           builders::flow({Flow::qualifier})});
     const auto shown = [this] {
         std::vector<bool> list;
         for (QWidget* view : {static_cast<QWidget*>(app->inputControls), static_cast<QWidget*>(app->basicSection),
@@ -347,7 +340,7 @@ namespace {
 
 TEST_F(InspectorTest, TheLUTSectionEditsOnlyAFlowThatHasALUT)
 {
-    build({named("Look", {})});
+    build({builders::flow({})});
     EXPECT_EQ(app->lutName->text(), "No LUT loaded");
     EXPECT_FALSE(app->lutIntensity->isEnabled());
     type(app->lutIntensityField, "50", &AppDelegate::changeLUTIntensity);
@@ -389,7 +382,7 @@ TEST_F(InspectorTest, TheLUTSectionEditsOnlyAFlowThatHasALUT)
 
 TEST_F(InspectorTest, AFileThatIsNoLUTLeavesTheFlowAsItWas)
 {
-    build({named("Look", {})});
+    build({builders::flow({})});
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "InspectorBroken.cube";
     std::ofstream(file) << "this is no LUT\n";
     const Grade before = clip().grade;

@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/inspector/CstControls.hpp"
+#include "tests/support/GradeBuilders.hpp"
 
 namespace {
 
+using builders::transform;
 using inspector::CstChoice;
 using inspector::CstControl;
-
-ColorSpaceTransform transform(Gamut inGamut, Transfer inTransfer, Gamut outGamut, Transfer outTransfer)
-{
-    ColorSpaceTransform t;
-    t.inputGamut = inGamut;
-    t.inputTransfer = inTransfer;
-    t.outputGamut = outGamut;
-    t.outputTransfer = outTransfer;
-    return t;
-}
 
 TEST(CstControls, PickingAGammaPicksItsGamutOnlyWhenMatchingIsOnAndTheCurveHasOne)
 {
