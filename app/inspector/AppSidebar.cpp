@@ -97,6 +97,8 @@ QWidget* AppDelegate::makeSidebar()
                              highlightMapping.get(), gamutMapping.get()})
         QObject::connect(popup, &QComboBox::activated, this, [this, popup] { changeControls(popup); });
     QObject::connect(forwardOOTF.get(), &QCheckBox::clicked, this, [this] { changeControls(forwardOOTF); });
+    // The shell places the two comparison switches; "Show Original" it also wires itself.
+    QObject::connect(before.get(), &QCheckBox::clicked, this, [this] { toggleBefore(); });
     describe(gamut, "Input Color Space", "Input Color Space: the camera's gamut (Apple Log 2, S-Gamut3, Rec.2020…)");
     describe(gamma, "Input Gamma", "Input Gamma: the camera's log curve");
     describe(outputGamut, "Output Color Space", "Output Color Space");
@@ -189,6 +191,9 @@ QWidget* AppDelegate::makeSidebar()
     for (int tag = 0; tag < 3; ++tag) {
         QPushButton* tab = tabs[tag].first;
         tab->setFlat(true);
+        // The three share the row equally, however narrow the panel.
+        tab->setMinimumWidth(0);
+        tab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         inspector::setTag(tab, tag);
         tab->setToolTip(tabs[tag].second);
         QObject::connect(tab, &QPushButton::clicked, this, [this, tag] { showInspectorTab(tag); });
