@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <fstream>
 #include <memory>
 
@@ -390,6 +391,32 @@ TEST_F(InspectorTest, AFileThatIsNoLUTLeavesTheFlowAsItWas)
     std::filesystem::remove(file);
     EXPECT_EQ(clip().grade, before);
     EXPECT_TRUE(app->undoHistory.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InspectorTest, ADoubleClickStoresTheRowsNeutralValueAndTypingIsNeverOverwritten)
+{
+    Flow look = builders::flow({correction_stage::name(CorrectionStage::exposure)});
+    look.settings.exposure = 2;
+    look.settings.contrast = 1.5;
+    build({look});
+    app->basicSliders[0]->onReset();
+    EXPECT_EQ(flow().settings.exposure, 0);
+    app->sharpenSliders[0]->onReset();
+    ASSERT_TRUE(flow().settings.sharpen);
+    EXPECT_EQ(flow().settings.sharpen->amount, 0.5);
+
+    ScrubField* field = app->basicFields[1];
+    field->show();
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(field->isTyping());
+    field->setText("1.7");
+    app->editTool(correction_stage::name(CorrectionStage::contrast), [](Grade& grade) { grade.contrast = 1.2; });
+    EXPECT_EQ(field->text(), "1.7");
+    EXPECT_DOUBLE_EQ(app->basicSliders[1]->doubleValue(), 1.2);
 }
 
 } // namespace
