@@ -420,3 +420,27 @@ TEST_F(InspectorTest, ADoubleClickStoresTheRowsNeutralValueAndTypingIsNeverOverw
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InspectorTest, TheLibraryShowsFirstAndOpeningAnItemMakesAFlowWhenNoneIsSelected)
+{
+    build({});
+    EXPECT_FALSE(app->library->isHidden());
+    EXPECT_TRUE(app->settingsPanel->isHidden());
+    EXPECT_TRUE(app->logPanel->isHidden());
+
+    app->openLibraryItem(Flow::sharpen);
+    ASSERT_TRUE(clip().grade.flows);
+    ASSERT_EQ(clip().grade.flows->size(), 1u);
+    EXPECT_TRUE(flow().holds(Flow::sharpen));
+    app->openLibraryItem(Flow::noiseReduction);
+    ASSERT_EQ(clip().grade.flows->size(), 1u);
+    EXPECT_TRUE(flow().holds(Flow::noiseReduction));
+
+    app->settingsTab->click();
+    EXPECT_FALSE(app->settingsPanel->isHidden());
+    EXPECT_TRUE(app->library->isHidden());
+}
+
+} // namespace
