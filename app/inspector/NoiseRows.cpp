@@ -4,8 +4,8 @@ namespace inspector {
 
 namespace {
 
-double resolveBlend(const NoiseSettings& s) { return s.resolveBlend(); }
-void setResolveBlend(NoiseSettings& s, double v) { s.setResolveBlend(v); }
+double inverseBlend(const NoiseSettings& s) { return s.resolveBlend(); }
+void setInverseBlend(NoiseSettings& s, double v) { s.setResolveBlend(v); }
 
 } // namespace
 
@@ -20,7 +20,7 @@ const std::array<NoiseSpec, 3>& noiseSpecs()
          "How different in brightness a neighbour may be and still be averaged: higher smooths more"},
         {"Chroma Threshold", member<N, &N::chroma>(), {0, 100}, 1, "The same for colour noise (blotches of colour)"},
         {"Blend",
-         {&resolveBlend, &setResolveBlend},
+         {&inverseBlend, &setInverseBlend},
          {0, 100},
          100,
          "How much of the original picture comes back: 0 uses all of the cleaned one"},
