@@ -13,6 +13,7 @@ FlowEditor& AppDelegate::flowEditor()
         return *m_flowEditor;
     FlowEditor::Hooks h;
     h.refreshFlow = [this](bool rebuild) { refreshFlow(rebuild); };
+    h.syncControls = [this] { syncControls(); };
     h.markDirty = [this] { setDirty(true); };
     h.requestRender = [this] { requestRender(); };
     h.dropThumbnail = [this](const Uuid& clip) { thumbnails.erase(clip); };

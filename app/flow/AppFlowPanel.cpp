@@ -256,6 +256,7 @@ void AppDelegate::refreshFlow(bool rebuildCards)
     flowLabel->setEnabled(hasFlow);
     flowLabel->setText(f ? QString::fromStdString(f->name) : QString());
     history->setText(QString::fromStdString(flow_panel::historyText(f)));
+    showSections();
 }
 
 void AppDelegate::showInspectorTab(int tab)

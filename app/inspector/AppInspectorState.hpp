@@ -25,6 +25,7 @@
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
 #include "app/controls/ToneCurveView.hpp"
+#include "app/controls/ToolEditMarks.hpp"
 #include "app/controls/ValueSlider.hpp"
 #include "app/inspector/ClickRelay.hpp"
 #include "app/inspector/PaletteWidthRule.hpp"
@@ -72,7 +73,7 @@ struct SectionRemoval {
 struct FalseColorLegendRow {
     QPointer<QWidget> row;
     QPointer<QWidget> swatch;
-    QPointer<QPushButton> box;
+    QPointer<QCheckBox> box;
     QPointer<QLabel> range;
 };
 
@@ -87,7 +88,7 @@ struct InspectorSections {
 
     QPointer<StackView> sharpenSection;
     Kept<QFrame> sharpenSeparator{separatorBox()};
-    std::vector<QPointer<ValueSlider>> sharpenSliders;
+    std::vector<QPointer<ResettableSlider>> sharpenSliders;
     std::vector<QPointer<ScrubField>> sharpenFields;
     std::map<std::string, std::vector<QPointer<QWidget>>> groupRows;
     std::map<std::string, QPointer<QPushButton>> groupButtons;
@@ -102,11 +103,11 @@ struct InspectorSections {
     QPointer<QComboBox> midGrayRamp;
     QPointer<QComboBox> skinSpace;
     QPointer<QComboBox> skinPreset;
-    std::vector<QPointer<QPushButton>> midGrayBoxes;
-    std::vector<QPointer<QPushButton>> skinBoxes;
-    std::vector<QPointer<ValueSlider>> midGraySliders;
+    std::vector<QPointer<QCheckBox>> midGrayBoxes;
+    std::vector<QPointer<QCheckBox>> skinBoxes;
+    std::vector<QPointer<ResettableSlider>> midGraySliders;
     std::vector<QPointer<ScrubField>> midGrayFields;
-    std::vector<QPointer<ValueSlider>> skinSliders;
+    std::vector<QPointer<ResettableSlider>> skinSliders;
     std::vector<QPointer<ScrubField>> skinFields;
     std::vector<QPointer<QLabel>> skinZoneLabels;
 
@@ -120,9 +121,9 @@ struct InspectorSections {
     QPointer<QComboBox> falseColorMode;
     QPointer<QComboBox> falseColorSpace;
     QPointer<QWidget> falseColorMeasure;
-    QPointer<QPushButton> falseColorGray;
-    QPointer<QPushButton> falseColorShowLegend;
-    std::vector<QPointer<ValueSlider>> falseColorSliders;
+    QPointer<QCheckBox> falseColorGray;
+    QPointer<QCheckBox> falseColorShowLegend;
+    std::vector<QPointer<ResettableSlider>> falseColorSliders;
     std::vector<QPointer<ScrubField>> falseColorFields;
     std::vector<QPointer<QWidget>> falseColorRows;
     std::vector<FalseColorLegendRow> falseColorLegend;
@@ -131,10 +132,10 @@ struct InspectorSections {
     Kept<QFrame> noiseSeparator{separatorBox()};
     QPointer<StackView> matteSection;
     Kept<QFrame> matteSeparator{separatorBox()};
-    std::vector<QPointer<ValueSlider>> matteSliders;
+    std::vector<QPointer<ResettableSlider>> matteSliders;
     std::vector<QPointer<ScrubField>> matteFields;
     QPointer<QComboBox> noiseRadius;
-    std::vector<QPointer<ValueSlider>> noiseSliders;
+    std::vector<QPointer<ResettableSlider>> noiseSliders;
     std::vector<QPointer<ScrubField>> noiseFields;
     std::vector<QPointer<ScrubField>> qualifierFields;
     std::vector<QPointer<QPushButton>> qualifierBoxes;
@@ -148,10 +149,12 @@ struct InspectorSections {
     Kept<ScrubField> lutIntensityField{new ScrubField};
     Kept<QPushButton> lutChooser{pullDownButton()};
     QPointer<QComboBox> lutInterpolation;
-    std::vector<QPointer<ValueSlider>> basicSliders;
+    std::vector<QPointer<ResettableSlider>> basicSliders;
     std::vector<QPointer<ScrubField>> basicFields;
     QPointer<StackView> basicSection;
     Kept<QPushButton> basicWhitePicker{new QPushButton};
+    // Laid over the grading-tool selector by the grading tabs; one mark per segment.
+    Kept<ToolEditMarks> toolMarks{new ToolEditMarks};
 };
 
 // The grading-tab palettes (AppGradingTabs.cpp, AppCurveControls.cpp, AppHueCurveControls.cpp,

@@ -55,6 +55,7 @@ void AppDelegate::select(const Uuid& id)
         convertToFlows(found->grade);
     project.selected = id;
     refreshFlow(true);
+    syncControls();
     bypass->setChecked(false);
     const bool stored = std::any_of(project.clips.begin(), project.clips.end(),
                                     [](const ClipRecord& clip) { return clip.timelineStart || clip.finalCutInstance; });

@@ -30,6 +30,9 @@
 #include "app/timeline/AppLinkState.hpp"
 #include "app/timeline/FinalCutTimeline.hpp"
 #include "app/timeline/FinalCutTimelineDrop.hpp"
+// app/inspector
+#include "app/inspector/ControlRow.hpp"
+#include "core/engine/Prepared.hpp"
 
 class QAction;
 class QLabel;
@@ -37,6 +40,8 @@ class ClipCard;
 class TimelineDropView;
 class QMenu;
 class QTabWidget;
+class QCheckBox;
+class QComboBox;
 
 class AppDelegate : public QObject,
                     public app_state::Launch,
@@ -435,6 +440,124 @@ public:
     void syncWindowOverlay();
     // The grade's shapes become `settings`, none when it holds no shape (through editTool).
     void storeShapes(const WindowSettings& settings);
+    // --- Inspector rows and tool groups (app/inspector/AppInspectorRows.cpp) ---
+    // An action of an inspector control; the sender is the control, its row is its tag.
+    using ControlAction = void (AppDelegate::*)(QWidget* sender);
+    struct ToolSliderRow {
+        QWidget* row;
+        ResettableSlider* slider;
+        ScrubField* field;
+    };
+    ToolSliderRow toolSlider(const QString& name, inspector::ValueRange range, double step, int decimals,
+                             const QString& tip, int tag, ControlAction action,
+                             std::function<void(ResettableSlider*)> reset);
+    QCheckBox* toolCheckbox(const QString& title, const QString& tip, int tag, ControlAction action);
+    QComboBox* toolPopup(const std::vector<QString>& items, const QString& tip, int tag, ControlAction action);
+    StackView* groupedBody(const std::string& section, const std::vector<QWidget*>& rows,
+                           const std::vector<inspector::GroupSpec>& groups);
+    QPushButton* groupTitle(const QString& title, const std::string& key);
+    void updateGroup(const std::string& key);
+    void toggleGroup(QPushButton* sender);
+    static QWidget* sectionHeader(const char* symbol, const QString& title);
+    // A slider row's double-click: the slider goes to `neutral` and the row's handler stores it.
+    std::function<void(ResettableSlider*)> rowReset(double neutral, ControlAction action);
+    // A section's reset: one edit of the tool's settings, while the controller lives.
+    std::function<void()> toolReset(const char* tool, std::function<void(Grade&)> body);
+    static QWidget* darkPanel(QWidget* content);
+
+    // --- Collapsible tool sections (app/inspector/AppSections.cpp) ---
+    StackView* collapsibleSection(const char* icon, const QString& title, QWidget* body,
+                                  const std::vector<std::string>& tools, std::function<void(Grade&)> clear,
+                                  std::function<void()> reset = {});
+    void styleSectionArrow(QPushButton* arrow, const std::optional<QString>& title);
+    void toggleSection(QPushButton* sender);
+    void resetSection(QPushButton* sender);
+    void removeSection(QPushButton* sender);
+    // One edit of the selected flow through editGraph; nothing happens without a selected flow.
+    void editSelectedFlow(const std::function<void(Flow&)>& change);
+
+    // --- Inspector frame (app/inspector/AppSidebar.cpp) ---
+    QWidget* makeSidebar();
+    // A field label of the transform groups: 12 points, white 0.62.
+    static QLabel* fieldCaption(const QString& text);
+    void openLibraryItem(const std::string& payload);
+    // The sections of the Settings stack the selected flow has tools for, each with the line above
+    // it when a shown section stands above.
+    void showSections();
+
+    // --- Colour space transform controls (app/inspector/AppCSTControls.cpp) ---
+    void changeControls(QWidget* sender);
+    void editCST(const std::function<void(ColorSpaceTransform&)>& body);
+    void swapCST();
+
+    // --- Control sync hub (app/inspector/AppSyncControls.cpp) ---
+    // Pushes the selected clip's and flow's state into every control.
+    void syncControls();
+    // The selected flow's transform when it is a transform node; none otherwise.
+    std::optional<ColorSpaceTransform> selectedCST();
+    // The edit marks of the grading-tool selector from the selected flow.
+    void syncToolMarks();
+    // The section syncs syncControls runs after the transform controls, in this order.
+    struct ControlSync {
+        const char* name;
+        void (AppDelegate::*sync)();
+    };
+    static const std::vector<ControlSync>& controlSyncs();
+    // The grading-tab pages: segments 0-2 edit these stages; 3 is the HSL mask, 4 and 5 the
+    // advanced white balance and the shape mask.
+    static constexpr int advancedBalancePage = 4;
+    static constexpr int maskWindowPage = 5;
+    bool qualifierShown() const;
+    bool advancedBalanceShown() const;
+
+    // --- Basic Adjustments (app/inspector/AppBasicSection.cpp) ---
+    StackView* makeBasicSection();
+    void changeBasic(QWidget* sender);
+    void syncBasic();
+
+    // --- Sharpen (app/inspector/AppSharpenSection.cpp) ---
+    StackView* makeSharpenSection();
+    void changeSharpen(QWidget* sender);
+    void syncSharpen();
+
+    // --- Noise Reduction (app/inspector/AppNoiseSection.cpp) ---
+    StackView* makeNoiseSection();
+    void changeNoiseValue(QWidget* sender);
+    void changeNoiseRadius(QWidget* sender);
+    void editNoise(const std::function<void(NoiseSettings&)>& body);
+    void syncNoise();
+
+    // --- Refine Matte (app/inspector/AppMatteSection.cpp) ---
+    StackView* makeMatteSection();
+    void changeMatteValue(QWidget* sender);
+    void syncMatte();
+
+    // --- Monitoring sections (app/inspector/AppMonitorSections.cpp, AppMonitorHandlers.cpp,
+    //     AppMonitorSync.cpp) ---
+    StackView* makeMidGraySection();
+    StackView* makeSkinSection();
+    StackView* makeFalseColorSection();
+    void changeMonitorValue(QWidget* sender);
+    void toggleMonitorOption(QWidget* sender);
+    void changeMonitorPopup(QWidget* sender);
+    void editFalseColor(const std::function<void(FalseColorSettings&)>& body);
+    // The colour space of the signal as it reaches the selected flow.
+    ColorEngine::Prepared::SignalSpace selectedSignalSpace();
+    void syncMonitors();
+    void syncFalseColor(const ColorEngine::Prepared::SignalSpace& space);
+
+    // --- Custom LUT section (app/inspector/AppLUTSection.cpp) ---
+    StackView* makeLUTSection();
+    // Refills the chooser's menu from Final Cut's LUT folders; it runs each time the menu opens.
+    void rebuildLUTMenu();
+    // Installs a .cube file into the LUT library and puts it on the selected flow.
+    void useLUT(const std::filesystem::path& file);
+    void loadLUT();
+    void changeLUTIntensity(QWidget* sender);
+    void changeLUTInterpolation(QWidget* sender);
+    void syncLUT();
+    // Final Cut's LUT folders, "Custom LUTs" and "Camera LUTs", are inside this one.
+    static std::filesystem::path finalCutLUTFolder();
 
     // --- Testing hooks (app/shell/AppTestingHooks.cpp) ---
     // Writes a PNG picture of the main window's content; failures are ignored.

@@ -325,7 +325,7 @@ QWidget* AppDelegate::makeTimeBar()
 QWidget* AppDelegate::makeMainRow()
 {
     if (!sidebar)
-        sidebar = placeholderPanel("makeSidebar");
+        sidebar = makeSidebar();
     if (!stillsView)
         stillsView = makeStillsPanel();
     if (!groupsView)
