@@ -188,6 +188,7 @@ void AppDelegate::changeLUTInterpolation(QWidget* sender)
 
 void AppDelegate::syncLUT()
 {
+    updateLUTsInUse();
     const std::optional<CustomLUT> lut = selectedLUT(*this);
     if (lutInterpolation) {
         lutInterpolation->setCurrentIndex(lut && lut->tetrahedral == true ? 1 : 0);

@@ -24,10 +24,11 @@ void selectTitle(QComboBox* popup, const char* title)
 const std::vector<AppDelegate::ControlSync>& AppDelegate::controlSyncs()
 {
     static const std::vector<ControlSync> syncs{
-        {"syncBasic", &AppDelegate::syncBasic},
-        {"syncLUT", &AppDelegate::syncLUT},
-        {"syncSharpen", &AppDelegate::syncSharpen},
-        {"syncMonitors", &AppDelegate::syncMonitors},
+        {"syncBasic", &AppDelegate::syncBasic},           {"syncLUT", &AppDelegate::syncLUT},
+        {"syncSharpen", &AppDelegate::syncSharpen},       {"syncMonitors", &AppDelegate::syncMonitors},
+        {"syncCurve", &AppDelegate::syncCurve},           {"syncHueCurve", &AppDelegate::syncHueCurve},
+        {"syncWheels", &AppDelegate::syncWheels},         {"syncAdvancedBalance", &AppDelegate::syncAdvancedBalance},
+        {"syncMaskWindow", &AppDelegate::syncMaskWindow}, {"syncToolMarks", &AppDelegate::syncToolMarks},
     };
     return syncs;
 }
@@ -78,7 +79,6 @@ void AppDelegate::syncControls()
 
     for (const ControlSync& sync : controlSyncs())
         (this->*sync.sync)();
-    syncToolMarks();
 }
 
 void AppDelegate::syncToolMarks()

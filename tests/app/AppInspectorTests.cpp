@@ -183,7 +183,10 @@ TEST_F(InspectorTest, TheHubRunsTheSectionSyncsInOrderAndShowsTheSelectedFlowsVa
     std::vector<std::string> names;
     for (const AppDelegate::ControlSync& sync : AppDelegate::controlSyncs())
         names.emplace_back(sync.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"syncBasic", "syncLUT", "syncSharpen", "syncMonitors"}));
+    EXPECT_EQ(
+        names,
+        (std::vector<std::string>{"syncBasic", "syncLUT", "syncSharpen", "syncMonitors", "syncCurve", "syncHueCurve",
+                                  "syncWheels", "syncAdvancedBalance", "syncMaskWindow", "syncToolMarks"}));
 
     Flow look = builders::flow({Flow::sharpen, Flow::noiseReduction, Flow::qualifier});
     look.settings.saturation = 1.25;
@@ -191,7 +194,16 @@ TEST_F(InspectorTest, TheHubRunsTheSectionSyncsInOrderAndShowsTheSelectedFlowsVa
     look.settings.noise = NoiseSettings{2, 12.5, 40, 0.75};
     look.settings.qualifier = QualifierSettings();
     look.settings.qualifier->finesse = MatteFinesse{12, 0, 0, 0, 100};
+    look.settings.primaries = ResolvePrimaries();
+    look.settings.primaries->saturation = 70;
+    look.settings.advancedBalance = AdvancedWhiteBalance();
+    look.settings.advancedBalance->red = 0.25;
+    look.settings.windows = WindowSettings();
+    look.settings.windows->windows.push_back(PowerWindow());
     build({look});
+    EXPECT_EQ(app->primariesPanel->primaries().saturation, 70);
+    EXPECT_EQ(app->advancedBalancePanel->value().red, 0.25);
+    EXPECT_EQ(app->maskWindowPanel->value().windows.size(), 1u);
     EXPECT_EQ(app->basicFields[2]->text(), "1.25");
     EXPECT_EQ(app->basicFields[5]->text(), "1.00");
     EXPECT_EQ(app->sharpenFields[6]->text(), "0.050");
