@@ -213,6 +213,37 @@ public:
     // The link's last timeline frame when it shows `clip` at its time.
     std::optional<QImage> finalCutFrame(const ClipRecord& clip) const;
 
+    // --- Playback, scrubbing, playback quality and zoom (app/preview/AppPlayback.cpp) ---
+    // Reader or stepping playback is running.
+    bool playing() const;
+    // The stored playback quality: 1, 2 or 4 (1 for anything else). Setting stores it as given
+    // and updates the check marks.
+    int playbackDivisor() const;
+    void setPlaybackDivisor(int divisor);
+    void togglePlay();
+    void playPreview();
+    void stopPlayback();
+    // Plays [from, to] of the file for the clip with that id; `done` runs on the main thread when
+    // the range ended or the file was handed to stepping playback, never after stopPlayback.
+    void play(const std::filesystem::path& file, const Uuid& clip, double from, double to,
+              std::function<void(preview::ReaderPlayback::Outcome)> done);
+    // The stepping timer's tick.
+    void advancePreview();
+    // The scrubber's action: the clip's time, its frame and Final Cut's playhead.
+    void scrub();
+    void stepTime(double delta);
+    void stepBack();
+    void stepForward();
+    // Asks Final Cut to move its playhead to the clip's time, unless it is being followed.
+    void seekFinalCut(const ClipRecord& clip);
+    void updatePlayButton();
+    void toggleLoop();
+    void choosePlaybackQuality(const QAction* sender);
+    // The flow canvas when it has the focus, the player otherwise.
+    void zoomIn();
+    void zoomOut();
+    bool flowPanelFocused() const;
+
     // --- Clip strip (app/library/AppClipStrip.cpp) ---
     // Rebuilds the strip's cards from the project, dropping picks of clips that are gone.
     void rebuildStrip();
