@@ -153,12 +153,18 @@ struct Playback {
     // Frames shown and skipped by the latest reader playback.
     preview::ReaderPlayback::Counts playbackCounts;
     QPointer<QPushButton> playButton;
-    Kept<QPushButton> loopButton{new QPushButton};
+    Kept<QPushButton> loopButton{checkable(new QPushButton)};
     bool frameLoading = false;
     bool pendingScrub = false;
     bool scrubbing = false;
     // Every playback-quality menu item made so far; their check marks follow the quality.
     std::vector<QPointer<QAction>> playbackQualityMenuItems;
+
+    static QPushButton* checkable(QPushButton* button)
+    {
+        button->setCheckable(true);
+        return button;
+    }
 };
 
 } // namespace app_state
