@@ -131,7 +131,7 @@ void AppDelegate::play(const std::filesystem::path& file, const Uuid& clip, doub
             weak->audioPlayer->pause();
         weak->audioPlayer = std::move(sound);
     };
-    hooks.show = [weak, clip](const QImage& picture, double seconds) {
+    hooks.show = [weak, clip](const QImage& picture, const preview::SourcePicture& pixels, double seconds) {
         if (!weak || weak->project.clips.empty())
             return;
         ClipRecord& shown = weak->project.clips[size_t(weak->current())];
@@ -140,6 +140,9 @@ void AppDelegate::play(const std::filesystem::path& file, const Uuid& clip, doub
         ++weak->playbackCounts.shown;
         weak->source = picture;
         weak->sourceID = clip;
+        // The render takes the decoded pixels as they are: no copy on the main thread.
+        weak->sourcePicture = pixels;
+        weak->sourcePictureKey = picture.cacheKey();
         weak->scrubber->setDoubleValue(seconds);
         shown.seconds = seconds;
         const double minimum = weak->scrubber->minValue();

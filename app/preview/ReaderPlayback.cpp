@@ -173,16 +173,26 @@ void ReaderPlayback::pace(double seconds)
 
 void ReaderPlayback::convert(double seconds)
 {
+    struct Converted {
+        SourcePicture pixels;
+        QImage picture;
+    };
     std::weak_ptr<ReaderPlayback> weak = weak_from_this();
     std::shared_ptr<platform::media::Frame> frame = std::move(m_pending);
-    m_step = platform::dispatch::background<QImage>(
-        [frame](const platform::dispatch::Task&) { return frame ? imageOf(frame->image) : QImage(); },
-        [weak, seconds](QImage picture) {
+    m_step = platform::dispatch::background<Converted>(
+        [frame](const platform::dispatch::Task&) {
+            Converted converted;
+            if (frame)
+                converted.pixels = std::make_shared<const platform::media::Image>(std::move(frame->image));
+            converted.picture = imageSharing(converted.pixels);
+            return converted;
+        },
+        [weak, seconds](Converted converted) {
             auto self = weak.lock();
             if (!self || self->m_cancelled)
                 return;
-            if (!picture.isNull())
-                self->m_hooks.show(picture, seconds);
+            if (!converted.picture.isNull())
+                self->m_hooks.show(converted.picture, converted.pixels, seconds);
             self->readNext();
         });
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/preview/AudioPlayer.hpp"
+#include "app/preview/Preview.hpp"
 #include "platform/dispatch/Task.hpp"
 #include "platform/dispatch/WorkItem.hpp"
 
@@ -40,8 +41,9 @@ public:
         std::function<double()> clock;
         // A render is running: late frames are skipped.
         std::function<bool()> isRendering;
-        // A converted frame at presentation time `seconds`.
-        std::function<void(const QImage& picture, double seconds)> show;
+        // A converted frame at presentation time `seconds`: the picture, and the same pixels as the
+        // preview's source picture (shared, not copied).
+        std::function<void(const QImage& picture, const SourcePicture& pixels, double seconds)> show;
         // A frame was skipped for being late.
         std::function<void()> skipped;
         // The sound has just started; the player is kept by the owner until the end.
