@@ -30,6 +30,10 @@
 #include "app/timeline/FinalCutTimelineDrop.hpp"
 
 class QAction;
+class QComboBox;
+class QDialog;
+class QIcon;
+class QLineEdit;
 class ClipCard;
 class TimelineDropView;
 class QMenu;
@@ -261,6 +265,33 @@ public:
     void selectClip(int index);
     // Makes the clip current: a grade without flows gets them, and its picture is loaded.
     void select(const Uuid& id);
+
+    // --- Clip menus and group actions (app/library/AppClipMenus.cpp) ---
+    // A 12-point rounded square of the colour.
+    static QIcon swatch(const QColor& colour);
+    // Add to / move to each group, New Group…, Remove from Group, for the clips; the caller owns it.
+    QMenu* groupMenu(const std::vector<int>& clips);
+    // Puts the clips into the group in one group edit; nothing for a group that is gone.
+    void addClips(const std::vector<int>& clips, const Uuid& group);
+    // The "New Clip Group" sheet for the clip; none for an index outside the clips.
+    QDialog* newGroup(int clip);
+    struct GroupFields {
+        QWidget* view;
+        QLineEdit* name;
+        QComboBox* color;
+    };
+    static GroupFields groupFields(const QString& name, int colour);
+    static QComboBox* colorPopup(int colour);
+    // A card's context menu, filled anew each time it opens.
+    QMenu* clipMenu(int index, QWidget* parent);
+    void fillClipMenu(QMenu& menu, int index);
+    // Removes the clips' own flows in one group edit; group flows stay.
+    void deleteAllFlows(const std::vector<int>& clips);
+    // Pre-clip, clip-only and post-clip items for a flow of the selected clip in a group.
+    std::vector<QAction*> groupPartItems(int flow);
+    // The card's group button: the group menu for an ungrouped clip, else its chosen clips leave.
+    void pressCardGroupButton(int index, QWidget* view);
+    void showGroupMenu(const std::vector<int>& clips, QWidget* view);
 
     // --- Edit funnel and undo (app/flow/AppEditFunnel.cpp) ---
     using GradeBody = std::function<void(Grade&)>;
