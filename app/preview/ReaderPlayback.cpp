@@ -57,7 +57,9 @@ void ReaderPlayback::open()
             try {
                 info = platform::media::readInfo(request.file);
             } catch (const platform::media::MediaError&) {
-                result->failure = Outcome::handedOver;
+                // A file that cannot be opened (gone, cut off, unreadable) would fail every step
+                // as well: playback ends, and the frame reload that follows reports it.
+                result->failure = Outcome::ended;
                 return result;
             }
             // Rotated or mirrored pictures are stepped through, where frames come upright.

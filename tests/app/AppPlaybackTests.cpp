@@ -18,6 +18,7 @@
 #include "tests/support/EventLoopWait.hpp"
 #include "tests/support/NotificationRecorder.hpp"
 #include "tests/support/PrivateSessionBus.hpp"
+#include "tests/support/TempDir.hpp"
 #include "tests/support/TestMedia.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
@@ -169,6 +170,30 @@ TEST_F(AppPlaybackTest, ARotatedFileIsSteppedAndEachStepSeeksFinalCut)
     ASSERT_TRUE(waitUntil([&] { return !app->playing(); }, 10000)) << "stopped at the end";
     ASSERT_TRUE(waitUntil([&] { return !seeks.objects.empty(); }));
     EXPECT_EQ(seeks.objects.front(), FinalCutLink::seekText(20.0 + app->scrubber->maxValue()));
+}
+
+TEST_F(AppPlaybackTest, AFileThatIsGoneStopsPlaybackAndKeepsThePicture)
+{
+    TempDir folder;
+    const std::filesystem::path copy = folder / "copy.mp4";
+    std::filesystem::copy_file(testClip(TestClip::h264At24), copy);
+    ClipRecord& clip = addClip("Take 1", TestClip::h264At24, 1.0);
+    clip.path = copy.string();
+    show(clip);
+    app->setDirty(false);
+    const qint64 shown = app->source->cacheKey();
+    std::filesystem::remove(copy);
+    app->loopButton->setChecked(true);
+    app->playPreview();
+    ASSERT_TRUE(waitUntil([&] { return !app->playing(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !app->frameLoading; }, kLoadTimeout));
+    EXPECT_EQ(app->status->text().toStdString().rfind("Could not load Take 1: ", 0), 0u)
+        << app->status->text().toStdString();
+    EXPECT_EQ(app->source->cacheKey(), shown);
+    EXPECT_DOUBLE_EQ(selected().seconds, 1.0);
+    EXPECT_FALSE(app->dirty());
+    waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(app->playing()) << "looping does not start it again";
 }
 
 TEST_F(AppPlaybackTest, ScrubbingLoadsTheExactFrameAndMovesFinalCutsPlayheadOnRelease)
