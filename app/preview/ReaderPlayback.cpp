@@ -20,9 +20,12 @@ constexpr double kEndSlack = 0.001;
 
 } // namespace
 
+// Frames decoded ahead of the one being shown.
+constexpr std::size_t kFramesAhead = 3;
+
 struct ReaderPlayback::Opened {
     Outcome failure = Outcome::ended;
-    std::shared_ptr<platform::media::SequentialReader> reader;
+    std::unique_ptr<platform::media::SequentialReader> reader;
     bool hasSound = false;
 };
 
@@ -37,9 +40,17 @@ ReaderPlayback::ReaderPlayback(Request request, Hooks hooks) : m_request(std::mo
 {
 }
 
+ReaderPlayback::~ReaderPlayback()
+{
+    if (m_frames)
+        m_frames->stop();
+}
+
 void ReaderPlayback::cancel()
 {
     m_cancelled = true;
+    if (m_frames)
+        m_frames->stop();
     if (m_step)
         m_step->cancel();
     if (m_sleep)
@@ -76,7 +87,7 @@ void ReaderPlayback::open()
                 options.height = size->second;
             }
             try {
-                result->reader = std::make_shared<platform::media::SequentialReader>(request.file, options);
+                result->reader = std::make_unique<platform::media::SequentialReader>(request.file, options);
             } catch (const platform::media::MediaError&) {
                 result->failure = Outcome::ended;
             }
@@ -95,7 +106,7 @@ void ReaderPlayback::opened(const std::shared_ptr<Opened>& result)
         end(result->failure);
         return;
     }
-    m_reader = result->reader;
+    m_frames = FramesAhead::start(std::move(result->reader), kFramesAhead);
     if (!result->hasSound) {
         startClock();
         return;
@@ -124,16 +135,9 @@ void ReaderPlayback::readNext()
     if (m_cancelled)
         return;
     std::weak_ptr<ReaderPlayback> weak = weak_from_this();
-    std::shared_ptr<platform::media::SequentialReader> reader = m_reader;
+    std::shared_ptr<FramesAhead> frames = m_frames;
     m_step = platform::dispatch::background<std::shared_ptr<platform::media::Frame>>(
-        [reader](const platform::dispatch::Task&) -> std::shared_ptr<platform::media::Frame> {
-            try {
-                if (std::optional<platform::media::Frame> frame = reader->next())
-                    return std::make_shared<platform::media::Frame>(std::move(*frame));
-            } catch (const platform::media::MediaError&) {
-            }
-            return nullptr;
-        },
+        [frames](const platform::dispatch::Task&) { return frames->next(); },
         [weak](std::shared_ptr<platform::media::Frame> frame) {
             auto self = weak.lock();
             if (!self || self->m_cancelled)
@@ -201,7 +205,8 @@ void ReaderPlayback::convert(double seconds)
 
 void ReaderPlayback::end(Outcome outcome)
 {
-    m_reader.reset();
+    if (m_frames)
+        m_frames->stop();
     m_hooks.finished(outcome);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/preview/AudioPlayer.hpp"
+#include "app/preview/FramesAhead.hpp"
 #include "app/preview/Preview.hpp"
 #include "platform/dispatch/Task.hpp"
 #include "platform/dispatch/WorkItem.hpp"
@@ -65,6 +66,9 @@ public:
     bool isCancelled() const { return m_cancelled; }
 
     ReaderPlayback(Request request, Hooks hooks);
+    ~ReaderPlayback();
+    ReaderPlayback(const ReaderPlayback&) = delete;
+    ReaderPlayback& operator=(const ReaderPlayback&) = delete;
 
 private:
     struct Opened;
@@ -78,7 +82,7 @@ private:
 
     Request m_request;
     Hooks m_hooks;
-    std::shared_ptr<platform::media::SequentialReader> m_reader;
+    std::shared_ptr<FramesAhead> m_frames;
     // The frame read and not yet shown or skipped.
     std::shared_ptr<platform::media::Frame> m_pending;
     // The task in flight (open, read or convert) and the pending sleep.
