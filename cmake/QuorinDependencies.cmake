@@ -9,6 +9,8 @@ find_package(Imath REQUIRED)
 find_package(OpenCL REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets DBus)
+# The sound of clips during playback.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
 
 # SLEEF: the vector maths of the CPU device's wide kernel variants.
 find_library(QUORIN_SLEEF_LIBRARY sleef REQUIRED)

@@ -224,6 +224,15 @@ void AppDelegate::refreshFlow(bool rebuildCards)
                 menu.addSeparator();
                 addItem(&menu, "Delete Flow", QKeySequence("Ctrl+Backspace"),
                         run([i](AppDelegate& app) { app.flowEditor().deleteMenuNode(i); }));
+                if (weak) {
+                    const std::vector<QAction*> parts = weak->groupPartItems(i);
+                    if (!parts.empty())
+                        menu.addSeparator();
+                    for (QAction* item : parts) {
+                        item->setParent(&menu);
+                        menu.addAction(item);
+                    }
+                }
                 menu.exec(card->mapToGlobal(at));
             });
             auto* column = new FlowColumn(card, QString::fromStdString(flow.name), i);

@@ -27,7 +27,7 @@ StackView* block(const std::vector<QWidget*>& views, double spacing)
     return column;
 }
 
-QWidget* swatch(const QColor& color)
+QWidget* legendSwatch(const QColor& color)
 {
     auto* view = new inspector_look::RoundedPanel(color, 2);
     view->setFixedSize(12, 12);
@@ -112,7 +112,7 @@ StackView* AppDelegate::makeSkinSection()
     for (const inspector::LegendEntry& entry : inspector::skinLegend()) {
         QLabel* zone = label("", 11, tertiaryLabelColor());
         skinZoneLabels.emplace_back(zone);
-        legend.push_back(legendRow(swatch(platform::ui::calibratedRGB(entry.red, entry.green, entry.blue)),
+        legend.push_back(legendRow(legendSwatch(platform::ui::calibratedRGB(entry.red, entry.green, entry.blue)),
                                    skinBoxes[std::size_t(entry.check)], zone));
     }
     wrapInfo(skinInfo, 3);
@@ -147,7 +147,7 @@ StackView* AppDelegate::makeFalseColorSection()
         falseColorRows.emplace_back(row);
     std::vector<QWidget*> legend;
     for (int i = 0; i < inspector::legendRowCount(); ++i) {
-        auto* patch = static_cast<inspector_look::RoundedPanel*>(swatch(QColor()));
+        auto* patch = static_cast<inspector_look::RoundedPanel*>(legendSwatch(QColor()));
         QCheckBox* box =
             toolCheckbox("", "Show this zone", inspector::legendTagBase + i, &AppDelegate::toggleMonitorOption);
         QLabel* range = label("", 11, tertiaryLabelColor());

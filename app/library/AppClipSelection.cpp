@@ -45,6 +45,8 @@ void AppDelegate::selectClip(int index)
 
 void AppDelegate::select(const Uuid& id)
 {
+    // The clip playing keeps the time it reached before another one loads.
+    stopPlayback();
     extraSelectedFlows.clear();
     const bool changed = project.selected != id;
     if (changed)

@@ -1,5 +1,6 @@
 // The clip strip: one card per clip of the project, rebuilt whole when the clips may have changed.
 
+#include <QMenu>
 #include <QPointer>
 #include <algorithm>
 
@@ -26,6 +27,14 @@ ClipCard* AppDelegate::makeClipCard(int index)
         if (self)
             self->showClipInfo(index, from);
     };
+    card->onGroupButton = [self, index](ClipCard* from) {
+        if (self)
+            self->pressCardGroupButton(index, from);
+    };
+    QMenu* menu = clipMenu(index, card);
+    card->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(card, &QWidget::customContextMenuRequested, menu,
+                     [card, menu](const QPoint& at) { menu->popup(card->mapToGlobal(at)); });
     card->setSelected(project.selected == clip.id);
     card->setPicked(pickedClips.count(clip.id) > 0);
     card->setContainer(clip.container);

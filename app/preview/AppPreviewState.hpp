@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "app/controls/ValueSlider.hpp"
 #include "app/preview/PlayerImageView.hpp"
 #include "app/preview/PreviewTransportView.hpp"
+#include "app/preview/ReaderPlayback.hpp"
 #include "app/preview/RenderScheduler.hpp"
 #include "app/preview/ScopeTrace.hpp"
 #include "app/preview/VideoScopeView.hpp"
@@ -141,15 +143,28 @@ struct PlayerOverlays {
 // Playback, scrubbing and the playback quality.
 struct Playback {
     Kept<ValueSlider> scrubber{new ValueSlider(0, 0, 1)};
+    // Stepping playback's 0.1 s timer.
     std::unique_ptr<platform::dispatch::RepeatingTimer> playback;
-    platform::dispatch::TaskHandle playbackTask;
+    // The reader playback running, and its sound.
+    std::shared_ptr<preview::ReaderPlayback> playbackTask;
+    std::shared_ptr<preview::AudioPlayer> audioPlayer;
+    // The clock reader playback paces its frames by.
+    std::function<double()> mediaClock = platform::dispatch::monotonicSeconds;
+    // Frames shown and skipped by the latest reader playback.
+    preview::ReaderPlayback::Counts playbackCounts;
     QPointer<QPushButton> playButton;
-    Kept<QPushButton> loopButton{new QPushButton};
+    Kept<QPushButton> loopButton{checkable(new QPushButton)};
     bool frameLoading = false;
     bool pendingScrub = false;
     bool scrubbing = false;
     // Every playback-quality menu item made so far; their check marks follow the quality.
     std::vector<QPointer<QAction>> playbackQualityMenuItems;
+
+    static QPushButton* checkable(QPushButton* button)
+    {
+        button->setCheckable(true);
+        return button;
+    }
 };
 
 } // namespace app_state

@@ -105,14 +105,37 @@ void installLinkedFrame(AppDelegate& app, const ClipRecord& clip, const QImage& 
     app.scrubber->setDoubleValue(clip.seconds);
     app.scrubber->setEnabled(minimum < maximum);
     app.timeLabel->setText(seconds(clip.seconds - minimum) + " / " + seconds(length.value_or(0.0)) + " s · Final Cut");
+    app.player()->setSourcePixels(QSizeF(picture.size()));
     app.requestRender();
+}
+
+// Another clip's picture is on its way: nothing of the previous clip stays on screen.
+void clearPicture(AppDelegate& app)
+{
+    app.installedRender.reset();
+    for (const auto& view : app.scopeViews)
+        view->show(std::nullopt, {});
+    app.source.reset();
+    app.sourceID.reset();
+    app.imageView->setImage(QImage());
+    app.player()->layoutPicture();
+}
+
+// The player's percentages follow the clip's true size once it is known.
+void showPixelSize(AppDelegate& app, const ClipRecord& clip, int serial, QSize picture)
+{
+    QPointer<AppDelegate> weak(&app);
+    platform::dispatch::background<std::optional<QSize>>(
+        [clip](const platform::dispatch::Task&) { return preview::pixelSize(clip); },
+        [weak, serial, picture](std::optional<QSize> size) {
+            if (weak && weak->sourceSerial == serial)
+                weak->player()->setSourcePixels(QSizeF(size.value_or(picture)));
+        });
 }
 
 void showLoading(AppDelegate& app, const ClipRecord& clip)
 {
-    app.source.reset();
-    app.sourceID.reset();
-    app.imageView->setImage(QImage());
+    clearPicture(app);
     app.scrubber->setEnabled(false);
     app.status->setText(QString::fromStdString("Loading " + clip.name + "\u2026"));
 }
@@ -164,7 +187,9 @@ void AppDelegate::loadSource()
                   if (pendingScrub) {
                       pendingScrub = false;
                       loadSource();
+                      return;
                   }
+                  showPixelSize(*this, clip, serial, outcome.frame->image.size());
               });
 }
 
@@ -192,7 +217,7 @@ void AppDelegate::updatePreviewSize()
     const QWidget* viewport = imageView.get();
     const double points = std::max(viewport->width(), viewport->height());
     const double scale = viewport->window()->isVisible() ? viewport->devicePixelRatioF() : kDefaultScale;
-    preview::Preview::setWaveformMaxSize(preview::previewMaxSize(points, scale, 1.0));
+    preview::Preview::setWaveformMaxSize(preview::previewMaxSize(points, scale, player()->zoom()));
 }
 
 void AppDelegate::loadThumbnails()

@@ -33,6 +33,17 @@ QImage imageOf(const platform::media::Image& picture)
     return image;
 }
 
+QImage imageSharing(const SourcePicture& picture)
+{
+    if (!picture || picture->empty())
+        return {};
+    auto* kept = new SourcePicture(picture);
+    return QImage(
+        reinterpret_cast<const uchar*>(picture->rgba.data()), picture->width, picture->height,
+        qsizetype(picture->width) * 4 * qsizetype(sizeof(float)), QImage::Format_RGBA32FPx4_Premultiplied,
+        [](void* info) { delete static_cast<SourcePicture*>(info); }, kept);
+}
+
 QImage imageOf(const Bitmap& bitmap)
 {
     if (bitmap.empty())

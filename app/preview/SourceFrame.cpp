@@ -12,6 +12,8 @@
 #include "core/link/FrameFile.hpp"
 #include "core/model/DomainError.hpp"
 #include "platform/media/FrameReader.hpp"
+#include "platform/media/MediaError.hpp"
+#include "platform/media/MediaFile.hpp"
 
 namespace preview {
 namespace {
@@ -65,6 +67,27 @@ SourceFrame videoFrame(const ClipRecord& clip, const std::string& path, int maxS
 }
 
 } // namespace
+
+std::optional<QSize> pixelSize(const ClipRecord& clip)
+{
+    if (clip.demo || !clip.path)
+        return std::nullopt;
+    QImageReader still(QString::fromStdString(*clip.path));
+    if (still.canRead() && still.size().isValid())
+        return still.size();
+    try {
+        const platform::media::MediaInfo info = platform::media::readInfo(*clip.path);
+        if (info.video.empty())
+            return std::nullopt;
+        const platform::media::VideoTrack& track = info.video.front();
+        const platform::media::DisplayTransform& t = track.transform;
+        const double width = std::abs(t.a * track.width + t.c * track.height);
+        const double height = std::abs(t.b * track.width + t.d * track.height);
+        return QSize(int(std::lround(width)), int(std::lround(height)));
+    } catch (const platform::media::MediaError&) {
+        return std::nullopt;
+    }
+}
 
 SourceFrame readSourceFrame(const ClipRecord& clip, int maxSize, double tolerance)
 {

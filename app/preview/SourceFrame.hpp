@@ -5,6 +5,8 @@
 // main thread.
 
 #include <QImage>
+#include <QSize>
+#include <optional>
 #include <string>
 
 #include "core/link/ClipRecord.hpp"
@@ -29,6 +31,10 @@ inline constexpr double kLinkedFrameTolerance = 0.05;
 // (file domain) for a clip without a path or a video of no length; MediaError for a file that
 // cannot be opened or decoded. The message is the description for the status line.
 SourceFrame readSourceFrame(const ClipRecord& clip, int maxSize, double tolerance);
+
+// The clip's true pixel size, upright (a portrait video gives its upright size); none for a
+// demonstration clip, a clip without a file, or a file that cannot be read.
+std::optional<QSize> pixelSize(const ClipRecord& clip);
 
 // The longest side of the preview's pictures for a viewport whose longer side is `viewportPoints`
 // on a display of `scale` pixels a point, at `zoom`: rounded and kept within 1280 ... 3840.

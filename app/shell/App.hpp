@@ -36,6 +36,10 @@
 
 class QAction;
 class QLabel;
+class QComboBox;
+class QDialog;
+class QIcon;
+class QLineEdit;
 class ClipCard;
 class TimelineDropView;
 class QMenu;
@@ -223,6 +227,37 @@ public:
     // The link's last timeline frame when it shows `clip` at its time.
     std::optional<QImage> finalCutFrame(const ClipRecord& clip) const;
 
+    // --- Playback, scrubbing, playback quality and zoom (app/preview/AppPlayback.cpp) ---
+    // Reader or stepping playback is running.
+    bool playing() const;
+    // The stored playback quality: 1, 2 or 4 (1 for anything else). Setting stores it as given
+    // and updates the check marks.
+    int playbackDivisor() const;
+    void setPlaybackDivisor(int divisor);
+    void togglePlay();
+    void playPreview();
+    void stopPlayback();
+    // Plays [from, to] of the file for the clip with that id; `done` runs on the main thread when
+    // the range ended or the file was handed to stepping playback, never after stopPlayback.
+    void play(const std::filesystem::path& file, const Uuid& clip, double from, double to,
+              std::function<void(preview::ReaderPlayback::Outcome)> done);
+    // The stepping timer's tick.
+    void advancePreview();
+    // The scrubber's action: the clip's time, its frame and Final Cut's playhead.
+    void scrub();
+    void stepTime(double delta);
+    void stepBack();
+    void stepForward();
+    // Asks Final Cut to move its playhead to the clip's time, unless it is being followed.
+    void seekFinalCut(const ClipRecord& clip);
+    void updatePlayButton();
+    void toggleLoop();
+    void choosePlaybackQuality(const QAction* sender);
+    // The flow canvas when it has the focus, the player otherwise.
+    void zoomIn();
+    void zoomOut();
+    bool flowPanelFocused() const;
+
     // --- Clip strip (app/library/AppClipStrip.cpp) ---
     // Rebuilds the strip's cards from the project, dropping picks of clips that are gone.
     void rebuildStrip();
@@ -275,6 +310,32 @@ public:
     // Installs the chosen files and folders' LUTs, rebuilds the list and reports in the status line.
     void importLUTFiles(const std::vector<std::filesystem::path>& chosen);
     void revealLUTs();
+    // --- Clip menus and group actions (app/library/AppClipMenus.cpp) ---
+    // A 12-point rounded square of the colour.
+    static QIcon swatch(const QColor& colour);
+    // Add to / move to each group, New Group…, Remove from Group, for the clips; the caller owns it.
+    QMenu* groupMenu(const std::vector<int>& clips);
+    // Puts the clips into the group in one group edit; nothing for a group that is gone.
+    void addClips(const std::vector<int>& clips, const Uuid& group);
+    // The "New Clip Group" sheet for the clip; none for an index outside the clips.
+    QDialog* newGroup(int clip);
+    struct GroupFields {
+        QWidget* view;
+        QLineEdit* name;
+        QComboBox* color;
+    };
+    static GroupFields groupFields(const QString& name, int colour);
+    static QComboBox* colorPopup(int colour);
+    // A card's context menu, filled anew each time it opens.
+    QMenu* clipMenu(int index, QWidget* parent);
+    void fillClipMenu(QMenu& menu, int index);
+    // Removes the clips' own flows in one group edit; group flows stay.
+    void deleteAllFlows(const std::vector<int>& clips);
+    // Pre-clip, clip-only and post-clip items for a flow of the selected clip in a group.
+    std::vector<QAction*> groupPartItems(int flow);
+    // The card's group button: the group menu for an ungrouped clip, else its chosen clips leave.
+    void pressCardGroupButton(int index, QWidget* view);
+    void showGroupMenu(const std::vector<int>& clips, QWidget* view);
 
     // --- Edit funnel and undo (app/flow/AppEditFunnel.cpp) ---
     using GradeBody = std::function<void(Grade&)>;

@@ -273,7 +273,9 @@ QWidget* AppDelegate::makePlayerColumn()
 
     scrubber->setToolTip("Time in the clip: drag to move through it");
     scrubber->setAccessibleName("Clip Time");
-    // scrub: playback's handler.
+    scrubber->action = [this] { scrub(); };
+    // Letting go of the knob loads the exact frame and moves Final Cut's playhead.
+    connect(scrubber.get(), &QSlider::sliderReleased, this, [this] { scrub(); });
 
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
@@ -287,21 +289,27 @@ QWidget* AppDelegate::makePlayerColumn()
 
 QWidget* AppDelegate::makeTimeBar()
 {
-    // stepBack, stopPlayback, togglePlay, stepForward: playback's handlers.
-    const std::array<std::pair<const char*, const char*>, 4> transport{{{"backward.fill", "Back one second"},
-                                                                        {"stop.fill", "Stop"},
-                                                                        {"play.fill", "Play"},
-                                                                        {"forward.fill", "Forward one second"}}};
+    struct TransportButton {
+        const char* symbol;
+        const char* tip;
+        void (AppDelegate::*action)();
+    };
+    const std::array<TransportButton, 4> transport{{{"backward.fill", "Back one second", &AppDelegate::stepBack},
+                                                    {"stop.fill", "Stop", &AppDelegate::stopPlayback},
+                                                    {"play.fill", "Play", &AppDelegate::togglePlay},
+                                                    {"forward.fill", "Forward one second", &AppDelegate::stepForward}}};
     StackView* group = stack({}, false, 6);
-    for (const auto& [symbol, tip] : transport) {
+    for (const TransportButton& item : transport) {
         auto* button = new QPushButton;
-        headerIcon(button, symbol, tip);
+        headerIcon(button, item.symbol, item.tip);
+        connect(button, &QPushButton::clicked, this, [this, action = item.action] { (this->*action)(); });
         group->addView(button);
-        if (QString(tip) == "Play")
+        if (QString(item.tip) == "Play")
             playButton = button;
     }
     headerIcon(loopButton, "repeat", "Loop Playback");
-    loopButton->setCheckable(true); // toggleLoop: playback's handler
+    loopButton->setCheckable(true);
+    connect(loopButton.get(), &QPushButton::clicked, this, [this] { toggleLoop(); });
     loopButton->setFlat(false);
     group->addView(loopButton);
     detachButton->setFlat(false);

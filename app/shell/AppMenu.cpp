@@ -70,8 +70,8 @@ void AppDelegate::makeMenu()
                 {"Show/Hide Inspector", QKeySequence("Ctrl+4"), [this] { toggleInspector(); }},
                 {"Show/Hide Flow Panel", QKeySequence("Ctrl+5"), [this] { toggleFlowPanel(); }},
                 {"Show/Hide Stills", QKeySequence("Ctrl+6"), [this] { toggleStills(); }},
-                {"Zoom In", QKeySequence("Ctrl++"), {}},  // zoomIn
-                {"Zoom Out", QKeySequence("Ctrl+-"), {}}, // zoomOut
+                {"Zoom In", QKeySequence("Ctrl++"), [this] { zoomIn(); }},
+                {"Zoom Out", QKeySequence("Ctrl+-"), [this] { zoomOut(); }},
                 {"Zoom to Fit", QKeySequence("Shift+Z"), [this] { zoomToFit(); }},
             });
     QMenu* quality = view->addMenu("Playback Quality");
@@ -107,7 +107,7 @@ std::vector<QAction*> AppDelegate::playbackQualityItems()
         item->setData(quality.divisor);
         item->setToolTip(playbackQualityTip(quality.divisor));
         item->setCheckable(true);
-        item->setEnabled(false); // choosePlaybackQuality
+        connect(item, &QAction::triggered, this, [this, item] { choosePlaybackQuality(item); });
         items.push_back(item);
         playbackQualityMenuItems.emplace_back(item);
     }

@@ -95,8 +95,8 @@ TEST_F(MenuTest, EveryItemWithItsKeyInOrder)
                     {"Show/Hide Inspector", "Ctrl+4", true},
                     {"Show/Hide Flow Panel", "Ctrl+5", true},
                     {"Show/Hide Stills", "Ctrl+6", true},
-                    {"Zoom In", "Ctrl++", false},
-                    {"Zoom Out", "Ctrl+-", false},
+                    {"Zoom In", "Ctrl++", true},
+                    {"Zoom Out", "Ctrl+-", true},
                     {"Zoom to Fit", "Shift+Z", true},
                     {"Playback Quality", "", true},
                 });

@@ -54,15 +54,19 @@ enum class TestClip {
                // left half 10-bit grey 400 + 8 n, right half one code higher
     audioOnly, // AAC, 48 kHz stereo, 1 s of 440 Hz
     rotated,   // 32x16 H.264 with a quarter-turn display matrix; left quarter white
+    h264At24,  // 64x36 H.264, 24 fps, 72 frames (3 s), every frame a key frame, AAC sound; grey 16 + 3 n
 };
 
 inline constexpr int kH264Frames = 50;
 inline constexpr double kH264Rate = 25.0;
 inline constexpr int kProResFrames = 12;
+inline constexpr int kH264At24Frames = 72;
 
 // The frame number that a flat 8-bit grey picture of TestClip::h264 encodes, read from the red
 // value of a decoded pixel.
 inline int h264FrameNumber(float red) { return static_cast<int>(std::lround(red * 219.0 / 4.0)); }
+// The same for TestClip::h264At24.
+inline int h264At24FrameNumber(float red) { return static_cast<int>(std::lround(red * 219.0 / 3.0)); }
 // The same for the 10-bit grey of TestClip::prores.
 inline int proresFrameNumber(float red) { return static_cast<int>(std::lround(red * 876.0 / 64.0)); }
 
@@ -133,6 +137,16 @@ private:
         case TestClip::audioOnly: {
             const auto out = m_folder / "audio.m4a";
             ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-ac", "2", "-c:a", "aac",
+                    out.string()});
+            return out;
+        }
+        case TestClip::h264At24: {
+            const auto out = m_folder / "h264-24.mp4";
+            ffmpeg({"-f",        "lavfi", "-i",   "nullsrc=s=64x36:r=24,format=yuv420p,geq=lum='16+N*3':cb=128:cr=128",
+                    "-f",        "lavfi", "-i",   "sine=frequency=440:sample_rate=48000:duration=3",
+                    "-frames:v", "72",    "-c:v", "libx264",
+                    "-g",        "1",     "-qp",  "0",
+                    "-c:a",      "aac",   "-ac",  "2",
                     out.string()});
             return out;
         }

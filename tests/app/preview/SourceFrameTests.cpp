@@ -178,4 +178,29 @@ TEST(SourceFrame, BgraBytesBecomeAnOpaquePicture)
     EXPECT_TRUE(preview::imageOfBgra(bytes.data(), 4, 2, 12).isNull());
 }
 
+TEST(SourceFrame, PixelSizesAreUprightAndOnlyForFiles)
+{
+    TempDir folder;
+    const std::filesystem::path still = folder / "still.png";
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(QString::fromStdString(still.string())));
+    ClipRecord demo = clipAt(testClip(TestClip::h264));
+    demo.demo = 0;
+    ClipRecord noPath;
+    const struct {
+        ClipRecord clip;
+        std::optional<QSize> size;
+    } cases[] = {
+        {clipAt(testClip(TestClip::h264)), QSize(160, 90)},
+        {clipAt(testClip(TestClip::rotated)), QSize(16, 32)},
+        {clipAt(still), QSize(30, 20)},
+        {clipAt(folder / "gone.mov"), std::nullopt},
+        {demo, std::nullopt},
+        {noPath, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(preview::pixelSize(c.clip), c.size) << c.clip.path.value_or("no path");
+}
+
 } // namespace

@@ -1,0 +1,97 @@
+#pragma once
+// One run of reader playback: a file's range decoded frame after frame off the main thread at
+// the playback size, each frame paced against the media clock and skipped when it is late while
+// a render runs, with the file's sound started at the same moment. Main thread only; the decodes
+// and conversions run on pool threads one at a time, and the main thread never waits on them.
+
+#include <QImage>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/preview/AudioPlayer.hpp"
+#include "app/preview/FramesAhead.hpp"
+#include "app/preview/Preview.hpp"
+#include "platform/dispatch/Task.hpp"
+#include "platform/dispatch/WorkItem.hpp"
+
+namespace platform::media {
+class SequentialReader;
+struct Frame;
+} // namespace platform::media
+
+namespace preview {
+
+class ReaderPlayback : public std::enable_shared_from_this<ReaderPlayback> {
+public:
+    enum class Outcome {
+        ended,      // the range ended, or the reader could not start
+        handedOver, // the file cannot be played by the reader: step through it instead
+    };
+
+    struct Request {
+        std::filesystem::path file;
+        double from = 0.0;
+        double to = 0.0;
+        int divisor = 1;
+        double volume = 1.0;
+    };
+
+    struct Hooks {
+        // Seconds on the media clock.
+        std::function<double()> clock;
+        // A render is running: late frames are skipped.
+        std::function<bool()> isRendering;
+        // A converted frame at presentation time `seconds`: the picture, and the same pixels as the
+        // preview's source picture (shared, not copied).
+        std::function<void(const QImage& picture, const SourcePicture& pixels, double seconds)> show;
+        // A frame was skipped for being late.
+        std::function<void()> skipped;
+        // The sound has just started; the player is kept by the owner until the end.
+        std::function<void(std::shared_ptr<AudioPlayer>)> soundStarted;
+        // Not called after cancel().
+        std::function<void(Outcome)> finished;
+    };
+
+    // Frames shown and frames skipped, as the owner counts them.
+    struct Counts {
+        int shown = 0;
+        int skipped = 0;
+    };
+
+    static std::shared_ptr<ReaderPlayback> start(Request request, Hooks hooks);
+
+    // No hook runs after this, and no frame is shown.
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+
+    ReaderPlayback(Request request, Hooks hooks);
+    ~ReaderPlayback();
+    ReaderPlayback(const ReaderPlayback&) = delete;
+    ReaderPlayback& operator=(const ReaderPlayback&) = delete;
+
+private:
+    struct Opened;
+    void open();
+    void opened(const std::shared_ptr<Opened>& result);
+    void startClock();
+    void readNext();
+    void pace(double seconds);
+    void convert(double seconds);
+    void end(Outcome outcome);
+
+    Request m_request;
+    Hooks m_hooks;
+    std::shared_ptr<FramesAhead> m_frames;
+    // The frame read and not yet shown or skipped.
+    std::shared_ptr<platform::media::Frame> m_pending;
+    // The task in flight (open, read or convert) and the pending sleep.
+    platform::dispatch::TaskHandle m_step;
+    std::shared_ptr<platform::dispatch::WorkItem> m_sleep;
+    bool m_cancelled = false;
+    bool m_hasBase = false;
+    double m_base = 0.0;
+    double m_start = 0.0;
+};
+
+} // namespace preview
