@@ -24,7 +24,11 @@ FlowEditor& AppDelegate::flowEditor()
         activeGradingTool->setText(QString::fromStdString(route.label));
         switch (route.then) {
         case ToolRoute::Then::syncHueCurve: syncHueCurve(); break;
-        case ToolRoute::Then::syncQualifierAndOverlay: syncWindowOverlay(); break;
+        case ToolRoute::Then::syncQualifier: syncQualifier(); break;
+        case ToolRoute::Then::syncQualifierAndOverlay:
+            syncQualifier();
+            syncWindowOverlay();
+            break;
         default: break;
         }
     };

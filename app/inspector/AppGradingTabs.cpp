@@ -79,16 +79,6 @@ QScrollArea* enclosingScrollArea(QWidget* view)
     return nullptr;
 }
 
-void styleNumberField(ScrubField* field)
-{
-    field->setAlignment(Qt::AlignRight);
-    field->setFont(platform::ui::monospacedDigitFont(11));
-    field->setFrame(false);
-    field->setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; }").arg(platform::ui::calibratedWhite(0.045).name()));
-    field->setFixedWidth(56);
-}
-
 } // namespace
 
 QWidget* AppDelegate::makeGradingPage(int segment)
@@ -98,6 +88,7 @@ QWidget* AppDelegate::makeGradingPage(int segment)
     case kCurvesSegment: return makeCurveControls();
     case kHueCurvesSegment: return makeHueCurveControls();
     case white_pickers::kAdvancedSegment: return makeAdvancedBalance();
+    case kQualifierSegment: return makeQualifierPalette();
     case kShapeMaskSegment: return makeMaskWindow();
     default: return new QWidget;
     }
@@ -235,7 +226,7 @@ QWidget* AppDelegate::makeHueCurveControls()
     }
 
     for (ScrubField* field : {hueInputField.get(), hueValueField.get()})
-        styleNumberField(field);
+        styleNumberField(field, 56);
     hueInputField->action = [weak] {
         if (weak)
             weak->changeHueInput();
@@ -313,6 +304,7 @@ void AppDelegate::changeGradingTab(int segment)
     }
     syncHueCurve();
     syncWindowOverlay();
+    syncQualifier();
     if (gradingSegment() == kQualifierSegment && flowEditor().validFlow(selectedFlow)) {
         refreshFlow(false);
         showInspectorTab(kSettingsTab);

@@ -2,6 +2,7 @@
 // The controller's state that the inspector owns: the colour-management controls, the curve and
 // hue-curve controls, and the collapsible sections with their rows.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "app/controls/HueModePicker.hpp"
 #include "app/controls/PrimariesPanel.hpp"
 #include "app/controls/MaskWindowPanel.hpp"
+#include "app/controls/QualifierRangeView.hpp"
 #include "app/controls/ResettableSlider.hpp"
 #include "app/controls/ScrubField.hpp"
 #include "app/controls/SharedUI.hpp"
@@ -138,7 +141,7 @@ struct InspectorSections {
     std::vector<QPointer<ResettableSlider>> noiseSliders;
     std::vector<QPointer<ScrubField>> noiseFields;
     std::vector<QPointer<ScrubField>> qualifierFields;
-    std::vector<QPointer<QPushButton>> qualifierBoxes;
+    std::vector<QPointer<QAbstractButton>> qualifierBoxes;
     Kept<QPushButton> qualifierPicker{new QPushButton};
     Kept<QPushButton> qualifierAddPicker{new QPushButton};
 
@@ -169,6 +172,14 @@ struct GradingPalettes {
     Kept<HueCurveView> hueCurveView{new HueCurveView};
     std::vector<QPointer<PaletteWidthRule>> paletteWidths;
     QPointer<ClickRelay> playerClicks;
+};
+
+// The HSL Mask page's range strips (app/inspector/AppQualifierPalette.cpp): hue, saturation, luminance.
+struct QualifierPalette {
+    std::vector<QPointer<QualifierRangeView>> qualifierRanges;
+    // Gone before the window and the editing core are: a field whose typing ends while the window
+    // closes must not edit.
+    std::shared_ptr<const bool> qualifierPaletteAlive = std::make_shared<bool>(true);
 };
 
 // The Shape Mask page and the shape editor over the player (app/inspector/AppShapeMask.cpp).

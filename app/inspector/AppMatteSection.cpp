@@ -42,10 +42,7 @@ void AppDelegate::changeMatteValue(QWidget* sender)
     }
     const inspector::MatteSpec& spec = specs[std::size_t(row)];
     const double stored = *value;
-    // The qualifier's own edit function belongs to the HSL palette; this is the same edit.
-    editTool(Flow::qualifier, inspector::settingsEdit(&Grade::qualifier, [&spec, stored](QualifierSettings& qualifier) {
-                 inspector::setMatteValue(spec, stored, qualifier);
-             }));
+    editQualifier([&spec, stored](QualifierSettings& qualifier) { inspector::setMatteValue(spec, stored, qualifier); });
 }
 
 void AppDelegate::syncMatte()

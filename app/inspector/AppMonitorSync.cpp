@@ -80,6 +80,7 @@ void AppDelegate::syncMonitors()
 
     syncFalseColor(space);
     syncNoise();
+    syncQualifier();
     syncMatte();
 }
 

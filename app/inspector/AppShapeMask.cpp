@@ -27,6 +27,7 @@ QWidget* AppDelegate::makeMaskWindow()
         if (!weak)
             return;
         weak->storeShapes(settings);
+        weak->syncQualifier();
         weak->syncWindowOverlay();
     };
     return halfWidthPage(maskWindowPanel);
@@ -48,6 +49,7 @@ void AppDelegate::syncWindowOverlay()
                 return;
             weak->maskWindowPanel->setValue(settings);
             weak->storeShapes(settings);
+            weak->syncQualifier();
         };
         // While an eyedropper is on, clicks on the picture are picks, not shape edits.
         windowOverlay->passThrough = [weak] { return weak && weak->imageView->picking(); };

@@ -5,6 +5,7 @@
 #include "app/inspector/BalanceStorage.hpp"
 #include "app/inspector/PaletteButtons.hpp"
 #include "app/inspector/PlayerPicking.hpp"
+#include "app/inspector/QualifierPick.hpp"
 #include "app/preview/QtPictures.hpp"
 #include "app/shell/App.hpp"
 #include "core/engine/WhiteBalancePicker.hpp"
@@ -68,9 +69,8 @@ void AppDelegate::pressBasicWhitePicker()
 void AppDelegate::pickFromPlayer(QPointF location)
 {
     // Pick and Add take the click before the hue eyedropper does; their pick is the qualifier's.
-    const bool qualifierPicking = qualifierPicker->isChecked() || qualifierAddPicker->isChecked();
-    const bool huePicking = huePicker->isChecked() && hueCurvesShown() && !qualifierPicking;
-    if (!source || !(whitePicking() || huePicking))
+    const bool huePicking = huePicker->isChecked() && hueCurvesShown() && !qualifierPicking();
+    if (!source || !(whitePicking() || qualifierPicking() || huePicking))
         return;
     const std::optional<QPointF> at = player_picking::normalised(location, QSizeF(imageView->size()));
     if (!at)
@@ -86,6 +86,10 @@ void AppDelegate::pickFromPlayer(QPointF location)
     if (whitePicking()) {
         if (const std::optional<RGB> mean = player_picking::gridMean(picture, *at, player_picking::kWhiteOffsets))
             balanceWhite(*mean);
+        return;
+    }
+    if (qualifierPicking()) {
+        pickQualifierColor(player_picking::gridSamples(picture, *at, qualifier_pick::kOffsets));
         return;
     }
     pickHue(*sample);

@@ -4,6 +4,7 @@
 
 #include "app/controls/SharedUI.hpp"
 #include "platform/ui/Colors.hpp"
+#include "platform/ui/Fonts.hpp"
 #include "platform/ui/Symbols.hpp"
 
 QPushButton* paletteButton(std::string_view symbol, double points, const QColor& tint, const QString& toolTip,
@@ -35,4 +36,14 @@ void turnPickerOff(QPushButton* button, std::string_view symbol, double points)
         return;
     button->setChecked(false);
     tintPicker(button, symbol, points);
+}
+
+void styleNumberField(ScrubField* field, int width)
+{
+    field->setAlignment(Qt::AlignRight);
+    field->setFont(platform::ui::monospacedDigitFont(11));
+    field->setFrame(false);
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; }").arg(platform::ui::calibratedWhite(0.045).name()));
+    field->setFixedWidth(width);
 }

@@ -25,22 +25,26 @@ std::optional<RGB> sampleAt(const platform::media::Image& image, double x, doubl
     return RGB{(*sample)[0], (*sample)[1], (*sample)[2]};
 }
 
+std::vector<RGB> gridSamples(const platform::media::Image& image, QPointF at, std::span<const double> offsets)
+{
+    std::vector<RGB> samples;
+    for (const double dx : offsets)
+        for (const double dy : offsets)
+            if (const std::optional<RGB> sample =
+                    sampleAt(image, std::clamp(at.x() + dx, 0.0, 1.0), std::clamp(at.y() + dy, 0.0, 1.0)))
+                samples.push_back(*sample);
+    return samples;
+}
+
 std::optional<RGB> gridMean(const platform::media::Image& image, QPointF at, std::span<const double> offsets)
 {
-    RGB sum{0, 0, 0};
-    int count = 0;
-    for (const double dx : offsets)
-        for (const double dy : offsets) {
-            const std::optional<RGB> sample =
-                sampleAt(image, std::clamp(at.x() + dx, 0.0, 1.0), std::clamp(at.y() + dy, 0.0, 1.0));
-            if (!sample)
-                continue;
-            sum = sum + *sample;
-            ++count;
-        }
-    if (count == 0)
+    const std::vector<RGB> samples = gridSamples(image, at, offsets);
+    if (samples.empty())
         return std::nullopt;
-    return sum / double(count);
+    RGB sum{0, 0, 0};
+    for (const RGB& sample : samples)
+        sum = sum + sample;
+    return sum / double(samples.size());
 }
 
 } // namespace player_picking

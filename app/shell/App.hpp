@@ -71,6 +71,7 @@ class AppDelegate : public QObject,
                     public app_state::InspectorSections,
                     public app_state::GradingPalettes,
                     public app_state::ShapeMaskControls,
+                    public app_state::QualifierPalette,
                     public app_state::Welcome,
                     public app_state::FinalCutLinkState,
                     public app_state::About {
@@ -619,6 +620,31 @@ public:
     void syncLUT();
     // Final Cut's LUT folders, "Custom LUTs" and "Camera LUTs", are inside this one.
     static std::filesystem::path finalCutLUTFolder();
+
+    // --- HSL Mask page (app/inspector/AppQualifierPalette.cpp) ---
+    // The page, built once by the grading tabs.
+    QWidget* makeQualifierPalette();
+    // The selected flow's qualifier into the page, and into the player's Highlight and Invert.
+    void syncQualifier();
+    // Pick or Add is on.
+    bool qualifierPicking() const;
+
+    // --- HSL qualifier controls and eyedroppers (app/inspector/AppQualifierControls.cpp) ---
+    // Every qualifier edit: the selected flow's qualifier (a neutral one when unset) through the
+    // body, under the tool "Qualifier"; a flow is made first when none is selected.
+    void editQualifier(const std::function<void(QualifierSettings&)>& body);
+    // A numeric field of tag `tag` ended with `text`.
+    void changeQualifierValue(int tag, const QString& text);
+    // An option toggle of tag `tag` is now `on`.
+    void toggleQualifierOption(int tag, bool on);
+    void setQualifierRange(int strip, const qualifier_range::Values& values);
+    void resetQualifierRange(int strip);
+    void resetQualifier();
+    // Pick or Add was pressed (after it flipped its state); without a sender only the two
+    // eyedroppers' tint and the player's cursor are refreshed.
+    void toggleQualifierPicker(QPushButton* sender);
+    // The source colours sampled around a click while Pick or Add is on.
+    void pickQualifierColor(const std::vector<RGB>& colours);
 
     // --- Testing hooks (app/shell/AppTestingHooks.cpp) ---
     // Writes a PNG picture of the main window's content; failures are ignored.

@@ -9,8 +9,7 @@
 
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
-#include "tests/support/TempDir.hpp"
-#include "tests/support/WidgetApplication.hpp"
+#include "tests/app/ShownControllerTest.hpp"
 
 namespace {
 
@@ -21,46 +20,8 @@ ToneCurve bent(double middle)
     return curve;
 }
 
-// A one-colour source picture for the selected clip.
-QImage patch(QColor colour)
-{
-    QImage image(320, 180, QImage::Format_RGBA8888);
-    image.fill(colour);
-    return image;
-}
-
-struct AppGradingTabsTest : testing::Test {
-    testing_support::TempDir config;
-    QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    std::unique_ptr<AppDelegate> app;
-
-    void SetUp() override
-    {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
-        testing_support::widgetApplication();
-        app = std::make_unique<AppDelegate>();
-        app->makeMenu();
-        app->makeMainWindow();
-        app->window->resize(1600, 1000);
-        app->window->show();
-        QApplication::processEvents();
-    }
-
-    void TearDown() override
-    {
-        app.reset();
-        qputenv("XDG_CONFIG_HOME", savedConfig);
-    }
-
+struct AppGradingTabsTest : ShownControllerTest {
     Grade settings() { return app->selectedSettings(); }
-
-    void showPicture(QColor colour)
-    {
-        app->source = patch(colour);
-        app->sourceID = app->project.clips.at(std::size_t(app->current())).id;
-    }
-
-    QPointF playerCentre() const { return QPointF(app->imageView->width() / 2.0, app->imageView->height() / 2.0); }
 
     void keepPicture(const char* name)
     {
@@ -232,7 +193,9 @@ TEST_F(AppGradingTabsTest, AWhitePickerTurnsTheQualifierEyedroppersOff)
     app->qualifierPicker->setChecked(true);
     app->changeGradingTab(2);
     EXPECT_FALSE(app->advancedBalancePanel->picker()->isChecked());
-    EXPECT_TRUE(app->imageView->picking()) << "Pick is still on";
+    EXPECT_FALSE(app->qualifierPicker->isChecked()) << "Pick belongs to the HSL Mask page";
+    EXPECT_FALSE(app->imageView->picking());
+    app->qualifierPicker->setChecked(true);
     app->huePicker->click();
     EXPECT_FALSE(app->qualifierPicker->isChecked()) << "the hue eyedropper excludes Pick";
 }
