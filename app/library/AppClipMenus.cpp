@@ -290,7 +290,7 @@ void AppDelegate::deleteAllFlows(const std::vector<int>& clips)
     const QString who = clips.size() == 1 && validClip(project, clips.front())
         ? QString::fromStdString(project.clips[size_t(clips.front())].name)
         : QString::number(clips.size()) + " clips";
-    status->setText("All flows deleted from " + who + " (\u2318Z brings them back)");
+    status->setText("All flows deleted from " + who + " (Ctrl+Z brings them back)");
 }
 
 std::vector<QAction*> AppDelegate::groupPartItems(int flow)

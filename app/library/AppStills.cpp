@@ -90,7 +90,7 @@ QWidget* AppDelegate::makeStillsPanel()
                 (weak->*handler)();
         });
     };
-    headerButton(grabStillButton, "camera", "Grab Still (\u2325\u2318G)", kHeaderTint);
+    headerButton(grabStillButton, "camera", "Grab Still (Ctrl+Alt+G)", kHeaderTint);
     headerButton(applyStillButton, "square.and.arrow.down", "Apply Grade to the Current Clip", kHeaderTint);
     headerButton(deleteStillButton, "trash", "Delete Still", kDeleteTint);
     headerButton(importLUTButton, "plus", "Import LUTs (files or folders)", kHeaderTint);

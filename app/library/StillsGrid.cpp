@@ -17,7 +17,7 @@ constexpr double kCardInset = 8;
 StillsGrid::StillsGrid(QWidget* parent)
     : StackView(parent),
       m_empty(wrappingLabel(
-          "No stills yet. Grab one with the camera button, \u2325\u2318G, or by right-clicking the picture.",
+          "No stills yet. Grab one with the camera button, Ctrl+Alt+G, or by right-clicking the picture.",
           kEmptySize))
 {
     setVertical(true);

@@ -100,11 +100,11 @@ void AppDelegate::configurePanelToggles()
     };
     panelToggles->configure({
         {panels::reelIcon(), "Hide Timeline Clips", call(&AppDelegate::toggleClipsPanel)},
-        {panels::panelIcon("flowchart", "Flow Panel"), "Hide Flow Panel (⌘5)", call(&AppDelegate::toggleFlowPanel)},
+        {panels::panelIcon("flowchart", "Flow Panel"), "Hide Flow Panel (Ctrl+5)", call(&AppDelegate::toggleFlowPanel)},
         // toggleGroupsPanel: the clip groups' own toggle.
         {panels::panelIcon("film", "Clip Groups"), "Hide Clip Groups", {}},
-        {panels::panelIcon("photo.stack", "Stills"), "Hide Stills (⌘6)", call(&AppDelegate::toggleStills)},
-        {panels::panelIcon("sidebar.right", "Inspector"), "Hide Inspector (⌘4)", call(&AppDelegate::toggleInspector)},
+        {panels::panelIcon("photo.stack", "Stills"), "Hide Stills (Ctrl+6)", call(&AppDelegate::toggleStills)},
+        {panels::panelIcon("sidebar.right", "Inspector"), "Hide Inspector (Ctrl+4)", call(&AppDelegate::toggleInspector)},
     });
 }
 
@@ -144,10 +144,10 @@ void AppDelegate::setFlowPanel(bool visible)
             weak->placeDivider();
             weak->previewPanel->update();
         });
-        tip = "Show Flow Panel (⌘5)";
+        tip = "Show Flow Panel (Ctrl+5)";
     } else {
         previewPanel->setDividerPosition(int(previewPanel->width() * flowDividerShare));
-        tip = "Hide Flow Panel (⌘5)";
+        tip = "Hide Flow Panel (Ctrl+5)";
     }
     panelToggles->set(kFlowToggle, visible, tip);
     defaults().set("FlowPanelHidden", !visible);
@@ -159,7 +159,7 @@ void AppDelegate::setInspector(bool visible)
         sidebar->setHidden(!visible);
     sidebarHandle->setHidden(
         panels::handleHidden(hiddenOrAbsent(sidebar), hiddenOrAbsent(stillsView), hiddenOrAbsent(groupsView)));
-    panelToggles->set(kInspectorToggle, visible, visible ? "Hide Inspector (⌘4)" : "Show Inspector (⌘4)");
+    panelToggles->set(kInspectorToggle, visible, visible ? "Hide Inspector (Ctrl+4)" : "Show Inspector (Ctrl+4)");
     defaults().set("InspectorHidden", !visible);
 }
 
@@ -169,7 +169,7 @@ void AppDelegate::setStills(bool visible)
         stillsView->setHidden(!visible);
     sidebarHandle->setHidden(
         panels::handleHidden(hiddenOrAbsent(sidebar), hiddenOrAbsent(stillsView), hiddenOrAbsent(groupsView)));
-    panelToggles->set(kStillsToggle, visible, visible ? "Hide Stills (⌘6)" : "Show Stills (⌘6)");
+    panelToggles->set(kStillsToggle, visible, visible ? "Hide Stills (Ctrl+6)" : "Show Stills (Ctrl+6)");
     defaults().set("StillsHidden", !visible);
 }
 

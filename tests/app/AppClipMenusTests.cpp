@@ -235,7 +235,7 @@ TEST_F(AppClipMenusTest, TheContextMenuActsOnTheChosenClipsOrTheCardsClipAlone)
 
     const GroupState before = groupState(app->project);
     itemTitled(*menu, "Delete All Flows of 2 Clips")->trigger();
-    EXPECT_EQ(status(), "All flows deleted from 2 clips (\u2318Z brings them back)");
+    EXPECT_EQ(status(), "All flows deleted from 2 clips (Ctrl+Z brings them back)");
     ASSERT_TRUE(clipAt(0).grade.flows);
     for (const Flow& left : *clipAt(0).grade.flows)
         EXPECT_TRUE(left.group) << "A's group flows stay";

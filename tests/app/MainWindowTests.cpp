@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, EmptyDefaultsGiveTheInitialLook)
 {
     auto app = shownApp();
     EXPECT_TRUE(app->stillsView->isHidden()) << "a missing StillsHidden hides the stills";
-    EXPECT_EQ(app->panelToggles->buttons()[3]->toolTip(), "Show Stills (⌘6)");
+    EXPECT_EQ(app->panelToggles->buttons()[3]->toolTip(), "Show Stills (Ctrl+6)");
     EXPECT_FALSE(app->panelToggles->isOn(3));
     EXPECT_FALSE(app->clipsArea->isHidden());
     EXPECT_EQ(app->panelToggles->buttons()[0]->toolTip(), "Hide Timeline Clips");
@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, TogglesFlipThePanelsAndStoreTheirKeys)
     app->toggleInspector();
     EXPECT_TRUE(app->sidebar->isHidden());
     EXPECT_EQ(defaults().boolValue("InspectorHidden"), true);
-    EXPECT_EQ(app->panelToggles->buttons()[4]->toolTip(), "Show Inspector (⌘4)");
+    EXPECT_EQ(app->panelToggles->buttons()[4]->toolTip(), "Show Inspector (Ctrl+4)");
     EXPECT_FALSE(app->sidebarHandle->isHidden()) << "the stills panel is still shown";
     app->toggleStills();
     EXPECT_TRUE(app->sidebarHandle->isHidden()) << "the last side panel went";
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, TheFlowPanelHidesAndComesBackAtTheKeptShare)
     EXPECT_NEAR(app->previewPanel->dividerPosition(), 0.7 * width, 1);
     app->toggleFlowPanel();
     EXPECT_TRUE(app->previewPanel->flowPane()->isHidden());
-    EXPECT_EQ(app->panelToggles->buttons()[1]->toolTip(), "Show Flow Panel (⌘5)");
+    EXPECT_EQ(app->panelToggles->buttons()[1]->toolTip(), "Show Flow Panel (Ctrl+5)");
     EXPECT_EQ(defaults().boolValue("FlowPanelHidden"), true);
     app->placeDivider();
     app->toggleFlowPanel();

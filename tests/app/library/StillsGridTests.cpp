@@ -52,7 +52,7 @@ TEST_F(StillsGridTest, AnEmptyGridShowsOnlyItsHintAndThreeStillsMakeTwoRowsOfEqu
     grid->reload({});
     EXPECT_TRUE(grid->cards().empty());
     EXPECT_EQ(grid->emptyLabel()->text(),
-              "No stills yet. Grab one with the camera button, \u2325\u2318G, or by right-clicking the picture.");
+              "No stills yet. Grab one with the camera button, Ctrl+Alt+G, or by right-clicking the picture.");
     EXPECT_FALSE(grid->emptyLabel()->isHidden());
 
     grid->reload({still(1), still(2), still(3)});
