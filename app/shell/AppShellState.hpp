@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointF>
@@ -20,6 +21,7 @@
 
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/shell/LaunchEventMonitor.hpp"
 #include "app/shell/PanelToggleBar.hpp"
 #include "app/shell/PreviewSplitView.hpp"
 #include "app/shell/SidebarResizeHandle.hpp"
@@ -57,6 +59,8 @@ struct Launch {
 struct EventMonitors {
     bool panningFlow = false;
     std::optional<QPointF> panAnchor;
+    // Declared after the pan state it changes, so it goes first.
+    std::unique_ptr<LaunchEventMonitor> eventMonitor;
 };
 
 // The main window's panels and their visibility.
@@ -88,6 +92,10 @@ struct Welcome {
     Kept<QWidget> dropBox{new QWidget};
     Kept<StackView> waitingHint{new StackView};
     Kept<QPushButton> introButton{new QPushButton("")};
+    // The window's content and drop target.
+    QPointer<QWidget> waitingView;
+    // Plays the intro when it is a video; made with the intro box.
+    QPointer<QMediaPlayer> introPlayer;
     bool windowsReady = false;
     bool mainWindowShown = false;
     bool introHidden = true;
