@@ -23,6 +23,11 @@ bool editsText(const QWidget* focus)
 
 QWidget* call(const std::function<QWidget*()>& hook) { return hook ? hook() : nullptr; }
 
+QPointF windowPosition(const QWidget* receiver, const QMouseEvent& mouse)
+{
+    return receiver->mapTo(receiver->window(), mouse.position());
+}
+
 } // namespace
 
 LaunchEventMonitor::LaunchEventMonitor(bool& panningFlow, std::optional<QPointF>& panAnchor, Hooks hooks,
@@ -106,10 +111,10 @@ bool LaunchEventMonitor::panDrag(QWidget* receiver, QEvent& event)
     if (!m_panningFlow || receiver->window() != call(m_hooks.mainWindow))
         return false;
     const auto& mouse = static_cast<const QMouseEvent&>(event);
-    const QPointF at = mouse.scenePosition();
+    const QPointF at = windowPosition(receiver, mouse);
     switch (event.type()) {
     case QEvent::MouseMove:
-        if (m_panAnchor && (mouse.buttons() & Qt::LeftButton)) {
+        if (m_panAnchor) {
             if (m_hooks.pan)
                 m_hooks.pan(at - *m_panAnchor);
             m_panAnchor = at;
@@ -158,7 +163,7 @@ void LaunchEventMonitor::clickOutsideCanvas(QWidget* receiver, const QMouseEvent
     QWidget* canvas = call(m_hooks.canvas);
     if (canvas == nullptr || canvas->window() != window || !flowPanelFocused(window))
         return;
-    const QPoint inCanvas = canvas->mapFrom(window, click.scenePosition().toPoint());
-    if (!canvas->rect().contains(inCanvas))
+    const QPointF inCanvas = canvas->mapFrom(window, windowPosition(receiver, click));
+    if (!QRectF(canvas->rect()).contains(inCanvas))
         window->focusWidget()->clearFocus();
 }
