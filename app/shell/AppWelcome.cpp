@@ -31,6 +31,7 @@ constexpr QSize kDropSize{690, 331};
 constexpr int kButtonSide = 22;
 constexpr int kPulseMilliseconds = 900;
 constexpr const char* kPulseName = "pulse";
+constexpr const char* kPlaceName = "introButtonPlace";
 
 bool isVisible(const QWidget* widget) { return widget != nullptr && widget->isVisible(); }
 
@@ -46,6 +47,7 @@ public:
     IntroButtonPlace(QWidget* host, QWidget* button, QWidget* slogan, std::function<QWidget*()> box)
         : QObject(button), m_host(host), m_button(button), m_slogan(slogan), m_box(std::move(box))
     {
+        setObjectName(kPlaceName);
         host->installEventFilter(this);
     }
 
@@ -238,8 +240,9 @@ void AppDelegate::layoutIntro()
                 [button](const QVariant& value) { button->setStyleSheet(buttonStyle(value.value<QColor>())); });
         pulse->start();
     }
-    if (auto* place = introButton->findChild<IntroButtonPlace*>())
-        place->place();
+    // Found by its name: the type has no meta-object of its own to be found by.
+    if (auto* place = introButton->findChild<QObject*>(kPlaceName, Qt::FindDirectChildrenOnly))
+        static_cast<IntroButtonPlace*>(place)->place();
     updateIntroPlayback();
 }
 

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class IntroAnimation : public QWidget {
+    Q_OBJECT
+
 public:
     explicit IntroAnimation(QWidget* parent = nullptr);
 
