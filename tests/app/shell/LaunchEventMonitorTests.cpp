@@ -19,6 +19,8 @@ std::optional<Qt::CursorShape> cursorOnTop()
 // A main window with the flow canvas (holding its focusable document), a text field and a player
 // button, and a detached video window.
 struct LaunchEventMonitorTest : testing::Test {
+    // Before the widgets below.
+    QApplication& application = testing_support::widgetApplication();
     QWidget main;
     QWidget video;
     QWidget* canvas = new QWidget(&main);
@@ -35,7 +37,6 @@ struct LaunchEventMonitorTest : testing::Test {
 
     void SetUp() override
     {
-        testing_support::widgetApplication();
         main.resize(600, 400);
         canvas->setGeometry(300, 0, 300, 300);
         document->setGeometry(0, 0, 300, 300);
