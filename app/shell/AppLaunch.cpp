@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kMainFrameName = "MirandelMain";
 constexpr int kHookDelayMilliseconds = 3000;
 
-template <typename T> std::optional<T> take(std::optional<T>& slot)
+template<typename T> std::optional<T> take(std::optional<T>& slot)
 {
     std::optional<T> taken = std::move(slot);
     slot.reset();
@@ -29,7 +29,7 @@ template <typename T> std::optional<T> take(std::optional<T>& slot)
 
 class AppLaunchServices : public LaunchServices {
 public:
-    explicit AppLaunchServices(AppDelegate& app) : m_app(app) {}
+    explicit AppLaunchServices(AppDelegate& app) : m_app(app) { }
 
     void applyDarkLook() override { platform::ui::applyDarkLook(*qApp); }
     void markAppRunning() override { FinalCutLink::markAppRunning(true); }

@@ -65,8 +65,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
-                                  event->type() == QEvent::Show))
+        if (watched == m_host &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+             event->type() == QEvent::Show))
             platform::dispatch::mainAsync([self = QPointer<IntroButtonPlace>(this)] {
                 if (self)
                     self->place();
@@ -135,15 +136,19 @@ void AppDelegate::makeWaitingView()
     waitingHint->setSpacing(10);
     QLabel* icon = hintIcon();
     waitingHint->addView(icon);
-    QLabel* headline = label("Drag Your Final Cut Project Here!", 18);
+    QLabel* headline = label("Drag Your Final Cut Project Here!", 18, platform::ui::labelColor());
     headline->setAlignment(Qt::AlignCenter);
     waitingHint->addView(headline);
     waitingDetail->setWordWrap(true);
     waitingDetail->setAlignment(Qt::AlignCenter);
-    waitingDetail->setMaximumWidth(560);
+    // A fixed width, so the wrapped lines get the height they need.
+    waitingDetail->setFixedWidth(560);
     waitingHint->addView(waitingDetail);
     waitingHint->setCustomSpacing(20, icon);
     waitingHint->setCustomSpacing(18, headline);
+    for (QWidget* item :
+         {static_cast<QWidget*>(icon), static_cast<QWidget*>(headline), static_cast<QWidget*>(waitingDetail.get())})
+        waitingHint->boxLayout()->setAlignment(item, Qt::AlignHCenter);
 
     introBox->setFixedSize(kIntroSize);
     loadIntroMedia();

@@ -5,21 +5,34 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
+
+#include <cxxabi.h>
 
 namespace ControlAudit {
 
 namespace {
 
+// The toolkit's own parts of a compound view (scroll bars of scroll views, a pop-up's list, a tab
+// bar's scroll arrows) belong to that view, which answers for them.
+bool isPart(const QWidget* view) { return qobject_cast<const QScrollBar*>(view) != nullptr; }
+bool keepsItsParts(const QWidget* view)
+{
+    return qobject_cast<const QComboBox*>(view) != nullptr || qobject_cast<const QTabBar*>(view) != nullptr;
+}
+
 bool isControl(const QWidget* view)
 {
+    if (isPart(view))
+        return false;
     if (const auto* field = qobject_cast<const QLineEdit*>(view))
         return !field->isReadOnly();
     return qobject_cast<const QAbstractButton*>(view) || qobject_cast<const QAbstractSlider*>(view) ||
-           qobject_cast<const QComboBox*>(view) || qobject_cast<const QAbstractSpinBox*>(view);
+        qobject_cast<const QComboBox*>(view) || qobject_cast<const QAbstractSpinBox*>(view);
 }
 
 QString title(const QWidget* control)
@@ -55,6 +68,8 @@ void walk(const QWidget* view, const std::string& path, std::vector<std::string>
             lines.push_back(typeName(view) + " title='" + label.toStdString() + "' tip='" + tip.toStdString() +
                             "' name='" + name.toStdString() + "' in " + path);
     }
+    if (keepsItsParts(view))
+        return;
     const std::string inside = path + "/" + typeName(view);
     for (const QObject* child : view->children())
         if (child->isWidgetType())

@@ -55,10 +55,12 @@ void drawPicture(QPainter& painter, const QRectF& frame, double amount, double w
             return std::clamp(grey + (channel - grey) * amount + push, 0.0, 1.0);
         };
         QLinearGradient fill(frame.topLeft(), frame.topRight());
-        fill.setColorAt(0, QColor::fromRgbF(float(mix(colour.redF(), warmth)), float(mix(colour.greenF(), 0)),
-                                            float(mix(colour.blueF(), -warmth))));
-        fill.setColorAt(1, QColor::fromRgbF(float(mix(colour.redF(), 0)), float(mix(colour.greenF(), 0)),
-                                            float(mix(colour.blueF(), 0))));
+        fill.setColorAt(0,
+                        QColor::fromRgbF(float(mix(colour.redF(), warmth)), float(mix(colour.greenF(), 0)),
+                                         float(mix(colour.blueF(), -warmth))));
+        fill.setColorAt(1,
+                        QColor::fromRgbF(float(mix(colour.redF(), 0)), float(mix(colour.greenF(), 0)),
+                                         float(mix(colour.blueF(), 0))));
         const double top = frame.top() + frame.height() * band / double(bands.size());
         painter.fillRect(QRectF(frame.left(), top, frame.width(), frame.height() / bands.size() + 1), fill);
     }

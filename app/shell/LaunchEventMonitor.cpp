@@ -18,7 +18,7 @@ bool plain(const QKeyEvent& key) { return (key.modifiers() & kCommandKeys) == Qt
 bool editsText(const QWidget* focus)
 {
     return qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
-           qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus);
+        qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus);
 }
 
 QWidget* call(const std::function<QWidget*()>& hook) { return hook ? hook() : nullptr; }
@@ -42,7 +42,7 @@ bool LaunchEventMonitor::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     const bool keys = type == QEvent::KeyPress || type == QEvent::KeyRelease;
     const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-                       type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick;
+        type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick;
     if ((!keys && !mouse) || !watched->isWidgetType())
         return false;
     auto* receiver = static_cast<QWidget*>(watched);
@@ -143,7 +143,7 @@ bool LaunchEventMonitor::flowPanelFocused(QWidget* window) const
 {
     QWidget* document = call(m_hooks.flowDocument);
     return window != nullptr && window == call(m_hooks.mainWindow) && document != nullptr &&
-           window->focusWidget() == document;
+        window->focusWidget() == document;
 }
 
 bool LaunchEventMonitor::deleteKey(QWidget* receiver, const QKeyEvent& key)

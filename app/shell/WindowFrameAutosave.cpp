@@ -18,8 +18,8 @@ std::string WindowFrameAutosave::key(const std::string& name) { return "WindowFr
 bool WindowFrameAutosave::restore(QWidget* window, const platform::Defaults& defaults, const std::string& name)
 {
     const auto saved = defaults.dataValue(key(name));
-    if (saved && window->restoreGeometry(QByteArray(reinterpret_cast<const char*>(saved->data()),
-                                                    qsizetype(saved->size()))))
+    if (saved &&
+        window->restoreGeometry(QByteArray(reinterpret_cast<const char*>(saved->data()), qsizetype(saved->size()))))
         return true;
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (screen) {

@@ -2,7 +2,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -13,8 +15,8 @@
 namespace {
 
 namespace audit_fixture {
-class PanelBox : public QWidget {};
-class ToolButton : public QPushButton {};
+class PanelBox : public QWidget { };
+class ToolButton : public QPushButton { };
 } // namespace audit_fixture
 
 std::vector<std::string> auditOf(const QWidget& root)
@@ -24,7 +26,7 @@ std::vector<std::string> auditOf(const QWidget& root)
     return lines;
 }
 
-template <typename Control> Control* add(QWidget& parent, const QString& tip, const QString& name)
+template<typename Control> Control* add(QWidget& parent, const QString& tip, const QString& name)
 {
     auto* control = new Control;
     control->setParent(&parent);
@@ -46,11 +48,14 @@ TEST(ControlAudit, ListsEachControlWithoutATipOrAnyName)
     const std::vector<Case> cases{
         {"button with tip and title", [](QWidget& w) { add<QPushButton>(w, "Play", "")->setText("Play"); }, {}},
         {"slider with tip and name", [](QWidget& w) { add<QSlider>(w, "Gain", "Gain"); }, {}},
-        {"button without tip", [](QWidget& w) { add<QPushButton>(w, "", "Stop")->setText("Stop"); },
+        {"button without tip",
+         [](QWidget& w) { add<QPushButton>(w, "", "Stop")->setText("Stop"); },
          {"QPushButton title='Stop' tip='' name='Stop' in /QWidget"}},
-        {"slider with only a tip", [](QWidget& w) { add<QSlider>(w, "Lift", ""); },
+        {"slider with only a tip",
+         [](QWidget& w) { add<QSlider>(w, "Lift", ""); },
          {"QSlider title='' tip='Lift' name='' in /QWidget"}},
-        {"editable field without tip", [](QWidget& w) { add<QLineEdit>(w, "", ""); },
+        {"editable field without tip",
+         [](QWidget& w) { add<QLineEdit>(w, "", ""); },
          {"QLineEdit title='' tip='' name='' in /QWidget"}},
         {"read-only field is a label", [](QWidget& w) { add<QLineEdit>(w, "", "")->setReadOnly(true); }, {}},
         {"labels are not controls", [](QWidget& w) { new QLabel("Gamma", &w); }, {}},
@@ -60,6 +65,23 @@ TEST(ControlAudit, ListsEachControlWithoutATipOrAnyName)
              popUp->addItem("Rec. 709");
          },
          {"QComboBox title='Rec. 709' tip='' name='' in /QWidget"}},
+        {"a scroll view's own scroll bars",
+         [](QWidget& w) {
+             auto* scroll = new QScrollArea(&w);
+             scroll->setWidget(new QWidget);
+             scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+             new QPushButton(scroll->widget());
+         },
+         {"QPushButton title='' tip='' name='' in /QWidget/QScrollArea/QWidget/QWidget"}},
+        {"a tab bar's scroll arrows",
+         [](QWidget& w) {
+             auto* tabs = new QTabBar(&w);
+             tabs->setUsesScrollButtons(true);
+             for (int tab = 0; tab < 30; ++tab)
+                 tabs->addTab("Tab");
+             tabs->resize(50, 20);
+         },
+         {}},
     };
     for (const Case& c : cases) {
         QWidget root;
@@ -80,9 +102,10 @@ TEST(ControlAudit, PathsNameEveryAncestorByItsOwnType)
     nested->setToolTip("Nested");
     std::vector<std::string> lines;
     ControlAudit::walk(&root, "tab:Color", lines);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "ToolButton title='' tip='' name='' in tab:Color/PanelBox/QWidget",
-                         "QPushButton title='' tip='Nested' name='' in tab:Color/PanelBox/QWidget/ToolButton"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "ToolButton title='' tip='' name='' in tab:Color/PanelBox/QWidget",
+                  "QPushButton title='' tip='Nested' name='' in tab:Color/PanelBox/QWidget/ToolButton"}));
     EXPECT_EQ(ControlAudit::report(lines), "AUDIT 2 controls\nAUDIT " + lines[0] + "\nAUDIT " + lines[1] + "\n");
     EXPECT_EQ(ControlAudit::report({}), "AUDIT 0 controls\n");
 }

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/shell/LaunchSequence.hpp"
 
@@ -71,17 +71,14 @@ public:
     void armWindowPicture(const std::string& path) override { calls.push_back("armWindowPicture " + path); }
 
 private:
-    template <typename T> static std::optional<T> take(std::optional<T>& slot)
+    template<typename T> static std::optional<T> take(std::optional<T>& slot)
     {
         std::optional<T> taken = std::move(slot);
         slot.reset();
         return taken;
     }
     // Shows whether the handler saw its slot already emptied.
-    std::string slotState() const
-    {
-        return (pendingFile || pendingInstance || pendingLink) ? " (slots busy)" : "";
-    }
+    std::string slotState() const { return (pendingFile || pendingInstance || pendingLink) ? " (slots busy)" : ""; }
 };
 
 std::vector<std::string> run(RecordingServices& services)
@@ -101,11 +98,12 @@ long position(const std::vector<std::string>& calls, const std::string& call)
 TEST(LaunchSequence, AFirstLaunchRunsEveryStepOnceInOrder)
 {
     RecordingServices services;
-    const std::vector<std::string> expected{
-        "applyDarkLook",      "markAppRunning",       "makeMenu",        "makeMainWindow",  "makeWaitingView",
-        "layoutMainWindow",   "placeDivider",         "restoreWindowFrame", "clearFocusLater",
-        "rebuildStrip",       "selectFirstClip",      "observeFinalCutFrames", "reopenLastProject",
-        "installEventMonitors", "refreshPluginVersion", "installObservers", "setWindowsReady", "updateWaitingView"};
+    const std::vector<std::string> expected{"applyDarkLook",     "markAppRunning",       "makeMenu",
+                                            "makeMainWindow",    "makeWaitingView",      "layoutMainWindow",
+                                            "placeDivider",      "restoreWindowFrame",   "clearFocusLater",
+                                            "rebuildStrip",      "selectFirstClip",      "observeFinalCutFrames",
+                                            "reopenLastProject", "installEventMonitors", "refreshPluginVersion",
+                                            "installObservers",  "setWindowsReady",      "updateWaitingView"};
     EXPECT_EQ(run(services), expected);
 }
 
@@ -165,7 +163,8 @@ TEST(LaunchSequence, TestingHooksFollowTheirVariables)
         {{}, {}},
         {{{"MIRANDEL_AUDIT_TOOLTIPS", ""}}, {"armControlAudit"}},
         {{{"MIRANDEL_SCREENSHOT", "/tmp/x.png"}}, {"armWindowPicture /tmp/x.png"}},
-        {{{"MIRANDEL_SCREENSHOT", "p.png"}, {"MIRANDEL_AUDIT_TOOLTIPS", "1"}}, {"armControlAudit", "armWindowPicture p.png"}},
+        {{{"MIRANDEL_SCREENSHOT", "p.png"}, {"MIRANDEL_AUDIT_TOOLTIPS", "1"}},
+         {"armControlAudit", "armWindowPicture p.png"}},
     };
     for (const Case& c : cases) {
         RecordingServices services;
