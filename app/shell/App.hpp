@@ -340,6 +340,14 @@ public:
     // Prints the controls that lack a tool tip, or both a name and a title, to standard output.
     void auditControls();
 
+    // --- Diagnostics report (app/shell/AppDiagnosticsReport.cpp) ---
+    // The "Send Diagnostics…" dialog; the report is packaged and sent off the main thread.
+    void sendDiagnostics();
+    // A report that could not be sent goes by mail (or is shown in its folder); a package that
+    // could not be made (no zip) is an alert with its error.
+    void mailDiagnostics(const std::optional<std::filesystem::path>& zip, const std::string& error,
+                         const std::string& note);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -45,7 +45,7 @@ void AppDelegate::makeMenu()
                 {"About Quorin Pro", {}, {}}, // showAbout
                 MenuRow::line(),
                 {"Check for Updates…", {}, {}}, // the updates' own item
-                {"Send Diagnostics…", {}, {}},  // sendDiagnostics
+                {"Send Diagnostics…", {}, [this] { sendDiagnostics(); }},
                 MenuRow::line(),
                 {"Uninstall Quorin Pro…", {}, {}}, // uninstallMirandel
                 MenuRow::line(),
@@ -95,7 +95,7 @@ void AppDelegate::makeMenu()
                 {"Quorin Pro Help", QKeySequence("Ctrl+?"), {}}, // openHelp
                 {"Quorin Pro Website", {}, {}},                  // openWebsite
                 MenuRow::line(),
-                {"Send Diagnostics…", {}, {}}, // sendDiagnostics
+                {"Send Diagnostics…", {}, [this] { sendDiagnostics(); }},
             });
 }
 

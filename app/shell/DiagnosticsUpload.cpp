@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QUuid>
 #include <string>
@@ -14,6 +15,9 @@
 
 #ifndef QUORIN_DIAGNOSTICS_URL
 #define QUORIN_DIAGNOSTICS_URL "https://quorinpro.com/api/diagnostics"
+#endif
+#ifndef QUORIN_SUPPORT_ADDRESS
+#define QUORIN_SUPPORT_ADDRESS "support@quorinpro.com"
 #endif
 
 namespace Diagnostics {
@@ -68,6 +72,8 @@ std::string referenceFromAnswer(const QByteArray& answer)
     return id.isString() ? id.toString().toStdString() : std::string();
 }
 
+std::string supportAddress() { return QUORIN_SUPPORT_ADDRESS; }
+
 std::string serverAnsweredText(int status) { return "The server answered " + std::to_string(status); }
 
 QUrl uploadURL()
@@ -80,20 +86,20 @@ QUrl uploadURL()
     return QUrl(QUORIN_DIAGNOSTICS_URL);
 }
 
-void upload(const QUrl& url, const std::filesystem::path& zip, const UploadForm& form,
-            std::function<void(UploadResult)> done, const UploadOptions& options)
+std::function<void()> upload(const QUrl& url, const std::filesystem::path& zip, const UploadForm& form,
+                             std::function<void(UploadResult)> done, const UploadOptions& options)
 {
     if (!isHttps(url)) {
         done({false,
               {},
               "Refusing to send diagnostics over a connection that is not https: " + url.toString().toStdString()});
-        return;
+        return [] {};
     }
     std::string bytes;
     std::error_code error;
     if (!platform::files::readWhole(zip, bytes, error, kMaximumZipBytes)) {
         done({false, {}, "Could not read " + zip.string() + ": " + error.message()});
-        return;
+        return [] {};
     }
     const std::string boundary =
         "QuorinPro-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
@@ -113,7 +119,8 @@ void upload(const QUrl& url, const std::filesystem::path& zip, const UploadForm&
     }
     auto* network = new QNetworkAccessManager;
     QNetworkReply* reply = network->post(request, body);
-    QObject::connect(reply, &QNetworkReply::finished, network, [network, reply, done = std::move(done)] {
+    auto cancelled = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::finished, network, [network, reply, cancelled, done = std::move(done)] {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         UploadResult result;
         if (reply->error() != QNetworkReply::NoError && !status.isValid()) {
@@ -126,8 +133,14 @@ void upload(const QUrl& url, const std::filesystem::path& zip, const UploadForm&
         }
         reply->deleteLater();
         network->deleteLater();
-        done(result);
+        if (!*cancelled)
+            done(result);
     });
+    return [cancelled, reply = QPointer<QNetworkReply>(reply)] {
+        *cancelled = true;
+        if (reply)
+            reply->abort();
+    };
 }
 
 } // namespace Diagnostics

@@ -12,6 +12,9 @@
 
 namespace Diagnostics {
 
+// The maker's support address, for the mail of a report that could not be sent.
+std::string supportAddress();
+
 struct UploadForm {
     std::string app;
     std::string system;
@@ -44,9 +47,10 @@ struct UploadOptions {
     QList<QSslCertificate> extraAuthorities;
 };
 
-// Starts the upload on the calling thread's event loop and returns; `done` is called there once.
-// A URL that is not https, or a zip that cannot be read, fails before any connection.
-void upload(const QUrl& url, const std::filesystem::path& zip, const UploadForm& form,
-            std::function<void(UploadResult)> done, const UploadOptions& options = {});
+// Starts the upload on the calling thread's event loop and returns; `done` is called there once,
+// unless the returned function cancels the upload first. A URL that is not https, or a zip that
+// cannot be read, fails before any connection.
+std::function<void()> upload(const QUrl& url, const std::filesystem::path& zip, const UploadForm& form,
+                             std::function<void(UploadResult)> done, const UploadOptions& options = {});
 
 } // namespace Diagnostics
