@@ -7,6 +7,7 @@
 
 #include "app/shell/App.hpp"
 #include "app/shell/LaunchSequence.hpp"
+#include "app/shell/Updates.hpp"
 #include "app/shell/WindowFrameAutosave.hpp"
 #include "app/timeline/ProjectStore.hpp"
 #include "core/link/AppRunning.hpp"
@@ -35,6 +36,7 @@ public:
     void markAppRunning() override { FinalCutLink::markAppRunning(true); }
     void makeMenu() override { m_app.makeMenu(); }
     void makeMainWindow() override { m_app.makeMainWindow(); }
+    void startUpdates() override { Updates::start(); }
     void makeWaitingView() override { m_app.makeWaitingView(); }
     void layoutMainWindow() override
     {
@@ -92,6 +94,7 @@ public:
     void refreshPluginVersion() override { m_app.refreshPluginVersion(); }
     void installObservers() override { m_app.installObservers(); }
     void linkTimeline(const std::string& instance) override { m_app.linkTimeline(instance); }
+    void watchPluginRegistration() override { Updates::watchPluginRegistration(); }
     void setWindowsReady() override { m_app.windowsReady = true; }
     void updateWaitingView() override { m_app.updateWaitingView(); }
     std::optional<std::string> environment(const char* name) const override

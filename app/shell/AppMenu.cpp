@@ -10,6 +10,7 @@
 
 #include "app/shell/App.hpp"
 #include "app/shell/MenuTable.hpp"
+#include "app/shell/Updates.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 
 namespace {
@@ -44,7 +45,11 @@ void AppDelegate::makeMenu()
             {
                 {"About Quorin Pro", {}, {}}, // showAbout
                 MenuRow::line(),
-                {"Check for Updates…", {}, {}}, // the updates' own item
+            });
+    application->setToolTipsVisible(true);
+    application->addAction(Updates::menuItem(application));
+    addRows(application,
+            {
                 {"Send Diagnostics…", {}, [this] { sendDiagnostics(); }},
                 MenuRow::line(),
                 {"Uninstall Quorin Pro…", {}, {}}, // uninstallMirandel

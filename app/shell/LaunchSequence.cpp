@@ -11,6 +11,7 @@ void buildWindows(LaunchServices& services)
     services.markAppRunning();
     services.makeMenu();
     services.makeMainWindow();
+    services.startUpdates();
     services.makeWaitingView();
     services.layoutMainWindow();
     services.placeDivider();
@@ -55,6 +56,7 @@ void run(LaunchServices& services)
     // The timeline effect is linked last, once every observer is there.
     if (const auto instance = services.takePendingTimelineLink())
         services.linkTimeline(*instance);
+    services.watchPluginRegistration();
     services.setWindowsReady();
     services.updateWaitingView();
     armTestingHooks(services);

@@ -18,6 +18,8 @@ public:
     // The window with its header, side panels and content, the divider share and the panels'
     // stored visibility.
     virtual void makeMainWindow() = 0;
+    // Settles the update notice and wires the update button.
+    virtual void startUpdates() = 0;
     virtual void makeWaitingView() = 0;
     // Lays the content out at once, so the frames the next steps read are final.
     virtual void layoutMainWindow() = 0;
@@ -46,6 +48,8 @@ public:
     virtual void refreshPluginVersion() = 0;
     virtual void installObservers() = 0;
     virtual void linkTimeline(const std::string& instance) = 0;
+    // The plug-in registration checks: now, on host editor starts and quits, every minute.
+    virtual void watchPluginRegistration() = 0;
     virtual void setWindowsReady() = 0;
     virtual void updateWaitingView() = 0;
 

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "app/shell/App.hpp"
+#include "app/shell/Updates.hpp"
 #include "app/timeline/OpenRequest.hpp"
 #include "platform/notify/Notifications.hpp"
 
@@ -47,6 +48,9 @@ void AppDelegate::application(const std::vector<std::string>& urls)
         frontAndActivate();
         return;
     case Kind::update:
+        Updates::showUpdate();
+        frontAndActivate();
+        return;
     case Kind::front: frontAndActivate(); return;
     case Kind::nothing: return;
     }

@@ -24,6 +24,7 @@ public:
     void markAppRunning() override { calls.push_back("markAppRunning"); }
     void makeMenu() override { calls.push_back("makeMenu"); }
     void makeMainWindow() override { calls.push_back("makeMainWindow"); }
+    void startUpdates() override { calls.push_back("startUpdates"); }
     void makeWaitingView() override { calls.push_back("makeWaitingView"); }
     void layoutMainWindow() override { calls.push_back("layoutMainWindow"); }
     void placeDivider() override { calls.push_back("placeDivider"); }
@@ -58,6 +59,7 @@ public:
     {
         calls.push_back("linkTimeline " + instance + slotState());
     }
+    void watchPluginRegistration() override { calls.push_back("watchPluginRegistration"); }
     void setWindowsReady() override { calls.push_back("setWindowsReady"); }
     void updateWaitingView() override { calls.push_back("updateWaitingView"); }
     std::optional<std::string> environment(const char* name) const override
@@ -98,12 +100,13 @@ long position(const std::vector<std::string>& calls, const std::string& call)
 TEST(LaunchSequence, AFirstLaunchRunsEveryStepOnceInOrder)
 {
     RecordingServices services;
-    const std::vector<std::string> expected{"applyDarkLook",     "markAppRunning",       "makeMenu",
-                                            "makeMainWindow",    "makeWaitingView",      "layoutMainWindow",
-                                            "placeDivider",      "restoreWindowFrame",   "clearFocusLater",
-                                            "rebuildStrip",      "selectFirstClip",      "observeFinalCutFrames",
-                                            "reopenLastProject", "installEventMonitors", "refreshPluginVersion",
-                                            "installObservers",  "setWindowsReady",      "updateWaitingView"};
+    const std::vector<std::string> expected{"applyDarkLook",         "markAppRunning",    "makeMenu",
+                                            "makeMainWindow",        "startUpdates",      "makeWaitingView",
+                                            "layoutMainWindow",      "placeDivider",      "restoreWindowFrame",
+                                            "clearFocusLater",       "rebuildStrip",      "selectFirstClip",
+                                            "observeFinalCutFrames", "reopenLastProject", "installEventMonitors",
+                                            "refreshPluginVersion",  "installObservers",  "watchPluginRegistration",
+                                            "setWindowsReady",       "updateWaitingView"};
     EXPECT_EQ(run(services), expected);
 }
 
@@ -149,7 +152,7 @@ TEST(LaunchSequence, HandOversAreTakenInTheirOrderWithEmptySlots)
     EXPECT_GT(clip, file);
     EXPECT_LT(clip, position(calls, "installEventMonitors"));
     EXPECT_GT(timeline, position(calls, "installObservers"));
-    EXPECT_LT(timeline, position(calls, "setWindowsReady"));
+    EXPECT_LT(timeline, position(calls, "watchPluginRegistration"));
     EXPECT_FALSE(services.pendingFile || services.pendingInstance || services.pendingLink);
 }
 
