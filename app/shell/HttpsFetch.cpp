@@ -7,8 +7,7 @@
 #include <QSslConfiguration>
 #include <QUrl>
 
-std::optional<std::vector<std::uint8_t>> fetchHttps(const std::string& url, std::string& error,
-                                                    int timeoutMilliseconds,
+std::optional<std::vector<std::uint8_t>> fetchHttps(const std::string& url, std::string& error, int timeoutMilliseconds,
                                                     const QList<QSslCertificate>& extraAuthorities)
 {
     const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
@@ -33,7 +32,7 @@ std::optional<std::vector<std::uint8_t>> fetchHttps(const std::string& url, std:
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
         error = reply->error() != QNetworkReply::NoError ? reply->errorString().toStdString()
-                                                          : "the server answered " + std::to_string(status);
+                                                         : "the server answered " + std::to_string(status);
         reply->deleteLater();
         return std::nullopt;
     }

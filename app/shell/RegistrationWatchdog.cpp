@@ -4,10 +4,10 @@
 
 namespace registry = platform::fxplug::plugin_registry;
 
-RegistrationWatchdog::RegistrationWatchdog(platform::system::Sleep sleep) : m_sleep(std::move(sleep)) {}
+RegistrationWatchdog::RegistrationWatchdog(platform::system::Sleep sleep) : m_sleep(std::move(sleep)) { }
 
-std::optional<platform::fxplug::PluginRecord> RegistrationWatchdog::installedService(
-    const std::filesystem::path& systemSupport)
+std::optional<platform::fxplug::PluginRecord>
+RegistrationWatchdog::installedService(const std::filesystem::path& systemSupport)
 {
     try {
         platform::fxplug::PluginRecord record =
@@ -28,5 +28,6 @@ void RegistrationWatchdog::request(platform::system::RegistrationSeries series)
         return;
     platform::system::PluginRegistration registration;
     registration.expected = *installed;
-    m_queue.async([this, registration, series] { platform::system::runRegistrationSeries(registration, series, m_sleep); });
+    m_queue.async(
+        [this, registration, series] { platform::system::runRegistrationSeries(registration, series, m_sleep); });
 }

@@ -45,7 +45,8 @@ Announcer& announcer()
 RegistrationWatchdog& watchdog()
 {
     // Never destroyed: a series may still sleep on its queue while the process ends.
-    static auto* made = new RegistrationWatchdog([](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); });
+    static auto* made =
+        new RegistrationWatchdog([](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); });
     return *made;
 }
 

@@ -14,7 +14,8 @@
 namespace Updates {
 
 inline constexpr const char* kReleasedIdentifier = "com.quorinpro.app";
-inline constexpr const char* kButtonTip = "A new version of Quorin Pro is available: click to see what's new and install it";
+inline constexpr const char* kButtonTip =
+    "A new version of Quorin Pro is available: click to see what's new and install it";
 inline constexpr const char* kMenuTitle = "Check for Updates…";
 inline constexpr const char* kNoUpdaterTip = "Updates are checked only in the installed Quorin Pro";
 inline constexpr int kWatchInterval = 60;
