@@ -340,6 +340,16 @@ public:
     // Prints the controls that lack a tool tip, or both a name and a title, to standard output.
     void auditControls();
 
+    // --- About, help and uninstall (app/shell/AppAbout.cpp) ---
+    void openHelp();
+    void openWebsite();
+    // Shows the About window, made the first time.
+    void showAbout();
+    // The About window's links: opens the URL the link carries.
+    static void openAboutLink(const QObject* sender);
+    // Confirms, then runs the uninstall script as the user and as administrator.
+    void uninstallMirandel();
+
     // --- Diagnostics report (app/shell/AppDiagnosticsReport.cpp) ---
     // The "Send Diagnostics…" dialog; the report is packaged and sent off the main thread.
     void sendDiagnostics();

@@ -43,7 +43,7 @@ void AppDelegate::makeMenu()
     QMenu* application = mainMenu->addMenu("Quorin Pro");
     addRows(application,
             {
-                {"About Quorin Pro", {}, {}}, // showAbout
+                {"About Quorin Pro", {}, [this] { showAbout(); }},
                 MenuRow::line(),
             });
     application->setToolTipsVisible(true);
@@ -52,7 +52,7 @@ void AppDelegate::makeMenu()
             {
                 {"Send Diagnostics…", {}, [this] { sendDiagnostics(); }},
                 MenuRow::line(),
-                {"Uninstall Quorin Pro…", {}, {}}, // uninstallMirandel
+                {"Uninstall Quorin Pro…", {}, [this] { uninstallMirandel(); }},
                 MenuRow::line(),
                 {"Quit Quorin Pro", QKeySequence("Ctrl+Q"), [] { QApplication::quit(); }},
             });
@@ -97,8 +97,8 @@ void AppDelegate::makeMenu()
     QMenu* help = mainMenu->addMenu("Help");
     addRows(help,
             {
-                {"Quorin Pro Help", QKeySequence("Ctrl+?"), {}}, // openHelp
-                {"Quorin Pro Website", {}, {}},                  // openWebsite
+                {"Quorin Pro Help", QKeySequence("Ctrl+?"), [this] { openHelp(); }},
+                {"Quorin Pro Website", {}, [this] { openWebsite(); }},
                 MenuRow::line(),
                 {"Send Diagnostics…", {}, [this] { sendDiagnostics(); }},
             });
