@@ -8,7 +8,7 @@ find_package(TBB REQUIRED)
 find_package(Imath REQUIRED)
 find_package(OpenCL REQUIRED)
 find_package(pugixml REQUIRED)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets DBus Multimedia MultimediaWidgets Network)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets DBus Network)
 
 # SLEEF: the vector maths of the CPU device's wide kernel variants.
 find_library(QUORIN_SLEEF_LIBRARY sleef REQUIRED)

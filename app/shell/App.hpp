@@ -192,7 +192,6 @@ public:
     void makeWaitingView();
     void loadIntroMedia();
     void layoutIntro();
-    void updateIntroPlayback();
     void toggleIntro();
     // The answer to a second start or a click on the launcher: always false.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);

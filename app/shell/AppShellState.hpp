@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointF>
@@ -94,8 +93,6 @@ struct Welcome {
     Kept<QPushButton> introButton{new QPushButton("")};
     // The window's content and drop target.
     QPointer<QWidget> waitingView;
-    // Plays the intro when it is a video; made with the intro box.
-    QPointer<QMediaPlayer> introPlayer;
     bool windowsReady = false;
     bool mainWindowShown = false;
     bool introHidden = true;

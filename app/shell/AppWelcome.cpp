@@ -1,14 +1,11 @@
 // The welcome window with its drop area and intro, and the hand-over to the main window.
 
-#include <QAudioOutput>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMainWindow>
-#include <QMediaPlayer>
 #include <QMovie>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <QVideoWidget>
 
 #include "app/controls/SharedUI.hpp"
 #include "app/shell/App.hpp"
@@ -202,18 +199,6 @@ void AppDelegate::loadIntroMedia()
         }
         delete movie;
     }
-    if (media.kind == IntroMedia::Kind::video) {
-        auto* video = new QVideoWidget;
-        video->setAspectRatioMode(Qt::KeepAspectRatio);
-        layout->addWidget(video);
-        auto* player = new QMediaPlayer(introBox.get());
-        // Muted: the player has no sound output.
-        player->setVideoOutput(video);
-        player->setLoops(QMediaPlayer::Infinite);
-        player->setSource(QUrl::fromLocalFile(QString::fromStdString(media.file.string())));
-        introPlayer = player;
-        return;
-    }
     layout->addWidget(new IntroAnimation);
 }
 
@@ -248,17 +233,6 @@ void AppDelegate::layoutIntro()
     // Found by its name: the type has no meta-object of its own to be found by.
     if (auto* place = introButton->findChild<QObject*>(kPlaceName, Qt::FindDirectChildrenOnly))
         static_cast<IntroButtonPlace*>(place)->place();
-    updateIntroPlayback();
-}
-
-void AppDelegate::updateIntroPlayback()
-{
-    if (!introPlayer)
-        return;
-    if (isVisible(welcomeWindow.get()) && !introHidden)
-        introPlayer->play();
-    else
-        introPlayer->pause();
 }
 
 void AppDelegate::toggleIntro()

@@ -1,12 +1,12 @@
 #pragma once
-// Where the welcome window's intro comes from: the bundle's "Intro.gif", else the first of
-// "Intro.m4v", "Intro.mp4" and "Intro.mov"; with neither, the animation drawn at run time.
+// Where the welcome window's intro comes from: the bundle's "Intro.gif", else the animation drawn at
+// run time. Videos are not played: the media back end of some systems hangs on them.
 
 #include <filesystem>
 #include <optional>
 
 struct IntroMedia {
-    enum class Kind { animatedImage, video, drawn };
+    enum class Kind { animatedImage, drawn };
     Kind kind = Kind::drawn;
     std::filesystem::path file;
 

@@ -30,13 +30,11 @@ void AppDelegate::updateWaitingView()
         welcomeWindow->show();
         welcomeWindow->raise();
         welcomeWindow->activateWindow();
-        updateIntroPlayback();
         return;
     }
     if (!isVisible(window.get()))
         showMainWindow();
     welcomeWindow->hide();
-    updateIntroPlayback();
 }
 
 void AppDelegate::bringAppWindowFront()

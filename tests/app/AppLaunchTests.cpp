@@ -143,7 +143,6 @@ TEST_F(AppLaunch, AnAnimatedImageIsTheIntroWhenTheBundleHasOne)
     app.applicationDidFinishLaunching();
     EXPECT_TRUE(app.introBox->findChild<QMovie*>());
     EXPECT_FALSE(app.introBox->findChild<IntroAnimation*>());
-    EXPECT_FALSE(app.introPlayer);
 }
 
 TEST_F(AppLaunch, ReopenBringsBackTheMainWindowOnceItWasShown)

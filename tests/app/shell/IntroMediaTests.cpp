@@ -5,7 +5,7 @@
 #include "app/shell/IntroMedia.hpp"
 #include "tests/support/TempDir.hpp"
 
-TEST(IntroMedia, TheAnimatedImageComesFirstThenTheVideosInTheirOrder)
+TEST(IntroMedia, TheAnimatedImageElseTheDrawnAnimation)
 {
     struct Case {
         std::vector<std::string> files;
@@ -14,9 +14,7 @@ TEST(IntroMedia, TheAnimatedImageComesFirstThenTheVideosInTheirOrder)
     };
     const std::vector<Case> cases{
         {{"Intro.gif", "Intro.mp4"}, IntroMedia::Kind::animatedImage, "Intro.gif"},
-        {{"Intro.mov"}, IntroMedia::Kind::video, "Intro.mov"},
-        {{"Intro.mov", "Intro.mp4", "Intro.m4v"}, IntroMedia::Kind::video, "Intro.m4v"},
-        {{"Intro.mov", "Intro.mp4"}, IntroMedia::Kind::video, "Intro.mp4"},
+        {{"Intro.mov", "Intro.mp4", "Intro.m4v"}, IntroMedia::Kind::drawn, ""},
         {{"intro.gif", "Intro.webm"}, IntroMedia::Kind::drawn, ""},
         {{}, IntroMedia::Kind::drawn, ""},
     };
