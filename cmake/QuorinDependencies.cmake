@@ -8,7 +8,7 @@ find_package(TBB REQUIRED)
 find_package(Imath REQUIRED)
 find_package(OpenCL REQUIRED)
 find_package(pugixml REQUIRED)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets DBus)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets DBus Network)
 # The sound of clips during playback.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
 

@@ -7,6 +7,10 @@ set(QUORIN_SANITIZE "" CACHE STRING
 
 # The deliverable's identity: the defaults domain, the D-Bus service and the log's bundle record.
 set(QUORIN_BUNDLE_ID "com.quorinpro.app" CACHE STRING "Bundle identifier of the application")
+# The update feed (https) and the base64 Ed25519 key its archives are signed with; without both the
+# application checks for no updates.
+set(QUORIN_UPDATE_FEED "" CACHE STRING "Update feed of the released application")
+set(QUORIN_UPDATE_KEY "" CACHE STRING "Public key of the update archives")
 # The build number of the application; by default the version itself.
 set(QUORIN_BUILD_VERSION "${PROJECT_VERSION}" CACHE STRING "Build number of the application")
 # The shared folder beside the repository (fixtures that are not ours to copy), when it exists; a

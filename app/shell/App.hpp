@@ -81,6 +81,8 @@ public:
     static constexpr double sidebarMaximum = 408;
     // The autosave runs this long after the last change.
     static constexpr double kAutosaveDelay = 1.0;
+    // Shown under the logo in the welcome and about windows.
+    static constexpr const char* slogan = "Professional color grading for Final Cut Pro.";
 
     // Gives every stored property its initial value; makes the controls, the panels, the floating
     // scopes panel (not shown) and the render queue, and no other window, observer or timer.
@@ -201,6 +203,21 @@ public:
 
     // --- Welcome window (app/shell/AppWelcome.cpp) ---
     void showMainWindow();
+    // Builds the welcome window and its content once; shown by updateWaitingView.
+    void makeWaitingView();
+    void loadIntroMedia();
+    void layoutIntro();
+    void toggleIntro();
+    // The answer to a second start or a click on the launcher: always false.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+
+    // --- Event monitors (app/shell/AppEventMonitors.cpp) ---
+    void installEventMonitors();
+
+    // --- Launch observers (app/shell/AppObservers.cpp) ---
+    void observeFinalCutFrames();
+    // Activation, the host editor's launch and quit, the playhead, edits and drops of timelines.
+    void installObservers();
 
     // --- Render scheduling (app/preview/AppRender.cpp) ---
     // Every change that can alter the picture ends here: renders the selected clip's source with
@@ -418,8 +435,6 @@ public:
     // --- Link observers and URL handling (app/timeline/AppLinkObservers.cpp) ---
     // The URLs and files the application is opened with, in the order given.
     void application(const std::vector<std::string>& urls);
-    // The link's steps of the launch, once the main window exists: pending requests and observers.
-    void startFinalCutLink();
 
     // --- Welcome window and window front (app/timeline/AppWindowFront.cpp) ---
     void updateWaitingView();
@@ -649,6 +664,26 @@ public:
     // --- Testing hooks (app/shell/AppTestingHooks.cpp) ---
     // Writes a PNG picture of the main window's content; failures are ignored.
     void capture(const std::string& path);
+    // Prints the controls that lack a tool tip, or both a name and a title, to standard output.
+    void auditControls();
+
+    // --- About, help and uninstall (app/shell/AppAbout.cpp) ---
+    void openHelp();
+    void openWebsite();
+    // Shows the About window, made the first time.
+    void showAbout();
+    // The About window's links: opens the URL the link carries.
+    static void openAboutLink(const QObject* sender);
+    // Confirms, then runs the uninstall script as the user and as administrator.
+    void uninstallMirandel();
+
+    // --- Diagnostics report (app/shell/AppDiagnosticsReport.cpp) ---
+    // The "Send Diagnostics…" dialog; the report is packaged and sent off the main thread.
+    void sendDiagnostics();
+    // A report that could not be sent goes by mail (or is shown in its folder); a package that
+    // could not be made (no zip) is an alert with its error.
+    void mailDiagnostics(const std::optional<std::filesystem::path>& zip, const std::string& error,
+                         const std::string& note);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -663,4 +698,5 @@ private:
     void installLinkObserver(const char* name, std::function<void(const std::string& object)> handler);
     void watchWindow(QWidget* watched);
     void armTestingHooks();
+    void observeHostEditor();
 };

@@ -15,6 +15,7 @@
 #include "app/timeline/TimelineDropView.hpp"
 #include "app/shell/AttachedLine.hpp"
 #include "app/shell/PanelLayout.hpp"
+#include "app/shell/Updates.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/ui/Colors.hpp"
@@ -167,6 +168,8 @@ void AppDelegate::makeMainWindow()
     outer->setSpacing(kOuterSpacing);
     StackView* header = stack({logoView(kLogoHeight)}, false, 6);
     header->addFlexibleSpace();
+    header->addView(Updates::button());
+    header->setCustomSpacing(12, Updates::button());
     header->addView(panelToggles);
     outer->addWidget(header);
 

@@ -10,6 +10,7 @@
 
 #include "app/shell/App.hpp"
 #include "app/shell/MenuTable.hpp"
+#include "app/shell/Updates.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 
 namespace {
@@ -42,12 +43,16 @@ void AppDelegate::makeMenu()
     QMenu* application = mainMenu->addMenu("Quorin Pro");
     addRows(application,
             {
-                {"About Quorin Pro", {}, {}}, // showAbout
+                {"About Quorin Pro", {}, [this] { showAbout(); }},
                 MenuRow::line(),
-                {"Check for Updates…", {}, {}}, // the updates' own item
-                {"Send Diagnostics…", {}, {}},  // sendDiagnostics
+            });
+    application->setToolTipsVisible(true);
+    application->addAction(Updates::menuItem(application));
+    addRows(application,
+            {
+                {"Send Diagnostics…", {}, [this] { sendDiagnostics(); }},
                 MenuRow::line(),
-                {"Uninstall Quorin Pro…", {}, {}}, // uninstallMirandel
+                {"Uninstall Quorin Pro…", {}, [this] { uninstallMirandel(); }},
                 MenuRow::line(),
                 {"Quit Quorin Pro", QKeySequence("Ctrl+Q"), [] { QApplication::quit(); }},
             });
@@ -92,10 +97,10 @@ void AppDelegate::makeMenu()
     QMenu* help = mainMenu->addMenu("Help");
     addRows(help,
             {
-                {"Quorin Pro Help", QKeySequence("Ctrl+?"), {}}, // openHelp
-                {"Quorin Pro Website", {}, {}},                  // openWebsite
+                {"Quorin Pro Help", QKeySequence("Ctrl+?"), [this] { openHelp(); }},
+                {"Quorin Pro Website", {}, [this] { openWebsite(); }},
                 MenuRow::line(),
-                {"Send Diagnostics…", {}, {}}, // sendDiagnostics
+                {"Send Diagnostics…", {}, [this] { sendDiagnostics(); }},
             });
 }
 

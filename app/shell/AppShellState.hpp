@@ -20,6 +20,7 @@
 
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/shell/LaunchEventMonitor.hpp"
 #include "app/shell/PanelToggleBar.hpp"
 #include "app/shell/PreviewSplitView.hpp"
 #include "app/shell/SidebarResizeHandle.hpp"
@@ -57,6 +58,8 @@ struct Launch {
 struct EventMonitors {
     bool panningFlow = false;
     std::optional<QPointF> panAnchor;
+    // Declared after the pan state it changes, so it goes first.
+    std::unique_ptr<LaunchEventMonitor> eventMonitor;
 };
 
 // The main window's panels and their visibility.
@@ -88,6 +91,8 @@ struct Welcome {
     Kept<QWidget> dropBox{new QWidget};
     Kept<StackView> waitingHint{new StackView};
     Kept<QPushButton> introButton{new QPushButton("")};
+    // The window's content and drop target.
+    QPointer<QWidget> waitingView;
     bool windowsReady = false;
     bool mainWindowShown = false;
     bool introHidden = true;

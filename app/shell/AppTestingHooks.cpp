@@ -1,19 +1,19 @@
-// Hooks for automated tests, armed by environment variables at the end of the launch: the picture
-// of the main window ("MIRANDEL_SCREENSHOT") and, for start-up measurements, quitting as soon as
-// the main window has been drawn ("QUORIN_QUIT_WHEN_SHOWN").
+// Hooks for automated tests: the audit of the controls ("MIRANDEL_AUDIT_TOOLTIPS"), the picture of
+// the main window ("MIRANDEL_SCREENSHOT"), both armed by the launch, and, for start-up
+// measurements, quitting as soon as the first window has been drawn ("QUORIN_QUIT_WHEN_SHOWN").
 
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QPixmap>
-#include <QTimer>
+#include <QTabWidget>
+#include <cstdio>
 
 #include "app/shell/App.hpp"
+#include "app/shell/ControlAudit.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 
 namespace {
-
-constexpr int kHookDelayMilliseconds = 3000;
 
 // Quits once its window has painted, so a measured start ends at a window the user would see.
 class QuitWhenPainted : public QObject {
@@ -45,12 +45,27 @@ void AppDelegate::armTestingHooks()
         if (QWidget* waiting = welcomeWindow ? welcomeWindow->findChild<QWidget*>("waitingView") : nullptr)
             waiting->installEventFilter(quit);
     }
-    if (qEnvironmentVariableIsSet("MIRANDEL_SCREENSHOT")) {
-        const std::string path = qEnvironmentVariable("MIRANDEL_SCREENSHOT").toStdString();
-        // The hook keeps the controller's work alive until it ran: it runs inside the event loop,
-        // which the controller outlives.
-        QTimer::singleShot(kHookDelayMilliseconds, this, [this, path] { capture(path); });
+}
+
+void AppDelegate::auditControls()
+{
+    std::vector<std::string> lines;
+    for (const QWidget* shown : {static_cast<QWidget*>(window.get()), scopePanel.get(), videoWindow.get()}) {
+        if (shown == nullptr)
+            continue;
+        const auto* main = qobject_cast<const QMainWindow*>(shown);
+        const QWidget* content = main ? main->centralWidget() : shown;
+        if (content != nullptr)
+            ControlAudit::walk(content, "", lines);
     }
+    // Also the pages of the tabs not shown, which are in no window now.
+    if (gradingTabs)
+        for (int index = 0; index < gradingTabs->count(); ++index)
+            if (const QWidget* page = gradingTabs->widget(index))
+                ControlAudit::walk(page, "tab:" + gradingTabs->tabText(index).toStdString(), lines);
+    const std::string text = ControlAudit::report(lines);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
 }
 
 void AppDelegate::capture(const std::string& path)

@@ -2,17 +2,12 @@
 // window, whose drop view waits for a timeline.
 
 #include <QMainWindow>
-#include <QVBoxLayout>
 
 #include "app/shell/App.hpp"
 #include "app/timeline/ProjectFacts.hpp"
-#include "app/timeline/TimelineDropView.hpp"
 #include "app/timeline/WelcomeText.hpp"
 
 namespace {
-
-constexpr int kWaitingWidth = 1000;
-constexpr int kWaitingHeight = 620;
 
 bool isVisible(const QWidget* widget) { return widget != nullptr && widget->isVisible(); }
 
@@ -23,25 +18,15 @@ void AppDelegate::updateWaitingView()
     waitingDetail->setText(QString::fromStdString(WelcomeText::instructions(project)));
     if (!windowsReady)
         return;
-    if (!welcomeWindow) {
-        welcomeWindow = std::make_unique<QWidget>();
-        welcomeWindow->setWindowTitle("Quorin Pro");
-        auto* fill = new QVBoxLayout(welcomeWindow.get());
-        fill->setContentsMargins(0, 0, 0, 0);
-        TimelineDropView* waiting = makeDropView();
-        waiting->setObjectName("waitingView");
-        waiting->setMinimumSize(kWaitingWidth, kWaitingHeight);
-        waitingDetail->setWordWrap(true);
-        waitingDetail->setAlignment(Qt::AlignCenter);
-        (new QVBoxLayout(waiting))->addWidget(waitingDetail.get());
-        fill->addWidget(waiting);
-        watchWindow(welcomeWindow.get());
-    }
+    if (!welcomeWindow)
+        makeWaitingView();
     if (!ProjectFacts::fromFinalCut(project)) {
         if (window && !window->isFullScreen())
             window->hide();
-        if (!welcomeWindow->isVisible() && !introHidden)
+        if (!welcomeWindow->isVisible() && !introHidden) {
             introHidden = true;
+            layoutIntro();
+        }
         welcomeWindow->show();
         welcomeWindow->raise();
         welcomeWindow->activateWindow();

@@ -51,8 +51,9 @@ TEST_F(AppClipStripTest, TheStripShowsOneCardPerClipAfterLaunchAndAfterAdoptingA
     app.applicationDidFinishLaunching();
     EXPECT_EQ(titles(app), (std::vector<std::string>{"1. Opening", "2. Street"}));
     ASSERT_EQ(app.clipCards().size(), 2u);
-    EXPECT_FALSE(app.clipCards()[0]->isSelected());
-    EXPECT_TRUE(app.clipCards()[1]->isSelected());
+    // The launch selects the project's first clip.
+    EXPECT_TRUE(app.clipCards()[0]->isSelected());
+    EXPECT_FALSE(app.clipCards()[1]->isSelected());
     EXPECT_EQ(app.clipStrip->height(), 127);
 
     const ClipContainer compound{ClipContainer::Kind::compound, "Intro", std::nullopt};

@@ -68,10 +68,11 @@ TEST_F(MenuTest, EveryItemWithItsKeyInOrder)
     ASSERT_EQ(bar->actions().size(), 4);
     expectItems(menuTitled(bar, "Quorin Pro"),
                 {
-                    {"About Quorin Pro", "", false},
+                    {"About Quorin Pro", "", true},
+                    // Builds carry no update feed.
                     {"Check for Updates…", "", false},
-                    {"Send Diagnostics…", "", false},
-                    {"Uninstall Quorin Pro…", "", false},
+                    {"Send Diagnostics…", "", true},
+                    {"Uninstall Quorin Pro…", "", true},
                     {"Quit Quorin Pro", "Ctrl+Q", true},
                 });
     expectItems(menuTitled(bar, "Edit"),
@@ -102,9 +103,9 @@ TEST_F(MenuTest, EveryItemWithItsKeyInOrder)
                 });
     expectItems(menuTitled(bar, "Help"),
                 {
-                    {"Quorin Pro Help", "Ctrl+?", false},
-                    {"Quorin Pro Website", "", false},
-                    {"Send Diagnostics…", "", false},
+                    {"Quorin Pro Help", "Ctrl+?", true},
+                    {"Quorin Pro Website", "", true},
+                    {"Send Diagnostics…", "", true},
                 });
 }
 

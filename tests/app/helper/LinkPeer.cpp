@@ -15,6 +15,7 @@
 #include "core/link/FrameFile.hpp"
 #include "core/link/LinkFolder.hpp"
 #include "core/link/LinkNotifications.hpp"
+#include "platform/notify/HostEditor.hpp"
 #include "platform/notify/Notifications.hpp"
 #include "platform/paths/Files.hpp"
 
@@ -56,6 +57,15 @@ int main(int argc, char** argv)
             !platform::files::writeAtomically(FinalCutLink::frameURL(*id), lyingFrame(), error))
             return 1;
         platform::notify::post(FinalCutLink::frameChanged, args[1]);
+    } else if (args.size() == 2 && args[0] == "timeline-edited") {
+        platform::notify::post(FinalCutLink::timelineEdited, args[1]);
+    } else if (args.size() == 1 && args[0] == "timeline-dropped") {
+        platform::notify::post(FinalCutLink::timelineDropped, "");
+    } else if (args.size() == 1 && args[0] == "host-editor") {
+        // An editor that starts and quits: the name is claimed, then given up as the process ends.
+        std::string error;
+        if (!platform::notify::claimHostEditorName(error))
+            return 1;
     } else {
         return 2;
     }

@@ -2,33 +2,14 @@
 #include <map>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "platform/system/ZipFolder.hpp"
 #include "tests/support/TempDir.hpp"
+#include "tests/support/Unzip.hpp"
 
 namespace {
 
-// Every entry of a zip with its bytes.
-std::map<std::string, std::string> unzip(const std::filesystem::path& file)
-{
-    std::map<std::string, std::string> entries;
-    int code = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &code);
-    if (!archive)
-        return entries;
-    for (zip_int64_t index = 0; index < zip_get_num_entries(archive, 0); ++index) {
-        zip_stat_t stat;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat);
-        std::string bytes(stat.size, '\0');
-        zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
-        zip_fread(entry, bytes.data(), bytes.size());
-        zip_fclose(entry);
-        entries[stat.name] = bytes;
-    }
-    zip_close(archive);
-    return entries;
-}
+using testing_support::unzip;
 
 TEST(ZipFolder, KeepsTheTopFolderAndEveryFileBelowIt)
 {
