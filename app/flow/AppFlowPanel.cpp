@@ -142,6 +142,8 @@ QWidget* AppDelegate::makeFlowArea()
 
     FlowPin::pin(addFlow, flowCanvas, Qt::TopLeftCorner, QPoint(12, 10));
     flowGroupLabel->setFlat(true);
+    flowGroupLabel->setAccessibleName("Clip Group");
+    flowGroupLabel->setToolTip("The clip group whose flows this clip shares");
     flowGroupLabel->hide();
     FlowPin::pin(flowGroupLabel, flowCanvas, Qt::BottomLeftCorner, QPoint(12, 8));
     return outer;

@@ -150,6 +150,7 @@ StackView* AppDelegate::makeFalseColorSection()
         auto* patch = static_cast<inspector_look::RoundedPanel*>(legendSwatch(QColor()));
         QCheckBox* box =
             toolCheckbox("", "Show this zone", inspector::legendTagBase + i, &AppDelegate::toggleMonitorOption);
+        box->setAccessibleName(QString("Show Zone %1").arg(i + 1));
         QLabel* range = label("", 11, tertiaryLabelColor());
         StackView* row = legendRow(patch, box, range);
         falseColorLegend.push_back({row, patch, box, range});

@@ -24,7 +24,10 @@ void AppDelegate::installEventMonitors()
         if (weak)
             weak->flowEditor().deleteFlows(weak->selectedFlows());
     };
-    // togglePlayback joins with playback's stopPlayback and playPreview.
+    hooks.togglePlayback = [weak] {
+        if (weak)
+            weak->togglePlay();
+    };
     eventMonitor = std::make_unique<LaunchEventMonitor>(panningFlow, panAnchor, std::move(hooks), nullptr);
     qApp->installEventFilter(eventMonitor.get());
 }

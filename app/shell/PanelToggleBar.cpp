@@ -43,6 +43,7 @@ void PanelToggleBar::configure(const std::vector<Item>& items)
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIconSize(QSize(panels::iconWidth, panels::iconHeight));
         button->setToolTip(item.toolTip);
+        button->setAccessibleName(item.toolTip);
         button->setGeometry(x, 0, buttonWidth, barHeight);
         button->setStyleSheet("QToolButton { border: none; background: transparent; }");
         if (item.action)
@@ -62,6 +63,7 @@ void PanelToggleBar::set(int index, bool on, const QString& toolTip)
         throw std::out_of_range("PanelToggleBar::set: no button " + std::to_string(index));
     tint(index, on);
     m_buttons[std::size_t(index)]->setToolTip(toolTip);
+    m_buttons[std::size_t(index)]->setAccessibleName(toolTip);
 }
 
 bool PanelToggleBar::isOn(int index) const

@@ -177,7 +177,8 @@ TEST_F(AppLaunch, TheFirstShowReturnsToFullScreenOnce)
     EXPECT_FALSE(app.window->isFullScreen());
 }
 
-TEST_F(AppLaunch, TheAuditPrintsItsCountAndOneLinePerControl)
+// Every control of the whole application has a tip and a name, so the audit lists none.
+TEST_F(AppLaunch, TheAuditPrintsItsCountAndFindsNoControlWithoutATipOrName)
 {
     AppDelegate app;
     app.applicationDidFinishLaunching();
@@ -191,6 +192,7 @@ TEST_F(AppLaunch, TheAuditPrintsItsCountAndOneLinePerControl)
     EXPECT_EQ(lines[0], "AUDIT " + std::to_string(lines.size() - 1) + " controls");
     for (const std::string& line : lines)
         EXPECT_EQ(line.rfind("AUDIT ", 0), 0u) << line;
+    EXPECT_EQ(lines.size(), 1u) << printed;
 }
 
 TEST_F(AppLaunch, ObserversAnswerAnotherProcess)
