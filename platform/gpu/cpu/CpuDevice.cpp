@@ -12,6 +12,7 @@
 
 #include "platform/gpu/CommandRecording.hpp"
 #include "platform/gpu/Gpu.hpp"
+#include "platform/gpu/cpu/BlockPool.hpp"
 #include "platform/gpu/cpu/KernelSet.hpp"
 
 constinit thread_local clk::rt::WorkItem clk::rt::workItem
@@ -22,14 +23,12 @@ namespace {
 
 class CpuBuffer final : public Buffer {
 public:
-    CpuBuffer(size_t length, StorageMode storage) : m_length(length), m_storage(storage)
+    // 64-byte alignment keeps float4 rows and SIMD loads aligned; new buffers start zeroed.
+    CpuBuffer(size_t length, StorageMode storage)
+        : m_bytes(cpu::BlockPool::shared().take(length)), m_length(length), m_storage(storage)
     {
-        // 64-byte alignment keeps float4 rows and SIMD loads aligned.
-        m_bytes = static_cast<unsigned char*>(std::aligned_alloc(64, (length + 63) / 64 * 64));
-        if (m_bytes)
-            zero(m_bytes, length);
     }
-    ~CpuBuffer() override { std::free(m_bytes); }
+    ~CpuBuffer() override { cpu::BlockPool::shared().give(m_bytes, m_length); }
     // The memory is owned by hand: a copy would free it twice.
     CpuBuffer(const CpuBuffer&) = delete;
     CpuBuffer& operator=(const CpuBuffer&) = delete;
@@ -56,22 +55,6 @@ public:
     }
 
 private:
-    // New buffers start zeroed. A frame-sized one is zeroed (and its pages first touched) by the
-    // pool: one thread alone took a fifth of a spatial grade that makes a dozen textures.
-    static void zero(unsigned char* bytes, size_t length)
-    {
-        constexpr size_t kChunk = 256 * 1024;
-        if (length < 4 * kChunk) {
-            std::memset(bytes, 0, length);
-            return;
-        }
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, (length + kChunk - 1) / kChunk),
-                          [&](const tbb::blocked_range<size_t>& r) {
-                              const size_t begin = r.begin() * kChunk;
-                              std::memset(bytes + begin, 0, std::min(length, r.end() * kChunk) - begin);
-                          });
-    }
-
     unsigned char* m_bytes = nullptr;
     size_t m_length;
     StorageMode m_storage;
