@@ -625,9 +625,10 @@ Apply unpack(const platform::gpu::cpu::Arg* args)
     return a;
 }
 
-// Eight RGBA pixels at `in` as four channel vectors, and back: a 4 x 8 transpose.
+// Eight RGBA pixels at `in` as four channel vectors, and back: a 4 x 8 transpose, in registers
+// (through memory, the halves of a 16-lane block miss store forwarding).
 #if QP_ISA != 0
-inline void loadEight(const float* in, float* r, float* g, float* b, float* a)
+inline void loadEight(const float* in, __m256& r, __m256& g, __m256& b, __m256& a)
 {
     const __m256 p01 = _mm256_loadu_ps(in);
     const __m256 p23 = _mm256_loadu_ps(in + 8);
@@ -641,18 +642,18 @@ inline void loadEight(const float* in, float* r, float* g, float* b, float* a)
     const __m256 u1 = _mm256_unpackhi_ps(t0, t1);
     const __m256 u2 = _mm256_unpacklo_ps(t2, t3);
     const __m256 u3 = _mm256_unpackhi_ps(t2, t3);
-    _mm256_storeu_ps(r, _mm256_shuffle_ps(u0, u2, 0x44));
-    _mm256_storeu_ps(g, _mm256_shuffle_ps(u0, u2, 0xee));
-    _mm256_storeu_ps(b, _mm256_shuffle_ps(u1, u3, 0x44));
-    _mm256_storeu_ps(a, _mm256_shuffle_ps(u1, u3, 0xee));
+    r = _mm256_shuffle_ps(u0, u2, 0x44);
+    g = _mm256_shuffle_ps(u0, u2, 0xee);
+    b = _mm256_shuffle_ps(u1, u3, 0x44);
+    a = _mm256_shuffle_ps(u1, u3, 0xee);
 }
 
-inline void storeEight(float* out, const float* r, const float* g, const float* b, const float* a)
+inline void storeEight(float* out, __m256 r, __m256 g, __m256 b, __m256 a)
 {
-    const __m256 u0 = _mm256_unpacklo_ps(_mm256_loadu_ps(r), _mm256_loadu_ps(g));
-    const __m256 u1 = _mm256_unpackhi_ps(_mm256_loadu_ps(r), _mm256_loadu_ps(g));
-    const __m256 u2 = _mm256_unpacklo_ps(_mm256_loadu_ps(b), _mm256_loadu_ps(a));
-    const __m256 u3 = _mm256_unpackhi_ps(_mm256_loadu_ps(b), _mm256_loadu_ps(a));
+    const __m256 u0 = _mm256_unpacklo_ps(r, g);
+    const __m256 u1 = _mm256_unpackhi_ps(r, g);
+    const __m256 u2 = _mm256_unpacklo_ps(b, a);
+    const __m256 u3 = _mm256_unpackhi_ps(b, a);
     const __m256 t0 = _mm256_shuffle_ps(u0, u2, 0x44);
     const __m256 t1 = _mm256_shuffle_ps(u0, u2, 0xee);
     const __m256 t2 = _mm256_shuffle_ps(u1, u3, 0x44);
@@ -663,6 +664,54 @@ inline void storeEight(float* out, const float* r, const float* g, const float* 
     _mm256_storeu_ps(out + 24, _mm256_permute2f128_ps(t2, t3, 0x31));
 }
 #endif
+
+// L consecutive RGBA pixels as channel vectors, and back.
+inline void loadPixels(const float* in, V& r, V& g, V& b, V& a)
+{
+#if QP_ISA == 4
+    __m256 lo[4];
+    __m256 hi[4];
+    loadEight(in, lo[0], lo[1], lo[2], lo[3]);
+    loadEight(in + 32, hi[0], hi[1], hi[2], hi[3]);
+    typedef float V8 __attribute__((vector_size(32)));
+    V* out[4] = {&r, &g, &b, &a};
+    for (int c = 0; c < 4; ++c)
+        *out[c] = __builtin_shufflevector((V8)lo[c], (V8)hi[c], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#elif QP_ISA == 3
+    __m256 c[4];
+    loadEight(in, c[0], c[1], c[2], c[3]);
+    r = (V)c[0];
+    g = (V)c[1];
+    b = (V)c[2];
+    a = (V)c[3];
+#else
+    for (int k = 0; k < L; ++k) {
+        r[k] = in[4 * k];
+        g[k] = in[4 * k + 1];
+        b[k] = in[4 * k + 2];
+        a[k] = in[4 * k + 3];
+    }
+#endif
+}
+
+inline void storePixels(float* out, const V& r, const V& g, const V& b, const V& a)
+{
+#if QP_ISA == 4
+    auto low = [](const V& v) { return (__m256)__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7); };
+    auto high = [](const V& v) { return (__m256)__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15); };
+    storeEight(out, low(r), low(g), low(b), low(a));
+    storeEight(out + 32, high(r), high(g), high(b), high(a));
+#elif QP_ISA == 3
+    storeEight(out, (__m256)r, (__m256)g, (__m256)b, (__m256)a);
+#else
+    for (int k = 0; k < L; ++k) {
+        out[4 * k] = r[k];
+        out[4 * k + 1] = g[k];
+        out[4 * k + 2] = b[k];
+        out[4 * k + 3] = a[k];
+    }
+#endif
+}
 
 inline V lanes()
 {
@@ -695,12 +744,9 @@ void runSpan(const Apply& a, int y, int x0, int x1)
         const Where where{(column + 0.5f) / w, splat(v), w / h};
 #if QP_ISA != 0
         if (count == L) {
-            for (int k = 0; k < L; k += 8)
-                loadEight(in + 4 * k, (float*)&c.r + k, (float*)&c.g + k, (float*)&c.b + k, (float*)&alpha + k);
+            loadPixels(in, c.r, c.g, c.b, alpha);
             const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
-            for (int k = 0; k < L; k += 8)
-                storeEight(dst + 4 * k, (const float*)&out.r + k, (const float*)&out.g + k, (const float*)&out.b + k,
-                           (const float*)&alpha + k);
+            storePixels(dst, out.r, out.g, out.b, alpha);
             continue;
         }
 #endif
@@ -990,6 +1036,30 @@ inline void blurPixel(const Blur& b, int x, int y)
                   spatial_blur(b.input, b.weights, b.shape, b.frame, x, y));
 }
 
+// Four blocks of floats side by side: four independent chains of sums keep the multiply-adds
+// in flight, where one chain waits on each add.
+inline void blurFourFloats(const float* in, float* out, const float* w, int r, size_t step)
+{
+    V sum[4];
+    for (int v = 0; v < 4; ++v) {
+        V centre;
+        std::memcpy(&centre, in + v * L, sizeof centre);
+        sum[v] = w[0] * centre;
+    }
+    for (int k = 1; k <= r; ++k) {
+        const float* before = in - (size_t)k * step;
+        const float* after = in + (size_t)k * step;
+        for (int v = 0; v < 4; ++v) {
+            V a;
+            V b;
+            std::memcpy(&a, before + v * L, sizeof a);
+            std::memcpy(&b, after + v * L, sizeof b);
+            sum[v] += w[k] * (a + b);
+        }
+    }
+    std::memcpy(out, sum, sizeof sum);
+}
+
 // Floats [from, to) of row y, whose taps all lie inside the texture.
 inline void blurInterior(const Blur& b, int y, size_t from, size_t to, int r, size_t step)
 {
@@ -997,6 +1067,8 @@ inline void blurInterior(const Blur& b, int y, size_t from, size_t to, int r, si
     const float* in = b.input + row;
     float* out = b.output + row;
     size_t j = from;
+    for (; j + 4 * L <= to; j += 4 * L)
+        blurFourFloats(in + j, out + j, b.weights, r, step);
     for (; j + L <= to; j += L) {
         const V sum = blurFloats(in + j, b.weights, r, step);
         std::memcpy(out + j, &sum, sizeof sum);
@@ -1191,37 +1263,6 @@ void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
 
 // ---- mirandelDenoise: float textures, runs of L pixels whose taps need no clamping, in vectors
 
-// L consecutive RGBA pixels as channel vectors, and back.
-inline void loadPixels(const float* in, V& r, V& g, V& b, V& a)
-{
-#if QP_ISA != 0
-    for (int k = 0; k < L; k += 8)
-        loadEight(in + 4 * k, (float*)&r + k, (float*)&g + k, (float*)&b + k, (float*)&a + k);
-#else
-    for (int k = 0; k < L; ++k) {
-        r[k] = in[4 * k];
-        g[k] = in[4 * k + 1];
-        b[k] = in[4 * k + 2];
-        a[k] = in[4 * k + 3];
-    }
-#endif
-}
-
-inline void storePixels(float* out, const V& r, const V& g, const V& b, const V& a)
-{
-#if QP_ISA != 0
-    for (int k = 0; k < L; k += 8)
-        storeEight(out + 4 * k, (const float*)&r + k, (const float*)&g + k, (const float*)&b + k, (const float*)&a + k);
-#else
-    for (int k = 0; k < L; ++k) {
-        out[4 * k] = r[k];
-        out[4 * k + 1] = g[k];
-        out[4 * k + 2] = b[k];
-        out[4 * k + 3] = a[k];
-    }
-#endif
-}
-
 struct Denoise {
     const float* picture;
     const float* unfiltered;
@@ -1252,10 +1293,16 @@ inline void denoisePixel(const Denoise& d, int x, int y)
 
 inline bool anyLane(VI m)
 {
+#if QP_ISA == 4
+    return _mm512_test_epi32_mask((__m512i)m, (__m512i)m) != 0;
+#elif QP_ISA == 3
+    return _mm256_testz_si256((__m256i)m, (__m256i)m) == 0;
+#else
     int any = 0;
     for (int k = 0; k < L; ++k)
         any |= m[k];
     return any != 0;
+#endif
 }
 
 // Most neighbours lie within the cut, where the falloff is exactly 1: no exp unless a lane needs it.
@@ -1304,7 +1351,17 @@ void buildPlanes(const Denoise& d, int rowFrom, int rowTo, Planes& planes)
         v.resize(count);
     const float* g = d.guide + 4 * (size_t)rowFrom * width;
     const float* p = d.picture + 4 * (size_t)rowFrom * width;
-    for (size_t x = 0; x < count; ++x) {
+    size_t x = 0;
+    for (; x + L <= count; x += L) {
+        V gx, gy, gz, ga, r, gr, b, a;
+        loadPixels(g + 4 * x, gx, gy, gz, ga);
+        loadPixels(p + 4 * x, r, gr, b, a);
+        const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
+        const V values[6] = {gx, gy, gz, luma, (b - luma) / kSpatialCb, (r - luma) / kSpatialCr};
+        for (int c = 0; c < 6; ++c)
+            std::memcpy(planes.values[c].data() + x, &values[c], sizeof values[c]);
+    }
+    for (; x < count; ++x) {
         const float luma = kSpatialLuma[0] * p[4 * x] + kSpatialLuma[1] * p[4 * x + 1] + kSpatialLuma[2] * p[4 * x + 2];
         planes.values[0][x] = g[4 * x];
         planes.values[1][x] = g[4 * x + 1];
@@ -1324,17 +1381,34 @@ inline Taps tapsAt(const Planes& planes, int y, int x)
     return {v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
-inline void denoiseTap(NoiseSums& sums, const SpatialNoise& n, const Taps& q, const Taps& t, float ws, bool centre)
+// The pass's constants of spatial_denoise_tap, worked out once per run.
+struct TapRule {
+    bool luma;
+    bool chroma;
+    float lumaCut2;
+    float chromaCut2;
+    float lumaSoftness;
+    float chromaSoftness;
+};
+
+inline TapRule tapRule(const SpatialNoise& n)
 {
-    const float cl = n.lumaCut;
-    const float cc = n.chromaCut;
-    const float sl = max(n.lumaSoftness, 0.000001f);
-    const float sc = max(n.chromaSoftness, 0.000001f);
+    return {n.lumaCut > 0.0f,
+            n.chromaCut > 0.0f,
+            n.lumaCut * n.lumaCut,
+            n.chromaCut * n.chromaCut,
+            max(n.lumaSoftness, 0.000001f),
+            max(n.chromaSoftness, 0.000001f)};
+}
+
+inline void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, const Taps& t, float ws, bool centre)
+{
     const V dx = t.gx - q.gx;
     const V dy = t.gy - q.gy;
     const V dz = t.gz - q.gz;
-    const V wl = cl > 0.0f ? ws * falloff(dx * dx - cl * cl, sl) : splat(centre ? 1.0f : 0.0f);
-    const V wc = cc > 0.0f ? ws * falloff(dy * dy + dz * dz - cc * cc, sc) : splat(centre ? 1.0f : 0.0f);
+    const V wl = n.luma ? ws * falloff(dx * dx - n.lumaCut2, n.lumaSoftness) : splat(centre ? 1.0f : 0.0f);
+    const V wc =
+        n.chroma ? ws * falloff(dy * dy + dz * dz - n.chromaCut2, n.chromaSoftness) : splat(centre ? 1.0f : 0.0f);
     sums.lumaWeights += wl;
     sums.chromaWeights += wc;
     sums.y += wl * t.y;
@@ -1352,7 +1426,8 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     auto taps = [&](int k) { return rows ? tapsAt(planes, y, x + k) : tapsAt(planes, y + k, x); };
     const Taps q = taps(0);
     NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
-    denoiseTap(sums, n, q, q, 1.0f, true);
+    const TapRule rule = tapRule(n);
+    denoiseTap(sums, rule, q, q, 1.0f, true);
     const float s = max(n.sigma, 0.001f);
     const float qs = exp(-1.0f / (2.0f * s * s));
     const float q2 = qs * qs;
@@ -1361,8 +1436,8 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     for (int k = 1; k <= r; ++k) {
         ws *= grow;
         grow *= q2;
-        denoiseTap(sums, n, q, taps(-k), ws, false);
-        denoiseTap(sums, n, q, taps(k), ws, false);
+        denoiseTap(sums, rule, q, taps(-k), ws, false);
+        denoiseTap(sums, rule, q, taps(k), ws, false);
     }
     const V yf = sums.y / sums.lumaWeights;
     const V cbf = sums.cb / sums.chromaWeights;
