@@ -983,8 +983,9 @@ void localItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
     }
 }
 
-// ---- mirandelBlur: float textures in vectors of floats (along rows away from the edges), the rest
-// by the kernel
+// ---- mirandelBlur: float textures in vectors of floats; along rows through a copy of the row whose
+// ends repeat its edge pixels (the kernel's clamped taps), along columns in strips of the band so
+// that the rows a strip reads stay in cache; half-float textures by the kernel
 
 // The kernel's sum at one float of the texture: w[0] p + sum over k of w[k] (p - k step + p + k step).
 inline V blurFloats(const float* in, const float* w, int r, size_t step)
@@ -1008,6 +1009,44 @@ inline float blurFloat(const float* in, const float* w, int r, size_t step)
     for (int k = 1; k <= r; ++k)
         sum += w[k] * (in[-(ptrdiff_t)((size_t)k * step)] + in[(size_t)k * step]);
     return sum;
+}
+
+// Four blocks of floats side by side: four independent chains of sums keep the multiply-adds
+// in flight, where one chain waits on each add.
+inline void blurFourFloats(const float* in, float* out, const float* w, int r, size_t step)
+{
+    V sum[4];
+    for (int v = 0; v < 4; ++v) {
+        V centre;
+        std::memcpy(&centre, in + v * L, sizeof centre);
+        sum[v] = w[0] * centre;
+    }
+    for (int k = 1; k <= r; ++k) {
+        const float* before = in - (size_t)k * step;
+        const float* after = in + (size_t)k * step;
+        for (int v = 0; v < 4; ++v) {
+            V a;
+            V b;
+            std::memcpy(&a, before + v * L, sizeof a);
+            std::memcpy(&b, after + v * L, sizeof b);
+            sum[v] += w[k] * (a + b);
+        }
+    }
+    std::memcpy(out, sum, sizeof sum);
+}
+
+// `count` floats from `in` into `out`, every tap (k steps either side) readable.
+inline void blurSpan(const float* in, float* out, size_t count, const float* w, int r, size_t step)
+{
+    size_t j = 0;
+    for (; j + 4 * L <= count; j += 4 * L)
+        blurFourFloats(in + j, out + j, w, r, step);
+    for (; j + L <= count; j += L) {
+        const V sum = blurFloats(in + j, w, r, step);
+        std::memcpy(out + j, &sum, sizeof sum);
+    }
+    for (; j < count; ++j)
+        out[j] = blurFloat(in + j, w, r, step);
 }
 
 struct Blur {
@@ -1036,54 +1075,34 @@ inline void blurPixel(const Blur& b, int x, int y)
                   spatial_blur(b.input, b.weights, b.shape, b.frame, x, y));
 }
 
-// Four blocks of floats side by side: four independent chains of sums keep the multiply-adds
-// in flight, where one chain waits on each add.
-inline void blurFourFloats(const float* in, float* out, const float* w, int r, size_t step)
-{
-    V sum[4];
-    for (int v = 0; v < 4; ++v) {
-        V centre;
-        std::memcpy(&centre, in + v * L, sizeof centre);
-        sum[v] = w[0] * centre;
-    }
-    for (int k = 1; k <= r; ++k) {
-        const float* before = in - (size_t)k * step;
-        const float* after = in + (size_t)k * step;
-        for (int v = 0; v < 4; ++v) {
-            V a;
-            V b;
-            std::memcpy(&a, before + v * L, sizeof a);
-            std::memcpy(&b, after + v * L, sizeof b);
-            sum[v] += w[k] * (a + b);
-        }
-    }
-    std::memcpy(out, sum, sizeof sum);
-}
+inline int blurRadius(const Blur& b) { return (int)min(b.shape.radius, (uint)kSpatialMaxRadius); }
 
-// Floats [from, to) of row y, whose taps all lie inside the texture.
-inline void blurInterior(const Blur& b, int y, size_t from, size_t to, int r, size_t step)
-{
-    const size_t row = (size_t)y * (size_t)b.frame.width * 4;
-    const float* in = b.input + row;
-    float* out = b.output + row;
-    size_t j = from;
-    for (; j + 4 * L <= to; j += 4 * L)
-        blurFourFloats(in + j, out + j, b.weights, r, step);
-    for (; j + L <= to; j += L) {
-        const V sum = blurFloats(in + j, b.weights, r, step);
-        std::memcpy(out + j, &sum, sizeof sum);
-    }
-    for (; j < to; ++j)
-        out[j] = blurFloat(in + j, b.weights, r, step);
-}
-
-// A whole row near the top or bottom along columns: the clamped neighbour of a tap is the same row
-// for every pixel, so these rows run in vectors too, through the kernel's clamped rows.
-inline void blurClampedColumns(const Blur& b, int y, int r)
+// Row y along the row, through a copy padded with r clamped pixels at each end.
+void blurAlongRow(const Blur& b, int y)
 {
     const SpatialFrame& f = b.frame;
+    const int r = blurRadius(b);
+    const size_t width = (size_t)f.width;
+    const float* row = b.input + (size_t)y * width * 4;
+    thread_local std::vector<float> padded;
+    padded.resize(4 * (width + 2 * (size_t)r));
+    for (int x = -r; x < f.width + r; ++x)
+        std::memcpy(padded.data() + 4 * (size_t)(x + r), row + 4 * (size_t)clamp(x, 0, f.width - 1), 4 * sizeof(float));
+    blurSpan(padded.data() + 4 * (size_t)r, b.output + (size_t)y * width * 4, 4 * width, b.weights, r, 4);
+}
+
+// Floats [from, to) of row y along columns; near the top or bottom the clamped neighbour of a tap is
+// the same row for every pixel, so those rows run in vectors too, through the kernel's clamped rows.
+void blurAlongColumns(const Blur& b, int y, size_t from, size_t to)
+{
+    const SpatialFrame& f = b.frame;
+    const int r = blurRadius(b);
     const size_t width = (size_t)f.width * 4;
     float* out = b.output + (size_t)y * width;
+    if (y - r >= 0 && y + r < f.height) {
+        blurSpan(b.input + (size_t)y * width + from, out + from, to - from, b.weights, r, width);
+        return;
+    }
     const float* w = b.weights;
     // The rows of the taps, clamped once for the whole row: above[k] and below[k].
     thread_local std::vector<const float*> above;
@@ -1094,8 +1113,8 @@ inline void blurClampedColumns(const Blur& b, int y, int r)
         above[(size_t)k] = b.input + (size_t)clamp(y - k, 0, f.height - 1) * width;
         below[(size_t)k] = b.input + (size_t)clamp(y + k, 0, f.height - 1) * width;
     }
-    size_t j = 0;
-    for (; j + L <= width; j += L) {
+    size_t j = from;
+    for (; j + L <= to; j += L) {
         V c;
         std::memcpy(&c, above[0] + j, sizeof c);
         V sum = w[0] * c;
@@ -1108,7 +1127,7 @@ inline void blurClampedColumns(const Blur& b, int y, int r)
         }
         std::memcpy(out + j, &sum, sizeof sum);
     }
-    for (; j < width; ++j) {
+    for (; j < to; ++j) {
         float sum = w[0] * above[0][j];
         for (int k = 1; k <= r; ++k)
             sum += w[k] * (above[(size_t)k][j] + below[(size_t)k][j]);
@@ -1116,43 +1135,36 @@ inline void blurClampedColumns(const Blur& b, int y, int r)
     }
 }
 
-void blurRow(const Blur& b, int y)
+// Rows [from, to) of a float texture, all of them whole.
+void blurBand(const Blur& b, int from, int to)
 {
-    const SpatialFrame& f = b.frame;
-    if (y >= f.height)
-        return;
-    const int r = (int)min(b.shape.radius, (uint)kSpatialMaxRadius);
-    const bool rows = b.shape.direction == 0;
-    if (f.format != 0 || (rows && 2 * r >= f.width)) {
-        for (int x = 0; x < f.width; ++x)
-            blurPixel(b, x, y);
+    if (b.shape.direction == 0) {
+        for (int y = from; y < to; ++y)
+            blurAlongRow(b, y);
         return;
     }
-    if (!rows && (y - r < 0 || y + r >= f.height)) {
-        blurClampedColumns(b, y, r);
-        return;
-    }
-    if (!rows) {
-        blurInterior(b, y, 0, (size_t)f.width * 4, r, (size_t)f.width * 4);
-        return;
-    }
-    for (int x = 0; x < r; ++x)
-        blurPixel(b, x, y);
-    blurInterior(b, y, (size_t)r * 4, (size_t)(f.width - r) * 4, r, 4);
-    for (int x = f.width - r; x < f.width; ++x)
-        blurPixel(b, x, y);
+    // 512 floats: the band's rows and the radius above and below it in a strip stay in the
+    // second-level cache.
+    constexpr size_t kStrip = 512;
+    const size_t width = (size_t)b.frame.width * 4;
+    for (size_t strip = 0; strip < width; strip += kStrip)
+        for (int y = from; y < to; ++y)
+            blurAlongColumns(b, y, strip, std::min(width, strip + kStrip));
 }
 
 void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
 {
     const Blur b = unpackBlur(args);
-    for (size_t row = rowBegin; row < rowEnd; ++row)
-        if (row < grid.height && (int)grid.width >= b.frame.width)
-            blurRow(b, (int)row);
-        else if (row < grid.height)
-            for (int x = 0; x < std::min((int)grid.width, b.frame.width); ++x)
-                if ((int)row < b.frame.height)
-                    blurPixel(b, x, (int)row);
+    const int width = std::min((int)grid.width, b.frame.width);
+    const int end = (int)std::min({rowEnd, grid.height, (size_t)b.frame.height});
+    if (b.frame.format == 0 && width == b.frame.width) {
+        if ((int)rowBegin < end)
+            blurBand(b, (int)rowBegin, end);
+        return;
+    }
+    for (int y = (int)rowBegin; y < end; ++y)
+        for (int x = 0; x < width; ++x)
+            blurPixel(b, x, y);
 }
 
 void blurItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
