@@ -70,6 +70,39 @@ inline V gather(const float* t, VI i)
 #endif
 }
 
+// t[i] and t[i + 1] of each lane: one gather of float pairs, half the elements of two gathers.
+inline void gatherPair(const float* t, VI i, V& lo, V& hi)
+{
+#if QP_ISA == 4
+    typedef int32_t VI8 __attribute__((vector_size(32)));
+    const VI8 first = __builtin_shufflevector(i, i, 0, 1, 2, 3, 4, 5, 6, 7);
+    const VI8 second = __builtin_shufflevector(i, i, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512 a = _mm512_castpd_ps(_mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xff, (__m256i)first, t, 4));
+    const __m512 b = _mm512_castpd_ps(_mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xff, (__m256i)second, t, 4));
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    lo = (V)_mm512_permutex2var_ps(a, even, b);
+    hi = (V)_mm512_permutex2var_ps(a, odd, b);
+#elif QP_ISA == 3
+    typedef int32_t VI4 __attribute__((vector_size(16)));
+    const VI4 first = __builtin_shufflevector(i, i, 0, 1, 2, 3);
+    const VI4 second = __builtin_shufflevector(i, i, 4, 5, 6, 7);
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const __m256 a =
+        _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), (const double*)t, (__m128i)first, all, 4));
+    const __m256 b =
+        _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), (const double*)t, (__m128i)second, all, 4));
+    // a: l0 h0 l1 h1 | l2 h2 l3 h3, b: l4 h4 l5 h5 | l6 h6 l7 h7.
+    lo = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xd8));
+    hi = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xdd)), 0xd8));
+#else
+    for (int k = 0; k < L; ++k) {
+        lo[k] = t[i[k]];
+        hi[k] = t[i[k] + 1];
+    }
+#endif
+}
+
 // ---- vector maths: SLEEF for the instruction set of this build
 
 #if QP_ISA == 4
@@ -273,8 +306,11 @@ inline V curve(const float* o, V x)
         const V t = vclamp((x - xi) / h, 0.0f, 1.0f);
         const V t2 = t * t;
         const V t3 = t2 * t;
-        inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * gather(ys, i) + (t3 - 2.0f * t2 + t) * h * gather(slopes, i) +
-            (3.0f * t2 - 2.0f * t3) * gather(ys, i + 1) + (t3 - t2) * h * gather(slopes, i + 1);
+        V y0, y1, s0, s1;
+        gatherPair(ys, i, y0, y1);
+        gatherPair(slopes, i, s0, s1);
+        inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * y0 + (t3 - 2.0f * t2 + t) * h * s0 + (3.0f * t2 - 2.0f * t3) * y1 +
+            (t3 - t2) * h * s1;
     } else {
         // The kernel steps while x passes the next knot: count the steps each lane takes.
         VI i = VI{};
@@ -283,9 +319,10 @@ inline V curve(const float* o, V x)
             going &= x >= xs[k];
             i -= going;
         }
-        const V xi = gather(xs, i);
-        const V yi = gather(ys, i);
-        inside = yi + (x - xi) * (gather(ys, i + 1) - yi) / (gather(xs, i + 1) - xi);
+        V xi, xj, yi, yj;
+        gatherPair(xs, i, xi, xj);
+        gatherPair(ys, i, yi, yj);
+        inside = yi + (x - xi) * (yj - yi) / (xj - xi);
     }
     const V result =
         sel(x <= xs[0], ys[0] + below * (x - xs[0]), sel(x >= xs[n - 1], ys[n - 1] + above * (x - xs[n - 1]), inside));
@@ -312,8 +349,9 @@ inline V toneMap(V x, const float* t, int n)
     x = sel(x >= 0.0f, x, splat(0.0f));
     const V a = vfmin(encodeIntermediate(x), splat(1.0f)) * (float)(n - 1);
     const VI i = vmini(toInt(a), n - 2);
-    const V ti = gather(t, i);
-    return ti + (a - toFloat(i)) * (gather(t, i + 1) - ti);
+    V ti, tj;
+    gatherPair(t, i, ti, tj);
+    return ti + (a - toFloat(i)) * (tj - ti);
 }
 
 inline V signedPow(V x, float p) { return p == 1.0f ? x : vcopysign(vpow(vfabs(x), splat(p)), x); }
@@ -329,8 +367,9 @@ inline V sampleResponse(const float* t, int n, V u)
     const int last = n - 1;
     const V a = sel(u > 0.0f, u, splat(0.0f)) * (float)last;
     const VI i = vmini(toInt(vmin(a, splat((float)last))), last - 1);
-    const V ti = gather(t, i);
-    const V inside = ti + (a - toFloat(i)) * (gather(t, i + 1) - ti);
+    V ti, tj;
+    gatherPair(t, i, ti, tj);
+    const V inside = ti + (a - toFloat(i)) * (tj - ti);
     return sel(u >= 1.0f, t[last] + (u - 1.0f) * (t[last] - t[last - 1]) * (float)last, inside);
 }
 
@@ -898,8 +937,9 @@ inline V localLookup(const float* curve, V x)
 {
     const V at = sel(visnan(x), splat(0.0f), vclamp(x, 0.0f, 1.0f)) * (float)(QP_LOCAL_CURVE_SAMPLES - 1);
     const VI i = vmini(toInt(at), QP_LOCAL_CURVE_SAMPLES - 2);
-    const V ci = gather(curve, i);
-    return ci + (at - toFloat(i)) * (gather(curve, i + 1) - ci);
+    V ci, cj;
+    gatherPair(curve, i, ci, cj);
+    return ci + (at - toFloat(i)) * (cj - ci);
 }
 
 inline Block localBend(const float* curve, float strength, const Block& c, V x)
