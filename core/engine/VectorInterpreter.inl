@@ -443,7 +443,10 @@ inline V lutAxis(V x, float lo, float hi, int size, VI& index)
 
 inline Block lutValue(const float* values, VI at)
 {
-    return {gather(values, at), gather(values, at + 1), gather(values, at + 2)};
+    Block v;
+    gatherPair(values, at, v.r, v.g);
+    v.b = gather(values, at + 2);
+    return v;
 }
 
 inline Block lutMix(const Block& a, const Block& b, V t)
