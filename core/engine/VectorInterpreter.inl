@@ -1243,51 +1243,59 @@ inline void guidePixel(const Guide& g, int x, int y)
     spatial_store(g.guide, g.frame.format, y * g.frame.width + x, spatial_guide(g.picture, g.noise, g.frame, x, y));
 }
 
+// Adds `count` floats of `add` to `sum`.
+inline void addFloats(float* sum, const float* add, size_t count)
+{
+    size_t k = 0;
+    for (; k + L <= count; k += L) {
+        V a;
+        V b;
+        std::memcpy(&a, sum + k, sizeof a);
+        std::memcpy(&b, add + k, sizeof b);
+        a += b;
+        std::memcpy(sum + k, &a, sizeof a);
+    }
+    for (; k < count; ++k)
+        sum[k] += add[k];
+}
+
+// Row y of a float texture. The box is separable: the sums down each column of its rows (clamped
+// rows), padded at both ends with the edge columns' sums (the clamped columns), then the sums of
+// 2h + 1 neighbouring column sums; the colour conversion once per box, as the kernel does.
 void guideRow(const Guide& g, int y)
 {
     const SpatialFrame& f = g.frame;
-    if (y >= f.height)
-        return;
     const int h = spatial_count(g.noise.patch, 0, kSpatialMaxRadius);
-    if (f.format != 0 || y - h < 0 || y + h >= f.height || 2 * h >= f.width) {
-        for (int x = 0; x < f.width; ++x)
-            guidePixel(g, x, y);
-        return;
-    }
     const size_t rowFloats = (size_t)f.width * 4;
+    const size_t pad = 4 * (size_t)h;
+    thread_local std::vector<float> columns;
     thread_local std::vector<float> box;
+    columns.assign(rowFloats + 2 * pad, 0.0f);
     box.assign(rowFloats, 0.0f);
-    // The kernel's order: rows of the box outer, columns inner, from zero.
-    const size_t from = (size_t)h * 4;
-    const size_t to = (size_t)(f.width - h) * 4;
-    for (int j = -h; j <= h; ++j) {
-        const float* in = g.picture + (size_t)(y + j) * rowFloats;
-        for (int i = -h; i <= h; ++i) {
-            const float* tap = in + (ptrdiff_t)(4 * i);
-            size_t k = from;
-            for (; k + L <= to; k += L) {
-                V sum;
-                V add;
-                std::memcpy(&sum, box.data() + k, sizeof sum);
-                std::memcpy(&add, tap + k, sizeof add);
-                sum += add;
-                std::memcpy(box.data() + k, &sum, sizeof sum);
-            }
-            for (; k < to; ++k)
-                box[k] += tap[k];
-        }
+    float* c = columns.data() + pad;
+    for (int j = -h; j <= h; ++j)
+        addFloats(c, g.picture + (size_t)clamp(y + j, 0, f.height - 1) * rowFloats, rowFloats);
+    for (size_t x = 1; x <= (size_t)h; ++x) {
+        std::memcpy(c - 4 * x, c, 4 * sizeof(float));
+        std::memcpy(c + rowFloats - 4 + 4 * x, c + rowFloats - 4, 4 * sizeof(float));
     }
-    const float side = (float)(2 * h + 1);
-    for (int x = 0; x < h; ++x)
-        guidePixel(g, x, y);
-    for (int x = h; x < f.width - h; ++x) {
-        const float* b = box.data() + 4 * (size_t)x;
-        const float4 sum = spatial_ycc(make_float4(b[0], b[1], b[2], b[3]));
-        spatial_store(g.guide, 0, y * f.width + x,
-                      make_float4(sum.x / (side * side), sum.y / (side * side), sum.z / (side * side), 0.0f));
+    for (int i = -h; i <= h; ++i)
+        addFloats(box.data(), c + 4 * i, rowFloats);
+    const float area = (float)(2 * h + 1) * (float)(2 * h + 1);
+    float* out = g.guide + (size_t)y * rowFloats;
+    int x = 0;
+    for (; x + L <= f.width; x += L) {
+        V r, gr, b, a;
+        loadPixels(box.data() + 4 * (size_t)x, r, gr, b, a);
+        const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
+        storePixels(out + 4 * (size_t)x, luma / area, (b - luma) / kSpatialCb / area, (r - luma) / kSpatialCr / area,
+                    V{});
     }
-    for (int x = f.width - h; x < f.width; ++x)
-        guidePixel(g, x, y);
+    for (; x < f.width; ++x) {
+        const float* p = box.data() + 4 * (size_t)x;
+        const float4 sum = spatial_ycc(make_float4(p[0], p[1], p[2], p[3]));
+        spatial_store(g.guide, 0, y * f.width + x, make_float4(sum.x / area, sum.y / area, sum.z / area, 0.0f));
+    }
 }
 
 void guideRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
@@ -1297,7 +1305,7 @@ void guideRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, s
     for (size_t row = rowBegin; row < rowEnd; ++row) {
         if (row >= grid.height || (int)row >= g.frame.height)
             continue;
-        if (width == g.frame.width)
+        if (width == g.frame.width && g.frame.format == 0)
             guideRow(g, (int)row);
         else
             for (int x = 0; x < width; ++x)
