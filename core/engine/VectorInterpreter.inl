@@ -1398,22 +1398,19 @@ struct Taps {
 
 // The same values of rows [firstRow, firstRow + rows) laid out channel by channel, computed once per
 // pixel, so that a tap is six plain loads instead of two transposes.
+// Rows of those values laid out channel by channel, each row padded with `pad` copies of its edge
+// pixels' values at both ends; rows past the texture's are copies of its edge rows (the kernel's
+// clamped taps).
 struct Planes {
     int firstRow = 0;
-    size_t width = 0;
+    size_t stride = 0;
+    size_t pad = 0;
     std::vector<float> values[6];
 };
 
-void buildPlanes(const Denoise& d, int rowFrom, int rowTo, Planes& planes)
+// The planes of pixels [0, count) at `g` and `p` into `out` + 0 .. count - 1 of each plane.
+inline void planeValues(const float* g, const float* p, size_t count, float* const out[6])
 {
-    const size_t width = (size_t)d.frame.width;
-    const size_t count = (size_t)(rowTo - rowFrom) * width;
-    planes.firstRow = rowFrom;
-    planes.width = width;
-    for (std::vector<float>& v : planes.values)
-        v.resize(count);
-    const float* g = d.guide + 4 * (size_t)rowFrom * width;
-    const float* p = d.picture + 4 * (size_t)rowFrom * width;
     size_t x = 0;
     for (; x + L <= count; x += L) {
         V gx, gy, gz, ga, r, gr, b, a;
@@ -1422,22 +1419,46 @@ void buildPlanes(const Denoise& d, int rowFrom, int rowTo, Planes& planes)
         const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
         const V values[6] = {gx, gy, gz, luma, (b - luma) / kSpatialCb, (r - luma) / kSpatialCr};
         for (int c = 0; c < 6; ++c)
-            std::memcpy(planes.values[c].data() + x, &values[c], sizeof values[c]);
+            std::memcpy(out[c] + x, &values[c], sizeof values[c]);
     }
     for (; x < count; ++x) {
         const float luma = kSpatialLuma[0] * p[4 * x] + kSpatialLuma[1] * p[4 * x + 1] + kSpatialLuma[2] * p[4 * x + 2];
-        planes.values[0][x] = g[4 * x];
-        planes.values[1][x] = g[4 * x + 1];
-        planes.values[2][x] = g[4 * x + 2];
-        planes.values[3][x] = luma;
-        planes.values[4][x] = (p[4 * x + 2] - luma) / kSpatialCb;
-        planes.values[5][x] = (p[4 * x] - luma) / kSpatialCr;
+        out[0][x] = g[4 * x];
+        out[1][x] = g[4 * x + 1];
+        out[2][x] = g[4 * x + 2];
+        out[3][x] = luma;
+        out[4][x] = (p[4 * x + 2] - luma) / kSpatialCb;
+        out[5][x] = (p[4 * x] - luma) / kSpatialCr;
+    }
+}
+
+// Rows [rowFrom, rowTo), which may reach past the texture, each padded by `pad` pixels.
+void buildPlanes(const Denoise& d, int rowFrom, int rowTo, size_t pad, Planes& planes)
+{
+    const size_t width = (size_t)d.frame.width;
+    const size_t stride = width + 2 * pad;
+    planes.firstRow = rowFrom;
+    planes.stride = stride;
+    planes.pad = pad;
+    for (std::vector<float>& v : planes.values)
+        v.resize((size_t)(rowTo - rowFrom) * stride);
+    for (int y = rowFrom; y < rowTo; ++y) {
+        const size_t source = (size_t)clamp(y, 0, d.frame.height - 1) * width;
+        const size_t row = (size_t)(y - rowFrom) * stride;
+        float* out[6];
+        for (int c = 0; c < 6; ++c)
+            out[c] = planes.values[c].data() + row + pad;
+        planeValues(d.guide + 4 * source, d.picture + 4 * source, width, out);
+        for (int c = 0; c < 6; ++c) {
+            std::fill(out[c] - pad, out[c], out[c][0]);
+            std::fill(out[c] + width, out[c] + width + pad, out[c][width - 1]);
+        }
     }
 }
 
 inline Taps tapsAt(const Planes& planes, int y, int x)
 {
-    const size_t at = (size_t)(y - planes.firstRow) * planes.width + (size_t)x;
+    const size_t at = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)x;
     V v[6];
     for (int c = 0; c < 6; ++c)
         std::memcpy(&v[c], planes.values[c].data() + at, sizeof v[c]);
@@ -1479,7 +1500,7 @@ inline void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, const T
     sums.cr += wc * t.cr;
 }
 
-// Pixels x .. x + L - 1 of row y, every tap inside the texture and in `planes`.
+// Pixels x .. x + L - 1 of row y, every tap (clamped to the texture) in `planes`.
 void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& planes)
 {
     const SpatialFrame& f = d.frame;
@@ -1517,25 +1538,18 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
 }
 
 // Row y; along columns `band` holds the planes of every row its taps read.
+// Row y of a float texture; along columns `band` holds the planes of every row its taps read.
 void denoiseRow(const Denoise& d, int y, const Planes& band)
 {
     const SpatialFrame& f = d.frame;
-    if (y >= f.height)
-        return;
     const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
     const bool rows = d.noise.vertical == 0.0f;
+    thread_local Planes row;
+    if (rows)
+        buildPlanes(d, y, y + 1, (size_t)r, row);
     int x = 0;
-    if (f.format == 0 && (rows || (y - r >= 0 && y + r < f.height))) {
-        const int first = rows ? r : 0;
-        const int end = rows ? f.width - r : f.width;
-        for (; x < first && x < f.width; ++x)
-            denoisePixel(d, x, y);
-        thread_local Planes row;
-        if (rows && end - first >= L)
-            buildPlanes(d, y, y + 1, row);
-        for (; x + L <= end; x += L)
-            denoiseRun(d, x, y, r, rows, rows ? row : band);
-    }
+    for (; x + L <= f.width; x += L)
+        denoiseRun(d, x, y, r, rows, rows ? row : band);
     for (; x < f.width; ++x)
         denoisePixel(d, x, y);
 }
@@ -1544,24 +1558,22 @@ void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid,
 {
     const Denoise d = unpackDenoise(args);
     const int width = std::min((int)grid.width, d.frame.width);
+    const int end = (int)std::min({rowEnd, grid.height, (size_t)d.frame.height});
+    if ((int)rowBegin >= end)
+        return;
+    if (d.frame.format != 0 || width != d.frame.width) {
+        for (int y = (int)rowBegin; y < end; ++y)
+            for (int x = 0; x < width; ++x)
+                denoisePixel(d, x, y);
+        return;
+    }
     // Along columns the band's rows and the radius above and below it, computed once for them all.
     thread_local Planes band;
     const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
-    if (d.noise.vertical != 0.0f && d.frame.format == 0 && width == d.frame.width) {
-        const int from = std::max((int)rowBegin - r, 0);
-        const int to = std::min((int)std::min(rowEnd, grid.height) + r, d.frame.height);
-        if (from < to)
-            buildPlanes(d, from, to, band);
-    }
-    for (size_t row = rowBegin; row < rowEnd; ++row) {
-        if (row >= grid.height || (int)row >= d.frame.height)
-            continue;
-        if (width == d.frame.width)
-            denoiseRow(d, (int)row, band);
-        else
-            for (int x = 0; x < width; ++x)
-                denoisePixel(d, x, (int)row);
-    }
+    if (d.noise.vertical != 0.0f)
+        buildPlanes(d, (int)rowBegin - r, end + r, 0, band);
+    for (int y = (int)rowBegin; y < end; ++y)
+        denoiseRow(d, y, band);
 }
 
 void denoiseItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
