@@ -129,6 +129,49 @@ static_assert(QP_LANES % 4 == 0);
     }
 #endif
 
+#if QP_ISA == 4
+#define QP_MATH2(name, sleef)                                                                                          \
+    inline V name(V x, V y) { return (V)Sleef_##sleef##f16_avx512f((__m512)x, (__m512)y); }
+inline V vsqrt(V x) { return (V)_mm512_maskz_sqrt_ps(0xffff, (__m512)x); }
+#elif QP_ISA == 3
+#define QP_MATH2(name, sleef)                                                                                          \
+    inline V name(V x, V y) { return (V)Sleef_##sleef##f8_avx2((__m256)x, (__m256)y); }
+inline V vsqrt(V x) { return (V)_mm256_sqrt_ps((__m256)x); }
+#else
+#define QP_MATH2(name, sleef)                                                                                          \
+    inline V name(V x, V y)                                                                                            \
+    {                                                                                                                  \
+        V r;                                                                                                           \
+        for (int k = 0; k < L; k += 4) {                                                                               \
+            Q a;                                                                                                       \
+            Q b;                                                                                                       \
+            std::memcpy(&a, reinterpret_cast<const float*>(&x) + k, sizeof a);                                         \
+            std::memcpy(&b, reinterpret_cast<const float*>(&y) + k, sizeof b);                                         \
+            a = (Q)Sleef_##sleef##f4_sse2((__m128)a, (__m128)b);                                                       \
+            std::memcpy(reinterpret_cast<float*>(&r) + k, &a, sizeof a);                                               \
+        }                                                                                                              \
+        return r;                                                                                                      \
+    }
+inline V vsqrt(V x)
+{
+    V r;
+    for (int k = 0; k < L; k += 4) {
+        Q q;
+        std::memcpy(&q, reinterpret_cast<const float*>(&x) + k, sizeof q);
+        q = (Q)_mm_sqrt_ps((__m128)q);
+        std::memcpy(reinterpret_cast<float*>(&r) + k, &q, sizeof q);
+    }
+    return r;
+}
+#endif
+
+// fmod exact, atan2 within 1 ulp (the two argument forms carry no accuracy in their names).
+QP_MATH2(vfmod, fmod)
+#define Sleef_atan2_u10f16_avx512f Sleef_atan2f16_u10avx512f
+#define Sleef_atan2_u10f8_avx2 Sleef_atan2f8_u10avx2
+#define Sleef_atan2_u10f4_sse2 Sleef_atan2f4_u10sse2
+QP_MATH2(vatan2, atan2_u10)
+
 // u35: within 3.5 ulp, u10: within 1 ulp.
 QP_MATH1(vexp2, exp2, u35)
 QP_MATH1(vlog2, log2, u35)
@@ -191,6 +234,54 @@ template<class F> inline Block channels(const Block& c, F f) { return {f(c.r), f
 inline V exp10v(V y) { return vexp2(y * 3.3219280948873623f); }
 inline V mirroredPow(V v, float g) { return vcopysign(vpow(vfabs(v), splat(g)), v); }
 inline V clamp01(V x) { return sel(x > 0.0f, vfmin(x, splat(1.0f)), splat(0.0f)); }
+
+// ---- the qualifier's key, as qualifierMatte
+
+inline V smoothEdge(V t)
+{
+    const V c = sel(visnan(t), splat(0.0f), vclamp(t, 0.0f, 1.0f));
+    return c * c * (3.0f - 2.0f * c);
+}
+
+inline V lowerEdge(V value, float low, float soft)
+{
+    if (soft > QP_HARD_EDGE)
+        return smoothEdge((value - (low - soft / 2.0f)) / soft);
+    return sel(value >= low, splat(1.0f), splat(0.0f));
+}
+
+inline V upperEdge(V value, float high, float soft)
+{
+    if (soft > QP_HARD_EDGE)
+        return smoothEdge((high + soft / 2.0f - value) / soft);
+    return sel(value <= high, splat(1.0f), splat(0.0f));
+}
+
+inline V keyOf(const float* q, const Block& c)
+{
+    const int flags = (int)q[0];
+    const V y = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    const V cr = (0.587f * (c.r - c.g) + 0.114f * (c.r - c.b)) / 1.402f;
+    const V cb = (0.299f * (c.b - c.r) + 0.587f * (c.b - c.g)) / 1.772f;
+    V hue = vatan2(cr, cb) * 180.0f / QP_PI;
+    hue = sel(hue < 0.0f, hue + 360.0f, hue);
+    hue = hue / 3.6f;
+    const V saturation = vsqrt(cb * cb + cr * cr) / 0.024307f;
+    const V luminance = 25.0f * y + 50.0f;
+    V k = splat(1.0f);
+    if ((flags & 1) != 0 && q[2] < 100.0f) {
+        const V d = vfabs(vfmod(vfmod(hue - q[1], splat(100.0f)) + 150.0f, splat(100.0f)) - 50.0f);
+        const float halfWidth = q[2] / 2.0f;
+        const float soft = q[3];
+        k *= soft > QP_HARD_EDGE ? smoothEdge((halfWidth + soft / 2.0f - d) / soft)
+                                 : sel(d <= halfWidth, splat(1.0f), splat(0.0f));
+    }
+    if ((flags & 2) != 0)
+        k *= lowerEdge(saturation, q[4], q[6]) * upperEdge(saturation, q[5], q[7]);
+    if ((flags & 4) != 0)
+        k *= lowerEdge(luminance, q[8], q[10]) * upperEdge(luminance, q[9], q[11]);
+    return (flags & 8) != 0 ? 1.0f - k : k;
+}
 
 inline V decodeIntermediate(V v)
 {
@@ -608,8 +699,7 @@ Block program(Block c, const float* tables, const float* list, int start, const 
             break;
         case kOpKeyBegin:
             keySource = c;
-            for (int k = 0; k < L; ++k)
-                key[k] = qualifierMatte(o, make_float4(c.r[k], c.g[k], c.b[k], 1.0f));
+            key = keyOf(o, c);
             keyOpen = true;
             pc += 13;
             break;
@@ -1023,6 +1113,67 @@ void localItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
         if (row < grid.height)
             localSpan(l, (int)row, (int)x, (int)(x + end - first));
         first = end;
+    }
+}
+
+// ---- mirandelMatte: the key of float textures in blocks, the rest by the kernel
+
+struct Matte {
+    const float* source;
+    float* matte;
+    const float* qualifier;
+    SpatialFrame frame;
+};
+
+Matte unpackMatte(const platform::gpu::cpu::Arg* args)
+{
+    Matte m{static_cast<const float*>(args[0].data),
+            static_cast<float*>(const_cast<void*>(args[1].data)),
+            static_cast<const float*>(args[2].data),
+            {}};
+    std::memcpy(&m.frame, args[3].data, sizeof m.frame);
+    return m;
+}
+
+inline void mattePixel(const Matte& m, int i)
+{
+    spatial_store(m.matte, m.frame.format, i,
+                  splat4(qualifierMatte(m.qualifier, spatial_load(m.source, m.frame.format, i))));
+}
+
+// Pixels [first, last) counted across rows.
+void matteSpan(const Matte& m, int first, int last)
+{
+    int i = first;
+    if (m.frame.format == 0)
+        for (; i + L <= last; i += L) {
+            Block c;
+            V alpha;
+            loadPixels(m.source + 4 * (size_t)i, c.r, c.g, c.b, alpha);
+            const V key = keyOf(m.qualifier, c);
+            storePixels(m.matte + 4 * (size_t)i, key, key, key, key);
+        }
+    for (; i < last; ++i)
+        mattePixel(m, i);
+}
+
+void matteRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Matte m = unpackMatte(args);
+    const int width = std::min((int)grid.width, m.frame.width);
+    const int end = (int)std::min({rowEnd, grid.height, (size_t)m.frame.height});
+    for (int y = (int)rowBegin; y < end; ++y)
+        matteSpan(m, y * m.frame.width, y * m.frame.width + width);
+}
+
+void matteItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Matte m = unpackMatte(args);
+    for (size_t i = first; i < last; ++i) {
+        const int x = (int)(i % grid.width);
+        const int y = (int)(i / grid.width % grid.height);
+        if (x < m.frame.width && y < m.frame.height)
+            mattePixel(m, y * m.frame.width + x);
     }
 }
 
@@ -1601,7 +1752,8 @@ Variant QP_NAME(variant_, QP_VARIANT)()
 {
     using Runner = GPUProgram::vectorised::Runner;
     return {QP_TEXT(QP_VARIANT), QP_LANES,
-            std::array<Runner, 6>{
+            std::array<Runner, 7>{
+                Runner{"mirandelMatte", &clk::QP_VARIANT::matteRows, &clk::QP_VARIANT::matteItems},
                 Runner{"mirandelLocal", &clk::QP_VARIANT::localRows, &clk::QP_VARIANT::localItems},
                 Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems},
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},

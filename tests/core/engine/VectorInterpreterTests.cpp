@@ -3,6 +3,7 @@
 // infinities, negatives and values far above 1.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -494,6 +495,58 @@ TEST_P(VectorInterpreter, NoiseGuideMatchesTheKernelText)
                     const std::vector<float> actual = guide(blocks);
                     const std::string problem = compare(neighbourhoodScale({&picture}), expected, actual, kOpTolerance);
                     ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", patch " << patch;
+                }
+}
+
+// The qualifier's key of every pixel: random flags, hard and soft edges, hue widths past the whole
+// circle, both formats, grids of few rows and many; the key compared on its own scale of 0 to 1.
+TEST_P(VectorInterpreter, MatteMatchesTheKernelText)
+{
+    OpListMaker maker(unsigned(9000 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    for (const int width : {5, 64})
+        for (const int height : {2, 70})
+            for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float})
+                for (int round = 0; round < 4; ++round) {
+                    const Picture picture = maker.picture(width, height);
+                    auto soft = [&] { return maker.integer(0, 2) == 0 ? 0.0f : maker.uniform(0.0f, 20.0f); };
+                    const float satLow = maker.uniform(0.0f, 60.0f);
+                    const float lumLow = maker.uniform(0.0f, 60.0f);
+                    const std::array<float, 12> qualifier{float(maker.integer(0, 15)),
+                                                          maker.uniform(0.0f, 100.0f),
+                                                          maker.uniform(0.0f, 120.0f),
+                                                          soft(),
+                                                          satLow,
+                                                          satLow + maker.uniform(0.0f, 60.0f),
+                                                          soft(),
+                                                          soft(),
+                                                          lumLow,
+                                                          lumLow + maker.uniform(0.0f, 60.0f),
+                                                          soft(),
+                                                          soft()};
+                    auto matte = [&](Harness& h) {
+                        const auto in = h.upload(picture, format);
+                        const auto out = h.texture(width, height, format);
+                        const auto q = h.device().makeBuffer(qualifier.data(), sizeof qualifier);
+                        const kernel::SpatialFrame frame{width, height, formatCode(format), formatCode(format)};
+                        EXPECT_EQ(h.run("mirandelMatte", width, height,
+                                        [&](platform::gpu::ComputeCommandEncoder& e) {
+                                            e.setTexture(in, 0);
+                                            e.setTexture(out, 1);
+                                            e.setBuffer(q, 0, 2);
+                                            e.setValue(frame, 3);
+                                        }),
+                                  "");
+                        return h.download(*out).rgba;
+                    };
+                    const std::vector<float> expected = matte(pixels);
+                    const std::vector<float> actual = matte(blocks);
+                    const std::string problem =
+                        compare(std::vector<float>(expected.size(), 1.0f), expected, actual, kOpTolerance);
+                    ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", flags "
+                                           << qualifier[0] << ", round " << round;
                 }
 }
 
