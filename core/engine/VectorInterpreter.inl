@@ -1554,6 +1554,7 @@ struct Taps {
 // clamped taps).
 struct Planes {
     int firstRow = 0;
+    int firstColumn = 0;
     size_t stride = 0;
     size_t pad = 0;
     std::vector<float> values[6];
@@ -1583,33 +1584,36 @@ inline void planeValues(const float* g, const float* p, size_t count, float* con
     }
 }
 
-// Rows [rowFrom, rowTo), which may reach past the texture, each padded by `pad` pixels.
-void buildPlanes(const Denoise& d, int rowFrom, int rowTo, size_t pad, Planes& planes)
+// Columns [columnFrom, columnTo) of rows [rowFrom, rowTo), which may reach past the texture, each
+// row padded by `pad` pixels.
+void buildPlanes(const Denoise& d, int rowFrom, int rowTo, int columnFrom, int columnTo, size_t pad, Planes& planes)
 {
     const size_t width = (size_t)d.frame.width;
-    const size_t stride = width + 2 * pad;
+    const size_t count = (size_t)(columnTo - columnFrom);
+    const size_t stride = count + 2 * pad;
     planes.firstRow = rowFrom;
+    planes.firstColumn = columnFrom;
     planes.stride = stride;
     planes.pad = pad;
     for (std::vector<float>& v : planes.values)
         v.resize((size_t)(rowTo - rowFrom) * stride);
     for (int y = rowFrom; y < rowTo; ++y) {
-        const size_t source = (size_t)clamp(y, 0, d.frame.height - 1) * width;
+        const size_t source = (size_t)clamp(y, 0, d.frame.height - 1) * width + (size_t)columnFrom;
         const size_t row = (size_t)(y - rowFrom) * stride;
         float* out[6];
         for (int c = 0; c < 6; ++c)
             out[c] = planes.values[c].data() + row + pad;
-        planeValues(d.guide + 4 * source, d.picture + 4 * source, width, out);
+        planeValues(d.guide + 4 * source, d.picture + 4 * source, count, out);
         for (int c = 0; c < 6; ++c) {
             std::fill(out[c] - pad, out[c], out[c][0]);
-            std::fill(out[c] + width, out[c] + width + pad, out[c][width - 1]);
+            std::fill(out[c] + count, out[c] + count + pad, out[c][count - 1]);
         }
     }
 }
 
 inline Taps tapsAt(const Planes& planes, int y, int x)
 {
-    const size_t at = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)x;
+    const size_t at = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
     V v[6];
     for (int c = 0; c < 6; ++c)
         std::memcpy(&v[c], planes.values[c].data() + at, sizeof v[c]);
@@ -1689,20 +1693,35 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
 }
 
 // Row y; along columns `band` holds the planes of every row its taps read.
-// Row y of a float texture; along columns `band` holds the planes of every row its taps read.
-void denoiseRow(const Denoise& d, int y, const Planes& band)
+// Row y of a float texture along the row, through the row's planes padded with its edge pixels.
+void denoiseAlongRow(const Denoise& d, int y, int r)
 {
-    const SpatialFrame& f = d.frame;
-    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
-    const bool rows = d.noise.vertical == 0.0f;
     thread_local Planes row;
-    if (rows)
-        buildPlanes(d, y, y + 1, (size_t)r, row);
+    buildPlanes(d, y, y + 1, 0, d.frame.width, (size_t)r, row);
     int x = 0;
-    for (; x + L <= f.width; x += L)
-        denoiseRun(d, x, y, r, rows, rows ? row : band);
-    for (; x < f.width; ++x)
+    for (; x + L <= d.frame.width; x += L)
+        denoiseRun(d, x, y, r, true, row);
+    for (; x < d.frame.width; ++x)
         denoisePixel(d, x, y);
+}
+
+// Rows [from, to) of a float texture along columns, in strips whose planes (the band's rows and the
+// radius above and below it) stay in cache.
+void denoiseAlongColumns(const Denoise& d, int from, int to, int r)
+{
+    constexpr int kStrip = 16 * L;
+    thread_local Planes band;
+    const int runs = d.frame.width / L * L;
+    for (int x0 = 0; x0 < runs; x0 += kStrip) {
+        const int x1 = std::min(runs, x0 + kStrip);
+        buildPlanes(d, from - r, to + r, x0, x1, 0, band);
+        for (int y = from; y < to; ++y)
+            for (int x = x0; x < x1; x += L)
+                denoiseRun(d, x, y, r, false, band);
+    }
+    for (int y = from; y < to; ++y)
+        for (int x = runs; x < d.frame.width; ++x)
+            denoisePixel(d, x, y);
 }
 
 void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
@@ -1718,13 +1737,13 @@ void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid,
                 denoisePixel(d, x, y);
         return;
     }
-    // Along columns the band's rows and the radius above and below it, computed once for them all.
-    thread_local Planes band;
     const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
-    if (d.noise.vertical != 0.0f)
-        buildPlanes(d, (int)rowBegin - r, end + r, 0, band);
+    if (d.noise.vertical != 0.0f) {
+        denoiseAlongColumns(d, (int)rowBegin, end, r);
+        return;
+    }
     for (int y = (int)rowBegin; y < end; ++y)
-        denoiseRow(d, y, band);
+        denoiseAlongRow(d, y, r);
 }
 
 void denoiseItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
