@@ -1,8 +1,8 @@
 #pragma once
 // The CPU device's block forms of kernels of QuorinPro.cl (VectorInterpreter.inl: the op-list
-// interpreter over buffers and over the spatial passes' textures, the blur, local contrast, the
-// noise reduction with its guide and the qualifier's matte), one build per instruction set, and
-// the kernel set that runs them.
+// interpreter over buffers and over the spatial passes' textures, the blur, sharpen, local
+// contrast, the noise reduction with its guide, the qualifier's matte and key mix), one build per
+// instruction set, and the kernel set that runs them.
 
 #include <array>
 #include <vector>
@@ -21,7 +21,7 @@ struct Runner {
 struct Variant {
     const char* name; // "baseline", "v3" (x86-64-v3), "v4" (x86-64-v4)
     int lanes;
-    std::array<Runner, 7> runners;
+    std::array<Runner, 9> runners;
 };
 
 // Every variant this processor can run, the plainest first.

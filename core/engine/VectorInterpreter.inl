@@ -1177,6 +1177,184 @@ void matteItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
     }
 }
 
+// ---- mirandelSharpen and mirandelKeyMix: float textures in blocks, the rest by the kernel
+
+// Runs `block(i)` for blocks of L pixels of rows [rowBegin, rowEnd) of a float texture of the frame's
+// width, and `pixel(i)` for the pixels the blocks leave.
+template<class RunBlock, class Pixel>
+void byBlocks(const SpatialFrame& f, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd, RunBlock block,
+              Pixel pixel)
+{
+    const int width = std::min((int)grid.width, f.width);
+    const int end = (int)std::min({rowEnd, grid.height, (size_t)f.height});
+    for (int y = (int)rowBegin; y < end; ++y) {
+        int x = 0;
+        if (f.format == 0)
+            for (; x + L <= width; x += L)
+                block(y * f.width + x);
+        for (; x < width; ++x)
+            pixel(y * f.width + x);
+    }
+}
+
+// Work items [first, last) of the grid, one pixel each.
+template<class Pixel>
+void byItems(const SpatialFrame& f, platform::gpu::Size3 grid, size_t first, size_t last, Pixel pixel)
+{
+    for (size_t i = first; i < last; ++i) {
+        const int x = (int)(i % grid.width);
+        const int y = (int)(i / grid.width % grid.height);
+        if (x < f.width && y < f.height)
+            pixel(y * f.width + x);
+    }
+}
+
+struct Channels {
+    V r;
+    V g;
+    V b;
+    V a;
+};
+
+inline Channels loadChannels(const float* t, int i)
+{
+    Channels c;
+    loadPixels(t + 4 * (size_t)i, c.r, c.g, c.b, c.a);
+    return c;
+}
+
+inline V spatialLuma(const Block& c) { return kSpatialLuma[0] * c.r + kSpatialLuma[1] * c.g + kSpatialLuma[2] * c.b; }
+
+// spatial_cored over a block.
+inline Block cored(const SpatialSharpen& s, const Block& d)
+{
+    if (!(s.coringLevel > 0.0f) && !(s.coringSoftness > 0.0f))
+        return d;
+    V t = (vfabs(spatialLuma(d)) - s.coringLevel) / max(s.coringSoftness, 0.00001f);
+    t = sel(visnan(t), splat(0.0f), vclamp(t, 0.0f, 1.0f));
+    const V f = t * t * (3.0f - 2.0f * t);
+    return {d.r * f, d.g * f, d.b * f};
+}
+
+inline Block minus(const Channels& a, const Channels& b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
+
+struct Sharpen {
+    const float* source;
+    const float* levels[3];
+    float* output;
+    SpatialSharpen sharpen;
+    SpatialFrame frame;
+};
+
+Sharpen unpackSharpen(const platform::gpu::cpu::Arg* args)
+{
+    Sharpen s{static_cast<const float*>(args[0].data),
+              {static_cast<const float*>(args[1].data), static_cast<const float*>(args[2].data),
+               static_cast<const float*>(args[3].data)},
+              static_cast<float*>(const_cast<void*>(args[4].data)),
+              {},
+              {}};
+    std::memcpy(&s.sharpen, args[5].data, sizeof s.sharpen);
+    std::memcpy(&s.frame, args[6].data, sizeof s.frame);
+    return s;
+}
+
+void sharpenBlock(const Sharpen& s, int i)
+{
+    const SpatialSharpen& k = s.sharpen;
+    const Channels p = loadChannels(s.source, i);
+    const Channels b1 = loadChannels(s.levels[0], i);
+    const Channels b2 = loadChannels(s.levels[1], i);
+    const Channels b3 = loadChannels(s.levels[2], i);
+    const Block d1 = cored(k, minus(p, b1));
+    const Block d2 = cored(k, minus(b1, b2));
+    const Block d3 = cored(k, minus(b2, b3));
+    const Block detail{k.fine * d1.r + k.medium * d2.r + k.large * d3.r,
+                       k.fine * d1.g + k.medium * d2.g + k.large * d3.g,
+                       k.fine * d1.b + k.medium * d2.b + k.large * d3.b};
+    const V y = spatialLuma(detail);
+    const float chroma = k.chroma;
+    storePixels(s.output + 4 * (size_t)i, p.r + (chroma * detail.r + (1.0f - chroma) * y) * k.strength,
+                p.g + (chroma * detail.g + (1.0f - chroma) * y) * k.strength,
+                p.b + (chroma * detail.b + (1.0f - chroma) * y) * k.strength, p.a);
+}
+
+void sharpenPixel(const Sharpen& s, int i)
+{
+    const int f = s.frame.format;
+    spatial_store(s.output, f, i,
+                  spatial_sharpen(s.sharpen, spatial_load(s.source, f, i), spatial_load(s.levels[0], f, i),
+                                  spatial_load(s.levels[1], f, i), spatial_load(s.levels[2], f, i)));
+}
+
+void sharpenRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Sharpen s = unpackSharpen(args);
+    byBlocks(
+        s.frame, grid, rowBegin, rowEnd, [&](int i) { sharpenBlock(s, i); }, [&](int i) { sharpenPixel(s, i); });
+}
+
+void sharpenItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Sharpen s = unpackSharpen(args);
+    byItems(s.frame, grid, first, last, [&](int i) { sharpenPixel(s, i); });
+}
+
+struct KeyMix {
+    const float* source;
+    const float* graded;
+    const float* matte;
+    float* output;
+    SpatialKeyMix mix;
+    SpatialFrame frame;
+};
+
+KeyMix unpackKeyMix(const platform::gpu::cpu::Arg* args)
+{
+    KeyMix m{static_cast<const float*>(args[0].data),
+             static_cast<const float*>(args[1].data),
+             static_cast<const float*>(args[2].data),
+             static_cast<float*>(const_cast<void*>(args[3].data)),
+             {},
+             {}};
+    std::memcpy(&m.mix, args[4].data, sizeof m.mix);
+    std::memcpy(&m.frame, args[5].data, sizeof m.frame);
+    return m;
+}
+
+void keyMixBlock(const KeyMix& m, int i)
+{
+    const SpatialKeyMix& k = m.mix;
+    const Channels from = loadChannels(m.source, i);
+    const Channels to = loadChannels(m.graded, i);
+    const V t = vclamp((loadChannels(m.matte, i).r - k.low) / (k.high - k.low), 0.0f, 1.0f);
+    const V key = vclamp((t - k.cleanBlack) / max(1.0f - k.cleanBlack - k.cleanWhite, 0.001f), 0.0f, 1.0f);
+    storePixels(m.output + 4 * (size_t)i, from.r + (to.r - from.r) * key, from.g + (to.g - from.g) * key,
+                from.b + (to.b - from.b) * key, to.a);
+}
+
+void keyMixPixel(const KeyMix& m, int i)
+{
+    const int f = m.frame.format;
+    const float4 from = spatial_load(m.source, f, i);
+    const float4 to = spatial_load(m.graded, f, i);
+    const float key = spatial_level(m.mix, spatial_load(m.matte, f, i).x);
+    spatial_store(m.output, f, i, spatial_with_alpha(from + (to - from) * key, to));
+}
+
+void keyMixRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const KeyMix m = unpackKeyMix(args);
+    byBlocks(
+        m.frame, grid, rowBegin, rowEnd, [&](int i) { keyMixBlock(m, i); }, [&](int i) { keyMixPixel(m, i); });
+}
+
+void keyMixItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const KeyMix m = unpackKeyMix(args);
+    byItems(m.frame, grid, first, last, [&](int i) { keyMixPixel(m, i); });
+}
+
 // ---- mirandelBlur: float textures in vectors of floats; along rows through a copy of the row whose
 // ends repeat its edge pixels (the kernel's clamped taps), along columns in strips of the band so
 // that the rows a strip reads stay in cache; half-float textures by the kernel
@@ -1771,7 +1949,9 @@ Variant QP_NAME(variant_, QP_VARIANT)()
 {
     using Runner = GPUProgram::vectorised::Runner;
     return {QP_TEXT(QP_VARIANT), QP_LANES,
-            std::array<Runner, 7>{
+            std::array<Runner, 9>{
+                Runner{"mirandelSharpen", &clk::QP_VARIANT::sharpenRows, &clk::QP_VARIANT::sharpenItems},
+                Runner{"mirandelKeyMix", &clk::QP_VARIANT::keyMixRows, &clk::QP_VARIANT::keyMixItems},
                 Runner{"mirandelMatte", &clk::QP_VARIANT::matteRows, &clk::QP_VARIANT::matteItems},
                 Runner{"mirandelLocal", &clk::QP_VARIANT::localRows, &clk::QP_VARIANT::localItems},
                 Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems},

@@ -550,6 +550,51 @@ TEST_P(VectorInterpreter, MatteMatchesTheKernelText)
                 }
 }
 
+// Sharpen (coring on and off) and the bracket's key mix (mattes beyond 0 and 1, narrow and inverted
+// ranges), both formats, grids of few rows and many.
+TEST_P(VectorInterpreter, SharpenAndKeyMixMatchTheKernelText)
+{
+    OpListMaker maker(unsigned(9500 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    for (const int width : {5, 64})
+        for (const int height : {2, 70})
+            for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float})
+                for (const bool coring : {false, true}) {
+                    std::array<Picture, 4> in{maker.picture(width, height), maker.picture(width, height),
+                                              maker.picture(width, height), maker.picture(width, height)};
+                    const kernel::SpatialSharpen sharpen{maker.uniform(0.0f, 3.0f),
+                                                         maker.uniform(0.0f, 1.0f),
+                                                         maker.uniform(0.0f, 1.0f),
+                                                         maker.uniform(0.0f, 1.0f),
+                                                         maker.uniform(0.0f, 1.0f),
+                                                         coring ? maker.uniform(0.0f, 0.2f) : 0.0f,
+                                                         coring ? maker.uniform(0.0f, 0.2f) : 0.0f,
+                                                         0.0f};
+                    const float low = maker.uniform(-0.2f, 0.8f);
+                    const kernel::SpatialKeyMix mix{low, coring ? low - 0.1f : low + maker.uniform(0.0f, 0.5f),
+                                                    maker.uniform(0.0f, 0.5f), maker.uniform(0.0f, 0.5f), 1.0f};
+                    auto run = [&](Harness& h) {
+                        std::array<std::shared_ptr<platform::gpu::Texture>, 4> t;
+                        for (size_t i = 0; i < t.size(); ++i)
+                            t[i] = h.upload(in[i], format);
+                        const auto sharpened = h.texture(width, height, format);
+                        const auto mixed = h.texture(width, height, format);
+                        EXPECT_EQ(h.pass("mirandelSharpen", {t[0], t[1], t[2], t[3], sharpened}, sharpen), "");
+                        EXPECT_EQ(h.pass("mirandelKeyMix", {t[0], t[1], t[2], mixed}, mix), "");
+                        return std::pair{h.download(*sharpened).rgba, h.download(*mixed).rgba};
+                    };
+                    const auto expected = run(pixels);
+                    const auto actual = run(blocks);
+                    const std::vector<float> scale = neighbourhoodScale({&in[0], &in[1], &in[2], &in[3]});
+                    EXPECT_EQ(compare(scale, expected.first, actual.first, kOpTolerance), "")
+                        << m_variant.name << ", sharpen, " << width << " x " << height << ", coring " << coring;
+                    EXPECT_EQ(compare(scale, expected.second, actual.second, kOpTolerance), "")
+                        << m_variant.name << ", key mix, " << width << " x " << height;
+                }
+}
+
 // Local contrast of both encodings and strengths of either sign, both formats, grids of few rows
 // and many.
 TEST_P(VectorInterpreter, LocalContrastMatchesTheKernelText)
