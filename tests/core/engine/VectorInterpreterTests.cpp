@@ -289,6 +289,27 @@ std::string describe(const std::vector<float>& list)
     return text.str();
 }
 
+using Frame = kernel::SpatialFrame;
+
+// `kernel` from a texture of `picture` (argument 0) into a new one (argument 1), `bind` setting
+// the rest; the new texture's values.
+template<class Bind>
+std::vector<float> throughKernel(Harness& h, const char* kernel, const Picture& picture, PixelFormat format,
+                                 const Bind& bind)
+{
+    const auto in = h.upload(picture, format);
+    const auto out = h.texture(picture.width, picture.height, format);
+    const Frame frame{picture.width, picture.height, formatCode(format), formatCode(format)};
+    EXPECT_EQ(h.run(kernel, picture.width, picture.height,
+                    [&](platform::gpu::ComputeCommandEncoder& e) {
+                        e.setTexture(in, 0);
+                        e.setTexture(out, 1);
+                        bind(e, frame);
+                    }),
+              "");
+    return h.download(*out).rgba;
+}
+
 class VectorInterpreter : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
@@ -399,20 +420,13 @@ TEST_P(VectorInterpreter, BlurMatchesTheKernelText)
                             w = maker.uniform(0.0f, 0.3f);
                         const kernel::SpatialBlurShape shape{unsigned(radius), direction};
                         auto blur = [&](Harness& h) {
-                            const auto in = h.upload(picture, format);
-                            const auto out = h.texture(width, height, format);
                             const auto w = h.device().makeBuffer(weights.data(), weights.size() * sizeof(float));
-                            const kernel::SpatialFrame frame{width, height, formatCode(format), formatCode(format)};
-                            EXPECT_EQ(h.run("mirandelBlur", width, height,
-                                            [&](platform::gpu::ComputeCommandEncoder& e) {
-                                                e.setTexture(in, 0);
-                                                e.setTexture(out, 1);
-                                                e.setBuffer(w, 0, 2);
-                                                e.setValue(shape, 3);
-                                                e.setValue(frame, 4);
-                                            }),
-                                      "");
-                            return h.download(*out).rgba;
+                            return throughKernel(h, "mirandelBlur", picture, format,
+                                                 [&](platform::gpu::ComputeCommandEncoder& e, const Frame& frame) {
+                                                     e.setBuffer(w, 0, 2);
+                                                     e.setValue(shape, 3);
+                                                     e.setValue(frame, 4);
+                                                 });
                         };
                         const std::vector<float> expected = blur(pixels);
                         const std::vector<float> actual = blur(blocks);
@@ -527,19 +541,12 @@ TEST_P(VectorInterpreter, MatteMatchesTheKernelText)
                                                           soft(),
                                                           soft()};
                     auto matte = [&](Harness& h) {
-                        const auto in = h.upload(picture, format);
-                        const auto out = h.texture(width, height, format);
                         const auto q = h.device().makeBuffer(qualifier.data(), sizeof qualifier);
-                        const kernel::SpatialFrame frame{width, height, formatCode(format), formatCode(format)};
-                        EXPECT_EQ(h.run("mirandelMatte", width, height,
-                                        [&](platform::gpu::ComputeCommandEncoder& e) {
-                                            e.setTexture(in, 0);
-                                            e.setTexture(out, 1);
-                                            e.setBuffer(q, 0, 2);
-                                            e.setValue(frame, 3);
-                                        }),
-                                  "");
-                        return h.download(*out).rgba;
+                        return throughKernel(h, "mirandelMatte", picture, format,
+                                             [&](platform::gpu::ComputeCommandEncoder& e, const Frame& frame) {
+                                                 e.setBuffer(q, 0, 2);
+                                                 e.setValue(frame, 3);
+                                             });
                     };
                     const std::vector<float> expected = matte(pixels);
                     const std::vector<float> actual = matte(blocks);
