@@ -21,6 +21,7 @@ namespace clk::QP_VARIANT {
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include <immintrin.h>
 #include <sleef.h>
@@ -959,11 +960,21 @@ void segmentSpan(const Segment& g, int y, int x0, int x1)
     if (y >= f.height || x0 >= x1)
         return;
     const float py = p.yOrigin + p.yStep * ((float)y + 0.5f);
+    const V lane = lanes();
     for (int x = x0; x < x1; x += L) {
         const int count = std::min(L, x1 - x);
         Block c;
         V alpha;
         Where where{V{}, splat(py / p.height), p.width / p.height};
+        if (count == L && f.inputFormat == 0 && f.format == 0) {
+            const size_t at = 4 * ((size_t)y * (size_t)f.width + (size_t)x);
+            loadPixels(g.input + at, c.r, c.g, c.b, alpha);
+            // Integral and below 2^24: the same floats as the kernel's (float)at.
+            where.u = (p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f)) / p.width;
+            const Block out = program(c, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
+            storePixels(g.output + at, out.r, out.g, out.b, alpha);
+            continue;
+        }
         for (int k = 0; k < L; ++k) {
             const int at = x + std::min(k, count - 1);
             const float4 texel = spatial_load(g.input, f.inputFormat, y * f.width + at);
@@ -1047,6 +1058,7 @@ inline Block localBend(const float* curve, float strength, const Block& c, V x)
     return {c.r + k, c.g + k, c.b + k};
 }
 
+// spatial_luma over a block.
 inline V localLuma(const Block& c) { return kSpatialLuma[0] * c.r + kSpatialLuma[1] * c.g + kSpatialLuma[2] * c.b; }
 
 // spatial_local over a block; t is the blurred luma.
@@ -1080,6 +1092,16 @@ void localSpan(const Local& l, int y, int x0, int x1)
         Block c;
         V alpha;
         V t;
+        if (count == L && f.format == 0) {
+            const size_t at = 4 * ((size_t)y * (size_t)f.width + (size_t)x);
+            loadPixels(l.source + at, c.r, c.g, c.b, alpha);
+            Block b;
+            V unused;
+            loadPixels(l.blurred + at, b.r, b.g, b.b, unused);
+            const Block out = localContrast(l.local, c, localLuma(b));
+            storePixels(l.output + at, out.r, out.g, out.b, alpha);
+            continue;
+        }
         for (int k = 0; k < L; ++k) {
             const int i = y * f.width + x + std::min(k, count - 1);
             const float4 p = spatial_load(l.source, f.format, i);
@@ -1114,6 +1136,34 @@ void localItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
             localSpan(l, (int)row, (int)x, (int)(x + end - first));
         first = end;
     }
+}
+
+// Rows of the noise reduction's tap values (the guide's first three channels and the picture as
+// Y'CbCr) laid out channel by channel, each row padded with `pad` copies of its edge
+// pixels' values at both ends; rows past the texture's are copies of its edge rows (the kernel's
+// clamped taps).
+struct Planes {
+    int firstRow = 0;
+    int firstColumn = 0;
+    size_t stride = 0;
+    size_t pad = 0;
+    std::vector<float> values[6];
+};
+
+// The working rows of the block forms of one thread. On the heap, one pointer per thread: a
+// library loaded at run time gets little static thread-local storage.
+struct Scratch {
+    std::vector<float> floats[2];
+    std::vector<const float*> rows[2];
+    Planes planes;
+};
+
+Scratch& scratch()
+{
+    thread_local std::unique_ptr<Scratch> mine;
+    if (!mine)
+        mine = std::make_unique<Scratch>();
+    return *mine;
 }
 
 // ---- mirandelMatte: the key of float textures in blocks, the rest by the kernel
@@ -1223,14 +1273,12 @@ inline Channels loadChannels(const float* t, int i)
     return c;
 }
 
-inline V spatialLuma(const Block& c) { return kSpatialLuma[0] * c.r + kSpatialLuma[1] * c.g + kSpatialLuma[2] * c.b; }
-
 // spatial_cored over a block.
 inline Block cored(const SpatialSharpen& s, const Block& d)
 {
     if (!(s.coringLevel > 0.0f) && !(s.coringSoftness > 0.0f))
         return d;
-    V t = (vfabs(spatialLuma(d)) - s.coringLevel) / max(s.coringSoftness, 0.00001f);
+    V t = (vfabs(localLuma(d)) - s.coringLevel) / max(s.coringSoftness, 0.00001f);
     t = sel(visnan(t), splat(0.0f), vclamp(t, 0.0f, 1.0f));
     const V f = t * t * (3.0f - 2.0f * t);
     return {d.r * f, d.g * f, d.b * f};
@@ -1272,7 +1320,7 @@ void sharpenBlock(const Sharpen& s, int i)
     const Block detail{k.fine * d1.r + k.medium * d2.r + k.large * d3.r,
                        k.fine * d1.g + k.medium * d2.g + k.large * d3.g,
                        k.fine * d1.b + k.medium * d2.b + k.large * d3.b};
-    const V y = spatialLuma(detail);
+    const V y = localLuma(detail);
     const float chroma = k.chroma;
     storePixels(s.output + 4 * (size_t)i, p.r + (chroma * detail.r + (1.0f - chroma) * y) * k.strength,
                 p.g + (chroma * detail.g + (1.0f - chroma) * y) * k.strength,
@@ -1456,7 +1504,7 @@ void blurAlongRow(const Blur& b, int y)
     const int r = blurRadius(b);
     const size_t width = (size_t)f.width;
     const float* row = b.input + (size_t)y * width * 4;
-    thread_local std::vector<float> padded;
+    std::vector<float>& padded = scratch().floats[0];
     padded.resize(4 * (width + 2 * (size_t)r));
     for (int x = -r; x < f.width + r; ++x)
         std::memcpy(padded.data() + 4 * (size_t)(x + r), row + 4 * (size_t)clamp(x, 0, f.width - 1), 4 * sizeof(float));
@@ -1477,8 +1525,8 @@ void blurAlongColumns(const Blur& b, int y, size_t from, size_t to)
     }
     const float* w = b.weights;
     // The rows of the taps, clamped once for the whole row: above[k] and below[k].
-    thread_local std::vector<const float*> above;
-    thread_local std::vector<const float*> below;
+    std::vector<const float*>& above = scratch().rows[0];
+    std::vector<const float*>& below = scratch().rows[1];
     above.resize((size_t)r + 1);
     below.resize((size_t)r + 1);
     for (int k = 0; k <= r; ++k) {
@@ -1597,8 +1645,8 @@ void guideRow(const Guide& g, int y)
     const int h = spatial_count(g.noise.patch, 0, kSpatialMaxRadius);
     const size_t rowFloats = (size_t)f.width * 4;
     const size_t pad = 4 * (size_t)h;
-    thread_local std::vector<float> columns;
-    thread_local std::vector<float> box;
+    std::vector<float>& columns = scratch().floats[0];
+    std::vector<float>& box = scratch().floats[1];
     columns.assign(rowFloats + 2 * pad, 0.0f);
     box.assign(rowFloats, 0.0f);
     float* c = columns.data() + pad;
@@ -1727,17 +1775,6 @@ struct Taps {
 
 // The same values of rows [firstRow, firstRow + rows) laid out channel by channel, computed once per
 // pixel, so that a tap is six plain loads instead of two transposes.
-// Rows of those values laid out channel by channel, each row padded with `pad` copies of its edge
-// pixels' values at both ends; rows past the texture's are copies of its edge rows (the kernel's
-// clamped taps).
-struct Planes {
-    int firstRow = 0;
-    int firstColumn = 0;
-    size_t stride = 0;
-    size_t pad = 0;
-    std::vector<float> values[6];
-};
-
 // The planes of pixels [0, count) at `g` and `p` into `out` + 0 .. count - 1 of each plane.
 inline void planeValues(const float* g, const float* p, size_t count, float* const out[6])
 {
@@ -1874,7 +1911,7 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
 // Row y of a float texture along the row, through the row's planes padded with its edge pixels.
 void denoiseAlongRow(const Denoise& d, int y, int r)
 {
-    thread_local Planes row;
+    Planes& row = scratch().planes;
     buildPlanes(d, y, y + 1, 0, d.frame.width, (size_t)r, row);
     int x = 0;
     for (; x + L <= d.frame.width; x += L)
@@ -1888,7 +1925,7 @@ void denoiseAlongRow(const Denoise& d, int y, int r)
 void denoiseAlongColumns(const Denoise& d, int from, int to, int r)
 {
     constexpr int kStrip = 16 * L;
-    thread_local Planes band;
+    Planes& band = scratch().planes;
     const int runs = d.frame.width / L * L;
     for (int x0 = 0; x0 < runs; x0 += kStrip) {
         const int x1 = std::min(runs, x0 + kStrip);
