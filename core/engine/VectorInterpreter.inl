@@ -33,6 +33,9 @@ namespace clk::QP_VARIANT {
 namespace {
 
 constexpr int L = QP_LANES;
+// For the small functions whose vectors must stay in registers: called out of line, a block goes
+// through memory in halves that miss store forwarding.
+#define QP_INLINE inline __attribute__((always_inline))
 typedef float V __attribute__((vector_size(4 * QP_LANES)));
 typedef int32_t VI __attribute__((vector_size(4 * QP_LANES)));
 
@@ -72,7 +75,7 @@ inline V gather(const float* t, VI i)
 }
 
 // t[i] and t[i + 1] of each lane: one gather of float pairs, half the elements of two gathers.
-inline void gatherPair(const float* t, VI i, V& lo, V& hi)
+QP_INLINE void gatherPair(const float* t, VI i, V& lo, V& hi)
 {
 #if QP_ISA == 4
     typedef int32_t VI8 __attribute__((vector_size(32)));
@@ -761,7 +764,7 @@ Apply unpack(const platform::gpu::cpu::Arg* args)
 // Eight RGBA pixels at `in` as four channel vectors, and back: a 4 x 8 transpose, in registers
 // (through memory, the halves of a 16-lane block miss store forwarding).
 #if QP_ISA != 0
-inline void loadEight(const float* in, __m256& r, __m256& g, __m256& b, __m256& a)
+QP_INLINE void loadEight(const float* in, __m256& r, __m256& g, __m256& b, __m256& a)
 {
     const __m256 p01 = _mm256_loadu_ps(in);
     const __m256 p23 = _mm256_loadu_ps(in + 8);
@@ -781,7 +784,7 @@ inline void loadEight(const float* in, __m256& r, __m256& g, __m256& b, __m256& 
     a = _mm256_shuffle_ps(u1, u3, 0xee);
 }
 
-inline void storeEight(float* out, __m256 r, __m256 g, __m256 b, __m256 a)
+QP_INLINE void storeEight(float* out, __m256 r, __m256 g, __m256 b, __m256 a)
 {
     const __m256 u0 = _mm256_unpacklo_ps(r, g);
     const __m256 u1 = _mm256_unpackhi_ps(r, g);
@@ -799,7 +802,7 @@ inline void storeEight(float* out, __m256 r, __m256 g, __m256 b, __m256 a)
 #endif
 
 // L consecutive RGBA pixels as channel vectors, and back.
-inline void loadPixels(const float* in, V& r, V& g, V& b, V& a)
+QP_INLINE void loadPixels(const float* in, V& r, V& g, V& b, V& a)
 {
 #if QP_ISA == 4
     __m256 lo[4];
@@ -827,7 +830,7 @@ inline void loadPixels(const float* in, V& r, V& g, V& b, V& a)
 #endif
 }
 
-inline void storePixels(float* out, const V& r, const V& g, const V& b, const V& a)
+QP_INLINE void storePixels(float* out, const V& r, const V& g, const V& b, const V& a)
 {
 #if QP_ISA == 4
     auto low = [](const V& v) { return (__m256)__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7); };
@@ -1266,7 +1269,7 @@ struct Channels {
     V a;
 };
 
-inline Channels loadChannels(const float* t, int i)
+QP_INLINE Channels loadChannels(const float* t, int i)
 {
     Channels c;
     loadPixels(t + 4 * (size_t)i, c.r, c.g, c.b, c.a);
@@ -1826,7 +1829,7 @@ void buildPlanes(const Denoise& d, int rowFrom, int rowTo, int columnFrom, int c
     }
 }
 
-inline Taps tapsAt(const Planes& planes, int y, int x)
+QP_INLINE Taps tapsAt(const Planes& planes, int y, int x)
 {
     const size_t at = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
     V v[6];
