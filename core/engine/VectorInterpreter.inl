@@ -1509,9 +1509,13 @@ void blurAlongRow(const Blur& b, int y)
     const float* row = b.input + (size_t)y * width * 4;
     std::vector<float>& padded = scratch().floats[0];
     padded.resize(4 * (width + 2 * (size_t)r));
-    for (int x = -r; x < f.width + r; ++x)
-        std::memcpy(padded.data() + 4 * (size_t)(x + r), row + 4 * (size_t)clamp(x, 0, f.width - 1), 4 * sizeof(float));
-    blurSpan(padded.data() + 4 * (size_t)r, b.output + (size_t)y * width * 4, 4 * width, b.weights, r, 4);
+    float* middle = padded.data() + 4 * (size_t)r;
+    std::memcpy(middle, row, 4 * width * sizeof(float));
+    for (size_t k = 1; k <= (size_t)r; ++k) {
+        std::memcpy(middle - 4 * k, row, 4 * sizeof(float));
+        std::memcpy(middle + 4 * (width - 1 + k), row + 4 * (width - 1), 4 * sizeof(float));
+    }
+    blurSpan(middle, b.output + (size_t)y * width * 4, 4 * width, b.weights, r, 4);
 }
 
 // Floats [from, to) of row y along columns; near the top or bottom the clamped neighbour of a tap is
