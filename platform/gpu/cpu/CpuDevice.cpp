@@ -9,6 +9,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include "platform/gpu/CommandRecording.hpp"
 #include "platform/gpu/Gpu.hpp"
@@ -113,6 +114,15 @@ private:
 constexpr size_t kRowsForRowTasks = 64;
 constexpr size_t kItemsPerTask = 4096;
 
+// Bands of a few rows per thread and more: left to split at will, a pool cuts a frame into bands of
+// one or two rows, and a neighbourhood pass then reads its radius of rows above and below each band
+// again (a noise reduction along columns read 40 rows for every one it wrote).
+size_t rowsPerTask(size_t rows)
+{
+    const size_t threads = size_t(std::max(1, tbb::this_task_arena::max_concurrency()));
+    return std::max<size_t>(1, rows / (4 * threads));
+}
+
 class CpuEncoder final : public RecordingEncoder<CpuPipeline, RecordingCommandBuffer> {
 public:
     explicit CpuEncoder(std::shared_ptr<RecordingCommandBuffer> buffer) : RecordingEncoder(std::move(buffer), "CPU") { }
@@ -137,9 +147,9 @@ public:
             const std::vector<cpu::Arg> args = arguments(pipeline->entry(), bindings);
             const cpu::KernelEntry& entry = pipeline->entry();
             if (rows >= kRowsForRowTasks) {
-                tbb::parallel_for(tbb::blocked_range<size_t>(0, rows), [&](const tbb::blocked_range<size_t>& r) {
-                    entry.run(args.data(), grid, r.begin(), r.end());
-                });
+                tbb::parallel_for(
+                    tbb::blocked_range<size_t>(0, rows, rowsPerTask(rows)),
+                    [&](const tbb::blocked_range<size_t>& r) { entry.run(args.data(), grid, r.begin(), r.end()); });
             } else {
                 tbb::parallel_for(tbb::blocked_range<size_t>(0, grid.width * rows, kItemsPerTask),
                                   [&](const tbb::blocked_range<size_t>& r) {
