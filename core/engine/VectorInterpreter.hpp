@@ -16,6 +16,7 @@ struct Runner {
     const char* kernel;
     platform::gpu::cpu::RunRows run;
     platform::gpu::cpu::RunItems runItems;
+    bool wideBands = false; // as KernelEntry::wideBands
 };
 
 struct Variant {

@@ -2001,8 +2001,8 @@ Variant QP_NAME(variant_, QP_VARIANT)()
                 Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems},
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
                 Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},
-                Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems},
-                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems}}};
+                Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems, true},
+                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems, true}}};
 }
 
 } // namespace GPUProgram::vectorised

@@ -114,11 +114,14 @@ private:
 constexpr size_t kRowsForRowTasks = 64;
 constexpr size_t kItemsPerTask = 4096;
 
-// Bands of a few rows per thread and more: left to split at will, a pool cuts a frame into bands of
-// one or two rows, and a neighbourhood pass then reads its radius of rows above and below each band
-// again (a noise reduction along columns read 40 rows for every one it wrote).
-size_t rowsPerTask(size_t rows)
+// The fewest rows of a task. Left to split at will, the pool cuts a frame into bands of one or two
+// rows, which balances best; but a neighbourhood pass reads its radius of rows above and below each
+// band again (a noise reduction along columns read 40 rows for every one it wrote), so its bands
+// are a quarter of a thread's share.
+size_t rowsPerTask(const cpu::KernelEntry& entry, size_t rows)
 {
+    if (!entry.wideBands)
+        return 1;
     const size_t threads = size_t(std::max(1, tbb::this_task_arena::max_concurrency()));
     return std::max<size_t>(1, rows / (4 * threads));
 }
@@ -148,7 +151,7 @@ public:
             const cpu::KernelEntry& entry = pipeline->entry();
             if (rows >= kRowsForRowTasks) {
                 tbb::parallel_for(
-                    tbb::blocked_range<size_t>(0, rows, rowsPerTask(rows)),
+                    tbb::blocked_range<size_t>(0, rows, rowsPerTask(entry, rows)),
                     [&](const tbb::blocked_range<size_t>& r) { entry.run(args.data(), grid, r.begin(), r.end()); });
             } else {
                 tbb::parallel_for(tbb::blocked_range<size_t>(0, grid.width * rows, kItemsPerTask),
