@@ -1563,6 +1563,66 @@ void blurAlongColumns(const Blur& b, int y, size_t from, size_t to)
 }
 
 // Rows [from, to) of a float texture, all of them whole.
+#if QP_ISA != 0
+// Half floats to floats and back, four at a time (one pixel) with F16C: the same values as the
+// kernel's vload_half and vstore_half (rounding to nearest even), but for NaN payloads.
+inline void halvesToFloats(const uint16_t* in, float* out, size_t count)
+{
+    for (size_t k = 0; k < count; k += 4)
+        _mm_storeu_ps(out + k, _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + k))));
+}
+
+inline void floatsToHalves(const float* in, uint16_t* out, size_t count)
+{
+    for (size_t k = 0; k < count; k += 4)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
+                         _mm_cvtps_ph(_mm_loadu_ps(in + k), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+
+// Rows [from, to) of a half-float texture: the rows a strip reads (clamped at the top and bottom,
+// padded with the edge pixels along rows) as floats, then the float sums, stored as halves.
+void blurHalfBand(const Blur& b, int from, int to)
+{
+    const SpatialFrame& f = b.frame;
+    const int r = blurRadius(b);
+    const size_t width = (size_t)f.width * 4;
+    const uint16_t* in = reinterpret_cast<const uint16_t*>(b.input);
+    uint16_t* out = reinterpret_cast<uint16_t*>(b.output);
+    std::vector<float>& source = scratch().floats[0];
+    std::vector<float>& sums = scratch().floats[1];
+    if (b.shape.direction == 0) {
+        const size_t pad = 4 * (size_t)r;
+        source.resize(width + 2 * pad);
+        sums.resize(width);
+        float* middle = source.data() + pad;
+        for (int y = from; y < to; ++y) {
+            halvesToFloats(in + (size_t)y * width, middle, width);
+            for (size_t k = 4; k <= pad; k += 4) {
+                std::memcpy(middle - k, middle, 4 * sizeof(float));
+                std::memcpy(middle + width - 4 + k, middle + width - 4, 4 * sizeof(float));
+            }
+            blurSpan(middle, sums.data(), width, b.weights, r, 4);
+            floatsToHalves(sums.data(), out + (size_t)y * width, width);
+        }
+        return;
+    }
+    constexpr size_t kStrip = 512;
+    const int rows = to - from + 2 * r;
+    for (size_t strip = 0; strip < width; strip += kStrip) {
+        const size_t count = std::min(kStrip, width - strip);
+        source.resize((size_t)rows * count);
+        sums.resize(count);
+        for (int k = 0; k < rows; ++k)
+            halvesToFloats(in + (size_t)clamp(from - r + k, 0, f.height - 1) * width + strip,
+                           source.data() + (size_t)k * count, count);
+        for (int y = from; y < to; ++y) {
+            blurSpan(source.data() + (size_t)(y - from + r) * count, sums.data(), count, b.weights, r, count);
+            floatsToHalves(sums.data(), out + (size_t)y * width + strip, count);
+        }
+    }
+}
+#endif
+
 void blurBand(const Blur& b, int from, int to)
 {
     if (b.shape.direction == 0) {
@@ -1589,6 +1649,13 @@ void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, si
             blurBand(b, (int)rowBegin, end);
         return;
     }
+#if QP_ISA != 0
+    if (b.frame.format == 1 && width == b.frame.width) {
+        if ((int)rowBegin < end)
+            blurHalfBand(b, (int)rowBegin, end);
+        return;
+    }
+#endif
     for (int y = (int)rowBegin; y < end; ++y)
         for (int x = 0; x < width; ++x)
             blurPixel(b, x, y);
