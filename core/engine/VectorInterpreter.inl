@@ -2,14 +2,16 @@
 // mirandelSegment) a block of QP_LANES pixels at a time, the op list decoded once per block and each
 // op run over the block as GCC vectors with SLEEF's vector maths (within 1 or 3.5 ulp, powers as
 // below); the blur, the noise reduction and its guide over float textures in vectors of floats or
-// runs of pixels; local contrast in blocks. Compiled once per instruction set by
+// runs of pixels (the blur over half floats too); local contrast, sharpen, the qualifier's matte
+// and key mix in blocks of either texture format. Compiled once per instruction set by
 // quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
 // 4 x86-64-v4) and QP_LANES.
 //
 // The kernel text stays the definition of every op and pass: the maths below follow it comparison
 // for comparison and sum for sum (a branch becomes a select on the same test), and what is not
-// written here (the lookup textures, hue curves, mattes, the rarer transfer curves, texture edges
-// and half floats of the neighbourhood passes) calls the kernel text's own functions. The tests in
+// written here (the lookup textures, hue curves, the rarer transfer curves, the ends of rows that
+// fill no block, half floats of the noise reduction and in the baseline build) calls the kernel
+// text's own functions. The tests in
 // VectorInterpreterTests compare each block form with the kernel text's C++ build.
 
 #include "platform/gpu/cpu/KernelSet.hpp"
@@ -761,15 +763,37 @@ Apply unpack(const platform::gpu::cpu::Arg* args)
     return a;
 }
 
-// Eight RGBA pixels at `in` as four channel vectors, and back: a 4 x 8 transpose, in registers
-// (through memory, the halves of a 16-lane block miss store forwarding).
+// Texels of either format: 0 floats, 1 half floats (in the baseline build floats only). Half floats
+// are converted with F16C: the same values as the kernel's vload_half and vstore_half (rounding to
+// nearest even), but for NaN payloads.
+inline bool blockFormat(int format) { return format == 0 || (QP_ISA != 0 && format == 1); }
+
+// Eight RGBA texels from component k of `in` as four channel vectors, and back: a 4 x 8
+// transpose, in registers (through memory, the halves of a 16-lane block miss store forwarding).
 #if QP_ISA != 0
-QP_INLINE void loadEight(const float* in, __m256& r, __m256& g, __m256& b, __m256& a)
+QP_INLINE __m256 loadTwo(const float* in, int format, size_t k)
 {
-    const __m256 p01 = _mm256_loadu_ps(in);
-    const __m256 p23 = _mm256_loadu_ps(in + 8);
-    const __m256 p45 = _mm256_loadu_ps(in + 16);
-    const __m256 p67 = _mm256_loadu_ps(in + 24);
+    if (format == 1)
+        return _mm256_cvtph_ps(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const uint16_t*>(in) + k)));
+    return _mm256_loadu_ps(in + k);
+}
+
+QP_INLINE void storeTwo(float* out, int format, size_t k, __m256 v)
+{
+    if (format == 1)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(reinterpret_cast<uint16_t*>(out) + k),
+                         _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    else
+        _mm256_storeu_ps(out + k, v);
+}
+
+QP_INLINE void loadEight(const float* in, int format, size_t k, __m256& r, __m256& g, __m256& b, __m256& a)
+{
+    const __m256 p01 = loadTwo(in, format, k);
+    const __m256 p23 = loadTwo(in, format, k + 8);
+    const __m256 p45 = loadTwo(in, format, k + 16);
+    const __m256 p67 = loadTwo(in, format, k + 24);
     const __m256 t0 = _mm256_permute2f128_ps(p01, p45, 0x20);
     const __m256 t1 = _mm256_permute2f128_ps(p01, p45, 0x31);
     const __m256 t2 = _mm256_permute2f128_ps(p23, p67, 0x20);
@@ -784,7 +808,7 @@ QP_INLINE void loadEight(const float* in, __m256& r, __m256& g, __m256& b, __m25
     a = _mm256_shuffle_ps(u1, u3, 0xee);
 }
 
-QP_INLINE void storeEight(float* out, __m256 r, __m256 g, __m256 b, __m256 a)
+QP_INLINE void storeEight(float* out, int format, size_t k, __m256 r, __m256 g, __m256 b, __m256 a)
 {
     const __m256 u0 = _mm256_unpacklo_ps(r, g);
     const __m256 u1 = _mm256_unpackhi_ps(r, g);
@@ -794,59 +818,73 @@ QP_INLINE void storeEight(float* out, __m256 r, __m256 g, __m256 b, __m256 a)
     const __m256 t1 = _mm256_shuffle_ps(u0, u2, 0xee);
     const __m256 t2 = _mm256_shuffle_ps(u1, u3, 0x44);
     const __m256 t3 = _mm256_shuffle_ps(u1, u3, 0xee);
-    _mm256_storeu_ps(out, _mm256_permute2f128_ps(t0, t1, 0x20));
-    _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(t2, t3, 0x20));
-    _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(t0, t1, 0x31));
-    _mm256_storeu_ps(out + 24, _mm256_permute2f128_ps(t2, t3, 0x31));
+    storeTwo(out, format, k, _mm256_permute2f128_ps(t0, t1, 0x20));
+    storeTwo(out, format, k + 8, _mm256_permute2f128_ps(t2, t3, 0x20));
+    storeTwo(out, format, k + 16, _mm256_permute2f128_ps(t0, t1, 0x31));
+    storeTwo(out, format, k + 24, _mm256_permute2f128_ps(t2, t3, 0x31));
 }
 #endif
 
-// L consecutive RGBA pixels as channel vectors, and back.
-QP_INLINE void loadPixels(const float* in, V& r, V& g, V& b, V& a)
+// L consecutive texels from texel `pixel` of `t` as channel vectors, and back.
+QP_INLINE void loadTexels(const float* t, int format, size_t pixel, V& r, V& g, V& b, V& a)
 {
+    const size_t k = 4 * pixel;
 #if QP_ISA == 4
     __m256 lo[4];
     __m256 hi[4];
-    loadEight(in, lo[0], lo[1], lo[2], lo[3]);
-    loadEight(in + 32, hi[0], hi[1], hi[2], hi[3]);
+    loadEight(t, format, k, lo[0], lo[1], lo[2], lo[3]);
+    loadEight(t, format, k + 32, hi[0], hi[1], hi[2], hi[3]);
     typedef float V8 __attribute__((vector_size(32)));
     V* out[4] = {&r, &g, &b, &a};
     for (int c = 0; c < 4; ++c)
         *out[c] = __builtin_shufflevector((V8)lo[c], (V8)hi[c], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 #elif QP_ISA == 3
     __m256 c[4];
-    loadEight(in, c[0], c[1], c[2], c[3]);
+    loadEight(t, format, k, c[0], c[1], c[2], c[3]);
     r = (V)c[0];
     g = (V)c[1];
     b = (V)c[2];
     a = (V)c[3];
 #else
-    for (int k = 0; k < L; ++k) {
-        r[k] = in[4 * k];
-        g[k] = in[4 * k + 1];
-        b[k] = in[4 * k + 2];
-        a[k] = in[4 * k + 3];
+    (void)format;
+    const float* in = t + k;
+    for (int j = 0; j < L; ++j) {
+        r[j] = in[4 * j];
+        g[j] = in[4 * j + 1];
+        b[j] = in[4 * j + 2];
+        a[j] = in[4 * j + 3];
     }
 #endif
 }
 
-QP_INLINE void storePixels(float* out, const V& r, const V& g, const V& b, const V& a)
+QP_INLINE void storeTexels(float* t, int format, size_t pixel, const V& r, const V& g, const V& b, const V& a)
 {
+    const size_t k = 4 * pixel;
 #if QP_ISA == 4
     auto low = [](const V& v) { return (__m256)__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7); };
     auto high = [](const V& v) { return (__m256)__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15); };
-    storeEight(out, low(r), low(g), low(b), low(a));
-    storeEight(out + 32, high(r), high(g), high(b), high(a));
+    storeEight(t, format, k, low(r), low(g), low(b), low(a));
+    storeEight(t, format, k + 32, high(r), high(g), high(b), high(a));
 #elif QP_ISA == 3
-    storeEight(out, (__m256)r, (__m256)g, (__m256)b, (__m256)a);
+    storeEight(t, format, k, (__m256)r, (__m256)g, (__m256)b, (__m256)a);
 #else
-    for (int k = 0; k < L; ++k) {
-        out[4 * k] = r[k];
-        out[4 * k + 1] = g[k];
-        out[4 * k + 2] = b[k];
-        out[4 * k + 3] = a[k];
+    (void)format;
+    float* out = t + k;
+    for (int j = 0; j < L; ++j) {
+        out[4 * j] = r[j];
+        out[4 * j + 1] = g[j];
+        out[4 * j + 2] = b[j];
+        out[4 * j + 3] = a[j];
     }
 #endif
+}
+
+// L consecutive float RGBA pixels at `in` as channel vectors, and back.
+QP_INLINE void loadPixels(const float* in, V& r, V& g, V& b, V& a) { loadTexels(in, 0, 0, r, g, b, a); }
+
+QP_INLINE void storePixels(float* out, const V& r, const V& g, const V& b, const V& a)
+{
+    storeTexels(out, 0, 0, r, g, b, a);
 }
 
 inline V lanes()
@@ -969,13 +1007,13 @@ void segmentSpan(const Segment& g, int y, int x0, int x1)
         Block c;
         V alpha;
         Where where{V{}, splat(py / p.height), p.width / p.height};
-        if (count == L && f.inputFormat == 0 && f.format == 0) {
-            const size_t at = 4 * ((size_t)y * (size_t)f.width + (size_t)x);
-            loadPixels(g.input + at, c.r, c.g, c.b, alpha);
+        if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
+            const size_t at = (size_t)y * (size_t)f.width + (size_t)x;
+            loadTexels(g.input, f.inputFormat, at, c.r, c.g, c.b, alpha);
             // Integral and below 2^24: the same floats as the kernel's (float)at.
             where.u = (p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f)) / p.width;
             const Block out = program(c, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
-            storePixels(g.output + at, out.r, out.g, out.b, alpha);
+            storeTexels(g.output, f.format, at, out.r, out.g, out.b, alpha);
             continue;
         }
         for (int k = 0; k < L; ++k) {
@@ -1014,7 +1052,7 @@ void segmentItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid
     }
 }
 
-// ---- mirandelLocal: local contrast in blocks (the texels through the kernel's load and store)
+// ---- mirandelLocal: local contrast in blocks
 
 struct Local {
     const float* source;
@@ -1095,14 +1133,14 @@ void localSpan(const Local& l, int y, int x0, int x1)
         Block c;
         V alpha;
         V t;
-        if (count == L && f.format == 0) {
-            const size_t at = 4 * ((size_t)y * (size_t)f.width + (size_t)x);
-            loadPixels(l.source + at, c.r, c.g, c.b, alpha);
+        if (count == L && blockFormat(f.format)) {
+            const size_t at = (size_t)y * (size_t)f.width + (size_t)x;
+            loadTexels(l.source, f.format, at, c.r, c.g, c.b, alpha);
             Block b;
             V unused;
-            loadPixels(l.blurred + at, b.r, b.g, b.b, unused);
+            loadTexels(l.blurred, f.format, at, b.r, b.g, b.b, unused);
             const Block out = localContrast(l.local, c, localLuma(b));
-            storePixels(l.output + at, out.r, out.g, out.b, alpha);
+            storeTexels(l.output, f.format, at, out.r, out.g, out.b, alpha);
             continue;
         }
         for (int k = 0; k < L; ++k) {
@@ -1169,7 +1207,7 @@ Scratch& scratch()
     return *mine;
 }
 
-// ---- mirandelMatte: the key of float textures in blocks, the rest by the kernel
+// ---- mirandelMatte: the key in blocks, the rest by the kernel
 
 struct Matte {
     const float* source;
@@ -1198,13 +1236,13 @@ inline void mattePixel(const Matte& m, int i)
 void matteSpan(const Matte& m, int first, int last)
 {
     int i = first;
-    if (m.frame.format == 0)
+    if (blockFormat(m.frame.format))
         for (; i + L <= last; i += L) {
             Block c;
             V alpha;
-            loadPixels(m.source + 4 * (size_t)i, c.r, c.g, c.b, alpha);
+            loadTexels(m.source, m.frame.format, (size_t)i, c.r, c.g, c.b, alpha);
             const V key = keyOf(m.qualifier, c);
-            storePixels(m.matte + 4 * (size_t)i, key, key, key, key);
+            storeTexels(m.matte, m.frame.format, (size_t)i, key, key, key, key);
         }
     for (; i < last; ++i)
         mattePixel(m, i);
@@ -1230,7 +1268,7 @@ void matteItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
     }
 }
 
-// ---- mirandelSharpen and mirandelKeyMix: float textures in blocks, the rest by the kernel
+// ---- mirandelSharpen and mirandelKeyMix: in blocks, the rest by the kernel
 
 // Runs `block(i)` for blocks of L pixels of rows [rowBegin, rowEnd) of a float texture of the frame's
 // width, and `pixel(i)` for the pixels the blocks leave.
@@ -1242,7 +1280,7 @@ void byBlocks(const SpatialFrame& f, platform::gpu::Size3 grid, size_t rowBegin,
     const int end = (int)std::min({rowEnd, grid.height, (size_t)f.height});
     for (int y = (int)rowBegin; y < end; ++y) {
         int x = 0;
-        if (f.format == 0)
+        if (blockFormat(f.format))
             for (; x + L <= width; x += L)
                 block(y * f.width + x);
         for (; x < width; ++x)
@@ -1269,10 +1307,10 @@ struct Channels {
     V a;
 };
 
-QP_INLINE Channels loadChannels(const float* t, int i)
+QP_INLINE Channels loadChannels(const float* t, int format, int i)
 {
     Channels c;
-    loadPixels(t + 4 * (size_t)i, c.r, c.g, c.b, c.a);
+    loadTexels(t, format, (size_t)i, c.r, c.g, c.b, c.a);
     return c;
 }
 
@@ -1313,10 +1351,11 @@ Sharpen unpackSharpen(const platform::gpu::cpu::Arg* args)
 void sharpenBlock(const Sharpen& s, int i)
 {
     const SpatialSharpen& k = s.sharpen;
-    const Channels p = loadChannels(s.source, i);
-    const Channels b1 = loadChannels(s.levels[0], i);
-    const Channels b2 = loadChannels(s.levels[1], i);
-    const Channels b3 = loadChannels(s.levels[2], i);
+    const int f = s.frame.format;
+    const Channels p = loadChannels(s.source, f, i);
+    const Channels b1 = loadChannels(s.levels[0], f, i);
+    const Channels b2 = loadChannels(s.levels[1], f, i);
+    const Channels b3 = loadChannels(s.levels[2], f, i);
     const Block d1 = cored(k, minus(p, b1));
     const Block d2 = cored(k, minus(b1, b2));
     const Block d3 = cored(k, minus(b2, b3));
@@ -1325,7 +1364,7 @@ void sharpenBlock(const Sharpen& s, int i)
                        k.fine * d1.b + k.medium * d2.b + k.large * d3.b};
     const V y = localLuma(detail);
     const float chroma = k.chroma;
-    storePixels(s.output + 4 * (size_t)i, p.r + (chroma * detail.r + (1.0f - chroma) * y) * k.strength,
+    storeTexels(s.output, f, (size_t)i, p.r + (chroma * detail.r + (1.0f - chroma) * y) * k.strength,
                 p.g + (chroma * detail.g + (1.0f - chroma) * y) * k.strength,
                 p.b + (chroma * detail.b + (1.0f - chroma) * y) * k.strength, p.a);
 }
@@ -1376,11 +1415,12 @@ KeyMix unpackKeyMix(const platform::gpu::cpu::Arg* args)
 void keyMixBlock(const KeyMix& m, int i)
 {
     const SpatialKeyMix& k = m.mix;
-    const Channels from = loadChannels(m.source, i);
-    const Channels to = loadChannels(m.graded, i);
-    const V t = vclamp((loadChannels(m.matte, i).r - k.low) / (k.high - k.low), 0.0f, 1.0f);
+    const int f = m.frame.format;
+    const Channels from = loadChannels(m.source, f, i);
+    const Channels to = loadChannels(m.graded, f, i);
+    const V t = vclamp((loadChannels(m.matte, f, i).r - k.low) / (k.high - k.low), 0.0f, 1.0f);
     const V key = vclamp((t - k.cleanBlack) / max(1.0f - k.cleanBlack - k.cleanWhite, 0.001f), 0.0f, 1.0f);
-    storePixels(m.output + 4 * (size_t)i, from.r + (to.r - from.r) * key, from.g + (to.g - from.g) * key,
+    storeTexels(m.output, f, (size_t)i, from.r + (to.r - from.r) * key, from.g + (to.g - from.g) * key,
                 from.b + (to.b - from.b) * key, to.a);
 }
 
@@ -1408,7 +1448,7 @@ void keyMixItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid,
 
 // ---- mirandelBlur: float textures in vectors of floats; along rows through a copy of the row whose
 // ends repeat its edge pixels (the kernel's clamped taps), along columns in strips of the band so
-// that the rows a strip reads stay in cache; half-float textures by the kernel
+// that the rows a strip reads stay in cache; half-float textures through float rows
 
 // The kernel's sum at one float of the texture: w[0] p + sum over k of w[k] (p - k step + p + k step).
 inline V blurFloats(const float* in, const float* w, int r, size_t step)
