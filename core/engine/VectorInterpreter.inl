@@ -1194,7 +1194,7 @@ struct Planes {
 // The working rows of the block forms of one thread. On the heap, one pointer per thread: a
 // library loaded at run time gets little static thread-local storage.
 struct Scratch {
-    std::vector<float> floats[2];
+    std::vector<float> floats[3];
     std::vector<const float*> rows[2];
     Planes planes;
 };
@@ -1734,6 +1734,21 @@ inline void guidePixel(const Guide& g, int x, int y)
     spatial_store(g.guide, g.frame.format, y * g.frame.width + x, spatial_guide(g.picture, g.noise, g.frame, x, y));
 }
 
+// Row y of a texture as floats: the texture's own row, or half floats converted into scratch.
+inline const float* floatRow(const float* t, int format, int y, size_t rowFloats)
+{
+#if QP_ISA != 0
+    if (format == 1) {
+        std::vector<float>& converted = scratch().floats[2];
+        converted.resize(rowFloats);
+        halvesToFloats(reinterpret_cast<const uint16_t*>(t) + (size_t)y * rowFloats, converted.data(), rowFloats);
+        return converted.data();
+    }
+#endif
+    (void)format;
+    return t + (size_t)y * rowFloats;
+}
+
 // Adds `count` floats of `add` to `sum`.
 inline void addFloats(float* sum, const float* add, size_t count)
 {
@@ -1765,7 +1780,7 @@ void guideRow(const Guide& g, int y)
     box.assign(rowFloats, 0.0f);
     float* c = columns.data() + pad;
     for (int j = -h; j <= h; ++j)
-        addFloats(c, g.picture + (size_t)clamp(y + j, 0, f.height - 1) * rowFloats, rowFloats);
+        addFloats(c, floatRow(g.picture, f.format, clamp(y + j, 0, f.height - 1), rowFloats), rowFloats);
     for (size_t x = 1; x <= (size_t)h; ++x) {
         std::memcpy(c - 4 * x, c, 4 * sizeof(float));
         std::memcpy(c + rowFloats - 4 + 4 * x, c + rowFloats - 4, 4 * sizeof(float));
@@ -1773,19 +1788,19 @@ void guideRow(const Guide& g, int y)
     for (int i = -h; i <= h; ++i)
         addFloats(box.data(), c + 4 * i, rowFloats);
     const float area = (float)(2 * h + 1) * (float)(2 * h + 1);
-    float* out = g.guide + (size_t)y * rowFloats;
+    const size_t row = (size_t)y * (size_t)f.width;
     int x = 0;
     for (; x + L <= f.width; x += L) {
         V r, gr, b, a;
         loadPixels(box.data() + 4 * (size_t)x, r, gr, b, a);
         const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
-        storePixels(out + 4 * (size_t)x, luma / area, (b - luma) / kSpatialCb / area, (r - luma) / kSpatialCr / area,
-                    V{});
+        storeTexels(g.guide, f.format, row + (size_t)x, luma / area, (b - luma) / kSpatialCb / area,
+                    (r - luma) / kSpatialCr / area, V{});
     }
     for (; x < f.width; ++x) {
         const float* p = box.data() + 4 * (size_t)x;
         const float4 sum = spatial_ycc(make_float4(p[0], p[1], p[2], p[3]));
-        spatial_store(g.guide, 0, y * f.width + x, make_float4(sum.x / area, sum.y / area, sum.z / area, 0.0f));
+        spatial_store(g.guide, f.format, y * f.width + x, make_float4(sum.x / area, sum.y / area, sum.z / area, 0.0f));
     }
 }
 
@@ -1796,7 +1811,7 @@ void guideRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, s
     for (size_t row = rowBegin; row < rowEnd; ++row) {
         if (row >= grid.height || (int)row >= g.frame.height)
             continue;
-        if (width == g.frame.width && g.frame.format == 0)
+        if (width == g.frame.width && blockFormat(g.frame.format))
             guideRow(g, (int)row);
         else
             for (int x = 0; x < width; ++x)
@@ -1890,26 +1905,29 @@ struct Taps {
 // The same values of rows [firstRow, firstRow + rows) laid out channel by channel, computed once per
 // pixel, so that a tap is six plain loads instead of two transposes.
 // The planes of pixels [0, count) at `g` and `p` into `out` + 0 .. count - 1 of each plane.
-inline void planeValues(const float* g, const float* p, size_t count, float* const out[6])
+inline void planeValues(const Denoise& d, size_t first, size_t count, float* const out[6])
 {
+    const int format = d.frame.format;
     size_t x = 0;
     for (; x + L <= count; x += L) {
         V gx, gy, gz, ga, r, gr, b, a;
-        loadPixels(g + 4 * x, gx, gy, gz, ga);
-        loadPixels(p + 4 * x, r, gr, b, a);
+        loadTexels(d.guide, format, first + x, gx, gy, gz, ga);
+        loadTexels(d.picture, format, first + x, r, gr, b, a);
         const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
         const V values[6] = {gx, gy, gz, luma, (b - luma) / kSpatialCb, (r - luma) / kSpatialCr};
         for (int c = 0; c < 6; ++c)
             std::memcpy(out[c] + x, &values[c], sizeof values[c]);
     }
     for (; x < count; ++x) {
-        const float luma = kSpatialLuma[0] * p[4 * x] + kSpatialLuma[1] * p[4 * x + 1] + kSpatialLuma[2] * p[4 * x + 2];
-        out[0][x] = g[4 * x];
-        out[1][x] = g[4 * x + 1];
-        out[2][x] = g[4 * x + 2];
+        const float4 g = spatial_load(d.guide, format, (int)(first + x));
+        const float4 p = spatial_load(d.picture, format, (int)(first + x));
+        const float luma = kSpatialLuma[0] * p.x + kSpatialLuma[1] * p.y + kSpatialLuma[2] * p.z;
+        out[0][x] = g.x;
+        out[1][x] = g.y;
+        out[2][x] = g.z;
         out[3][x] = luma;
-        out[4][x] = (p[4 * x + 2] - luma) / kSpatialCb;
-        out[5][x] = (p[4 * x] - luma) / kSpatialCr;
+        out[4][x] = (p.z - luma) / kSpatialCb;
+        out[5][x] = (p.x - luma) / kSpatialCr;
     }
 }
 
@@ -1932,7 +1950,7 @@ void buildPlanes(const Denoise& d, int rowFrom, int rowTo, int columnFrom, int c
         float* out[6];
         for (int c = 0; c < 6; ++c)
             out[c] = planes.values[c].data() + row + pad;
-        planeValues(d.guide + 4 * source, d.picture + 4 * source, count, out);
+        planeValues(d, source, count, out);
         for (int c = 0; c < 6; ++c) {
             std::fill(out[c] - pad, out[c], out[c][0]);
             std::fill(out[c] + count, out[c] + count + pad, out[c][count - 1]);
@@ -2014,11 +2032,11 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     const V rf = yf + kSpatialCr * crf;
     const V gf = (yf - kSpatialLuma[0] * rf - kSpatialLuma[2] * bf) / kSpatialLuma[1];
     V ur, ug, ub, ua;
-    loadPixels(d.unfiltered + 4 * i, ur, ug, ub, ua);
+    loadTexels(d.unfiltered, f.format, i, ur, ug, ub, ua);
     V pr, pg, pb, pa;
-    loadPixels(d.picture + 4 * i, pr, pg, pb, pa);
+    loadTexels(d.picture, f.format, i, pr, pg, pb, pa);
     const float blend = n.blend;
-    storePixels(d.output + 4 * i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
+    storeTexels(d.output, f.format, i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
 }
 
 // Row y; along columns `band` holds the planes of every row its taps read.
@@ -2060,7 +2078,7 @@ void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid,
     const int end = (int)std::min({rowEnd, grid.height, (size_t)d.frame.height});
     if ((int)rowBegin >= end)
         return;
-    if (d.frame.format != 0 || width != d.frame.width) {
+    if (!blockFormat(d.frame.format) || width != d.frame.width) {
         for (int y = (int)rowBegin; y < end; ++y)
             for (int x = 0; x < width; ++x)
                 denoisePixel(d, x, y);
