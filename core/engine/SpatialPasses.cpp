@@ -57,6 +57,51 @@ struct Bracket {
     TexturePtr matte;
 };
 
+// The intermediate textures of one encode, all of the frame's size and format. The command buffer
+// runs its dispatches in order, so a texture whose last reader is recorded can take the next
+// output: a spatial grade needs a handful of textures instead of a few per pass (each one a
+// frame-sized buffer to zero).
+class Textures {
+public:
+    Textures(platform::gpu::Device& device, const Frame& frame) : m_device(device), m_frame(frame) { }
+
+    // A texture no recorded dispatch still needs; nullptr when it cannot be made.
+    TexturePtr take()
+    {
+        if (!m_free.empty()) {
+            TexturePtr t = std::move(m_free.back());
+            m_free.pop_back();
+            return t;
+        }
+        TexturePtr made = makeTexture(m_device, m_frame);
+        if (made)
+            m_all.push_back(made);
+        return made;
+    }
+
+    // Back for reuse: nothing recorded after this reads it.
+    void give(const TexturePtr& t)
+    {
+        if (t && std::find(m_free.begin(), m_free.end(), t) == m_free.end())
+            m_free.push_back(t);
+    }
+
+    // After a mark: every texture of this encode but the live ones is free.
+    void keepOnly(std::initializer_list<const TexturePtr*> live)
+    {
+        m_free.clear();
+        for (const TexturePtr& t : m_all)
+            if (std::none_of(live.begin(), live.end(), [&](const TexturePtr* l) { return *l == t; }))
+                m_free.push_back(t);
+    }
+
+private:
+    platform::gpu::Device& m_device;
+    Frame m_frame;
+    std::vector<TexturePtr> m_all;
+    std::vector<TexturePtr> m_free;
+};
+
 // The one compute encoder of a mark, ended however the mark's encoding ends.
 class MarkEncoder {
 public:
@@ -78,16 +123,16 @@ private:
 // The passes of one mark, all through the mark's one encoder.
 class MarkPasses {
 public:
-    // The segment result S, the scratch A and the pass output O of the mark.
+    // The segment result S and the pass output O of the mark.
     struct Targets {
         TexturePtr segment;
-        TexturePtr scratch;
         TexturePtr output;
     };
 
-    MarkPasses(const Pipelines& pipelines, ComputeCommandEncoder& encoder, Frame frame, int imageWidth, Targets targets)
+    MarkPasses(const Pipelines& pipelines, ComputeCommandEncoder& encoder, Frame frame, int imageWidth, Targets targets,
+               Textures& textures)
         : m_pipelines(pipelines), m_encoder(encoder), m_frame(frame), m_imageWidth(imageWidth),
-          m_targets(std::move(targets))
+          m_targets(std::move(targets)), m_textures(textures)
     {
     }
 
@@ -119,6 +164,7 @@ public:
         const uint32_t radius = uint32_t(weights.size() - 1);
         if (!blurPass(in, first, buffer, radius, 0) || !blurPass(first, second, buffer, radius, 1))
             return nullptr;
+        m_textures.give(first);
         return second;
     }
 
@@ -137,6 +183,8 @@ public:
                 e.setValue(parameters, 5);
                 e.setValue(m_frame, 6);
             });
+        for (const TexturePtr& level : levels)
+            m_textures.give(level);
         return done ? out : nullptr;
     }
 
@@ -152,6 +200,7 @@ public:
             e.setValue(parameters, 3);
             e.setValue(m_frame, 4);
         });
+        m_textures.give(blurred);
         return done ? out : nullptr;
     }
 
@@ -159,13 +208,15 @@ public:
     TexturePtr denoise(const TexturePtr& s, const NoiseSettings& settings, float last)
     {
         TexturePtr guide = texture();
-        if (!guide)
+        TexturePtr scratch = texture();
+        if (!guide || !scratch)
             return nullptr;
         using ColorEngine::noiseReduction::shaderParameters;
-        const TexturePtr& scratch = m_targets.scratch;
         const TexturePtr& out = m_targets.output;
         const bool done = denoisePass(s, s, scratch, guide, shaderParameters(settings, m_imageWidth, false, false)) &&
             denoisePass(scratch, s, out, guide, shaderParameters(settings, m_imageWidth, true, last == 1.0f));
+        m_textures.give(guide);
+        m_textures.give(scratch);
         return done ? out : nullptr;
     }
 
@@ -188,8 +239,11 @@ public:
             return std::nullopt;
         if (qualifier.finesse) {
             const double sigma = qualifier.finesse->sigma(m_imageWidth);
-            if (sigma > kMinimumMatteSigma)
-                matte = blur(matte, sigma);
+            if (sigma > kMinimumMatteSigma) {
+                TexturePtr blurred = blur(matte, sigma);
+                m_textures.give(matte);
+                matte = std::move(blurred);
+            }
         }
         return Bracket{s, matte};
     }
@@ -210,7 +264,7 @@ public:
     }
 
 private:
-    TexturePtr texture() { return makeTexture(*m_pipelines.device, m_frame); }
+    TexturePtr texture() { return m_textures.take(); }
 
     // One kernel over the frame: textures at positions 0, 1, ..., then the rest bound by `bind`.
     template<class Bind>
@@ -255,6 +309,7 @@ private:
     Frame m_frame;
     int m_imageWidth;
     Targets m_targets;
+    Textures& m_textures;
 };
 
 } // namespace
@@ -284,6 +339,7 @@ std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const
     int start = 0;
     uint32_t first = 1;
     Bracket bracket;
+    Textures textures(*pipelines.device, Frame{width, height, *code, *code});
     for (size_t i = 0; i < marks.size(); ++i) {
         const GPUProgram::SpatialMark& mark = marks[i];
         const std::optional<int32_t> inputCode = formatCode(current->format());
@@ -291,14 +347,13 @@ std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const
         if (!inputCode || start < 0 || size_t(start) * sizeof(float) >= program->length())
             return std::nullopt;
         const Frame frame{width, height, *code, *inputCode};
-        MarkPasses::Targets targets{makeTexture(*pipelines.device, frame), makeTexture(*pipelines.device, frame),
-                                    makeTexture(*pipelines.device, frame)};
-        if (!targets.segment || !targets.scratch || !targets.output)
+        MarkPasses::Targets targets{textures.take(), textures.take()};
+        if (!targets.segment || !targets.output)
             return std::nullopt;
         const MarkEncoder encoder(commandBuffer);
         if (!encoder.get())
             return std::nullopt;
-        MarkPasses passes(pipelines, *encoder.get(), frame, imageWidth, std::move(targets));
+        MarkPasses passes(pipelines, *encoder.get(), frame, imageWidth, std::move(targets), textures);
         if (!passes.segment(current, program, start, tables, gamut, first, where))
             return std::nullopt;
         const TexturePtr& s = passes.segmentResult();
@@ -325,6 +380,7 @@ std::optional<Encoded> encode(platform::gpu::CommandBuffer& commandBuffer, const
         current = result;
         start = mark.resume;
         first = 0;
+        textures.keepOnly({&current, &bracket.source, &bracket.matte});
     }
     return Encoded{current, start};
 }

@@ -41,6 +41,7 @@ std::vector<platform::gpu::cpu::KernelEntry> withVariant(const platform::gpu::cp
             if (std::strcmp(entry.name, runner.kernel) == 0) {
                 entry.run = runner.run;
                 entry.runItems = runner.runItems;
+                entry.wideBands = runner.wideBands;
             }
     return entries;
 }

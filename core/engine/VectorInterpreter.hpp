@@ -1,7 +1,8 @@
 #pragma once
 // The CPU device's block forms of kernels of QuorinPro.cl (VectorInterpreter.inl: the op-list
-// interpreter over buffers and over the spatial passes' textures, the blur, local contrast
-// and the noise reduction with its guide), one build per instruction set, and the kernel set that runs them.
+// interpreter over buffers and over the spatial passes' textures, the blur, sharpen, local
+// contrast, the noise reduction with its guide, the qualifier's matte and key mix), one build per
+// instruction set, and the kernel set that runs them.
 
 #include <array>
 #include <vector>
@@ -15,12 +16,13 @@ struct Runner {
     const char* kernel;
     platform::gpu::cpu::RunRows run;
     platform::gpu::cpu::RunItems runItems;
+    bool wideBands = false; // as KernelEntry::wideBands
 };
 
 struct Variant {
     const char* name; // "baseline", "v3" (x86-64-v3), "v4" (x86-64-v4)
     int lanes;
-    std::array<Runner, 6> runners;
+    std::array<Runner, 9> runners;
 };
 
 // Every variant this processor can run, the plainest first.

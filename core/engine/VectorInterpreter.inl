@@ -2,14 +2,16 @@
 // mirandelSegment) a block of QP_LANES pixels at a time, the op list decoded once per block and each
 // op run over the block as GCC vectors with SLEEF's vector maths (within 1 or 3.5 ulp, powers as
 // below); the blur, the noise reduction and its guide over float textures in vectors of floats or
-// runs of pixels; local contrast in blocks. Compiled once per instruction set by
+// runs of pixels (the blur over half floats too); local contrast, sharpen, the qualifier's matte
+// and key mix in blocks of either texture format. Compiled once per instruction set by
 // quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
 // 4 x86-64-v4) and QP_LANES.
 //
 // The kernel text stays the definition of every op and pass: the maths below follow it comparison
 // for comparison and sum for sum (a branch becomes a select on the same test), and what is not
-// written here (the lookup textures, hue curves, mattes, the rarer transfer curves, texture edges
-// and half floats of the neighbourhood passes) calls the kernel text's own functions. The tests in
+// written here (the lookup textures, hue curves, the rarer transfer curves, the ends of rows that
+// fill no block, half floats of the noise reduction and in the baseline build) calls the kernel
+// text's own functions. The tests in
 // VectorInterpreterTests compare each block form with the kernel text's C++ build.
 
 #include "platform/gpu/cpu/KernelSet.hpp"
@@ -21,6 +23,7 @@ namespace clk::QP_VARIANT {
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include <immintrin.h>
 #include <sleef.h>
@@ -32,6 +35,9 @@ namespace clk::QP_VARIANT {
 namespace {
 
 constexpr int L = QP_LANES;
+// For the small functions whose vectors must stay in registers: called out of line, a block goes
+// through memory in halves that miss store forwarding.
+#define QP_INLINE inline __attribute__((always_inline))
 typedef float V __attribute__((vector_size(4 * QP_LANES)));
 typedef int32_t VI __attribute__((vector_size(4 * QP_LANES)));
 
@@ -70,6 +76,39 @@ inline V gather(const float* t, VI i)
 #endif
 }
 
+// t[i] and t[i + 1] of each lane: one gather of float pairs, half the elements of two gathers.
+QP_INLINE void gatherPair(const float* t, VI i, V& lo, V& hi)
+{
+#if QP_ISA == 4
+    typedef int32_t VI8 __attribute__((vector_size(32)));
+    const VI8 first = __builtin_shufflevector(i, i, 0, 1, 2, 3, 4, 5, 6, 7);
+    const VI8 second = __builtin_shufflevector(i, i, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512 a = _mm512_castpd_ps(_mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xff, (__m256i)first, t, 4));
+    const __m512 b = _mm512_castpd_ps(_mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xff, (__m256i)second, t, 4));
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    lo = (V)_mm512_permutex2var_ps(a, even, b);
+    hi = (V)_mm512_permutex2var_ps(a, odd, b);
+#elif QP_ISA == 3
+    typedef int32_t VI4 __attribute__((vector_size(16)));
+    const VI4 first = __builtin_shufflevector(i, i, 0, 1, 2, 3);
+    const VI4 second = __builtin_shufflevector(i, i, 4, 5, 6, 7);
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const __m256 a =
+        _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), (const double*)t, (__m128i)first, all, 4));
+    const __m256 b =
+        _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), (const double*)t, (__m128i)second, all, 4));
+    // a: l0 h0 l1 h1 | l2 h2 l3 h3, b: l4 h4 l5 h5 | l6 h6 l7 h7.
+    lo = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xd8));
+    hi = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xdd)), 0xd8));
+#else
+    for (int k = 0; k < L; ++k) {
+        lo[k] = t[i[k]];
+        hi[k] = t[i[k] + 1];
+    }
+#endif
+}
+
 // ---- vector maths: SLEEF for the instruction set of this build
 
 #if QP_ISA == 4
@@ -95,6 +134,49 @@ static_assert(QP_LANES % 4 == 0);
         return r;                                                                                                      \
     }
 #endif
+
+#if QP_ISA == 4
+#define QP_MATH2(name, sleef)                                                                                          \
+    inline V name(V x, V y) { return (V)Sleef_##sleef##f16_avx512f((__m512)x, (__m512)y); }
+inline V vsqrt(V x) { return (V)_mm512_maskz_sqrt_ps(0xffff, (__m512)x); }
+#elif QP_ISA == 3
+#define QP_MATH2(name, sleef)                                                                                          \
+    inline V name(V x, V y) { return (V)Sleef_##sleef##f8_avx2((__m256)x, (__m256)y); }
+inline V vsqrt(V x) { return (V)_mm256_sqrt_ps((__m256)x); }
+#else
+#define QP_MATH2(name, sleef)                                                                                          \
+    inline V name(V x, V y)                                                                                            \
+    {                                                                                                                  \
+        V r;                                                                                                           \
+        for (int k = 0; k < L; k += 4) {                                                                               \
+            Q a;                                                                                                       \
+            Q b;                                                                                                       \
+            std::memcpy(&a, reinterpret_cast<const float*>(&x) + k, sizeof a);                                         \
+            std::memcpy(&b, reinterpret_cast<const float*>(&y) + k, sizeof b);                                         \
+            a = (Q)Sleef_##sleef##f4_sse2((__m128)a, (__m128)b);                                                       \
+            std::memcpy(reinterpret_cast<float*>(&r) + k, &a, sizeof a);                                               \
+        }                                                                                                              \
+        return r;                                                                                                      \
+    }
+inline V vsqrt(V x)
+{
+    V r;
+    for (int k = 0; k < L; k += 4) {
+        Q q;
+        std::memcpy(&q, reinterpret_cast<const float*>(&x) + k, sizeof q);
+        q = (Q)_mm_sqrt_ps((__m128)q);
+        std::memcpy(reinterpret_cast<float*>(&r) + k, &q, sizeof q);
+    }
+    return r;
+}
+#endif
+
+// fmod exact, atan2 within 1 ulp (the two argument forms carry no accuracy in their names).
+QP_MATH2(vfmod, fmod)
+#define Sleef_atan2_u10f16_avx512f Sleef_atan2f16_u10avx512f
+#define Sleef_atan2_u10f8_avx2 Sleef_atan2f8_u10avx2
+#define Sleef_atan2_u10f4_sse2 Sleef_atan2f4_u10sse2
+QP_MATH2(vatan2, atan2_u10)
 
 // u35: within 3.5 ulp, u10: within 1 ulp.
 QP_MATH1(vexp2, exp2, u35)
@@ -158,6 +240,54 @@ template<class F> inline Block channels(const Block& c, F f) { return {f(c.r), f
 inline V exp10v(V y) { return vexp2(y * 3.3219280948873623f); }
 inline V mirroredPow(V v, float g) { return vcopysign(vpow(vfabs(v), splat(g)), v); }
 inline V clamp01(V x) { return sel(x > 0.0f, vfmin(x, splat(1.0f)), splat(0.0f)); }
+
+// ---- the qualifier's key, as qualifierMatte
+
+inline V smoothEdge(V t)
+{
+    const V c = sel(visnan(t), splat(0.0f), vclamp(t, 0.0f, 1.0f));
+    return c * c * (3.0f - 2.0f * c);
+}
+
+inline V lowerEdge(V value, float low, float soft)
+{
+    if (soft > QP_HARD_EDGE)
+        return smoothEdge((value - (low - soft / 2.0f)) / soft);
+    return sel(value >= low, splat(1.0f), splat(0.0f));
+}
+
+inline V upperEdge(V value, float high, float soft)
+{
+    if (soft > QP_HARD_EDGE)
+        return smoothEdge((high + soft / 2.0f - value) / soft);
+    return sel(value <= high, splat(1.0f), splat(0.0f));
+}
+
+inline V keyOf(const float* q, const Block& c)
+{
+    const int flags = (int)q[0];
+    const V y = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    const V cr = (0.587f * (c.r - c.g) + 0.114f * (c.r - c.b)) / 1.402f;
+    const V cb = (0.299f * (c.b - c.r) + 0.587f * (c.b - c.g)) / 1.772f;
+    V hue = vatan2(cr, cb) * 180.0f / QP_PI;
+    hue = sel(hue < 0.0f, hue + 360.0f, hue);
+    hue = hue / 3.6f;
+    const V saturation = vsqrt(cb * cb + cr * cr) / 0.024307f;
+    const V luminance = 25.0f * y + 50.0f;
+    V k = splat(1.0f);
+    if ((flags & 1) != 0 && q[2] < 100.0f) {
+        const V d = vfabs(vfmod(vfmod(hue - q[1], splat(100.0f)) + 150.0f, splat(100.0f)) - 50.0f);
+        const float halfWidth = q[2] / 2.0f;
+        const float soft = q[3];
+        k *= soft > QP_HARD_EDGE ? smoothEdge((halfWidth + soft / 2.0f - d) / soft)
+                                 : sel(d <= halfWidth, splat(1.0f), splat(0.0f));
+    }
+    if ((flags & 2) != 0)
+        k *= lowerEdge(saturation, q[4], q[6]) * upperEdge(saturation, q[5], q[7]);
+    if ((flags & 4) != 0)
+        k *= lowerEdge(luminance, q[8], q[10]) * upperEdge(luminance, q[9], q[11]);
+    return (flags & 8) != 0 ? 1.0f - k : k;
+}
 
 inline V decodeIntermediate(V v)
 {
@@ -273,8 +403,11 @@ inline V curve(const float* o, V x)
         const V t = vclamp((x - xi) / h, 0.0f, 1.0f);
         const V t2 = t * t;
         const V t3 = t2 * t;
-        inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * gather(ys, i) + (t3 - 2.0f * t2 + t) * h * gather(slopes, i) +
-            (3.0f * t2 - 2.0f * t3) * gather(ys, i + 1) + (t3 - t2) * h * gather(slopes, i + 1);
+        V y0, y1, s0, s1;
+        gatherPair(ys, i, y0, y1);
+        gatherPair(slopes, i, s0, s1);
+        inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * y0 + (t3 - 2.0f * t2 + t) * h * s0 + (3.0f * t2 - 2.0f * t3) * y1 +
+            (t3 - t2) * h * s1;
     } else {
         // The kernel steps while x passes the next knot: count the steps each lane takes.
         VI i = VI{};
@@ -283,9 +416,10 @@ inline V curve(const float* o, V x)
             going &= x >= xs[k];
             i -= going;
         }
-        const V xi = gather(xs, i);
-        const V yi = gather(ys, i);
-        inside = yi + (x - xi) * (gather(ys, i + 1) - yi) / (gather(xs, i + 1) - xi);
+        V xi, xj, yi, yj;
+        gatherPair(xs, i, xi, xj);
+        gatherPair(ys, i, yi, yj);
+        inside = yi + (x - xi) * (yj - yi) / (xj - xi);
     }
     const V result =
         sel(x <= xs[0], ys[0] + below * (x - xs[0]), sel(x >= xs[n - 1], ys[n - 1] + above * (x - xs[n - 1]), inside));
@@ -312,8 +446,9 @@ inline V toneMap(V x, const float* t, int n)
     x = sel(x >= 0.0f, x, splat(0.0f));
     const V a = vfmin(encodeIntermediate(x), splat(1.0f)) * (float)(n - 1);
     const VI i = vmini(toInt(a), n - 2);
-    const V ti = gather(t, i);
-    return ti + (a - toFloat(i)) * (gather(t, i + 1) - ti);
+    V ti, tj;
+    gatherPair(t, i, ti, tj);
+    return ti + (a - toFloat(i)) * (tj - ti);
 }
 
 inline V signedPow(V x, float p) { return p == 1.0f ? x : vcopysign(vpow(vfabs(x), splat(p)), x); }
@@ -329,8 +464,9 @@ inline V sampleResponse(const float* t, int n, V u)
     const int last = n - 1;
     const V a = sel(u > 0.0f, u, splat(0.0f)) * (float)last;
     const VI i = vmini(toInt(vmin(a, splat((float)last))), last - 1);
-    const V ti = gather(t, i);
-    const V inside = ti + (a - toFloat(i)) * (gather(t, i + 1) - ti);
+    V ti, tj;
+    gatherPair(t, i, ti, tj);
+    const V inside = ti + (a - toFloat(i)) * (tj - ti);
     return sel(u >= 1.0f, t[last] + (u - 1.0f) * (t[last] - t[last - 1]) * (float)last, inside);
 }
 
@@ -404,7 +540,10 @@ inline V lutAxis(V x, float lo, float hi, int size, VI& index)
 
 inline Block lutValue(const float* values, VI at)
 {
-    return {gather(values, at), gather(values, at + 1), gather(values, at + 2)};
+    Block v;
+    gatherPair(values, at, v.r, v.g);
+    v.b = gather(values, at + 2);
+    return v;
 }
 
 inline Block lutMix(const Block& a, const Block& b, V t)
@@ -566,8 +705,7 @@ Block program(Block c, const float* tables, const float* list, int start, const 
             break;
         case kOpKeyBegin:
             keySource = c;
-            for (int k = 0; k < L; ++k)
-                key[k] = qualifierMatte(o, make_float4(c.r[k], c.g[k], c.b[k], 1.0f));
+            key = keyOf(o, c);
             keyOpen = true;
             pc += 13;
             break;
@@ -625,14 +763,37 @@ Apply unpack(const platform::gpu::cpu::Arg* args)
     return a;
 }
 
-// Eight RGBA pixels at `in` as four channel vectors, and back: a 4 x 8 transpose.
+// Texels of either format: 0 floats, 1 half floats (in the baseline build floats only). Half floats
+// are converted with F16C: the same values as the kernel's vload_half and vstore_half (rounding to
+// nearest even), but for NaN payloads.
+inline bool blockFormat(int format) { return format == 0 || (QP_ISA != 0 && format == 1); }
+
+// Eight RGBA texels from component k of `in` as four channel vectors, and back: a 4 x 8
+// transpose, in registers (through memory, the halves of a 16-lane block miss store forwarding).
 #if QP_ISA != 0
-inline void loadEight(const float* in, float* r, float* g, float* b, float* a)
+QP_INLINE __m256 loadTwo(const float* in, int format, size_t k)
 {
-    const __m256 p01 = _mm256_loadu_ps(in);
-    const __m256 p23 = _mm256_loadu_ps(in + 8);
-    const __m256 p45 = _mm256_loadu_ps(in + 16);
-    const __m256 p67 = _mm256_loadu_ps(in + 24);
+    if (format == 1)
+        return _mm256_cvtph_ps(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const uint16_t*>(in) + k)));
+    return _mm256_loadu_ps(in + k);
+}
+
+QP_INLINE void storeTwo(float* out, int format, size_t k, __m256 v)
+{
+    if (format == 1)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(reinterpret_cast<uint16_t*>(out) + k),
+                         _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    else
+        _mm256_storeu_ps(out + k, v);
+}
+
+QP_INLINE void loadEight(const float* in, int format, size_t k, __m256& r, __m256& g, __m256& b, __m256& a)
+{
+    const __m256 p01 = loadTwo(in, format, k);
+    const __m256 p23 = loadTwo(in, format, k + 8);
+    const __m256 p45 = loadTwo(in, format, k + 16);
+    const __m256 p67 = loadTwo(in, format, k + 24);
     const __m256 t0 = _mm256_permute2f128_ps(p01, p45, 0x20);
     const __m256 t1 = _mm256_permute2f128_ps(p01, p45, 0x31);
     const __m256 t2 = _mm256_permute2f128_ps(p23, p67, 0x20);
@@ -641,28 +802,90 @@ inline void loadEight(const float* in, float* r, float* g, float* b, float* a)
     const __m256 u1 = _mm256_unpackhi_ps(t0, t1);
     const __m256 u2 = _mm256_unpacklo_ps(t2, t3);
     const __m256 u3 = _mm256_unpackhi_ps(t2, t3);
-    _mm256_storeu_ps(r, _mm256_shuffle_ps(u0, u2, 0x44));
-    _mm256_storeu_ps(g, _mm256_shuffle_ps(u0, u2, 0xee));
-    _mm256_storeu_ps(b, _mm256_shuffle_ps(u1, u3, 0x44));
-    _mm256_storeu_ps(a, _mm256_shuffle_ps(u1, u3, 0xee));
+    r = _mm256_shuffle_ps(u0, u2, 0x44);
+    g = _mm256_shuffle_ps(u0, u2, 0xee);
+    b = _mm256_shuffle_ps(u1, u3, 0x44);
+    a = _mm256_shuffle_ps(u1, u3, 0xee);
 }
 
-inline void storeEight(float* out, const float* r, const float* g, const float* b, const float* a)
+QP_INLINE void storeEight(float* out, int format, size_t k, __m256 r, __m256 g, __m256 b, __m256 a)
 {
-    const __m256 u0 = _mm256_unpacklo_ps(_mm256_loadu_ps(r), _mm256_loadu_ps(g));
-    const __m256 u1 = _mm256_unpackhi_ps(_mm256_loadu_ps(r), _mm256_loadu_ps(g));
-    const __m256 u2 = _mm256_unpacklo_ps(_mm256_loadu_ps(b), _mm256_loadu_ps(a));
-    const __m256 u3 = _mm256_unpackhi_ps(_mm256_loadu_ps(b), _mm256_loadu_ps(a));
+    const __m256 u0 = _mm256_unpacklo_ps(r, g);
+    const __m256 u1 = _mm256_unpackhi_ps(r, g);
+    const __m256 u2 = _mm256_unpacklo_ps(b, a);
+    const __m256 u3 = _mm256_unpackhi_ps(b, a);
     const __m256 t0 = _mm256_shuffle_ps(u0, u2, 0x44);
     const __m256 t1 = _mm256_shuffle_ps(u0, u2, 0xee);
     const __m256 t2 = _mm256_shuffle_ps(u1, u3, 0x44);
     const __m256 t3 = _mm256_shuffle_ps(u1, u3, 0xee);
-    _mm256_storeu_ps(out, _mm256_permute2f128_ps(t0, t1, 0x20));
-    _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(t2, t3, 0x20));
-    _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(t0, t1, 0x31));
-    _mm256_storeu_ps(out + 24, _mm256_permute2f128_ps(t2, t3, 0x31));
+    storeTwo(out, format, k, _mm256_permute2f128_ps(t0, t1, 0x20));
+    storeTwo(out, format, k + 8, _mm256_permute2f128_ps(t2, t3, 0x20));
+    storeTwo(out, format, k + 16, _mm256_permute2f128_ps(t0, t1, 0x31));
+    storeTwo(out, format, k + 24, _mm256_permute2f128_ps(t2, t3, 0x31));
 }
 #endif
+
+// L consecutive texels from texel `pixel` of `t` as channel vectors, and back.
+QP_INLINE void loadTexels(const float* t, int format, size_t pixel, V& r, V& g, V& b, V& a)
+{
+    const size_t k = 4 * pixel;
+#if QP_ISA == 4
+    __m256 lo[4];
+    __m256 hi[4];
+    loadEight(t, format, k, lo[0], lo[1], lo[2], lo[3]);
+    loadEight(t, format, k + 32, hi[0], hi[1], hi[2], hi[3]);
+    typedef float V8 __attribute__((vector_size(32)));
+    V* out[4] = {&r, &g, &b, &a};
+    for (int c = 0; c < 4; ++c)
+        *out[c] = __builtin_shufflevector((V8)lo[c], (V8)hi[c], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#elif QP_ISA == 3
+    __m256 c[4];
+    loadEight(t, format, k, c[0], c[1], c[2], c[3]);
+    r = (V)c[0];
+    g = (V)c[1];
+    b = (V)c[2];
+    a = (V)c[3];
+#else
+    (void)format;
+    const float* in = t + k;
+    for (int j = 0; j < L; ++j) {
+        r[j] = in[4 * j];
+        g[j] = in[4 * j + 1];
+        b[j] = in[4 * j + 2];
+        a[j] = in[4 * j + 3];
+    }
+#endif
+}
+
+QP_INLINE void storeTexels(float* t, int format, size_t pixel, const V& r, const V& g, const V& b, const V& a)
+{
+    const size_t k = 4 * pixel;
+#if QP_ISA == 4
+    auto low = [](const V& v) { return (__m256)__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7); };
+    auto high = [](const V& v) { return (__m256)__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15); };
+    storeEight(t, format, k, low(r), low(g), low(b), low(a));
+    storeEight(t, format, k + 32, high(r), high(g), high(b), high(a));
+#elif QP_ISA == 3
+    storeEight(t, format, k, (__m256)r, (__m256)g, (__m256)b, (__m256)a);
+#else
+    (void)format;
+    float* out = t + k;
+    for (int j = 0; j < L; ++j) {
+        out[4 * j] = r[j];
+        out[4 * j + 1] = g[j];
+        out[4 * j + 2] = b[j];
+        out[4 * j + 3] = a[j];
+    }
+#endif
+}
+
+// L consecutive float RGBA pixels at `in` as channel vectors, and back.
+QP_INLINE void loadPixels(const float* in, V& r, V& g, V& b, V& a) { loadTexels(in, 0, 0, r, g, b, a); }
+
+QP_INLINE void storePixels(float* out, const V& r, const V& g, const V& b, const V& a)
+{
+    storeTexels(out, 0, 0, r, g, b, a);
+}
 
 inline V lanes()
 {
@@ -695,12 +918,9 @@ void runSpan(const Apply& a, int y, int x0, int x1)
         const Where where{(column + 0.5f) / w, splat(v), w / h};
 #if QP_ISA != 0
         if (count == L) {
-            for (int k = 0; k < L; k += 8)
-                loadEight(in + 4 * k, (float*)&c.r + k, (float*)&c.g + k, (float*)&c.b + k, (float*)&alpha + k);
+            loadPixels(in, c.r, c.g, c.b, alpha);
             const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
-            for (int k = 0; k < L; k += 8)
-                storeEight(dst + 4 * k, (const float*)&out.r + k, (const float*)&out.g + k, (const float*)&out.b + k,
-                           (const float*)&alpha + k);
+            storePixels(dst, out.r, out.g, out.b, alpha);
             continue;
         }
 #endif
@@ -781,11 +1001,21 @@ void segmentSpan(const Segment& g, int y, int x0, int x1)
     if (y >= f.height || x0 >= x1)
         return;
     const float py = p.yOrigin + p.yStep * ((float)y + 0.5f);
+    const V lane = lanes();
     for (int x = x0; x < x1; x += L) {
         const int count = std::min(L, x1 - x);
         Block c;
         V alpha;
         Where where{V{}, splat(py / p.height), p.width / p.height};
+        if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
+            const size_t at = (size_t)y * (size_t)f.width + (size_t)x;
+            loadTexels(g.input, f.inputFormat, at, c.r, c.g, c.b, alpha);
+            // Integral and below 2^24: the same floats as the kernel's (float)at.
+            where.u = (p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f)) / p.width;
+            const Block out = program(c, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
+            storeTexels(g.output, f.format, at, out.r, out.g, out.b, alpha);
+            continue;
+        }
         for (int k = 0; k < L; ++k) {
             const int at = x + std::min(k, count - 1);
             const float4 texel = spatial_load(g.input, f.inputFormat, y * f.width + at);
@@ -822,7 +1052,7 @@ void segmentItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid
     }
 }
 
-// ---- mirandelLocal: local contrast in blocks (the texels through the kernel's load and store)
+// ---- mirandelLocal: local contrast in blocks
 
 struct Local {
     const float* source;
@@ -852,8 +1082,9 @@ inline V localLookup(const float* curve, V x)
 {
     const V at = sel(visnan(x), splat(0.0f), vclamp(x, 0.0f, 1.0f)) * (float)(QP_LOCAL_CURVE_SAMPLES - 1);
     const VI i = vmini(toInt(at), QP_LOCAL_CURVE_SAMPLES - 2);
-    const V ci = gather(curve, i);
-    return ci + (at - toFloat(i)) * (gather(curve, i + 1) - ci);
+    V ci, cj;
+    gatherPair(curve, i, ci, cj);
+    return ci + (at - toFloat(i)) * (cj - ci);
 }
 
 inline Block localBend(const float* curve, float strength, const Block& c, V x)
@@ -868,6 +1099,7 @@ inline Block localBend(const float* curve, float strength, const Block& c, V x)
     return {c.r + k, c.g + k, c.b + k};
 }
 
+// spatial_luma over a block.
 inline V localLuma(const Block& c) { return kSpatialLuma[0] * c.r + kSpatialLuma[1] * c.g + kSpatialLuma[2] * c.b; }
 
 // spatial_local over a block; t is the blurred luma.
@@ -901,6 +1133,16 @@ void localSpan(const Local& l, int y, int x0, int x1)
         Block c;
         V alpha;
         V t;
+        if (count == L && blockFormat(f.format)) {
+            const size_t at = (size_t)y * (size_t)f.width + (size_t)x;
+            loadTexels(l.source, f.format, at, c.r, c.g, c.b, alpha);
+            Block b;
+            V unused;
+            loadTexels(l.blurred, f.format, at, b.r, b.g, b.b, unused);
+            const Block out = localContrast(l.local, c, localLuma(b));
+            storeTexels(l.output, f.format, at, out.r, out.g, out.b, alpha);
+            continue;
+        }
         for (int k = 0; k < L; ++k) {
             const int i = y * f.width + x + std::min(k, count - 1);
             const float4 p = spatial_load(l.source, f.format, i);
@@ -937,8 +1179,276 @@ void localItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
     }
 }
 
-// ---- mirandelBlur: float textures in vectors of floats (along rows away from the edges), the rest
-// by the kernel
+// Rows of the noise reduction's tap values (the guide's first three channels and the picture as
+// Y'CbCr) laid out channel by channel, each row padded with `pad` copies of its edge
+// pixels' values at both ends; rows past the texture's are copies of its edge rows (the kernel's
+// clamped taps).
+struct Planes {
+    int firstRow = 0;
+    int firstColumn = 0;
+    size_t stride = 0;
+    size_t pad = 0;
+    std::vector<float> values[6];
+};
+
+// The working rows of the block forms of one thread. On the heap, one pointer per thread: a
+// library loaded at run time gets little static thread-local storage.
+struct Scratch {
+    std::vector<float> floats[3];
+    std::vector<const float*> rows[2];
+    Planes planes;
+};
+
+Scratch& scratch()
+{
+    thread_local std::unique_ptr<Scratch> mine;
+    if (!mine)
+        mine = std::make_unique<Scratch>();
+    return *mine;
+}
+
+// ---- mirandelMatte: the key in blocks, the rest by the kernel
+
+struct Matte {
+    const float* source;
+    float* matte;
+    const float* qualifier;
+    SpatialFrame frame;
+};
+
+Matte unpackMatte(const platform::gpu::cpu::Arg* args)
+{
+    Matte m{static_cast<const float*>(args[0].data),
+            static_cast<float*>(const_cast<void*>(args[1].data)),
+            static_cast<const float*>(args[2].data),
+            {}};
+    std::memcpy(&m.frame, args[3].data, sizeof m.frame);
+    return m;
+}
+
+inline void mattePixel(const Matte& m, int i)
+{
+    spatial_store(m.matte, m.frame.format, i,
+                  splat4(qualifierMatte(m.qualifier, spatial_load(m.source, m.frame.format, i))));
+}
+
+// Pixels [first, last) counted across rows.
+void matteSpan(const Matte& m, int first, int last)
+{
+    int i = first;
+    if (blockFormat(m.frame.format))
+        for (; i + L <= last; i += L) {
+            Block c;
+            V alpha;
+            loadTexels(m.source, m.frame.format, (size_t)i, c.r, c.g, c.b, alpha);
+            const V key = keyOf(m.qualifier, c);
+            storeTexels(m.matte, m.frame.format, (size_t)i, key, key, key, key);
+        }
+    for (; i < last; ++i)
+        mattePixel(m, i);
+}
+
+void matteRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Matte m = unpackMatte(args);
+    const int width = std::min((int)grid.width, m.frame.width);
+    const int end = (int)std::min({rowEnd, grid.height, (size_t)m.frame.height});
+    for (int y = (int)rowBegin; y < end; ++y)
+        matteSpan(m, y * m.frame.width, y * m.frame.width + width);
+}
+
+void matteItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Matte m = unpackMatte(args);
+    for (size_t i = first; i < last; ++i) {
+        const int x = (int)(i % grid.width);
+        const int y = (int)(i / grid.width % grid.height);
+        if (x < m.frame.width && y < m.frame.height)
+            mattePixel(m, y * m.frame.width + x);
+    }
+}
+
+// ---- mirandelSharpen and mirandelKeyMix: in blocks, the rest by the kernel
+
+// Runs `block(i)` for blocks of L pixels of rows [rowBegin, rowEnd) of a float texture of the frame's
+// width, and `pixel(i)` for the pixels the blocks leave.
+template<class RunBlock, class Pixel>
+void byBlocks(const SpatialFrame& f, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd, RunBlock block,
+              Pixel pixel)
+{
+    const int width = std::min((int)grid.width, f.width);
+    const int end = (int)std::min({rowEnd, grid.height, (size_t)f.height});
+    for (int y = (int)rowBegin; y < end; ++y) {
+        int x = 0;
+        if (blockFormat(f.format))
+            for (; x + L <= width; x += L)
+                block(y * f.width + x);
+        for (; x < width; ++x)
+            pixel(y * f.width + x);
+    }
+}
+
+// Work items [first, last) of the grid, one pixel each.
+template<class Pixel>
+void byItems(const SpatialFrame& f, platform::gpu::Size3 grid, size_t first, size_t last, Pixel pixel)
+{
+    for (size_t i = first; i < last; ++i) {
+        const int x = (int)(i % grid.width);
+        const int y = (int)(i / grid.width % grid.height);
+        if (x < f.width && y < f.height)
+            pixel(y * f.width + x);
+    }
+}
+
+struct Channels {
+    V r;
+    V g;
+    V b;
+    V a;
+};
+
+QP_INLINE Channels loadChannels(const float* t, int format, int i)
+{
+    Channels c;
+    loadTexels(t, format, (size_t)i, c.r, c.g, c.b, c.a);
+    return c;
+}
+
+// spatial_cored over a block.
+inline Block cored(const SpatialSharpen& s, const Block& d)
+{
+    if (!(s.coringLevel > 0.0f) && !(s.coringSoftness > 0.0f))
+        return d;
+    V t = (vfabs(localLuma(d)) - s.coringLevel) / max(s.coringSoftness, 0.00001f);
+    t = sel(visnan(t), splat(0.0f), vclamp(t, 0.0f, 1.0f));
+    const V f = t * t * (3.0f - 2.0f * t);
+    return {d.r * f, d.g * f, d.b * f};
+}
+
+inline Block minus(const Channels& a, const Channels& b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
+
+struct Sharpen {
+    const float* source;
+    const float* levels[3];
+    float* output;
+    SpatialSharpen sharpen;
+    SpatialFrame frame;
+};
+
+Sharpen unpackSharpen(const platform::gpu::cpu::Arg* args)
+{
+    Sharpen s{static_cast<const float*>(args[0].data),
+              {static_cast<const float*>(args[1].data), static_cast<const float*>(args[2].data),
+               static_cast<const float*>(args[3].data)},
+              static_cast<float*>(const_cast<void*>(args[4].data)),
+              {},
+              {}};
+    std::memcpy(&s.sharpen, args[5].data, sizeof s.sharpen);
+    std::memcpy(&s.frame, args[6].data, sizeof s.frame);
+    return s;
+}
+
+void sharpenBlock(const Sharpen& s, int i)
+{
+    const SpatialSharpen& k = s.sharpen;
+    const int f = s.frame.format;
+    const Channels p = loadChannels(s.source, f, i);
+    const Channels b1 = loadChannels(s.levels[0], f, i);
+    const Channels b2 = loadChannels(s.levels[1], f, i);
+    const Channels b3 = loadChannels(s.levels[2], f, i);
+    const Block d1 = cored(k, minus(p, b1));
+    const Block d2 = cored(k, minus(b1, b2));
+    const Block d3 = cored(k, minus(b2, b3));
+    const Block detail{k.fine * d1.r + k.medium * d2.r + k.large * d3.r,
+                       k.fine * d1.g + k.medium * d2.g + k.large * d3.g,
+                       k.fine * d1.b + k.medium * d2.b + k.large * d3.b};
+    const V y = localLuma(detail);
+    const float chroma = k.chroma;
+    storeTexels(s.output, f, (size_t)i, p.r + (chroma * detail.r + (1.0f - chroma) * y) * k.strength,
+                p.g + (chroma * detail.g + (1.0f - chroma) * y) * k.strength,
+                p.b + (chroma * detail.b + (1.0f - chroma) * y) * k.strength, p.a);
+}
+
+void sharpenPixel(const Sharpen& s, int i)
+{
+    const int f = s.frame.format;
+    spatial_store(s.output, f, i,
+                  spatial_sharpen(s.sharpen, spatial_load(s.source, f, i), spatial_load(s.levels[0], f, i),
+                                  spatial_load(s.levels[1], f, i), spatial_load(s.levels[2], f, i)));
+}
+
+void sharpenRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const Sharpen s = unpackSharpen(args);
+    byBlocks(
+        s.frame, grid, rowBegin, rowEnd, [&](int i) { sharpenBlock(s, i); }, [&](int i) { sharpenPixel(s, i); });
+}
+
+void sharpenItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const Sharpen s = unpackSharpen(args);
+    byItems(s.frame, grid, first, last, [&](int i) { sharpenPixel(s, i); });
+}
+
+struct KeyMix {
+    const float* source;
+    const float* graded;
+    const float* matte;
+    float* output;
+    SpatialKeyMix mix;
+    SpatialFrame frame;
+};
+
+KeyMix unpackKeyMix(const platform::gpu::cpu::Arg* args)
+{
+    KeyMix m{static_cast<const float*>(args[0].data),
+             static_cast<const float*>(args[1].data),
+             static_cast<const float*>(args[2].data),
+             static_cast<float*>(const_cast<void*>(args[3].data)),
+             {},
+             {}};
+    std::memcpy(&m.mix, args[4].data, sizeof m.mix);
+    std::memcpy(&m.frame, args[5].data, sizeof m.frame);
+    return m;
+}
+
+void keyMixBlock(const KeyMix& m, int i)
+{
+    const SpatialKeyMix& k = m.mix;
+    const int f = m.frame.format;
+    const Channels from = loadChannels(m.source, f, i);
+    const Channels to = loadChannels(m.graded, f, i);
+    const V t = vclamp((loadChannels(m.matte, f, i).r - k.low) / (k.high - k.low), 0.0f, 1.0f);
+    const V key = vclamp((t - k.cleanBlack) / max(1.0f - k.cleanBlack - k.cleanWhite, 0.001f), 0.0f, 1.0f);
+    storeTexels(m.output, f, (size_t)i, from.r + (to.r - from.r) * key, from.g + (to.g - from.g) * key,
+                from.b + (to.b - from.b) * key, to.a);
+}
+
+void keyMixPixel(const KeyMix& m, int i)
+{
+    const int f = m.frame.format;
+    const float4 from = spatial_load(m.source, f, i);
+    const float4 to = spatial_load(m.graded, f, i);
+    const float key = spatial_level(m.mix, spatial_load(m.matte, f, i).x);
+    spatial_store(m.output, f, i, spatial_with_alpha(from + (to - from) * key, to));
+}
+
+void keyMixRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    const KeyMix m = unpackKeyMix(args);
+    byBlocks(
+        m.frame, grid, rowBegin, rowEnd, [&](int i) { keyMixBlock(m, i); }, [&](int i) { keyMixPixel(m, i); });
+}
+
+void keyMixItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
+{
+    const KeyMix m = unpackKeyMix(args);
+    byItems(m.frame, grid, first, last, [&](int i) { keyMixPixel(m, i); });
+}
+
+// ---- mirandelBlur: float textures in vectors of floats; along rows through a copy of the row whose
+// ends repeat its edge pixels (the kernel's clamped taps), along columns in strips of the band so
+// that the rows a strip reads stay in cache; half-float textures through float rows
 
 // The kernel's sum at one float of the texture: w[0] p + sum over k of w[k] (p - k step + p + k step).
 inline V blurFloats(const float* in, const float* w, int r, size_t step)
@@ -962,6 +1472,44 @@ inline float blurFloat(const float* in, const float* w, int r, size_t step)
     for (int k = 1; k <= r; ++k)
         sum += w[k] * (in[-(ptrdiff_t)((size_t)k * step)] + in[(size_t)k * step]);
     return sum;
+}
+
+// Four blocks of floats side by side: four independent chains of sums keep the multiply-adds
+// in flight, where one chain waits on each add.
+inline void blurFourFloats(const float* in, float* out, const float* w, int r, size_t step)
+{
+    V sum[4];
+    for (int v = 0; v < 4; ++v) {
+        V centre;
+        std::memcpy(&centre, in + v * L, sizeof centre);
+        sum[v] = w[0] * centre;
+    }
+    for (int k = 1; k <= r; ++k) {
+        const float* before = in - (size_t)k * step;
+        const float* after = in + (size_t)k * step;
+        for (int v = 0; v < 4; ++v) {
+            V a;
+            V b;
+            std::memcpy(&a, before + v * L, sizeof a);
+            std::memcpy(&b, after + v * L, sizeof b);
+            sum[v] += w[k] * (a + b);
+        }
+    }
+    std::memcpy(out, sum, sizeof sum);
+}
+
+// `count` floats from `in` into `out`, every tap (k steps either side) readable.
+inline void blurSpan(const float* in, float* out, size_t count, const float* w, int r, size_t step)
+{
+    size_t j = 0;
+    for (; j + 4 * L <= count; j += 4 * L)
+        blurFourFloats(in + j, out + j, w, r, step);
+    for (; j + L <= count; j += L) {
+        const V sum = blurFloats(in + j, w, r, step);
+        std::memcpy(out + j, &sum, sizeof sum);
+    }
+    for (; j < count; ++j)
+        out[j] = blurFloat(in + j, w, r, step);
 }
 
 struct Blur {
@@ -990,40 +1538,50 @@ inline void blurPixel(const Blur& b, int x, int y)
                   spatial_blur(b.input, b.weights, b.shape, b.frame, x, y));
 }
 
-// Floats [from, to) of row y, whose taps all lie inside the texture.
-inline void blurInterior(const Blur& b, int y, size_t from, size_t to, int r, size_t step)
-{
-    const size_t row = (size_t)y * (size_t)b.frame.width * 4;
-    const float* in = b.input + row;
-    float* out = b.output + row;
-    size_t j = from;
-    for (; j + L <= to; j += L) {
-        const V sum = blurFloats(in + j, b.weights, r, step);
-        std::memcpy(out + j, &sum, sizeof sum);
-    }
-    for (; j < to; ++j)
-        out[j] = blurFloat(in + j, b.weights, r, step);
-}
+inline int blurRadius(const Blur& b) { return (int)min(b.shape.radius, (uint)kSpatialMaxRadius); }
 
-// A whole row near the top or bottom along columns: the clamped neighbour of a tap is the same row
-// for every pixel, so these rows run in vectors too, through the kernel's clamped rows.
-inline void blurClampedColumns(const Blur& b, int y, int r)
+// Row y along the row, through a copy padded with r clamped pixels at each end.
+void blurAlongRow(const Blur& b, int y)
 {
     const SpatialFrame& f = b.frame;
+    const int r = blurRadius(b);
+    const size_t width = (size_t)f.width;
+    const float* row = b.input + (size_t)y * width * 4;
+    std::vector<float>& padded = scratch().floats[0];
+    padded.resize(4 * (width + 2 * (size_t)r));
+    float* middle = padded.data() + 4 * (size_t)r;
+    std::memcpy(middle, row, 4 * width * sizeof(float));
+    for (size_t k = 1; k <= (size_t)r; ++k) {
+        std::memcpy(middle - 4 * k, row, 4 * sizeof(float));
+        std::memcpy(middle + 4 * (width - 1 + k), row + 4 * (width - 1), 4 * sizeof(float));
+    }
+    blurSpan(middle, b.output + (size_t)y * width * 4, 4 * width, b.weights, r, 4);
+}
+
+// Floats [from, to) of row y along columns; near the top or bottom the clamped neighbour of a tap is
+// the same row for every pixel, so those rows run in vectors too, through the kernel's clamped rows.
+void blurAlongColumns(const Blur& b, int y, size_t from, size_t to)
+{
+    const SpatialFrame& f = b.frame;
+    const int r = blurRadius(b);
     const size_t width = (size_t)f.width * 4;
     float* out = b.output + (size_t)y * width;
+    if (y - r >= 0 && y + r < f.height) {
+        blurSpan(b.input + (size_t)y * width + from, out + from, to - from, b.weights, r, width);
+        return;
+    }
     const float* w = b.weights;
     // The rows of the taps, clamped once for the whole row: above[k] and below[k].
-    thread_local std::vector<const float*> above;
-    thread_local std::vector<const float*> below;
+    std::vector<const float*>& above = scratch().rows[0];
+    std::vector<const float*>& below = scratch().rows[1];
     above.resize((size_t)r + 1);
     below.resize((size_t)r + 1);
     for (int k = 0; k <= r; ++k) {
         above[(size_t)k] = b.input + (size_t)clamp(y - k, 0, f.height - 1) * width;
         below[(size_t)k] = b.input + (size_t)clamp(y + k, 0, f.height - 1) * width;
     }
-    size_t j = 0;
-    for (; j + L <= width; j += L) {
+    size_t j = from;
+    for (; j + L <= to; j += L) {
         V c;
         std::memcpy(&c, above[0] + j, sizeof c);
         V sum = w[0] * c;
@@ -1036,7 +1594,7 @@ inline void blurClampedColumns(const Blur& b, int y, int r)
         }
         std::memcpy(out + j, &sum, sizeof sum);
     }
-    for (; j < width; ++j) {
+    for (; j < to; ++j) {
         float sum = w[0] * above[0][j];
         for (int k = 1; k <= r; ++k)
             sum += w[k] * (above[(size_t)k][j] + below[(size_t)k][j]);
@@ -1044,43 +1602,103 @@ inline void blurClampedColumns(const Blur& b, int y, int r)
     }
 }
 
-void blurRow(const Blur& b, int y)
+// Rows [from, to) of a float texture, all of them whole.
+#if QP_ISA != 0
+// Half floats to floats and back, four at a time (one pixel) with F16C: the same values as the
+// kernel's vload_half and vstore_half (rounding to nearest even), but for NaN payloads.
+inline void halvesToFloats(const uint16_t* in, float* out, size_t count)
+{
+    for (size_t k = 0; k < count; k += 4)
+        _mm_storeu_ps(out + k, _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + k))));
+}
+
+inline void floatsToHalves(const float* in, uint16_t* out, size_t count)
+{
+    for (size_t k = 0; k < count; k += 4)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
+                         _mm_cvtps_ph(_mm_loadu_ps(in + k), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+
+// Rows [from, to) of a half-float texture: the rows a strip reads (clamped at the top and bottom,
+// padded with the edge pixels along rows) as floats, then the float sums, stored as halves.
+void blurHalfBand(const Blur& b, int from, int to)
 {
     const SpatialFrame& f = b.frame;
-    if (y >= f.height)
-        return;
-    const int r = (int)min(b.shape.radius, (uint)kSpatialMaxRadius);
-    const bool rows = b.shape.direction == 0;
-    if (f.format != 0 || (rows && 2 * r >= f.width)) {
-        for (int x = 0; x < f.width; ++x)
-            blurPixel(b, x, y);
+    const int r = blurRadius(b);
+    const size_t width = (size_t)f.width * 4;
+    const uint16_t* in = reinterpret_cast<const uint16_t*>(b.input);
+    uint16_t* out = reinterpret_cast<uint16_t*>(b.output);
+    std::vector<float>& source = scratch().floats[0];
+    std::vector<float>& sums = scratch().floats[1];
+    if (b.shape.direction == 0) {
+        const size_t pad = 4 * (size_t)r;
+        source.resize(width + 2 * pad);
+        sums.resize(width);
+        float* middle = source.data() + pad;
+        for (int y = from; y < to; ++y) {
+            halvesToFloats(in + (size_t)y * width, middle, width);
+            for (size_t k = 4; k <= pad; k += 4) {
+                std::memcpy(middle - k, middle, 4 * sizeof(float));
+                std::memcpy(middle + width - 4 + k, middle + width - 4, 4 * sizeof(float));
+            }
+            blurSpan(middle, sums.data(), width, b.weights, r, 4);
+            floatsToHalves(sums.data(), out + (size_t)y * width, width);
+        }
         return;
     }
-    if (!rows && (y - r < 0 || y + r >= f.height)) {
-        blurClampedColumns(b, y, r);
+    constexpr size_t kStrip = 512;
+    const int rows = to - from + 2 * r;
+    for (size_t strip = 0; strip < width; strip += kStrip) {
+        const size_t count = std::min(kStrip, width - strip);
+        source.resize((size_t)rows * count);
+        sums.resize(count);
+        for (int k = 0; k < rows; ++k)
+            halvesToFloats(in + (size_t)clamp(from - r + k, 0, f.height - 1) * width + strip,
+                           source.data() + (size_t)k * count, count);
+        for (int y = from; y < to; ++y) {
+            blurSpan(source.data() + (size_t)(y - from + r) * count, sums.data(), count, b.weights, r, count);
+            floatsToHalves(sums.data(), out + (size_t)y * width + strip, count);
+        }
+    }
+}
+#endif
+
+void blurBand(const Blur& b, int from, int to)
+{
+    if (b.shape.direction == 0) {
+        for (int y = from; y < to; ++y)
+            blurAlongRow(b, y);
         return;
     }
-    if (!rows) {
-        blurInterior(b, y, 0, (size_t)f.width * 4, r, (size_t)f.width * 4);
-        return;
-    }
-    for (int x = 0; x < r; ++x)
-        blurPixel(b, x, y);
-    blurInterior(b, y, (size_t)r * 4, (size_t)(f.width - r) * 4, r, 4);
-    for (int x = f.width - r; x < f.width; ++x)
-        blurPixel(b, x, y);
+    // 512 floats: the band's rows and the radius above and below it in a strip stay in the
+    // second-level cache.
+    constexpr size_t kStrip = 512;
+    const size_t width = (size_t)b.frame.width * 4;
+    for (size_t strip = 0; strip < width; strip += kStrip)
+        for (int y = from; y < to; ++y)
+            blurAlongColumns(b, y, strip, std::min(width, strip + kStrip));
 }
 
 void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
 {
     const Blur b = unpackBlur(args);
-    for (size_t row = rowBegin; row < rowEnd; ++row)
-        if (row < grid.height && (int)grid.width >= b.frame.width)
-            blurRow(b, (int)row);
-        else if (row < grid.height)
-            for (int x = 0; x < std::min((int)grid.width, b.frame.width); ++x)
-                if ((int)row < b.frame.height)
-                    blurPixel(b, x, (int)row);
+    const int width = std::min((int)grid.width, b.frame.width);
+    const int end = (int)std::min({rowEnd, grid.height, (size_t)b.frame.height});
+    if (b.frame.format == 0 && width == b.frame.width) {
+        if ((int)rowBegin < end)
+            blurBand(b, (int)rowBegin, end);
+        return;
+    }
+#if QP_ISA != 0
+    if (b.frame.format == 1 && width == b.frame.width) {
+        if ((int)rowBegin < end)
+            blurHalfBand(b, (int)rowBegin, end);
+        return;
+    }
+#endif
+    for (int y = (int)rowBegin; y < end; ++y)
+        for (int x = 0; x < width; ++x)
+            blurPixel(b, x, y);
 }
 
 void blurItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -1116,51 +1734,74 @@ inline void guidePixel(const Guide& g, int x, int y)
     spatial_store(g.guide, g.frame.format, y * g.frame.width + x, spatial_guide(g.picture, g.noise, g.frame, x, y));
 }
 
+// Row y of a texture as floats: the texture's own row, or half floats converted into scratch.
+inline const float* floatRow(const float* t, int format, int y, size_t rowFloats)
+{
+#if QP_ISA != 0
+    if (format == 1) {
+        std::vector<float>& converted = scratch().floats[2];
+        converted.resize(rowFloats);
+        halvesToFloats(reinterpret_cast<const uint16_t*>(t) + (size_t)y * rowFloats, converted.data(), rowFloats);
+        return converted.data();
+    }
+#endif
+    (void)format;
+    return t + (size_t)y * rowFloats;
+}
+
+// Adds `count` floats of `add` to `sum`.
+inline void addFloats(float* sum, const float* add, size_t count)
+{
+    size_t k = 0;
+    for (; k + L <= count; k += L) {
+        V a;
+        V b;
+        std::memcpy(&a, sum + k, sizeof a);
+        std::memcpy(&b, add + k, sizeof b);
+        a += b;
+        std::memcpy(sum + k, &a, sizeof a);
+    }
+    for (; k < count; ++k)
+        sum[k] += add[k];
+}
+
+// Row y of a float texture. The box is separable: the sums down each column of its rows (clamped
+// rows), padded at both ends with the edge columns' sums (the clamped columns), then the sums of
+// 2h + 1 neighbouring column sums; the colour conversion once per box, as the kernel does.
 void guideRow(const Guide& g, int y)
 {
     const SpatialFrame& f = g.frame;
-    if (y >= f.height)
-        return;
     const int h = spatial_count(g.noise.patch, 0, kSpatialMaxRadius);
-    if (f.format != 0 || y - h < 0 || y + h >= f.height || 2 * h >= f.width) {
-        for (int x = 0; x < f.width; ++x)
-            guidePixel(g, x, y);
-        return;
-    }
     const size_t rowFloats = (size_t)f.width * 4;
-    thread_local std::vector<float> box;
+    const size_t pad = 4 * (size_t)h;
+    std::vector<float>& columns = scratch().floats[0];
+    std::vector<float>& box = scratch().floats[1];
+    columns.assign(rowFloats + 2 * pad, 0.0f);
     box.assign(rowFloats, 0.0f);
-    // The kernel's order: rows of the box outer, columns inner, from zero.
-    const size_t from = (size_t)h * 4;
-    const size_t to = (size_t)(f.width - h) * 4;
-    for (int j = -h; j <= h; ++j) {
-        const float* in = g.picture + (size_t)(y + j) * rowFloats;
-        for (int i = -h; i <= h; ++i) {
-            const float* tap = in + (ptrdiff_t)(4 * i);
-            size_t k = from;
-            for (; k + L <= to; k += L) {
-                V sum;
-                V add;
-                std::memcpy(&sum, box.data() + k, sizeof sum);
-                std::memcpy(&add, tap + k, sizeof add);
-                sum += add;
-                std::memcpy(box.data() + k, &sum, sizeof sum);
-            }
-            for (; k < to; ++k)
-                box[k] += tap[k];
-        }
+    float* c = columns.data() + pad;
+    for (int j = -h; j <= h; ++j)
+        addFloats(c, floatRow(g.picture, f.format, clamp(y + j, 0, f.height - 1), rowFloats), rowFloats);
+    for (size_t x = 1; x <= (size_t)h; ++x) {
+        std::memcpy(c - 4 * x, c, 4 * sizeof(float));
+        std::memcpy(c + rowFloats - 4 + 4 * x, c + rowFloats - 4, 4 * sizeof(float));
     }
-    const float side = (float)(2 * h + 1);
-    for (int x = 0; x < h; ++x)
-        guidePixel(g, x, y);
-    for (int x = h; x < f.width - h; ++x) {
-        const float* b = box.data() + 4 * (size_t)x;
-        const float4 sum = spatial_ycc(make_float4(b[0], b[1], b[2], b[3]));
-        spatial_store(g.guide, 0, y * f.width + x,
-                      make_float4(sum.x / (side * side), sum.y / (side * side), sum.z / (side * side), 0.0f));
+    for (int i = -h; i <= h; ++i)
+        addFloats(box.data(), c + 4 * i, rowFloats);
+    const float area = (float)(2 * h + 1) * (float)(2 * h + 1);
+    const size_t row = (size_t)y * (size_t)f.width;
+    int x = 0;
+    for (; x + L <= f.width; x += L) {
+        V r, gr, b, a;
+        loadPixels(box.data() + 4 * (size_t)x, r, gr, b, a);
+        const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
+        storeTexels(g.guide, f.format, row + (size_t)x, luma / area, (b - luma) / kSpatialCb / area,
+                    (r - luma) / kSpatialCr / area, V{});
     }
-    for (int x = f.width - h; x < f.width; ++x)
-        guidePixel(g, x, y);
+    for (; x < f.width; ++x) {
+        const float* p = box.data() + 4 * (size_t)x;
+        const float4 sum = spatial_ycc(make_float4(p[0], p[1], p[2], p[3]));
+        spatial_store(g.guide, f.format, y * f.width + x, make_float4(sum.x / area, sum.y / area, sum.z / area, 0.0f));
+    }
 }
 
 void guideRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
@@ -1170,7 +1811,7 @@ void guideRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, s
     for (size_t row = rowBegin; row < rowEnd; ++row) {
         if (row >= grid.height || (int)row >= g.frame.height)
             continue;
-        if (width == g.frame.width)
+        if (width == g.frame.width && blockFormat(g.frame.format))
             guideRow(g, (int)row);
         else
             for (int x = 0; x < width; ++x)
@@ -1190,37 +1831,6 @@ void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
 }
 
 // ---- mirandelDenoise: float textures, runs of L pixels whose taps need no clamping, in vectors
-
-// L consecutive RGBA pixels as channel vectors, and back.
-inline void loadPixels(const float* in, V& r, V& g, V& b, V& a)
-{
-#if QP_ISA != 0
-    for (int k = 0; k < L; k += 8)
-        loadEight(in + 4 * k, (float*)&r + k, (float*)&g + k, (float*)&b + k, (float*)&a + k);
-#else
-    for (int k = 0; k < L; ++k) {
-        r[k] = in[4 * k];
-        g[k] = in[4 * k + 1];
-        b[k] = in[4 * k + 2];
-        a[k] = in[4 * k + 3];
-    }
-#endif
-}
-
-inline void storePixels(float* out, const V& r, const V& g, const V& b, const V& a)
-{
-#if QP_ISA != 0
-    for (int k = 0; k < L; k += 8)
-        storeEight(out + 4 * k, (const float*)&r + k, (const float*)&g + k, (const float*)&b + k, (const float*)&a + k);
-#else
-    for (int k = 0; k < L; ++k) {
-        out[4 * k] = r[k];
-        out[4 * k + 1] = g[k];
-        out[4 * k + 2] = b[k];
-        out[4 * k + 3] = a[k];
-    }
-#endif
-}
 
 struct Denoise {
     const float* picture;
@@ -1252,10 +1862,16 @@ inline void denoisePixel(const Denoise& d, int x, int y)
 
 inline bool anyLane(VI m)
 {
+#if QP_ISA == 4
+    return _mm512_test_epi32_mask((__m512i)m, (__m512i)m) != 0;
+#elif QP_ISA == 3
+    return _mm256_testz_si256((__m256i)m, (__m256i)m) == 0;
+#else
     int any = 0;
     for (int k = 0; k < L; ++k)
         any |= m[k];
     return any != 0;
+#endif
 }
 
 // Most neighbours lie within the cut, where the falloff is exactly 1: no exp unless a lane needs it.
@@ -1288,53 +1904,97 @@ struct Taps {
 
 // The same values of rows [firstRow, firstRow + rows) laid out channel by channel, computed once per
 // pixel, so that a tap is six plain loads instead of two transposes.
-struct Planes {
-    int firstRow = 0;
-    size_t width = 0;
-    std::vector<float> values[6];
-};
-
-void buildPlanes(const Denoise& d, int rowFrom, int rowTo, Planes& planes)
+// The planes of pixels [0, count) at `g` and `p` into `out` + 0 .. count - 1 of each plane.
+inline void planeValues(const Denoise& d, size_t first, size_t count, float* const out[6])
 {
-    const size_t width = (size_t)d.frame.width;
-    const size_t count = (size_t)(rowTo - rowFrom) * width;
-    planes.firstRow = rowFrom;
-    planes.width = width;
-    for (std::vector<float>& v : planes.values)
-        v.resize(count);
-    const float* g = d.guide + 4 * (size_t)rowFrom * width;
-    const float* p = d.picture + 4 * (size_t)rowFrom * width;
-    for (size_t x = 0; x < count; ++x) {
-        const float luma = kSpatialLuma[0] * p[4 * x] + kSpatialLuma[1] * p[4 * x + 1] + kSpatialLuma[2] * p[4 * x + 2];
-        planes.values[0][x] = g[4 * x];
-        planes.values[1][x] = g[4 * x + 1];
-        planes.values[2][x] = g[4 * x + 2];
-        planes.values[3][x] = luma;
-        planes.values[4][x] = (p[4 * x + 2] - luma) / kSpatialCb;
-        planes.values[5][x] = (p[4 * x] - luma) / kSpatialCr;
+    const int format = d.frame.format;
+    size_t x = 0;
+    for (; x + L <= count; x += L) {
+        V gx, gy, gz, ga, r, gr, b, a;
+        loadTexels(d.guide, format, first + x, gx, gy, gz, ga);
+        loadTexels(d.picture, format, first + x, r, gr, b, a);
+        const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
+        const V values[6] = {gx, gy, gz, luma, (b - luma) / kSpatialCb, (r - luma) / kSpatialCr};
+        for (int c = 0; c < 6; ++c)
+            std::memcpy(out[c] + x, &values[c], sizeof values[c]);
+    }
+    for (; x < count; ++x) {
+        const float4 g = spatial_load(d.guide, format, (int)(first + x));
+        const float4 p = spatial_load(d.picture, format, (int)(first + x));
+        const float luma = kSpatialLuma[0] * p.x + kSpatialLuma[1] * p.y + kSpatialLuma[2] * p.z;
+        out[0][x] = g.x;
+        out[1][x] = g.y;
+        out[2][x] = g.z;
+        out[3][x] = luma;
+        out[4][x] = (p.z - luma) / kSpatialCb;
+        out[5][x] = (p.x - luma) / kSpatialCr;
     }
 }
 
-inline Taps tapsAt(const Planes& planes, int y, int x)
+// Columns [columnFrom, columnTo) of rows [rowFrom, rowTo), which may reach past the texture, each
+// row padded by `pad` pixels.
+void buildPlanes(const Denoise& d, int rowFrom, int rowTo, int columnFrom, int columnTo, size_t pad, Planes& planes)
 {
-    const size_t at = (size_t)(y - planes.firstRow) * planes.width + (size_t)x;
+    const size_t width = (size_t)d.frame.width;
+    const size_t count = (size_t)(columnTo - columnFrom);
+    const size_t stride = count + 2 * pad;
+    planes.firstRow = rowFrom;
+    planes.firstColumn = columnFrom;
+    planes.stride = stride;
+    planes.pad = pad;
+    for (std::vector<float>& v : planes.values)
+        v.resize((size_t)(rowTo - rowFrom) * stride);
+    for (int y = rowFrom; y < rowTo; ++y) {
+        const size_t source = (size_t)clamp(y, 0, d.frame.height - 1) * width + (size_t)columnFrom;
+        const size_t row = (size_t)(y - rowFrom) * stride;
+        float* out[6];
+        for (int c = 0; c < 6; ++c)
+            out[c] = planes.values[c].data() + row + pad;
+        planeValues(d, source, count, out);
+        for (int c = 0; c < 6; ++c) {
+            std::fill(out[c] - pad, out[c], out[c][0]);
+            std::fill(out[c] + count, out[c] + count + pad, out[c][count - 1]);
+        }
+    }
+}
+
+QP_INLINE Taps tapsAt(const Planes& planes, int y, int x)
+{
+    const size_t at = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
     V v[6];
     for (int c = 0; c < 6; ++c)
         std::memcpy(&v[c], planes.values[c].data() + at, sizeof v[c]);
     return {v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
-inline void denoiseTap(NoiseSums& sums, const SpatialNoise& n, const Taps& q, const Taps& t, float ws, bool centre)
+// The pass's constants of spatial_denoise_tap, worked out once per run.
+struct TapRule {
+    bool luma;
+    bool chroma;
+    float lumaCut2;
+    float chromaCut2;
+    float lumaSoftness;
+    float chromaSoftness;
+};
+
+inline TapRule tapRule(const SpatialNoise& n)
 {
-    const float cl = n.lumaCut;
-    const float cc = n.chromaCut;
-    const float sl = max(n.lumaSoftness, 0.000001f);
-    const float sc = max(n.chromaSoftness, 0.000001f);
+    return {n.lumaCut > 0.0f,
+            n.chromaCut > 0.0f,
+            n.lumaCut * n.lumaCut,
+            n.chromaCut * n.chromaCut,
+            max(n.lumaSoftness, 0.000001f),
+            max(n.chromaSoftness, 0.000001f)};
+}
+
+inline void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, const Taps& t, float ws, bool centre)
+{
     const V dx = t.gx - q.gx;
     const V dy = t.gy - q.gy;
     const V dz = t.gz - q.gz;
-    const V wl = cl > 0.0f ? ws * falloff(dx * dx - cl * cl, sl) : splat(centre ? 1.0f : 0.0f);
-    const V wc = cc > 0.0f ? ws * falloff(dy * dy + dz * dz - cc * cc, sc) : splat(centre ? 1.0f : 0.0f);
+    const V wl = n.luma ? ws * falloff(dx * dx - n.lumaCut2, n.lumaSoftness) : splat(centre ? 1.0f : 0.0f);
+    const V wc =
+        n.chroma ? ws * falloff(dy * dy + dz * dz - n.chromaCut2, n.chromaSoftness) : splat(centre ? 1.0f : 0.0f);
     sums.lumaWeights += wl;
     sums.chromaWeights += wc;
     sums.y += wl * t.y;
@@ -1342,7 +2002,7 @@ inline void denoiseTap(NoiseSums& sums, const SpatialNoise& n, const Taps& q, co
     sums.cr += wc * t.cr;
 }
 
-// Pixels x .. x + L - 1 of row y, every tap inside the texture and in `planes`.
+// Pixels x .. x + L - 1 of row y, every tap (clamped to the texture) in `planes`.
 void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& planes)
 {
     const SpatialFrame& f = d.frame;
@@ -1352,7 +2012,8 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     auto taps = [&](int k) { return rows ? tapsAt(planes, y, x + k) : tapsAt(planes, y + k, x); };
     const Taps q = taps(0);
     NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
-    denoiseTap(sums, n, q, q, 1.0f, true);
+    const TapRule rule = tapRule(n);
+    denoiseTap(sums, rule, q, q, 1.0f, true);
     const float s = max(n.sigma, 0.001f);
     const float qs = exp(-1.0f / (2.0f * s * s));
     const float q2 = qs * qs;
@@ -1361,8 +2022,8 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     for (int k = 1; k <= r; ++k) {
         ws *= grow;
         grow *= q2;
-        denoiseTap(sums, n, q, taps(-k), ws, false);
-        denoiseTap(sums, n, q, taps(k), ws, false);
+        denoiseTap(sums, rule, q, taps(-k), ws, false);
+        denoiseTap(sums, rule, q, taps(k), ws, false);
     }
     const V yf = sums.y / sums.lumaWeights;
     const V cbf = sums.cb / sums.chromaWeights;
@@ -1371,59 +2032,65 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     const V rf = yf + kSpatialCr * crf;
     const V gf = (yf - kSpatialLuma[0] * rf - kSpatialLuma[2] * bf) / kSpatialLuma[1];
     V ur, ug, ub, ua;
-    loadPixels(d.unfiltered + 4 * i, ur, ug, ub, ua);
+    loadTexels(d.unfiltered, f.format, i, ur, ug, ub, ua);
     V pr, pg, pb, pa;
-    loadPixels(d.picture + 4 * i, pr, pg, pb, pa);
+    loadTexels(d.picture, f.format, i, pr, pg, pb, pa);
     const float blend = n.blend;
-    storePixels(d.output + 4 * i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
+    storeTexels(d.output, f.format, i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
 }
 
 // Row y; along columns `band` holds the planes of every row its taps read.
-void denoiseRow(const Denoise& d, int y, const Planes& band)
+// Row y of a float texture along the row, through the row's planes padded with its edge pixels.
+void denoiseAlongRow(const Denoise& d, int y, int r)
 {
-    const SpatialFrame& f = d.frame;
-    if (y >= f.height)
-        return;
-    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
-    const bool rows = d.noise.vertical == 0.0f;
+    Planes& row = scratch().planes;
+    buildPlanes(d, y, y + 1, 0, d.frame.width, (size_t)r, row);
     int x = 0;
-    if (f.format == 0 && (rows || (y - r >= 0 && y + r < f.height))) {
-        const int first = rows ? r : 0;
-        const int end = rows ? f.width - r : f.width;
-        for (; x < first && x < f.width; ++x)
-            denoisePixel(d, x, y);
-        thread_local Planes row;
-        if (rows && end - first >= L)
-            buildPlanes(d, y, y + 1, row);
-        for (; x + L <= end; x += L)
-            denoiseRun(d, x, y, r, rows, rows ? row : band);
-    }
-    for (; x < f.width; ++x)
+    for (; x + L <= d.frame.width; x += L)
+        denoiseRun(d, x, y, r, true, row);
+    for (; x < d.frame.width; ++x)
         denoisePixel(d, x, y);
+}
+
+// Rows [from, to) of a float texture along columns, in strips whose planes (the band's rows and the
+// radius above and below it) stay in cache.
+void denoiseAlongColumns(const Denoise& d, int from, int to, int r)
+{
+    constexpr int kStrip = 16 * L;
+    Planes& band = scratch().planes;
+    const int runs = d.frame.width / L * L;
+    for (int x0 = 0; x0 < runs; x0 += kStrip) {
+        const int x1 = std::min(runs, x0 + kStrip);
+        buildPlanes(d, from - r, to + r, x0, x1, 0, band);
+        for (int y = from; y < to; ++y)
+            for (int x = x0; x < x1; x += L)
+                denoiseRun(d, x, y, r, false, band);
+    }
+    for (int y = from; y < to; ++y)
+        for (int x = runs; x < d.frame.width; ++x)
+            denoisePixel(d, x, y);
 }
 
 void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
 {
     const Denoise d = unpackDenoise(args);
     const int width = std::min((int)grid.width, d.frame.width);
-    // Along columns the band's rows and the radius above and below it, computed once for them all.
-    thread_local Planes band;
-    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
-    if (d.noise.vertical != 0.0f && d.frame.format == 0 && width == d.frame.width) {
-        const int from = std::max((int)rowBegin - r, 0);
-        const int to = std::min((int)std::min(rowEnd, grid.height) + r, d.frame.height);
-        if (from < to)
-            buildPlanes(d, from, to, band);
-    }
-    for (size_t row = rowBegin; row < rowEnd; ++row) {
-        if (row >= grid.height || (int)row >= d.frame.height)
-            continue;
-        if (width == d.frame.width)
-            denoiseRow(d, (int)row, band);
-        else
+    const int end = (int)std::min({rowEnd, grid.height, (size_t)d.frame.height});
+    if ((int)rowBegin >= end)
+        return;
+    if (!blockFormat(d.frame.format) || width != d.frame.width) {
+        for (int y = (int)rowBegin; y < end; ++y)
             for (int x = 0; x < width; ++x)
-                denoisePixel(d, x, (int)row);
+                denoisePixel(d, x, y);
+        return;
     }
+    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
+    if (d.noise.vertical != 0.0f) {
+        denoiseAlongColumns(d, (int)rowBegin, end, r);
+        return;
+    }
+    for (int y = (int)rowBegin; y < end; ++y)
+        denoiseAlongRow(d, y, r);
 }
 
 void denoiseItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -1451,13 +2118,16 @@ Variant QP_NAME(variant_, QP_VARIANT)()
 {
     using Runner = GPUProgram::vectorised::Runner;
     return {QP_TEXT(QP_VARIANT), QP_LANES,
-            std::array<Runner, 6>{
+            std::array<Runner, 9>{
+                Runner{"mirandelSharpen", &clk::QP_VARIANT::sharpenRows, &clk::QP_VARIANT::sharpenItems},
+                Runner{"mirandelKeyMix", &clk::QP_VARIANT::keyMixRows, &clk::QP_VARIANT::keyMixItems},
+                Runner{"mirandelMatte", &clk::QP_VARIANT::matteRows, &clk::QP_VARIANT::matteItems},
                 Runner{"mirandelLocal", &clk::QP_VARIANT::localRows, &clk::QP_VARIANT::localItems},
                 Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems},
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
                 Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},
-                Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems},
-                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems}}};
+                Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems, true},
+                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems, true}}};
 }
 
 } // namespace GPUProgram::vectorised

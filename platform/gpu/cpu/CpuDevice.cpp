@@ -9,9 +9,11 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include "platform/gpu/CommandRecording.hpp"
 #include "platform/gpu/Gpu.hpp"
+#include "platform/gpu/cpu/BlockPool.hpp"
 #include "platform/gpu/cpu/KernelSet.hpp"
 
 constinit thread_local clk::rt::WorkItem clk::rt::workItem
@@ -22,14 +24,12 @@ namespace {
 
 class CpuBuffer final : public Buffer {
 public:
-    CpuBuffer(size_t length, StorageMode storage) : m_length(length), m_storage(storage)
+    // 64-byte alignment keeps float4 rows and SIMD loads aligned; new buffers start zeroed.
+    CpuBuffer(size_t length, StorageMode storage)
+        : m_bytes(cpu::BlockPool::shared().take(length)), m_length(length), m_storage(storage)
     {
-        // 64-byte alignment keeps float4 rows and SIMD loads aligned.
-        m_bytes = static_cast<unsigned char*>(std::aligned_alloc(64, (length + 63) / 64 * 64));
-        if (m_bytes)
-            zero(m_bytes, length);
     }
-    ~CpuBuffer() override { std::free(m_bytes); }
+    ~CpuBuffer() override { cpu::BlockPool::shared().give(m_bytes, m_length); }
     // The memory is owned by hand: a copy would free it twice.
     CpuBuffer(const CpuBuffer&) = delete;
     CpuBuffer& operator=(const CpuBuffer&) = delete;
@@ -56,22 +56,6 @@ public:
     }
 
 private:
-    // New buffers start zeroed. A frame-sized one is zeroed (and its pages first touched) by the
-    // pool: one thread alone took a fifth of a spatial grade that makes a dozen textures.
-    static void zero(unsigned char* bytes, size_t length)
-    {
-        constexpr size_t kChunk = 256 * 1024;
-        if (length < 4 * kChunk) {
-            std::memset(bytes, 0, length);
-            return;
-        }
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, (length + kChunk - 1) / kChunk),
-                          [&](const tbb::blocked_range<size_t>& r) {
-                              const size_t begin = r.begin() * kChunk;
-                              std::memset(bytes + begin, 0, std::min(length, r.end() * kChunk) - begin);
-                          });
-    }
-
     unsigned char* m_bytes = nullptr;
     size_t m_length;
     StorageMode m_storage;
@@ -130,6 +114,18 @@ private:
 constexpr size_t kRowsForRowTasks = 64;
 constexpr size_t kItemsPerTask = 4096;
 
+// The fewest rows of a task. Left to split at will, the pool cuts a frame into bands of one or two
+// rows, which balances best; but a neighbourhood pass reads its radius of rows above and below each
+// band again (a noise reduction along columns read 40 rows for every one it wrote), so its bands
+// are a quarter of a thread's share.
+size_t rowsPerTask(const cpu::KernelEntry& entry, size_t rows)
+{
+    if (!entry.wideBands)
+        return 1;
+    const size_t threads = size_t(std::max(1, tbb::this_task_arena::max_concurrency()));
+    return std::max<size_t>(1, rows / (4 * threads));
+}
+
 class CpuEncoder final : public RecordingEncoder<CpuPipeline, RecordingCommandBuffer> {
 public:
     explicit CpuEncoder(std::shared_ptr<RecordingCommandBuffer> buffer) : RecordingEncoder(std::move(buffer), "CPU") { }
@@ -154,9 +150,9 @@ public:
             const std::vector<cpu::Arg> args = arguments(pipeline->entry(), bindings);
             const cpu::KernelEntry& entry = pipeline->entry();
             if (rows >= kRowsForRowTasks) {
-                tbb::parallel_for(tbb::blocked_range<size_t>(0, rows), [&](const tbb::blocked_range<size_t>& r) {
-                    entry.run(args.data(), grid, r.begin(), r.end());
-                });
+                tbb::parallel_for(
+                    tbb::blocked_range<size_t>(0, rows, rowsPerTask(entry, rows)),
+                    [&](const tbb::blocked_range<size_t>& r) { entry.run(args.data(), grid, r.begin(), r.end()); });
             } else {
                 tbb::parallel_for(tbb::blocked_range<size_t>(0, grid.width * rows, kItemsPerTask),
                                   [&](const tbb::blocked_range<size_t>& r) {

@@ -44,6 +44,8 @@ struct KernelEntry {
     size_t paramCount;
     RunRows run;
     RunItems runItems;
+    // A pass that reads rows around each one it writes: its rows go to tasks in wide bands.
+    bool wideBands = false;
 };
 
 struct KernelSet {

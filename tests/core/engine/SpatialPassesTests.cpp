@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,72 @@ TEST_F(SpatialPassesEncode, QualifierBracketBlursTheMatteOnlyForAWideEnoughFines
         EXPECT_EQ(mix.at(4).floatAt(4), 1.0f);
         EXPECT_EQ(result->texture, mix.at(3).texture);
     }
+}
+
+// The texture argument each kernel writes.
+unsigned outputOf(const std::string& kernel)
+{
+    static const std::map<std::string, unsigned> outputs = {
+        {"mirandelSegment", 1}, {"mirandelBlur", 1},         {"mirandelSharpen", 4}, {"mirandelLocal", 2},
+        {"mirandelDenoise", 2}, {"mirandelDenoiseGuide", 1}, {"mirandelMatte", 1},   {"mirandelKeyMix", 3}};
+    return outputs.at(kernel);
+}
+
+// The dispatch that last wrote what dispatch `reader` reads at `arg`, before it; -1 for none.
+int producer(const std::vector<Dispatch>& log, size_t reader, unsigned arg)
+{
+    const auto& texture = log[reader].at(arg).texture;
+    for (size_t i = reader; i-- > 0;)
+        if (log[i].at(outputOf(log[i].kernel)).texture == texture)
+            return int(i);
+    return -1;
+}
+
+// Intermediate textures are reused, but only once nothing recorded later reads what they hold: a
+// bracket around a noise reduction and a sharpen keeps its picture and matte through both.
+TEST_F(SpatialPassesEncode, ReusedTexturesAreNotOverwrittenBeforeTheirLastReader)
+{
+    QualifierSettings qualifier;
+    qualifier.hueWidth = 20;
+    qualifier.finesse = MatteFinesse{10, 10, 0, 5, 90};
+    const auto result = encode({SpatialMark{0, 64, qualifier}, SpatialMark{70, 128, NoiseSettings{}},
+                                SpatialMark{130, 192, SharpenSettings{}}, SpatialMark{200, 256, *qualifier.finesse}});
+    ASSERT_TRUE(result);
+    const std::vector<Dispatch>& d = log();
+    const std::vector<std::string> expected = {
+        "mirandelSegment",      "mirandelMatte",   "mirandelBlur",         "mirandelBlur",    "mirandelSegment",
+        "mirandelDenoiseGuide", "mirandelDenoise", "mirandelDenoiseGuide", "mirandelDenoise", "mirandelSegment",
+        "mirandelBlur",         "mirandelBlur",    "mirandelBlur",         "mirandelBlur",    "mirandelBlur",
+        "mirandelBlur",         "mirandelSharpen", "mirandelSegment",      "mirandelKeyMix"};
+    ASSERT_EQ(kernels(d), expected);
+    struct Read {
+        size_t reader;
+        unsigned arg;
+        int writer;
+    };
+    for (const Read r : {
+             Read{1, 0, 0},   Read{2, 0, 1},   Read{3, 0, 2},   Read{4, 0, 0},   Read{5, 0, 4},   Read{6, 0, 4},
+             Read{6, 1, 4},   Read{6, 3, 5},   Read{7, 0, 6},   Read{8, 0, 6},   Read{8, 1, 4},   Read{8, 3, 7},
+             Read{9, 0, 8},   Read{10, 0, 9},  Read{11, 0, 10}, Read{12, 0, 9},  Read{13, 0, 12}, Read{14, 0, 9},
+             Read{15, 0, 14}, Read{16, 0, 9},  Read{16, 1, 11}, Read{16, 2, 13}, Read{16, 3, 15}, Read{17, 0, 16},
+             Read{18, 0, 0},  Read{18, 1, 17}, Read{18, 2, 3},
+         })
+        EXPECT_EQ(producer(d, r.reader, r.arg), r.writer)
+            << d[r.reader].kernel << " " << r.reader << " argument " << r.arg;
+    EXPECT_EQ(d[4].at(0).texture, d[0].at(1).texture);
+    EXPECT_EQ(d[18].at(0).texture, d[0].at(1).texture) << "the bracket's picture";
+    EXPECT_EQ(d[18].at(2).texture, d[3].at(1).texture) << "the blurred matte";
+    for (const Dispatch& dispatch : d)
+        for (const auto& [index, bound] : dispatch.args) {
+            if (index != outputOf(dispatch.kernel) && bound.texture) {
+                EXPECT_NE(bound.texture, dispatch.at(outputOf(dispatch.kernel)).texture) << dispatch.kernel;
+            }
+        }
+    std::set<const Texture*> written;
+    for (const Dispatch& dispatch : d)
+        written.insert(dispatch.at(outputOf(dispatch.kernel)).texture.get());
+    EXPECT_LE(written.size(), 9u) << "textures are reused";
+    EXPECT_EQ(result->texture, d[18].at(3).texture);
 }
 
 TEST_F(SpatialPassesEncode, GivesNothingForNoMarksOrAKeyMixWithoutItsMatte)

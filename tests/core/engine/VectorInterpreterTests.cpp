@@ -3,6 +3,7 @@
 // infinities, negatives and values far above 1.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -288,6 +289,27 @@ std::string describe(const std::vector<float>& list)
     return text.str();
 }
 
+using Frame = kernel::SpatialFrame;
+
+// `kernel` from a texture of `picture` (argument 0) into a new one (argument 1), `bind` setting
+// the rest; the new texture's values.
+template<class Bind>
+std::vector<float> throughKernel(Harness& h, const char* kernel, const Picture& picture, PixelFormat format,
+                                 const Bind& bind)
+{
+    const auto in = h.upload(picture, format);
+    const auto out = h.texture(picture.width, picture.height, format);
+    const Frame frame{picture.width, picture.height, formatCode(format), formatCode(format)};
+    EXPECT_EQ(h.run(kernel, picture.width, picture.height,
+                    [&](platform::gpu::ComputeCommandEncoder& e) {
+                        e.setTexture(in, 0);
+                        e.setTexture(out, 1);
+                        bind(e, frame);
+                    }),
+              "");
+    return h.download(*out).rgba;
+}
+
 class VectorInterpreter : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
@@ -398,20 +420,13 @@ TEST_P(VectorInterpreter, BlurMatchesTheKernelText)
                             w = maker.uniform(0.0f, 0.3f);
                         const kernel::SpatialBlurShape shape{unsigned(radius), direction};
                         auto blur = [&](Harness& h) {
-                            const auto in = h.upload(picture, format);
-                            const auto out = h.texture(width, height, format);
                             const auto w = h.device().makeBuffer(weights.data(), weights.size() * sizeof(float));
-                            const kernel::SpatialFrame frame{width, height, formatCode(format), formatCode(format)};
-                            EXPECT_EQ(h.run("mirandelBlur", width, height,
-                                            [&](platform::gpu::ComputeCommandEncoder& e) {
-                                                e.setTexture(in, 0);
-                                                e.setTexture(out, 1);
-                                                e.setBuffer(w, 0, 2);
-                                                e.setValue(shape, 3);
-                                                e.setValue(frame, 4);
-                                            }),
-                                      "");
-                            return h.download(*out).rgba;
+                            return throughKernel(h, "mirandelBlur", picture, format,
+                                                 [&](platform::gpu::ComputeCommandEncoder& e, const Frame& frame) {
+                                                     e.setBuffer(w, 0, 2);
+                                                     e.setValue(shape, 3);
+                                                     e.setValue(frame, 4);
+                                                 });
                         };
                         const std::vector<float> expected = blur(pixels);
                         const std::vector<float> actual = blur(blocks);
@@ -494,6 +509,96 @@ TEST_P(VectorInterpreter, NoiseGuideMatchesTheKernelText)
                     const std::vector<float> actual = guide(blocks);
                     const std::string problem = compare(neighbourhoodScale({&picture}), expected, actual, kOpTolerance);
                     ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", patch " << patch;
+                }
+}
+
+// The qualifier's key of every pixel: random flags, hard and soft edges, hue widths past the whole
+// circle, both formats, grids of few rows and many; the key compared on its own scale of 0 to 1.
+TEST_P(VectorInterpreter, MatteMatchesTheKernelText)
+{
+    OpListMaker maker(unsigned(9000 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    for (const int width : {5, 64})
+        for (const int height : {2, 70})
+            for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float})
+                for (int round = 0; round < 4; ++round) {
+                    const Picture picture = maker.picture(width, height);
+                    auto soft = [&] { return maker.integer(0, 2) == 0 ? 0.0f : maker.uniform(0.0f, 20.0f); };
+                    const float satLow = maker.uniform(0.0f, 60.0f);
+                    const float lumLow = maker.uniform(0.0f, 60.0f);
+                    const std::array<float, 12> qualifier{float(maker.integer(0, 15)),
+                                                          maker.uniform(0.0f, 100.0f),
+                                                          maker.uniform(0.0f, 120.0f),
+                                                          soft(),
+                                                          satLow,
+                                                          satLow + maker.uniform(0.0f, 60.0f),
+                                                          soft(),
+                                                          soft(),
+                                                          lumLow,
+                                                          lumLow + maker.uniform(0.0f, 60.0f),
+                                                          soft(),
+                                                          soft()};
+                    auto matte = [&](Harness& h) {
+                        const auto q = h.device().makeBuffer(qualifier.data(), sizeof qualifier);
+                        return throughKernel(h, "mirandelMatte", picture, format,
+                                             [&](platform::gpu::ComputeCommandEncoder& e, const Frame& frame) {
+                                                 e.setBuffer(q, 0, 2);
+                                                 e.setValue(frame, 3);
+                                             });
+                    };
+                    const std::vector<float> expected = matte(pixels);
+                    const std::vector<float> actual = matte(blocks);
+                    const std::string problem =
+                        compare(std::vector<float>(expected.size(), 1.0f), expected, actual, kOpTolerance);
+                    ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", flags "
+                                           << qualifier[0] << ", round " << round;
+                }
+}
+
+// Sharpen (coring on and off) and the bracket's key mix (mattes beyond 0 and 1, narrow and inverted
+// ranges), both formats, grids of few rows and many.
+TEST_P(VectorInterpreter, SharpenAndKeyMixMatchTheKernelText)
+{
+    OpListMaker maker(unsigned(9500 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    for (const int width : {5, 64})
+        for (const int height : {2, 70})
+            for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float})
+                for (const bool coring : {false, true}) {
+                    std::array<Picture, 4> in{maker.picture(width, height), maker.picture(width, height),
+                                              maker.picture(width, height), maker.picture(width, height)};
+                    const kernel::SpatialSharpen sharpen{maker.uniform(0.0f, 3.0f),
+                                                         maker.uniform(0.0f, 1.0f),
+                                                         maker.uniform(0.0f, 1.0f),
+                                                         maker.uniform(0.0f, 1.0f),
+                                                         maker.uniform(0.0f, 1.0f),
+                                                         coring ? maker.uniform(0.0f, 0.2f) : 0.0f,
+                                                         coring ? maker.uniform(0.0f, 0.2f) : 0.0f,
+                                                         0.0f};
+                    const float low = maker.uniform(-0.2f, 0.8f);
+                    const kernel::SpatialKeyMix mix{low, coring ? low - 0.1f : low + maker.uniform(0.0f, 0.5f),
+                                                    maker.uniform(0.0f, 0.5f), maker.uniform(0.0f, 0.5f), 1.0f};
+                    auto run = [&](Harness& h) {
+                        std::array<std::shared_ptr<platform::gpu::Texture>, 4> t;
+                        for (size_t i = 0; i < t.size(); ++i)
+                            t[i] = h.upload(in[i], format);
+                        const auto sharpened = h.texture(width, height, format);
+                        const auto mixed = h.texture(width, height, format);
+                        EXPECT_EQ(h.pass("mirandelSharpen", {t[0], t[1], t[2], t[3], sharpened}, sharpen), "");
+                        EXPECT_EQ(h.pass("mirandelKeyMix", {t[0], t[1], t[2], mixed}, mix), "");
+                        return std::pair{h.download(*sharpened).rgba, h.download(*mixed).rgba};
+                    };
+                    const auto expected = run(pixels);
+                    const auto actual = run(blocks);
+                    const std::vector<float> scale = neighbourhoodScale({&in[0], &in[1], &in[2], &in[3]});
+                    EXPECT_EQ(compare(scale, expected.first, actual.first, kOpTolerance), "")
+                        << m_variant.name << ", sharpen, " << width << " x " << height << ", coring " << coring;
+                    EXPECT_EQ(compare(scale, expected.second, actual.second, kOpTolerance), "")
+                        << m_variant.name << ", key mix, " << width << " x " << height;
                 }
 }
 
