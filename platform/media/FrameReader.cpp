@@ -78,12 +78,14 @@ struct FrameReader::State {
         return true;
     }
 
-    Frame make(const AVFrame& frame, double time, const FrameRequest& request) const
+    Frame make(const AVFrame& frame, double time, const FrameRequest& request)
     {
-        std::optional<Image> image = pixels::toImage(frame, track.color, track.pixelAspect);
-        if (!image)
+        // Pictures made smaller (thumbnails) are converted into storage kept from the last one.
+        const bool shrinking = request.maxSize > 0 && std::max(frame.width, frame.height) > request.maxSize;
+        Image fresh;
+        if (!pixels::toImage(frame, track.color, track.pixelAspect, shrinking ? fullSize : fresh))
             throw MediaError(MediaError::Code::decodeFailed, path);
-        Image result = scaledToFit(std::move(*image), request.maxSize);
+        Image result = shrinking ? scaledToFitCopy(fullSize, request.maxSize) : std::move(fresh);
         if (request.upright)
             result = oriented(std::move(result), track.transform);
         return {std::move(result), time};
@@ -137,6 +139,7 @@ struct FrameReader::State {
     ffmpeg::FramePtr previous;
     ffmpeg::FramePtr last;
     ffmpeg::FramePtr scratch;
+    Image fullSize; // the stored-size picture of the last shrunk frame
     double previousTime = 0.0;
     double lastTime = 0.0;
     bool havePrevious = false;
