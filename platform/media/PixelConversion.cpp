@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -21,15 +20,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/threads/UsableCores.hpp"
+#include "platform/threads/ConcurrentPerform.hpp"
 
 namespace platform::media::pixels {
 namespace {
 
 constexpr int kMaxSide = 16384;
-// Large pictures are converted in bands on up to this many threads, each band at least this big.
-constexpr unsigned kMaxConversionThreads = 8;
-constexpr int kPixelsPerThread = 256 * 1024;
+// Large pictures are converted in bands of about this many pixels.
+constexpr int kPixelsPerBand = 128 * 1024;
 // "HD and larger" for pictures without a matrix tag.
 constexpr int kHdWidth = 1280;
 constexpr int kHdHeight = 720;
@@ -145,26 +143,20 @@ bool fullRangeOf(const AVFrame& frame, const ColorTags& fileTags, const AVPixFmt
     return frame.color_range == AVCOL_RANGE_JPEG;
 }
 
-// Runs convert(first, end) over bands of rows, on several threads for large pictures.
+// Runs convert(first, end) over bands of rows, on the usable cores for large pictures. Bands are
+// handed out as threads come free, so a core shared with the decoder does not hold up the rest.
 template<typename Convert> void inBands(int height, int width, const Convert& convert)
 {
-    const unsigned cores = platform::threads::usableCores();
-    const int bands = static_cast<int>(std::min<unsigned>(
-        {cores, kMaxConversionThreads, static_cast<unsigned>(std::max(1, width * height / kPixelsPerThread))}));
-    if (bands <= 1) {
+    const int bands = std::clamp(width * height / kPixelsPerBand, 1, height);
+    if (bands == 1) {
         convert(0, height);
         return;
     }
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(bands - 1));
     const int rowsPerBand = (height + bands - 1) / bands;
-    for (int band = 1; band < bands; ++band) {
-        const int first = std::min(height, band * rowsPerBand);
-        threads.emplace_back([&convert, first, end = std::min(height, first + rowsPerBand)] { convert(first, end); });
-    }
-    convert(0, std::min(height, rowsPerBand));
-    for (std::thread& thread : threads)
-        thread.join();
+    platform::threads::concurrentPerform(static_cast<std::size_t>(bands), [&](std::size_t band) {
+        const int first = std::min(height, static_cast<int>(band) * rowsPerBand);
+        convert(first, std::min(height, first + rowsPerBand));
+    });
 }
 
 // Where a picture's chroma samples sit: every 2^shift pixels, either on the first pixel they
