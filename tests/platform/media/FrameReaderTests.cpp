@@ -118,6 +118,34 @@ TEST(FrameReader, TenBitFramesAtTenBitPrecision)
     EXPECT_NEAR(right - left, 1.0f / 876.0f, 1e-5f);
 }
 
+TEST(FrameReader, ReusedFramesHoldWhatFreshOnesDo)
+{
+    for (const TestClip clip : {TestClip::h264, TestClip::prores}) {
+        FrameReader fresh(testClip(clip));
+        FrameReader reusing(testClip(clip));
+        platform::media::Frame frame;
+        frame.image.rgba.assign(7, -1.0f); // a wrong size to begin with
+        const float* storage = nullptr;
+        // Forwards, backwards and shrunk in between: the shrunk picture is a new one.
+        const struct {
+            int frame;
+            int maxSize;
+        } cases[] = {{3, 0}, {4, 0}, {1, 0}, {6, 400}, {2, 0}, {5, 0}};
+        for (const auto& c : cases) {
+            FrameRequest request = at(c.frame * 1001.0 / 24000.0);
+            request.maxSize = c.maxSize;
+            const auto expected = fresh.frame(request);
+            reusing.frame(request, frame);
+            EXPECT_EQ(frame.time, expected.time) << c.frame;
+            ASSERT_TRUE(frame.image == expected.image) << "frame " << c.frame;
+            if (c.maxSize == 0 && storage) { // converted into the storage of the last full-size frame
+                EXPECT_EQ(frame.image.rgba.data(), storage) << c.frame;
+            }
+            storage = c.maxSize == 0 ? frame.image.rgba.data() : nullptr;
+        }
+    }
+}
+
 TEST(FrameReader, SizesAndThumbnails)
 {
     FrameReader reader(testClip(TestClip::prores));
