@@ -78,18 +78,20 @@ struct FrameReader::State {
         return true;
     }
 
-    Frame make(const AVFrame& frame, double time, const FrameRequest& request) const
+    void make(const AVFrame& frame, double time, const FrameRequest& request, Frame& out)
     {
-        std::optional<Image> image = pixels::toImage(frame, track.color, track.pixelAspect);
-        if (!image)
+        // Pictures made smaller (thumbnails) are converted into storage kept from the last one.
+        const bool shrinking = request.maxSize > 0 && std::max(frame.width, frame.height) > request.maxSize;
+        if (!pixels::toImage(frame, track.color, track.pixelAspect, shrinking ? fullSize : out.image))
             throw MediaError(MediaError::Code::decodeFailed, path);
-        Image result = scaledToFit(std::move(*image), request.maxSize);
+        if (shrinking)
+            out.image = scaledToFitCopy(fullSize, request.maxSize);
         if (request.upright)
-            result = oriented(std::move(result), track.transform);
-        return {std::move(result), time};
+            out.image = oriented(std::move(out.image), track.transform);
+        out.time = time;
     }
 
-    Frame read(const FrameRequest& request)
+    void read(const FrameRequest& request, Frame& out)
     {
         double target = std::isfinite(request.seconds) ? std::max(request.seconds, 0.0) : 0.0;
         if (info.duration)
@@ -102,7 +104,7 @@ struct FrameReader::State {
             seekTo(target);
         for (;;) {
             if (havePrevious && previousTime <= target + kTimeSlack && lastTime > target + kTimeSlack)
-                return make(*previous, previousTime, request);
+                return make(*previous, previousTime, request, out);
             if (haveLast && lastTime > target + kTimeSlack && !havePrevious) {
                 // The seek landed after the time asked for: go further back, unless this is the
                 // stream's first frame already.
@@ -111,13 +113,13 @@ struct FrameReader::State {
                     ++backOffs;
                     continue;
                 }
-                return make(*last, lastTime, request);
+                return make(*last, lastTime, request, out);
             }
             if (haveLast && std::abs(lastTime - target) <= std::max(tolerance, kTimeSlack))
-                return make(*last, lastTime, request);
+                return make(*last, lastTime, request, out);
             if (!advance()) {
                 if (haveLast)
-                    return make(*last, lastTime, request);
+                    return make(*last, lastTime, request, out);
                 if (seeked && backOffs < 2) {
                     seekTo(-std::numeric_limits<double>::max() / 4);
                     backOffs = 2;
@@ -137,6 +139,7 @@ struct FrameReader::State {
     ffmpeg::FramePtr previous;
     ffmpeg::FramePtr last;
     ffmpeg::FramePtr scratch;
+    Image fullSize; // the stored-size picture of the last shrunk frame
     double previousTime = 0.0;
     double lastTime = 0.0;
     bool havePrevious = false;
@@ -151,7 +154,14 @@ FrameReader& FrameReader::operator=(FrameReader&&) noexcept = default;
 const MediaInfo& FrameReader::info() const { return m_state->info; }
 const VideoTrack& FrameReader::track() const { return m_state->track; }
 
-Frame FrameReader::frame(const FrameRequest& request) { return m_state->read(request); }
+Frame FrameReader::frame(const FrameRequest& request)
+{
+    Frame frame;
+    m_state->read(request, frame);
+    return frame;
+}
+
+void FrameReader::frame(const FrameRequest& request, Frame& into) { m_state->read(request, into); }
 
 Image FrameReader::thumbnail(double seconds, int maxSize)
 {
@@ -159,7 +169,7 @@ Image FrameReader::thumbnail(double seconds, int maxSize)
     request.seconds = seconds;
     request.maxSize = maxSize;
     request.upright = true;
-    return m_state->read(request).image;
+    return frame(request).image;
 }
 
 } // namespace platform::media

@@ -38,6 +38,9 @@ public:
     // first frame for earlier times, the last for later ones). Throws MediaError decodeFailed
     // when no frame can be decoded.
     Frame frame(const FrameRequest& request);
+    // The same into `into`, converting into its picture's storage when the size is unchanged
+    // (a viewer stepping through a file then neither allocates nor clears a picture per frame).
+    void frame(const FrameRequest& request, Frame& into);
 
     // An upright picture at `seconds` no larger than maxSize on its longer side.
     Image thumbnail(double seconds, int maxSize);

@@ -58,6 +58,15 @@ Image resized(Image image, int width, int height)
         return {};
     if (width == image.width && height == image.height)
         return image;
+    return resizedCopy(image, width, height);
+}
+
+Image resizedCopy(const Image& image, int width, int height)
+{
+    if (image.empty() || width <= 0 || height <= 0)
+        return {};
+    if (width == image.width && height == image.height)
+        return image;
     const std::vector<Footprint> columns = footprints(image.width, width);
     const std::vector<Footprint> rows = footprints(image.height, height);
 
@@ -98,11 +107,19 @@ Image scaledToFit(Image image, int maxSize)
     const int longer = std::max(image.width, image.height);
     if (maxSize <= 0 || image.empty() || longer <= maxSize)
         return image;
+    return scaledToFitCopy(image, maxSize);
+}
+
+Image scaledToFitCopy(const Image& image, int maxSize)
+{
+    const int longer = std::max(image.width, image.height);
+    if (maxSize <= 0 || image.empty() || longer <= maxSize)
+        return image;
     const double scale = static_cast<double>(maxSize) / longer;
     const int width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
     const double pixelAspect = image.pixelAspect; // same shape: the pixels keep theirs
-    Image result = resized(std::move(image), std::min(width, maxSize), std::min(height, maxSize));
+    Image result = resizedCopy(image, std::min(width, maxSize), std::min(height, maxSize));
     result.pixelAspect = pixelAspect;
     return result;
 }

@@ -14,6 +14,11 @@ Image resized(Image image, int width, int height);
 // unchanged when it already fits or maxSize is 0 or less.
 Image scaledToFit(Image image, int maxSize);
 
+// The same two from a picture that is left as it is, so that a reader's full-size picture keeps
+// its storage for the next frame; these always make a new picture.
+Image resizedCopy(const Image& image, int width, int height);
+Image scaledToFitCopy(const Image& image, int maxSize);
+
 // The picture as the display transform shows it; only quarter turns and mirrorings are applied,
 // any other transform leaves the picture as stored.
 Image oriented(Image image, const DisplayTransform& transform);

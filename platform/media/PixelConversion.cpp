@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -21,15 +20,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/threads/UsableCores.hpp"
+#include "platform/threads/ConcurrentPerform.hpp"
 
 namespace platform::media::pixels {
 namespace {
 
 constexpr int kMaxSide = 16384;
-// Large pictures are converted in bands on up to this many threads, each band at least this big.
-constexpr unsigned kMaxConversionThreads = 8;
-constexpr int kPixelsPerThread = 256 * 1024;
+// Large pictures are converted in bands of about this many pixels.
+constexpr int kPixelsPerBand = 128 * 1024;
 // "HD and larger" for pictures without a matrix tag.
 constexpr int kHdWidth = 1280;
 constexpr int kHdHeight = 720;
@@ -79,6 +77,14 @@ void readRow(const AVFrame& frame, const AVPixFmtDescriptor& format, int compone
     if (direct && c.depth > 8 && c.shift + c.depth <= 16 && c.step % 2 == 0 && c.offset % 2 == 0) {
         const std::uint8_t* p = line + c.offset;
         const std::uint32_t mask = (1u << c.depth) - 1u;
+        if (c.step == 2) { // planar words: a constant stride the compiler can widen
+            for (int x = 0; x < count; ++x) {
+                std::uint16_t word = 0;
+                std::memcpy(&word, p + static_cast<std::ptrdiff_t>(x) * 2, sizeof(word));
+                out[x] = (static_cast<std::uint32_t>(word) >> c.shift) & mask;
+            }
+            return;
+        }
         for (int x = 0; x < count; ++x) {
             std::uint16_t word = 0;
             std::memcpy(&word, p + static_cast<std::ptrdiff_t>(x) * c.step, sizeof(word));
@@ -137,26 +143,20 @@ bool fullRangeOf(const AVFrame& frame, const ColorTags& fileTags, const AVPixFmt
     return frame.color_range == AVCOL_RANGE_JPEG;
 }
 
-// Runs convert(first, end) over bands of rows, on several threads for large pictures.
+// Runs convert(first, end) over bands of rows, on the usable cores for large pictures. Bands are
+// handed out as threads come free, so a core shared with the decoder does not hold up the rest.
 template<typename Convert> void inBands(int height, int width, const Convert& convert)
 {
-    const unsigned cores = platform::threads::usableCores();
-    const int bands = static_cast<int>(std::min<unsigned>(
-        {cores, kMaxConversionThreads, static_cast<unsigned>(std::max(1, width * height / kPixelsPerThread))}));
-    if (bands <= 1) {
+    const int bands = std::clamp(width * height / kPixelsPerBand, 1, height);
+    if (bands == 1) {
         convert(0, height);
         return;
     }
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(bands - 1));
     const int rowsPerBand = (height + bands - 1) / bands;
-    for (int band = 1; band < bands; ++band) {
-        const int first = std::min(height, band * rowsPerBand);
-        threads.emplace_back([&convert, first, end = std::min(height, first + rowsPerBand)] { convert(first, end); });
-    }
-    convert(0, std::min(height, rowsPerBand));
-    for (std::thread& thread : threads)
-        thread.join();
+    platform::threads::concurrentPerform(static_cast<std::size_t>(bands), [&](std::size_t band) {
+        const int first = std::min(height, static_cast<int>(band) * rowsPerBand);
+        convert(first, std::min(height, first + rowsPerBand));
+    });
 }
 
 // Where a picture's chroma samples sit: every 2^shift pixels, either on the first pixel they
@@ -353,7 +353,35 @@ private:
         const std::uint32_t* codes = m_codes[0].data();
         const float* u = m_u.data();
         const float* v = m_v.data();
-        for (int x = 0; x < m_frame.width; ++x, out += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time as planes, turned into pixels by a transpose; each lane sees
+        // the operations of the formula above with its zero terms left out.
+        if ((reinterpret_cast<std::uintptr_t>(out) & 15) == 0) {
+            const __m128 offset = _mm_set1_ps(n.offset);
+            const __m128 scale = _mm_set1_ps(n.scale);
+            const __m128 crToR = _mm_set1_ps(l.crToR);
+            const __m128 cbToG = _mm_set1_ps(l.cbToG);
+            const __m128 crToG = _mm_set1_ps(l.crToG);
+            const __m128 cbToB = _mm_set1_ps(l.cbToB);
+            for (; x + 4 <= m_frame.width; x += 4, out += 16) {
+                const __m128i code = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + x));
+                const __m128 luma = _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(code), offset), scale);
+                const __m128 cb = _mm_loadu_ps(u + x);
+                const __m128 cr = _mm_loadu_ps(v + x);
+                __m128 r = _mm_add_ps(luma, _mm_mul_ps(cr, crToR));
+                __m128 g = _mm_sub_ps(_mm_sub_ps(luma, _mm_mul_ps(cb, cbToG)), _mm_mul_ps(cr, crToG));
+                __m128 b = _mm_add_ps(luma, _mm_mul_ps(cb, cbToB));
+                __m128 a = _mm_set1_ps(1.0f);
+                _MM_TRANSPOSE4_PS(r, g, b, a);
+                _mm_stream_ps(out, r);
+                _mm_stream_ps(out + 4, g);
+                _mm_stream_ps(out + 8, b);
+                _mm_stream_ps(out + 12, a);
+            }
+        }
+#endif
+        for (; x < m_frame.width; ++x, out += 4) {
             const float y = (static_cast<float>(codes[x]) - n.offset) * n.scale;
             const Float4 pixel = ((y * fromY + u[x] * fromU) + v[x] * fromV) + opaque;
             storePixel(out, pixel);
@@ -399,14 +427,26 @@ private:
         const float* line = m_line.data();
         // Pairs whose right neighbour exists, then the last pair (or pixel), which repeats the last sample.
         const int pairs = std::min(width / 2, last);
-        for (int i = 0; i < pairs; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pairs at a time; the fourth reads the sample right of it, which exists below pairs.
+        const __m128 half = _mm_set1_ps(0.5f);
+        for (; i + 4 <= pairs; i += 4) {
+            const __m128 even = _mm_loadu_ps(line + i);
+            const __m128 right = _mm_loadu_ps(line + i + 1);
+            const __m128 odd = _mm_add_ps(even, _mm_mul_ps(_mm_sub_ps(right, even), half));
+            _mm_storeu_ps(out + 2 * i, _mm_unpacklo_ps(even, odd));
+            _mm_storeu_ps(out + 2 * i + 4, _mm_unpackhi_ps(even, odd));
+        }
+#endif
+        for (; i < pairs; ++i) {
             out[2 * i] = line[i];
             out[2 * i + 1] = line[i] + (line[i + 1] - line[i]) * 0.5f;
         }
         for (int x = 2 * pairs; x < width; ++x) {
-            const int i = std::min(x >> 1, last);
-            const float next = line[std::min(i + 1, last)];
-            out[x] = x % 2 == 0 ? line[i] : line[i] + (next - line[i]) * 0.5f;
+            const int sample = std::min(x >> 1, last);
+            const float next = line[std::min(sample + 1, last)];
+            out[x] = x % 2 == 0 ? line[sample] : line[sample] + (next - line[sample]) * 0.5f;
         }
     }
 

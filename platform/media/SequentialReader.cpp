@@ -93,14 +93,13 @@ struct SequentialReader::State {
             return false;
         }
         const bool resizing = options.width > 0 && options.height > 0;
-        Image fullSize;
         const bool converted =
             pixels::toImage(*pending, track.color, track.pixelAspect, resizing ? fullSize : frame.image);
         av_frame_unref(pending.get());
         if (!converted)
             throw MediaError(MediaError::Code::decodeFailed, path);
         if (resizing)
-            frame.image = resized(std::move(fullSize), options.width, options.height);
+            frame.image = resizedCopy(fullSize, options.width, options.height);
         frame.time = pendingTime;
         return true;
     }
@@ -114,6 +113,7 @@ struct SequentialReader::State {
     ffmpeg::FramePtr pending; // the next frame to hand out
     ffmpeg::FramePtr scratch;
     ffmpeg::FramePtr lookahead; // decoded while looking for the first frame
+    Image fullSize;             // the stored-size picture of resized frames, kept for the next
     double pendingTime = 0.0;
     double lookaheadTime = 0.0;
     bool havePending = false;

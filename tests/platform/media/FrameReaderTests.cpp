@@ -118,6 +118,34 @@ TEST(FrameReader, TenBitFramesAtTenBitPrecision)
     EXPECT_NEAR(right - left, 1.0f / 876.0f, 1e-5f);
 }
 
+TEST(FrameReader, ReusedFramesHoldWhatFreshOnesDo)
+{
+    for (const TestClip clip : {TestClip::h264, TestClip::prores}) {
+        FrameReader fresh(testClip(clip));
+        FrameReader reusing(testClip(clip));
+        platform::media::Frame frame;
+        frame.image.rgba.assign(7, -1.0f); // a wrong size to begin with
+        const float* storage = nullptr;
+        // Forwards, backwards and shrunk in between: the shrunk picture is a new one.
+        const struct {
+            int frame;
+            int maxSize;
+        } cases[] = {{3, 0}, {4, 0}, {1, 0}, {6, 400}, {2, 0}, {5, 0}};
+        for (const auto& c : cases) {
+            FrameRequest request = at(c.frame * 1001.0 / 24000.0);
+            request.maxSize = c.maxSize;
+            const auto expected = fresh.frame(request);
+            reusing.frame(request, frame);
+            EXPECT_EQ(frame.time, expected.time) << c.frame;
+            ASSERT_TRUE(frame.image == expected.image) << "frame " << c.frame;
+            if (c.maxSize == 0 && storage) { // converted into the storage of the last full-size frame
+                EXPECT_EQ(frame.image.rgba.data(), storage) << c.frame;
+            }
+            storage = c.maxSize == 0 ? frame.image.rgba.data() : nullptr;
+        }
+    }
+}
+
 TEST(FrameReader, SizesAndThumbnails)
 {
     FrameReader reader(testClip(TestClip::prores));
@@ -347,6 +375,44 @@ TEST(FrameReader, ChromaIsInterpolatedBetweenItsSamples)
         // Small and untagged: BT.601, where blue = Y + 1.772 Cb.
         const double expected = luma + 1.772 * (c.cb - 128.0) / 224.0;
         EXPECT_NEAR(image.pixel(c.x, c.y)[2], expected, 1e-4) << c.file.filename() << " " << c.x << "," << c.y;
+    }
+}
+
+// Every column of a picture whose width is no multiple of four follows the scalar formulas, at 8
+// and 10 bits, co-sited chroma interpolated between its samples and the last one repeated.
+TEST(FrameReader, EveryColumnFollowsTheMatrix)
+{
+    const TempDir dir;
+    constexpr int kWidth = 38, kHeight = 2;
+    for (const int bits : {8, 10}) {
+        const double unit = bits == 8 ? 1.0 : 4.0;
+        const auto file = dir / ("ramp" + std::to_string(bits) + ".nut");
+        const std::string scale = std::to_string(static_cast<int>(unit));
+        ffmpeg({"-f", "lavfi", "-i",
+                "nullsrc=s=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                    ",format=" + (bits == 8 ? "yuv422p" : "yuv422p10le") + ",geq=lum='(30+5*X)*" + scale +
+                    "':cb='(40+9*X)*" + scale + "':cr='(220-8*X)*" + scale + "'",
+                "-frames:v", "1", "-c:v", "rawvideo", file.string()});
+        FrameReader reader(file);
+        const auto image = reader.frame(at(0.0)).image;
+        ASSERT_EQ(image.width, kWidth);
+        const auto chroma = [](double first, double step, int x) {
+            const int i = x / 2, last = kWidth / 2 - 1;
+            const double near = first + step * i, far = first + step * std::min(i + 1, last);
+            return x % 2 == 0 ? near : (near + far) / 2.0;
+        };
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                // Small and untagged: BT.601 video range.
+                const double luma = (30.0 + 5.0 * x - 16.0) / 219.0;
+                const double cb = (chroma(40.0, 9.0, x) - 128.0) / 224.0;
+                const double cr = (chroma(220.0, -8.0, x) - 128.0) / 224.0;
+                const double expected[] = {luma + 1.402 * cr, luma - 0.344136 * cb - 0.714136 * cr, luma + 1.772 * cb,
+                                           1.0};
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_NEAR(image.pixel(x, y)[c], expected[c], 1e-4)
+                        << bits << " bits, " << x << "," << y << " component " << c;
+            }
     }
 }
 
