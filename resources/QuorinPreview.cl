@@ -36,6 +36,14 @@ static inline float pv_largest(float4 c) { return fmax(c.x, fmax(c.y, c.z)); }
 
 static inline uint pv_byte(float v) { return (uint)(pv_clamp01(v) * 255.0f + 0.5f); }
 
+// The copy of the counters a row of `rows` adds into: bands of rows, so that the rows running at
+// once mostly count into copies of their own.
+static inline int pv_copyOf(int row, int rows)
+{
+    const int copy = row * PREVIEW_COUNT_COPIES / (rows > 1 ? rows : 1);
+    return copy < 0 ? 0 : (copy >= PREVIEW_COUNT_COPIES ? PREVIEW_COUNT_COPIES - 1 : copy);
+}
+
 static inline float4 pv_unpremultiplied(float4 p)
 {
     if (!(p.w > 0.0f))
@@ -250,7 +258,8 @@ __kernel void previewCode(__global const float4* input, __global float4* code, F
 }
 
 // Parameters: 0 input, 1 graded, 2 shown (RGBA8 packed, red lowest), 3 tables, 4 the grade's program
-// already run on each pixel's code, 5 toDisplay, 6 beforeCurves, 7 histogram, 8 FrameParams,
+// already run on each pixel's code, 5 toDisplay, 6 beforeCurves, 7 histogram (PREVIEW_COUNT_COPIES
+// copies of its counters), 8 FrameParams,
 // 9 original, 10 m, 11 midRest, 12 midEncode, 13 skinLight, 14 midBeforeCurves, 15 falseLight,
 // 16 keySource, 17 windowShow, 18 gamut texture, 19 toDisplay already run on parameter 4.
 __kernel void mirandelFrame(__global const float4* input, __global float4* graded, __global uint* shown,
@@ -303,11 +312,13 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
     if (frame.histogram != 0 && i % 7 == 0) {
         const float4 h0 = p.onBar && m[18] != 0.0f ? pv_run(s, midBeforeCurves, pv_grey(p.barCode, 1.0f), u, v, m[0] / h)
                                                    : pv_run(s, beforeCurves, source, u, v, m[0] / h);
-        preview_count(histogram, h0);
+        preview_count(histogram + pv_copyOf(row, (int)h) * PREVIEW_HISTOGRAM_COUNTERS, h0);
     }
 }
 
 // ---- scope counts -----------------------------------------------------------------------------
+
+static inline int pv_scopeCells(ScopeParams p) { return (p.colored ? 3 : 1) * p.levels * p.columns; }
 
 static inline void scopeAdd(__global uint* counts, ScopeParams p, int plane, float signal, int x)
 {
@@ -317,8 +328,9 @@ static inline void scopeAdd(__global uint* counts, ScopeParams p, int plane, flo
     atomic_inc_u32(counts + (plane * p.levels + level) * p.columns + x);
 }
 
-// Parameters: 0 graded, 1 counts, 2 ScopeParams.
-__kernel void mirandelScope(__global const float4* graded, __global uint* counts, ScopeParams p)
+// Parameters: 0 graded, 1 counts (PREVIEW_COUNT_COPIES copies of the grid; scopeMerge sums them
+// into the first), 2 ScopeParams.
+__kernel void mirandelScope(__global const float4* graded, __global uint* copies, ScopeParams p)
 {
     const int i = (int)get_global_id(0);
     if (i >= p.count)
@@ -327,6 +339,7 @@ __kernel void mirandelScope(__global const float4* graded, __global uint* counts
     if (!(c.w > 0.0f))
         return;
     const int column = i % p.width;
+    __global uint* counts = copies + pv_copyOf(i / p.width, (p.count + p.width - 1) / p.width) * pv_scopeCells(p);
     if (p.mode == 0) {
         const int x = column * p.columns / p.width;
         if (p.colored) {
@@ -352,6 +365,20 @@ __kernel void mirandelScope(__global const float4* graded, __global uint* counts
     }
 }
 
+// The copies of mirandelScope's grid summed into the first. Parameters: 0 counts, 1 ScopeParams;
+// grid: the cells of one copy.
+__kernel void scopeMerge(__global uint* copies, ScopeParams p)
+{
+    const int i = (int)get_global_id(0);
+    const int cells = pv_scopeCells(p);
+    if (i >= cells)
+        return;
+    uint sum = 0u;
+    for (int k = 0; k < PREVIEW_COUNT_COPIES; ++k)
+        sum += copies[k * cells + i];
+    copies[i] = sum;
+}
+
 // ---- trace images -----------------------------------------------------------------------------
 
 static inline float pv_traceValue(__global const float4* graded, TraceParams p, int row, int v)
@@ -366,18 +393,19 @@ static inline float pv_traceValue(__global const float4* graded, TraceParams p, 
 static inline void pv_plot(__global uint* accumulated, TraceParams p, int x, int y)
 {
     if (x >= 0 && x < p.textureWidth && y >= 0 && y < p.textureHeight)
-        atomic_inc_u32(accumulated + (y * p.textureWidth + x) * 4 + p.plane);
+        atomic_inc_u32(accumulated + (y * p.textureWidth + x) * p.planes + p.plane);
 }
 
 // One segment of a row's line: from vertex v to v + 1, one texel per step along the longer axis,
-// the end texel left to the next segment. Parameters: 0 graded, 1 accumulated (4 counters a
-// texel), 2 TraceParams; grid (width - 1) x rows.
-__kernel void scopeTraceLines(__global const float4* graded, __global uint* accumulated, TraceParams p)
+// the end texel left to the next segment. Parameters: 0 graded, 1 accumulated (PREVIEW_COUNT_COPIES
+// copies of the texture, p.planes counters a texel), 2 TraceParams; grid (width - 1) x rows.
+__kernel void scopeTraceLines(__global const float4* graded, __global uint* copies, TraceParams p)
 {
     const int v = (int)get_global_id(0);
     const int row = (int)get_global_id(1);
     if (v + 1 >= p.width || row >= p.rows)
         return;
+    __global uint* accumulated = copies + pv_copyOf(row, p.rows) * p.textureWidth * p.textureHeight * p.planes;
     const float tw = (float)p.textureWidth;
     const float th = (float)p.textureHeight;
     const float x0 = ((float)v + 0.5f) / (float)p.width * tw;
@@ -401,7 +429,18 @@ __kernel void scopeTraceLines(__global const float4* graded, __global uint* accu
         pv_plot(accumulated, p, (int)floor(x0 + ((float)y + 0.5f - y0) / dy * dx), y);
 }
 
-// Parameters: 0 output (RGBA8 packed, red lowest), 1 ToneParams, 2 accumulated; grid width x height.
+// A texel's count of one plane over the copies of scopeTraceLines.
+static inline float pv_traceCount(__global const uint* copies, ToneParams p, int i, int plane)
+{
+    const int stride = p.width * p.height * p.planes;
+    uint sum = 0u;
+    for (int k = 0; k < PREVIEW_COUNT_COPIES; ++k)
+        sum += copies[k * stride + i * p.planes + plane];
+    return (float)sum;
+}
+
+// Parameters: 0 output (RGBA8 packed, red lowest), 1 ToneParams, 2 accumulated (the copies of
+// scopeTraceLines); grid width x height.
 __kernel void scopeTraceTone(__global uint* output, ToneParams p, __global const uint* accumulated)
 {
     const int x = (int)get_global_id(0);
@@ -409,13 +448,13 @@ __kernel void scopeTraceTone(__global uint* output, ToneParams p, __global const
     if (x >= p.width || y >= p.height)
         return;
     const int i = y * p.width + x;
-    const float r = (float)accumulated[i * 4] * p.norm;
+    const float r = pv_traceCount(accumulated, p, i, 0) * p.norm;
     float4 rgb;
     float alpha;
     if (p.mode == 1) {
         const float cr = traceOpacity(r, p.brightness);
-        const float cg = traceOpacity((float)accumulated[i * 4 + 1] * p.norm, p.brightness);
-        const float cb = traceOpacity((float)accumulated[i * 4 + 2] * p.norm, p.brightness);
+        const float cg = traceOpacity(pv_traceCount(accumulated, p, i, 1) * p.norm, p.brightness);
+        const float cb = traceOpacity(pv_traceCount(accumulated, p, i, 2) * p.norm, p.brightness);
         alpha = fmax(cr, fmax(cg, cb));
         const float w = 0.35f * fmin(cr, fmin(cg, cb));
         rgb = make_float4(fmin(alpha, 0.95f * cr + w), fmin(alpha, 0.95f * cg + w), fmin(alpha, 0.95f * cb + w), 0.0f);

@@ -18,6 +18,7 @@ using namespace platform::gpu;
 using BufferPtr = std::shared_ptr<Buffer>;
 
 constexpr std::size_t perPixelGroup = 256;
+static_assert(PREVIEW_HISTOGRAM_COUNTERS == CurveHistogram::gpuCount);
 
 BufferPtr bufferOf(Device& device, const void* bytes, std::size_t length)
 {
@@ -29,10 +30,23 @@ BufferPtr bufferOf(Device& device, const std::vector<std::uint8_t>& bytes)
     return bufferOf(device, bytes.data(), bytes.size());
 }
 
-BufferPtr zeroed(Device& device, std::size_t length)
+// Counters start at zero: new buffers are zeroed on both backends.
+BufferPtr counters(Device& device, std::size_t count)
 {
-    const std::vector<std::uint8_t> zeros(length, 0);
-    return bufferOf(device, zeros);
+    return device.makeBuffer(count * PREVIEW_COUNT_COPIES * sizeof(std::uint32_t));
+}
+
+// The first of the copies of a counting kernel's counters with the others added to it.
+std::vector<std::uint32_t> summedCopies(const Buffer& copies, std::size_t count)
+{
+    std::vector<std::uint32_t> all(count * PREVIEW_COUNT_COPIES);
+    if (!copies.read(0, all.data(), all.size() * sizeof(std::uint32_t)))
+        return {};
+    for (std::size_t k = 1; k < PREVIEW_COUNT_COPIES; ++k)
+        for (std::size_t i = 0; i < count; ++i)
+            all[i] += all[k * count + i];
+    all.resize(count);
+    return all;
 }
 
 std::shared_ptr<ComputePipelineState> pipeline(Device& device, const Library& library, const char* name,
@@ -129,7 +143,8 @@ std::shared_ptr<GPUPreview> GPUPreview::make(const std::shared_ptr<Device>& devi
     made->m_apply = made->m_code ? pipeline(*device, *library, "mirandelApply", error) : nullptr;
     made->m_frame = made->m_apply ? pipeline(*device, *library, "mirandelFrame", error) : nullptr;
     made->m_scope = made->m_frame ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
-    made->m_lines = made->m_scope ? pipeline(*device, *library, "scopeTraceLines", error) : nullptr;
+    made->m_merge = made->m_scope ? pipeline(*device, *library, "scopeMerge", error) : nullptr;
+    made->m_lines = made->m_merge ? pipeline(*device, *library, "scopeTraceLines", error) : nullptr;
     made->m_tone = made->m_lines ? pipeline(*device, *library, "scopeTraceTone", error) : nullptr;
     if (!made->m_tone)
         return nullptr;
@@ -187,14 +202,14 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     BufferPtr program = bufferOf(device, programs->main);
     BufferPtr display = bufferOf(device, programs->display);
     BufferPtr beforeCurves = bufferOf(device, programs->beforeCurves);
-    BufferPtr counters = zeroed(device, std::size_t(CurveHistogram::gpuCount) * 4);
+    BufferPtr histogramCopies = counters(device, CurveHistogram::gpuCount);
     std::shared_ptr<CommandBuffer> commands = m_queue->makeCommandBuffer();
-    if (!original || !graded || !shown || !tableBuffer || !program || !display || !beforeCurves || !counters ||
+    if (!original || !graded || !shown || !tableBuffer || !program || !display || !beforeCurves || !histogramCopies ||
         !commands)
         return std::nullopt;
     std::vector<BufferPtr> countBuffers;
     for (const ScopeTrace& t : traces)
-        countBuffers.push_back(zeroed(device, t.cellCount() * 4));
+        countBuffers.push_back(counters(device, t.cellCount()));
     if (std::any_of(countBuffers.begin(), countBuffers.end(), [](const BufferPtr& b) { return !b; }))
         return std::nullopt;
 
@@ -281,14 +296,13 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     encoder->setBuffer(ranProgram, 0, 4);
     encoder->setBuffer(display, 0, 5);
     encoder->setBuffer(beforeCurves, 0, 6);
-    encoder->setBuffer(counters, 0, 7);
+    encoder->setBuffer(histogramCopies, 0, 7);
     encoder->setValue(frameParams, 8);
     encoder->setBuffer(original, 0, 9);
     encoder->setBuffer(params, 0, 10);
     encoder->setTexture(m_gamut, 18);
     encoder->setBuffer(ranDisplay, 0, 19);
     encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
-    encoder->setComputePipelineState(m_scope);
     for (std::size_t t = 0; t < traces.size(); ++t) {
         if (traces[t].mode == VideoScope::histogram)
             continue;
@@ -300,10 +314,15 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         p.levels = traces[t].levels;
         p.colored = traces[t].colored ? 1 : 0;
         p.chroma = float(traces[t].chromaScale);
+        encoder->setComputePipelineState(m_scope);
         encoder->setBuffer(graded, 0, 0);
         encoder->setBuffer(countBuffers[t], 0, 1);
         encoder->setValue(p, 2);
         encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+        encoder->setComputePipelineState(m_merge);
+        encoder->setBuffer(countBuffers[t], 0, 0);
+        encoder->setValue(p, 1);
+        encoder->dispatchThreads({traces[t].cellCount(), 1, 1}, {perPixelGroup, 1, 1});
     }
 
     std::map<VideoScope, std::vector<PendingImage>> pending;
@@ -317,7 +336,10 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         const int th = std::min(size->second.height, maxTraceHeight);
         auto& images = pending[scope];
         for (const Pass& pass : passesOf(scope, style)) {
-            BufferPtr accumulated = zeroed(device, std::size_t(tw) * std::size_t(th) * 16);
+            int planes = 1;
+            for (const Draw& d : pass.draws)
+                planes = std::max(planes, d.plane + 1);
+            BufferPtr accumulated = counters(device, std::size_t(tw) * std::size_t(th) * std::size_t(planes));
             BufferPtr output = device.makeBuffer(std::size_t(tw) * std::size_t(th) * 4);
             if (!accumulated || !output)
                 continue;
@@ -330,6 +352,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
                 p.plane = d.plane;
                 p.textureWidth = tw;
                 p.textureHeight = th;
+                p.planes = planes;
                 encoder->setBuffer(graded, 0, 0);
                 encoder->setBuffer(accumulated, 0, 1);
                 encoder->setValue(p, 2);
@@ -341,6 +364,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
             tone.norm = float(double(th) / rows * (double(tw) / w) * 0.05);
             tone.width = tw;
             tone.height = th;
+            tone.planes = planes;
             std::copy(pass.colour.begin(), pass.colour.end(), tone.color);
             encoder->setComputePipelineState(m_tone);
             encoder->setBuffer(output, 0, 0);
@@ -370,8 +394,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     }
     result.traces = std::move(traces);
     if (histogram) {
-        std::vector<std::uint32_t> values(CurveHistogram::gpuCount);
-        if (!counters->read(0, values.data(), values.size() * 4))
+        const std::vector<std::uint32_t> values = summedCopies(*histogramCopies, CurveHistogram::gpuCount);
+        if (values.empty())
             return std::nullopt;
         result.histogram = CurveHistogram::fromCounters(values);
     }

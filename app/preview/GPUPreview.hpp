@@ -73,6 +73,7 @@ private:
     std::shared_ptr<platform::gpu::ComputePipelineState> m_apply;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_frame;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_scope;
+    std::shared_ptr<platform::gpu::ComputePipelineState> m_merge;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_lines;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_tone;
     std::shared_ptr<platform::gpu::Texture> m_gamut;

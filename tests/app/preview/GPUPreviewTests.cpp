@@ -2,6 +2,8 @@
 // monitoring aid, scope and histogram counts against the scope maths, the table cache, the trace
 // images and the refusals.
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "app/preview/GPUPreview.hpp"
@@ -341,6 +343,25 @@ TEST_P(GPUPreviewOnEachBackend, TraceLinesOfAFlatPictureLieOnItsLevel)
     for (int y = 0; y < image.height; ++y)
         for (int x = 1; x < image.width - 1; ++x)
             EXPECT_EQ(image.pixel(x, y)[3] != 0, y == 10) << x << ", " << y;
+}
+
+TEST_P(GPUPreviewOnEachBackend, TraceDensityOfAFlatPictureDoesNotDependOnItsHeight)
+{
+    // A trace texel as wide as a pixel counts one plot a row, and the density is normalised by the
+    // rows: every height gives density 1 on the line, however the rows are spread over the counters.
+    const int expected = int(std::lround(ScopeTrace::traceOpacity(1.0, 1.0) * 255.0));
+    for (int rows : {1, 3, 16, 45}) {
+        const SourcePicture source = picture(40, rows, [](int, int) -> std::array<float, 4> {
+            return {0.5f, 0.5f, 0.5f, 1.0f};
+        });
+        const auto frame =
+            gpu().frame(source->rgba, 40, builders::graded({builders::flow({})}), std::nullopt, CorrectionStage::curves,
+                        {VideoScope::waveform}, {}, false, {{VideoScope::waveform, {40, 20}}}, 1.0f);
+        ASSERT_TRUE(frame);
+        const Bitmap& image = frame->traceImages.at(VideoScope::waveform).at(0);
+        for (int x = 1; x < image.width - 1; ++x)
+            EXPECT_NEAR(image.pixel(x, 10)[3], expected, 1) << rows << " rows, column " << x;
+    }
 }
 
 TEST_P(GPUPreviewOnEachBackend, RecordLayoutsMatchTheHostMirrors)
