@@ -1,6 +1,7 @@
 #include "app/preview/GPUPreview.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/preview/PreviewKernels.hpp"
 #include "app/preview/PreviewRecords.hpp"
@@ -175,6 +176,28 @@ std::shared_ptr<const std::vector<float>> GPUPreview::transferTables(const std::
     return tables;
 }
 
+GPUPreview::FrameBuffers GPUPreview::frameBuffers(std::size_t pixels)
+{
+    {
+        const std::lock_guard guard(m_lock);
+        if (m_spareBuffers.pixels == pixels)
+            return std::exchange(m_spareBuffers, {});
+    }
+    Device& device = *m_device;
+    FrameBuffers made;
+    made.pixels = pixels;
+    for (BufferPtr* b : {&made.original, &made.graded, &made.code, &made.ranProgram, &made.ranDisplay})
+        *b = device.makeBuffer(pixels * 16);
+    made.shown = device.makeBuffer(pixels * 4);
+    return made;
+}
+
+void GPUPreview::keepFrameBuffers(FrameBuffers buffers)
+{
+    const std::lock_guard guard(m_lock);
+    m_spareBuffers = std::move(buffers);
+}
+
 std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgba, int width, const Grade& grade,
                                                    std::optional<int> inspecting, CorrectionStage stage,
                                                    const std::vector<VideoScope>& scopes, const ScopeStyle& style,
@@ -195,17 +218,22 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     const int rows = int(count / std::size_t(w));
     Device& device = *m_device;
 
-    BufferPtr original = bufferOf(device, rgba.data(), count * 16);
-    BufferPtr graded = device.makeBuffer(count * 16);
-    BufferPtr shown = device.makeBuffer(count * 4);
+    // Whole rows: the op-list passes run over a grid of them.
+    const std::size_t codeRows = (count + std::size_t(w) - 1) / std::size_t(w);
+    FrameBuffers buffers = frameBuffers(codeRows * std::size_t(w));
+    if (!buffers.original || !buffers.graded || !buffers.shown || !buffers.code || !buffers.ranProgram ||
+        !buffers.ranDisplay || !buffers.original->write(0, rgba.data(), count * 16))
+        return std::nullopt;
+    const BufferPtr& original = buffers.original;
+    const BufferPtr& graded = buffers.graded;
+    const BufferPtr& shown = buffers.shown;
     BufferPtr tableBuffer = bufferOf(device, tables->data(), tables->size() * sizeof(float));
     BufferPtr program = bufferOf(device, programs->main);
     BufferPtr display = bufferOf(device, programs->display);
     BufferPtr beforeCurves = bufferOf(device, programs->beforeCurves);
     BufferPtr histogramCopies = counters(device, CurveHistogram::gpuCount);
     std::shared_ptr<CommandBuffer> commands = m_queue->makeCommandBuffer();
-    if (!original || !graded || !shown || !tableBuffer || !program || !display || !beforeCurves || !histogramCopies ||
-        !commands)
+    if (!tableBuffer || !program || !display || !beforeCurves || !histogramCopies || !commands)
         return std::nullopt;
     std::vector<BufferPtr> countBuffers;
     for (const ScopeTrace& t : traces)
@@ -256,14 +284,9 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
 
     // The grade and the display conversion run first as whole-buffer passes of the op list, which
     // the CPU device runs many pixels at a time; the frame then adds the monitoring aids.
-    const std::size_t codeRows = (count + std::size_t(w) - 1) / std::size_t(w);
-    BufferPtr code = device.makeBuffer(codeRows * std::size_t(w) * 16);
-    BufferPtr ranProgram = device.makeBuffer(codeRows * std::size_t(w) * 16);
-    BufferPtr ranDisplay = device.makeBuffer(codeRows * std::size_t(w) * 16);
-    if (!code || !ranProgram || !ranDisplay) {
-        encoder->endEncoding();
-        return std::nullopt;
-    }
+    const BufferPtr& code = buffers.code;
+    const BufferPtr& ranProgram = buffers.ranProgram;
+    const BufferPtr& ranDisplay = buffers.ranDisplay;
     encoder->setComputePipelineState(m_code);
     encoder->setBuffer(input, 0, 0);
     encoder->setBuffer(code, 0, 1);
@@ -387,6 +410,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     result.bytes.resize(count * 4);
     if (!shown->read(0, result.bytes.data(), result.bytes.size()))
         return std::nullopt;
+    keepFrameBuffers(std::move(buffers));
     for (std::size_t t = 0; t < traces.size(); ++t) {
         if (!countBuffers[t]->read(0, traces[t].counts.data(), traces[t].counts.size() * 4))
             return std::nullopt;
