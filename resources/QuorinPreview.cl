@@ -153,6 +153,40 @@ static inline float4 pv_falseZone(__global const float* m, float reading, int cl
     return make_float4(0.0f, 0.0f, 0.0f, -1.0f);
 }
 
+// Where the Mid Gray bar covers a pixel, and the code value it shows there.
+typedef struct PreviewBar {
+    int on;
+    float code;
+} PreviewBar;
+
+static inline PreviewBar pv_bar(PreviewMonitors s, int column, int row, float u, float v, float ratio)
+{
+    __global const float* m = s.m;
+    PreviewBar bar;
+    bar.on = 0;
+    bar.code = 0.0f;
+    const float x = ((float)column + 0.5f) / m[0];
+    const float y = ((float)row + 0.5f) / m[1];
+    if (!(x >= m[5] && x <= m[6] && y >= m[7] && y <= m[8]))
+        return bar;
+    const float t = clamp((x - m[5]) / fmax(m[6] - m[5], 0.000001f), 0.0f, 1.0f);
+    float code = m[9] >= 0.0f ? m[9] : pv_midEncodeGreen(s, 0.18f, u, v, ratio);
+    if (m[4] != 0.0f && (m[3] == 0.0f || y < 0.5f * (m[7] + m[8]))) {
+        if (m[4] == 1.0f)
+            code = t;
+        else
+            code = pv_midEncodeGreen(s, 0.18f * exp2(fmin(floor(13.0f * t), 12.0f) - 6.0f), u, v, ratio);
+    }
+    bar.on = 1;
+    bar.code = code;
+    return bar;
+}
+
+static inline int pv_barShown(__global const float* m)
+{
+    return m[0] > 0.0f && m[2] != 0.0f && (m[3] != 0.0f || m[4] != 0.0f);
+}
+
 // Mid Gray, the display conversion and the marking aids for one pixel whose grade gave `output`;
 // `original` is the pixel as handed in, un-premultiplied. `ran`, when given, holds at `index` the
 // display program already run on `output`, used unless Mid Gray paints the pixel.
@@ -170,22 +204,13 @@ static inline PreviewPixel preview_monitor(PreviewMonitors s, float4 output, flo
     p.onBar = 0;
     p.barCode = 0.0f;
     int painted = 0;
-    if (m[0] > 0.0f && m[2] != 0.0f && (m[3] != 0.0f || m[4] != 0.0f)) {
-        const float x = ((float)column + 0.5f) / m[0];
-        const float y = ((float)row + 0.5f) / m[1];
-        if (x >= m[5] && x <= m[6] && y >= m[7] && y <= m[8]) {
-            const float t = clamp((x - m[5]) / fmax(m[6] - m[5], 0.000001f), 0.0f, 1.0f);
-            float code = m[9] >= 0.0f ? m[9] : pv_midEncodeGreen(s, 0.18f, u, v, ratio);
-            if (m[4] != 0.0f && (m[3] == 0.0f || y < 0.5f * (m[7] + m[8]))) {
-                if (m[4] == 1.0f)
-                    code = t;
-                else
-                    code = pv_midEncodeGreen(s, 0.18f * exp2(fmin(floor(13.0f * t), 12.0f) - 6.0f), u, v, ratio);
-            }
-            output = pv_run(s, s.midRest, pv_grey(code, alpha), u, v, ratio);
+    if (pv_barShown(m)) {
+        const PreviewBar bar = pv_bar(s, column, row, u, v, ratio);
+        if (bar.on) {
+            output = pv_run(s, s.midRest, pv_grey(bar.code, alpha), u, v, ratio);
             output.w = alpha;
             p.onBar = 1;
-            p.barCode = code;
+            p.barCode = bar.code;
             painted = 1;
         } else if (m[10] != 0.0f) {
             output = make_float4(0.0f, 0.0f, 0.0f, alpha);
@@ -258,19 +283,16 @@ __kernel void previewCode(__global const float4* input, __global float4* code, F
 }
 
 // Parameters: 0 input, 1 graded, 2 shown (RGBA8 packed, red lowest), 3 tables, 4 the grade's program
-// already run on each pixel's code, 5 toDisplay, 6 beforeCurves, 7 histogram (PREVIEW_COUNT_COPIES
-// copies of its counters), 8 FrameParams,
-// 9 original, 10 m, 11 midRest, 12 midEncode, 13 skinLight, 14 midBeforeCurves, 15 falseLight,
-// 16 keySource, 17 windowShow, 18 gamut texture, 19 toDisplay already run on parameter 4.
+// already run on each pixel's code, 5 toDisplay, 6 FrameParams, 7 original, 8 m, 9 midRest,
+// 10 midEncode, 11 skinLight, 12 falseLight, 13 keySource, 14 windowShow, 15 gamut texture,
+// 16 toDisplay already run on parameter 4.
 __kernel void mirandelFrame(__global const float4* input, __global float4* graded, __global uint* shown,
                             __global const float* tables, __global const float4* ranProgram,
-                            __global const float* toDisplay, __global const float* beforeCurves,
-                            __global uint* histogram, FrameParams frame, __global const float4* original,
+                            __global const float* toDisplay, FrameParams frame, __global const float4* original,
                             __global const float* m, __global const float* midRest, __global const float* midEncode,
-                            __global const float* skinLight, __global const float* midBeforeCurves,
-                            __global const float* falseLight, __global const float* keySource,
-                            __global const float* windowShow, __global const float* gamut,
-                            __global const float4* ranDisplay)
+                            __global const float* skinLight, __global const float* falseLight,
+                            __global const float* keySource, __global const float* windowShow,
+                            __global const float* gamut, __global const float4* ranDisplay)
 {
     const int i = (int)get_global_id(0);
     if (i >= frame.count)
@@ -284,10 +306,6 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
     const int perRow = (int)fmax(m[0], 1.0f);
     const int column = i % perRow;
     const int row = i / perRow;
-    const float w = fmax(m[0], 1.0f);
-    const float h = fmax(m[1], 1.0f);
-    const float u = ((float)column + 0.5f) / w;
-    const float v = ((float)row + 0.5f) / h;
     PreviewMonitors s;
     s.tables = tables;
     s.gamut = gamut;
@@ -309,11 +327,49 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
     const float a = pv_clamp01(pixel.w);
     shown[i] = pv_byte(p.display.x * a) | (pv_byte(p.display.y * a) << 8) | (pv_byte(p.display.z * a) << 16) |
         (pv_byte(a) << 24);
-    if (frame.histogram != 0 && i % 7 == 0) {
-        const float4 h0 = p.onBar && m[18] != 0.0f ? pv_run(s, midBeforeCurves, pv_grey(p.barCode, 1.0f), u, v, m[0] / h)
-                                                   : pv_run(s, beforeCurves, source, u, v, m[0] / h);
-        preview_count(histogram + pv_copyOf(row, (int)h) * PREVIEW_HISTOGRAM_COUNTERS, h0);
-    }
+}
+
+// The curve histogram of every 7th pixel, a pass of its own: counting in the frame kernel made
+// each atomic addition wait for the frame's outstanding stores. Parameters: 0 input, 1 original,
+// 2 tables, 3 beforeCurves, 4 midBeforeCurves, 5 midEncode, 6 m, 7 gamut texture, 8 histogram
+// (PREVIEW_COUNT_COPIES copies of its counters), 9 FrameParams; grid: one item per 7 pixels.
+__kernel void previewHistogram(__global const float4* input, __global const float4* original,
+                               __global const float* tables, __global const float* beforeCurves,
+                               __global const float* midBeforeCurves, __global const float* midEncode,
+                               __global const float* m, __global const float* gamut, __global uint* histogram,
+                               FrameParams frame)
+{
+    const int i = (int)get_global_id(0) * 7;
+    if (frame.histogram == 0 || i >= frame.count || !(input[i].w > 0.0f))
+        return;
+    const int perRow = (int)fmax(m[0], 1.0f);
+    const int column = i % perRow;
+    const int row = i / perRow;
+    const float h = fmax(m[1], 1.0f);
+    const float u = ((float)column + 0.5f) / fmax(m[0], 1.0f);
+    const float v = ((float)row + 0.5f) / h;
+    const float ratio = m[0] / h;
+    PreviewMonitors s;
+    s.tables = tables;
+    s.gamut = gamut;
+    s.gamutSize = frame.gamutSize;
+    s.windowCount = frame.windowCount;
+    s.toDisplay = 0;
+    s.m = m;
+    s.midRest = 0;
+    s.midEncode = midEncode;
+    s.skinLight = 0;
+    s.falseLight = 0;
+    s.keySource = 0;
+    s.windowShow = 0;
+    PreviewBar bar;
+    bar.on = 0;
+    bar.code = 0.0f;
+    if (pv_barShown(m))
+        bar = pv_bar(s, column, row, u, v, ratio);
+    const float4 h0 = bar.on && m[18] != 0.0f ? pv_run(s, midBeforeCurves, pv_grey(bar.code, 1.0f), u, v, ratio)
+                                              : pv_run(s, beforeCurves, pv_unpremultiplied(original[i]), u, v, ratio);
+    preview_count(histogram + pv_copyOf(row, (int)h) * PREVIEW_HISTOGRAM_COUNTERS, h0);
 }
 
 // ---- scope counts -----------------------------------------------------------------------------

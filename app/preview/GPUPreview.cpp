@@ -143,7 +143,8 @@ std::shared_ptr<GPUPreview> GPUPreview::make(const std::shared_ptr<Device>& devi
     made->m_code = pipeline(*device, *library, "previewCode", error);
     made->m_apply = made->m_code ? pipeline(*device, *library, "mirandelApply", error) : nullptr;
     made->m_frame = made->m_apply ? pipeline(*device, *library, "mirandelFrame", error) : nullptr;
-    made->m_scope = made->m_frame ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
+    made->m_histogram = made->m_frame ? pipeline(*device, *library, "previewHistogram", error) : nullptr;
+    made->m_scope = made->m_histogram ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
     made->m_merge = made->m_scope ? pipeline(*device, *library, "scopeMerge", error) : nullptr;
     made->m_lines = made->m_merge ? pipeline(*device, *library, "scopeTraceLines", error) : nullptr;
     made->m_tone = made->m_lines ? pipeline(*device, *library, "scopeTraceTone", error) : nullptr;
@@ -259,23 +260,21 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     GPUProgram::Monitors& monitors = programs->monitors;
     monitors.params[0] = float(w);
     monitors.params[1] = float(rows);
-    const GPUProgram::Bytes* monitorPrograms[] = {&monitors.midRest,         &monitors.midEncode,  &monitors.skinLight,
-                                                  &monitors.midBeforeCurves, &monitors.falseLight, &monitors.keySource,
-                                                  &monitors.windowShow};
+    // The frame's aid programs in its parameter order (from 9 on).
+    const GPUProgram::Bytes* monitorPrograms[] = {&monitors.midRest,    &monitors.midEncode, &monitors.skinLight,
+                                                  &monitors.falseLight, &monitors.keySource, &monitors.windowShow};
+    BufferPtr midBeforeCurves = bufferOf(device, monitors.midBeforeCurves);
     BufferPtr params = bufferOf(device, monitors.params.data(), monitors.params.size() * sizeof(float));
-    if (!params)
+    if (!params || !midBeforeCurves)
+        return std::nullopt;
+    std::vector<BufferPtr> monitorBuffers;
+    for (const GPUProgram::Bytes* bytes : monitorPrograms)
+        monitorBuffers.push_back(bufferOf(device, *bytes));
+    if (std::any_of(monitorBuffers.begin(), monitorBuffers.end(), [](const BufferPtr& b) { return !b; }))
         return std::nullopt;
     std::shared_ptr<ComputeCommandEncoder> encoder = commands->makeComputeCommandEncoder();
     if (!encoder)
         return std::nullopt;
-    for (unsigned i = 0; i < std::size(monitorPrograms); ++i) {
-        BufferPtr b = bufferOf(device, *monitorPrograms[i]);
-        if (!b) {
-            encoder->endEncoding();
-            return std::nullopt;
-        }
-        encoder->setBuffer(b, 0, 11 + i);
-    }
     records::FrameParams frameParams{};
     frameParams.count = int(count);
     frameParams.histogram = histogram ? 1 : 0;
@@ -318,14 +317,28 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     encoder->setBuffer(tableBuffer, 0, 3);
     encoder->setBuffer(ranProgram, 0, 4);
     encoder->setBuffer(display, 0, 5);
-    encoder->setBuffer(beforeCurves, 0, 6);
-    encoder->setBuffer(histogramCopies, 0, 7);
-    encoder->setValue(frameParams, 8);
-    encoder->setBuffer(original, 0, 9);
-    encoder->setBuffer(params, 0, 10);
-    encoder->setTexture(m_gamut, 18);
-    encoder->setBuffer(ranDisplay, 0, 19);
+    encoder->setValue(frameParams, 6);
+    encoder->setBuffer(original, 0, 7);
+    encoder->setBuffer(params, 0, 8);
+    for (std::size_t i = 0; i < monitorBuffers.size(); ++i)
+        encoder->setBuffer(monitorBuffers[i], 0, 9 + i);
+    encoder->setTexture(m_gamut, 15);
+    encoder->setBuffer(ranDisplay, 0, 16);
     encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+    if (histogram) {
+        encoder->setComputePipelineState(m_histogram);
+        encoder->setBuffer(input, 0, 0);
+        encoder->setBuffer(original, 0, 1);
+        encoder->setBuffer(tableBuffer, 0, 2);
+        encoder->setBuffer(beforeCurves, 0, 3);
+        encoder->setBuffer(midBeforeCurves, 0, 4);
+        encoder->setBuffer(monitorBuffers[1], 0, 5); // midEncode
+        encoder->setBuffer(params, 0, 6);
+        encoder->setTexture(m_gamut, 7);
+        encoder->setBuffer(histogramCopies, 0, 8);
+        encoder->setValue(frameParams, 9);
+        encoder->dispatchThreads({(count + 6) / 7, 1, 1}, {perPixelGroup, 1, 1});
+    }
     for (std::size_t t = 0; t < traces.size(); ++t) {
         if (traces[t].mode == VideoScope::histogram)
             continue;

@@ -72,6 +72,7 @@ private:
     std::shared_ptr<platform::gpu::ComputePipelineState> m_code;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_apply;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_frame;
+    std::shared_ptr<platform::gpu::ComputePipelineState> m_histogram;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_scope;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_merge;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_lines;
