@@ -44,32 +44,41 @@ public:
     {
         if (offset > m_length || length > m_length - offset)
             return false;
-        std::memcpy(m_bytes + offset, bytes, length);
+        inChunks(length, [&](size_t begin, size_t end) {
+            std::memcpy(m_bytes + offset + begin, static_cast<const unsigned char*>(bytes) + begin, end - begin);
+        });
         return true;
     }
     bool read(size_t offset, void* bytes, size_t length) const override
     {
         if (offset > m_length || length > m_length - offset)
             return false;
-        std::memcpy(bytes, m_bytes + offset, length);
+        inChunks(length, [&](size_t begin, size_t end) {
+            std::memcpy(static_cast<unsigned char*>(bytes) + begin, m_bytes + offset + begin, end - begin);
+        });
         return true;
     }
 
 private:
-    // New buffers start zeroed. A frame-sized one is zeroed (and its pages first touched) by the
-    // pool: one thread alone took a fifth of a spatial grade that makes a dozen textures.
-    static void zero(unsigned char* bytes, size_t length)
+    // Byte ranges of a frame-sized length spread over the pool, a short one in one go: one thread
+    // alone zeroing (and first touching) buffers took a fifth of a spatial grade that makes a dozen
+    // textures, and copying a 1920x1080 float frame in or out took 3 ms.
+    template<typename Body> static void inChunks(size_t length, const Body& body)
     {
         constexpr size_t kChunk = 256 * 1024;
         if (length < 4 * kChunk) {
-            std::memset(bytes, 0, length);
+            body(size_t(0), length);
             return;
         }
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, (length + kChunk - 1) / kChunk),
-                          [&](const tbb::blocked_range<size_t>& r) {
-                              const size_t begin = r.begin() * kChunk;
-                              std::memset(bytes + begin, 0, std::min(length, r.end() * kChunk) - begin);
-                          });
+        tbb::parallel_for(
+            tbb::blocked_range<size_t>(0, (length + kChunk - 1) / kChunk),
+            [&](const tbb::blocked_range<size_t>& r) { body(r.begin() * kChunk, std::min(length, r.end() * kChunk)); });
+    }
+
+    // New buffers start zeroed.
+    static void zero(unsigned char* bytes, size_t length)
+    {
+        inChunks(length, [&](size_t begin, size_t end) { std::memset(bytes + begin, 0, end - begin); });
     }
 
     unsigned char* m_bytes = nullptr;
