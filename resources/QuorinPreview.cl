@@ -376,12 +376,69 @@ __kernel void previewHistogram(__global const float4* input, __global const floa
 
 static inline int pv_scopeCells(ScopeParams p) { return (p.colored ? 3 : 1) * p.levels * p.columns; }
 
-static inline void scopeAdd(__global uint* counts, ScopeParams p, int plane, float signal, int x)
+// The counter of a signal in a plane and grid column, or -1 for a signal that is not counted.
+static inline int pv_scopeCell(ScopeParams p, int plane, float signal, int x)
 {
     if (!isfinite(signal))
-        return;
+        return -1;
     const int level = (int)(pv_clamp01(signal) * (float)(p.levels - 1) + 0.5f);
-    atomic_inc_u32(counts + (plane * p.levels + level) * p.columns + x);
+    return (plane * p.levels + level) * p.columns + x;
+}
+
+static inline void scopeAdd(__global uint* counts, ScopeParams p, int plane, float signal, int x)
+{
+    const int cell = pv_scopeCell(p, plane, signal, x);
+    if (cell >= 0)
+        atomic_inc_u32(counts + cell);
+}
+
+// A count into a cell no other work item counts into.
+static inline void pv_scopeOwn(__global uint* counts, ScopeParams p, int plane, float signal, int x)
+{
+    const int cell = pv_scopeCell(p, plane, signal, x);
+    if (cell >= 0)
+        counts[cell] += 1u;
+}
+
+// The waveform and parade counts without atomics: each work item counts the pixels of one band
+// of rows in the picture columns of one grid column (for the parade, that column of each
+// channel's part) into the band's copy, where no other work item counts. Parameters: 0 graded,
+// 1 counts (as mirandelScope's), 2 ScopeParams; grid PREVIEW_COUNT_COPIES x the grid columns of
+// one channel.
+__kernel void scopeColumns(__global const float4* graded, __global uint* copies, ScopeParams p)
+{
+    const int band = (int)get_global_id(0);
+    const int x = (int)get_global_id(1);
+    const int parts = p.mode == 1 ? p.columns / 3 : p.columns;
+    if (band >= PREVIEW_COUNT_COPIES || x >= parts || p.mode > 1)
+        return;
+    __global uint* counts = copies + band * pv_scopeCells(p);
+    const int rows = (p.count + p.width - 1) / p.width;
+    const int firstRow = (band * rows + PREVIEW_COUNT_COPIES - 1) / PREVIEW_COUNT_COPIES;
+    const int endRow = ((band + 1) * rows + PREVIEW_COUNT_COPIES - 1) / PREVIEW_COUNT_COPIES;
+    // The picture columns c with c * parts / width == x.
+    const int first = (x * p.width + parts - 1) / parts;
+    const int end = ((x + 1) * p.width + parts - 1) / parts;
+    for (int row = firstRow; row < endRow; ++row)
+        for (int column = first; column < end; ++column) {
+            const int i = row * p.width + column;
+            if (i >= p.count)
+                break;
+            const float4 c = graded[i];
+            if (!(c.w > 0.0f))
+                continue;
+            if (p.mode == 1) {
+                pv_scopeOwn(counts, p, 0, c.x, x);
+                pv_scopeOwn(counts, p, 0, c.y, x + parts);
+                pv_scopeOwn(counts, p, 0, c.z, x + 2 * parts);
+            } else if (p.colored) {
+                pv_scopeOwn(counts, p, 0, c.x, x);
+                pv_scopeOwn(counts, p, 1, c.y, x);
+                pv_scopeOwn(counts, p, 2, c.z, x);
+            } else {
+                pv_scopeOwn(counts, p, 0, pv_luma(c), x);
+            }
+        }
 }
 
 // Parameters: 0 graded, 1 counts (PREVIEW_COUNT_COPIES copies of the grid; scopeMerge sums them

@@ -145,7 +145,8 @@ std::shared_ptr<GPUPreview> GPUPreview::make(const std::shared_ptr<Device>& devi
     made->m_frame = made->m_apply ? pipeline(*device, *library, "mirandelFrame", error) : nullptr;
     made->m_histogram = made->m_frame ? pipeline(*device, *library, "previewHistogram", error) : nullptr;
     made->m_scope = made->m_histogram ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
-    made->m_merge = made->m_scope ? pipeline(*device, *library, "scopeMerge", error) : nullptr;
+    made->m_columns = made->m_scope ? pipeline(*device, *library, "scopeColumns", error) : nullptr;
+    made->m_merge = made->m_columns ? pipeline(*device, *library, "scopeMerge", error) : nullptr;
     made->m_lines = made->m_merge ? pipeline(*device, *library, "scopeTraceLines", error) : nullptr;
     made->m_tone = made->m_lines ? pipeline(*device, *library, "scopeTraceTone", error) : nullptr;
     if (!made->m_tone)
@@ -350,11 +351,17 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         p.levels = traces[t].levels;
         p.colored = traces[t].colored ? 1 : 0;
         p.chroma = float(traces[t].chromaScale);
-        encoder->setComputePipelineState(m_scope);
+        // The vectorscope's cells follow the colour, not the column: it alone counts atomically.
+        const bool byColumns = traces[t].mode == VideoScope::waveform || traces[t].mode == VideoScope::parade;
+        encoder->setComputePipelineState(byColumns ? m_columns : m_scope);
         encoder->setBuffer(graded, 0, 0);
         encoder->setBuffer(countBuffers[t], 0, 1);
         encoder->setValue(p, 2);
-        encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+        if (byColumns)
+            encoder->dispatchThreads({PREVIEW_COUNT_COPIES, std::size_t(p.mode == 1 ? p.columns / 3 : p.columns), 1},
+                                     {1, 64, 1});
+        else
+            encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
         encoder->setComputePipelineState(m_merge);
         encoder->setBuffer(countBuffers[t], 0, 0);
         encoder->setValue(p, 1);

@@ -74,6 +74,7 @@ private:
     std::shared_ptr<platform::gpu::ComputePipelineState> m_frame;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_histogram;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_scope;
+    std::shared_ptr<platform::gpu::ComputePipelineState> m_columns;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_merge;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_lines;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_tone;
