@@ -5,6 +5,12 @@
 #ifndef QUORIN_PREVIEW_PARAMETERS_H
 #define QUORIN_PREVIEW_PARAMETERS_H
 
+// The counting kernels add into this many copies of their counters, one per band of rows, so that
+// work items running at once rarely add to the same counter; the copies are summed afterwards.
+#define PREVIEW_COUNT_COPIES 8
+// Counters of the curve histogram: 3 x 256 channel levels, 360 hues, 256 luma levels.
+#define PREVIEW_HISTOGRAM_COUNTERS 1384
+
 typedef struct FrameParams {
     int count;       // pixels
     int histogram;   // 1: count the curve histogram
@@ -30,7 +36,7 @@ typedef struct TraceParams {
     int plane;        // the accumulation plane the lines count into
     int textureWidth; // the trace image
     int textureHeight;
-    int pad0;
+    int planes; // counters a texel
     int pad1;
 } TraceParams;
 
@@ -40,7 +46,7 @@ typedef struct ToneParams {
     float norm;
     int width;
     int height;
-    int pad0;
+    int planes; // counters a texel
     int pad1;
     int pad2;
     float color[4]; // the trace colour, red first

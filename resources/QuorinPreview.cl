@@ -36,6 +36,14 @@ static inline float pv_largest(float4 c) { return fmax(c.x, fmax(c.y, c.z)); }
 
 static inline uint pv_byte(float v) { return (uint)(pv_clamp01(v) * 255.0f + 0.5f); }
 
+// The copy of the counters a row of `rows` adds into: bands of rows, so that the rows running at
+// once mostly count into copies of their own.
+static inline int pv_copyOf(int row, int rows)
+{
+    const int copy = row * PREVIEW_COUNT_COPIES / (rows > 1 ? rows : 1);
+    return copy < 0 ? 0 : (copy >= PREVIEW_COUNT_COPIES ? PREVIEW_COUNT_COPIES - 1 : copy);
+}
+
 static inline float4 pv_unpremultiplied(float4 p)
 {
     if (!(p.w > 0.0f))
@@ -145,6 +153,40 @@ static inline float4 pv_falseZone(__global const float* m, float reading, int cl
     return make_float4(0.0f, 0.0f, 0.0f, -1.0f);
 }
 
+// Where the Mid Gray bar covers a pixel, and the code value it shows there.
+typedef struct PreviewBar {
+    int on;
+    float code;
+} PreviewBar;
+
+static inline PreviewBar pv_bar(PreviewMonitors s, int column, int row, float u, float v, float ratio)
+{
+    __global const float* m = s.m;
+    PreviewBar bar;
+    bar.on = 0;
+    bar.code = 0.0f;
+    const float x = ((float)column + 0.5f) / m[0];
+    const float y = ((float)row + 0.5f) / m[1];
+    if (!(x >= m[5] && x <= m[6] && y >= m[7] && y <= m[8]))
+        return bar;
+    const float t = clamp((x - m[5]) / fmax(m[6] - m[5], 0.000001f), 0.0f, 1.0f);
+    float code = m[9] >= 0.0f ? m[9] : pv_midEncodeGreen(s, 0.18f, u, v, ratio);
+    if (m[4] != 0.0f && (m[3] == 0.0f || y < 0.5f * (m[7] + m[8]))) {
+        if (m[4] == 1.0f)
+            code = t;
+        else
+            code = pv_midEncodeGreen(s, 0.18f * exp2(fmin(floor(13.0f * t), 12.0f) - 6.0f), u, v, ratio);
+    }
+    bar.on = 1;
+    bar.code = code;
+    return bar;
+}
+
+static inline int pv_barShown(__global const float* m)
+{
+    return m[0] > 0.0f && m[2] != 0.0f && (m[3] != 0.0f || m[4] != 0.0f);
+}
+
 // Mid Gray, the display conversion and the marking aids for one pixel whose grade gave `output`;
 // `original` is the pixel as handed in, un-premultiplied. `ran`, when given, holds at `index` the
 // display program already run on `output`, used unless Mid Gray paints the pixel.
@@ -162,22 +204,13 @@ static inline PreviewPixel preview_monitor(PreviewMonitors s, float4 output, flo
     p.onBar = 0;
     p.barCode = 0.0f;
     int painted = 0;
-    if (m[0] > 0.0f && m[2] != 0.0f && (m[3] != 0.0f || m[4] != 0.0f)) {
-        const float x = ((float)column + 0.5f) / m[0];
-        const float y = ((float)row + 0.5f) / m[1];
-        if (x >= m[5] && x <= m[6] && y >= m[7] && y <= m[8]) {
-            const float t = clamp((x - m[5]) / fmax(m[6] - m[5], 0.000001f), 0.0f, 1.0f);
-            float code = m[9] >= 0.0f ? m[9] : pv_midEncodeGreen(s, 0.18f, u, v, ratio);
-            if (m[4] != 0.0f && (m[3] == 0.0f || y < 0.5f * (m[7] + m[8]))) {
-                if (m[4] == 1.0f)
-                    code = t;
-                else
-                    code = pv_midEncodeGreen(s, 0.18f * exp2(fmin(floor(13.0f * t), 12.0f) - 6.0f), u, v, ratio);
-            }
-            output = pv_run(s, s.midRest, pv_grey(code, alpha), u, v, ratio);
+    if (pv_barShown(m)) {
+        const PreviewBar bar = pv_bar(s, column, row, u, v, ratio);
+        if (bar.on) {
+            output = pv_run(s, s.midRest, pv_grey(bar.code, alpha), u, v, ratio);
             output.w = alpha;
             p.onBar = 1;
-            p.barCode = code;
+            p.barCode = bar.code;
             painted = 1;
         } else if (m[10] != 0.0f) {
             output = make_float4(0.0f, 0.0f, 0.0f, alpha);
@@ -250,18 +283,16 @@ __kernel void previewCode(__global const float4* input, __global float4* code, F
 }
 
 // Parameters: 0 input, 1 graded, 2 shown (RGBA8 packed, red lowest), 3 tables, 4 the grade's program
-// already run on each pixel's code, 5 toDisplay, 6 beforeCurves, 7 histogram, 8 FrameParams,
-// 9 original, 10 m, 11 midRest, 12 midEncode, 13 skinLight, 14 midBeforeCurves, 15 falseLight,
-// 16 keySource, 17 windowShow, 18 gamut texture, 19 toDisplay already run on parameter 4.
+// already run on each pixel's code, 5 toDisplay, 6 FrameParams, 7 original, 8 m, 9 midRest,
+// 10 midEncode, 11 skinLight, 12 falseLight, 13 keySource, 14 windowShow, 15 gamut texture,
+// 16 toDisplay already run on parameter 4.
 __kernel void mirandelFrame(__global const float4* input, __global float4* graded, __global uint* shown,
                             __global const float* tables, __global const float4* ranProgram,
-                            __global const float* toDisplay, __global const float* beforeCurves,
-                            __global uint* histogram, FrameParams frame, __global const float4* original,
+                            __global const float* toDisplay, FrameParams frame, __global const float4* original,
                             __global const float* m, __global const float* midRest, __global const float* midEncode,
-                            __global const float* skinLight, __global const float* midBeforeCurves,
-                            __global const float* falseLight, __global const float* keySource,
-                            __global const float* windowShow, __global const float* gamut,
-                            __global const float4* ranDisplay)
+                            __global const float* skinLight, __global const float* falseLight,
+                            __global const float* keySource, __global const float* windowShow,
+                            __global const float* gamut, __global const float4* ranDisplay)
 {
     const int i = (int)get_global_id(0);
     if (i >= frame.count)
@@ -275,10 +306,6 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
     const int perRow = (int)fmax(m[0], 1.0f);
     const int column = i % perRow;
     const int row = i / perRow;
-    const float w = fmax(m[0], 1.0f);
-    const float h = fmax(m[1], 1.0f);
-    const float u = ((float)column + 0.5f) / w;
-    const float v = ((float)row + 0.5f) / h;
     PreviewMonitors s;
     s.tables = tables;
     s.gamut = gamut;
@@ -300,25 +327,123 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
     const float a = pv_clamp01(pixel.w);
     shown[i] = pv_byte(p.display.x * a) | (pv_byte(p.display.y * a) << 8) | (pv_byte(p.display.z * a) << 16) |
         (pv_byte(a) << 24);
-    if (frame.histogram != 0 && i % 7 == 0) {
-        const float4 h0 = p.onBar && m[18] != 0.0f ? pv_run(s, midBeforeCurves, pv_grey(p.barCode, 1.0f), u, v, m[0] / h)
-                                                   : pv_run(s, beforeCurves, source, u, v, m[0] / h);
-        preview_count(histogram, h0);
-    }
+}
+
+// The curve histogram of every 7th pixel, a pass of its own: counting in the frame kernel made
+// each atomic addition wait for the frame's outstanding stores. Parameters: 0 input, 1 original,
+// 2 tables, 3 beforeCurves, 4 midBeforeCurves, 5 midEncode, 6 m, 7 gamut texture, 8 histogram
+// (PREVIEW_COUNT_COPIES copies of its counters), 9 FrameParams; grid: one item per 7 pixels.
+__kernel void previewHistogram(__global const float4* input, __global const float4* original,
+                               __global const float* tables, __global const float* beforeCurves,
+                               __global const float* midBeforeCurves, __global const float* midEncode,
+                               __global const float* m, __global const float* gamut, __global uint* histogram,
+                               FrameParams frame)
+{
+    const int i = (int)get_global_id(0) * 7;
+    if (frame.histogram == 0 || i >= frame.count || !(input[i].w > 0.0f))
+        return;
+    const int perRow = (int)fmax(m[0], 1.0f);
+    const int column = i % perRow;
+    const int row = i / perRow;
+    const float h = fmax(m[1], 1.0f);
+    const float u = ((float)column + 0.5f) / fmax(m[0], 1.0f);
+    const float v = ((float)row + 0.5f) / h;
+    const float ratio = m[0] / h;
+    PreviewMonitors s;
+    s.tables = tables;
+    s.gamut = gamut;
+    s.gamutSize = frame.gamutSize;
+    s.windowCount = frame.windowCount;
+    s.toDisplay = 0;
+    s.m = m;
+    s.midRest = 0;
+    s.midEncode = midEncode;
+    s.skinLight = 0;
+    s.falseLight = 0;
+    s.keySource = 0;
+    s.windowShow = 0;
+    PreviewBar bar;
+    bar.on = 0;
+    bar.code = 0.0f;
+    if (pv_barShown(m))
+        bar = pv_bar(s, column, row, u, v, ratio);
+    const float4 h0 = bar.on && m[18] != 0.0f ? pv_run(s, midBeforeCurves, pv_grey(bar.code, 1.0f), u, v, ratio)
+                                              : pv_run(s, beforeCurves, pv_unpremultiplied(original[i]), u, v, ratio);
+    preview_count(histogram + pv_copyOf(row, (int)h) * PREVIEW_HISTOGRAM_COUNTERS, h0);
 }
 
 // ---- scope counts -----------------------------------------------------------------------------
 
-static inline void scopeAdd(__global uint* counts, ScopeParams p, int plane, float signal, int x)
+static inline int pv_scopeCells(ScopeParams p) { return (p.colored ? 3 : 1) * p.levels * p.columns; }
+
+// The counter of a signal in a plane and grid column, or -1 for a signal that is not counted.
+static inline int pv_scopeCell(ScopeParams p, int plane, float signal, int x)
 {
     if (!isfinite(signal))
-        return;
+        return -1;
     const int level = (int)(pv_clamp01(signal) * (float)(p.levels - 1) + 0.5f);
-    atomic_inc_u32(counts + (plane * p.levels + level) * p.columns + x);
+    return (plane * p.levels + level) * p.columns + x;
 }
 
-// Parameters: 0 graded, 1 counts, 2 ScopeParams.
-__kernel void mirandelScope(__global const float4* graded, __global uint* counts, ScopeParams p)
+static inline void scopeAdd(__global uint* counts, ScopeParams p, int plane, float signal, int x)
+{
+    const int cell = pv_scopeCell(p, plane, signal, x);
+    if (cell >= 0)
+        atomic_inc_u32(counts + cell);
+}
+
+// A count into a cell no other work item counts into.
+static inline void pv_scopeOwn(__global uint* counts, ScopeParams p, int plane, float signal, int x)
+{
+    const int cell = pv_scopeCell(p, plane, signal, x);
+    if (cell >= 0)
+        counts[cell] += 1u;
+}
+
+// The waveform and parade counts without atomics: each work item counts the pixels of one band
+// of rows in the picture columns of one grid column (for the parade, that column of each
+// channel's part) into the band's copy, where no other work item counts. Parameters: 0 graded,
+// 1 counts (as mirandelScope's), 2 ScopeParams; grid PREVIEW_COUNT_COPIES x the grid columns of
+// one channel.
+__kernel void scopeColumns(__global const float4* graded, __global uint* copies, ScopeParams p)
+{
+    const int band = (int)get_global_id(0);
+    const int x = (int)get_global_id(1);
+    const int parts = p.mode == 1 ? p.columns / 3 : p.columns;
+    if (band >= PREVIEW_COUNT_COPIES || x >= parts || p.mode > 1)
+        return;
+    __global uint* counts = copies + band * pv_scopeCells(p);
+    const int rows = (p.count + p.width - 1) / p.width;
+    const int firstRow = (band * rows + PREVIEW_COUNT_COPIES - 1) / PREVIEW_COUNT_COPIES;
+    const int endRow = ((band + 1) * rows + PREVIEW_COUNT_COPIES - 1) / PREVIEW_COUNT_COPIES;
+    // The picture columns c with c * parts / width == x.
+    const int first = (x * p.width + parts - 1) / parts;
+    const int end = ((x + 1) * p.width + parts - 1) / parts;
+    for (int row = firstRow; row < endRow; ++row)
+        for (int column = first; column < end; ++column) {
+            const int i = row * p.width + column;
+            if (i >= p.count)
+                break;
+            const float4 c = graded[i];
+            if (!(c.w > 0.0f))
+                continue;
+            if (p.mode == 1) {
+                pv_scopeOwn(counts, p, 0, c.x, x);
+                pv_scopeOwn(counts, p, 0, c.y, x + parts);
+                pv_scopeOwn(counts, p, 0, c.z, x + 2 * parts);
+            } else if (p.colored) {
+                pv_scopeOwn(counts, p, 0, c.x, x);
+                pv_scopeOwn(counts, p, 1, c.y, x);
+                pv_scopeOwn(counts, p, 2, c.z, x);
+            } else {
+                pv_scopeOwn(counts, p, 0, pv_luma(c), x);
+            }
+        }
+}
+
+// Parameters: 0 graded, 1 counts (PREVIEW_COUNT_COPIES copies of the grid; scopeMerge sums them
+// into the first), 2 ScopeParams.
+__kernel void mirandelScope(__global const float4* graded, __global uint* copies, ScopeParams p)
 {
     const int i = (int)get_global_id(0);
     if (i >= p.count)
@@ -327,6 +452,7 @@ __kernel void mirandelScope(__global const float4* graded, __global uint* counts
     if (!(c.w > 0.0f))
         return;
     const int column = i % p.width;
+    __global uint* counts = copies + pv_copyOf(i / p.width, (p.count + p.width - 1) / p.width) * pv_scopeCells(p);
     if (p.mode == 0) {
         const int x = column * p.columns / p.width;
         if (p.colored) {
@@ -352,6 +478,20 @@ __kernel void mirandelScope(__global const float4* graded, __global uint* counts
     }
 }
 
+// The copies of mirandelScope's grid summed into the first. Parameters: 0 counts, 1 ScopeParams;
+// grid: the cells of one copy.
+__kernel void scopeMerge(__global uint* copies, ScopeParams p)
+{
+    const int i = (int)get_global_id(0);
+    const int cells = pv_scopeCells(p);
+    if (i >= cells)
+        return;
+    uint sum = 0u;
+    for (int k = 0; k < PREVIEW_COUNT_COPIES; ++k)
+        sum += copies[k * cells + i];
+    copies[i] = sum;
+}
+
 // ---- trace images -----------------------------------------------------------------------------
 
 static inline float pv_traceValue(__global const float4* graded, TraceParams p, int row, int v)
@@ -366,18 +506,19 @@ static inline float pv_traceValue(__global const float4* graded, TraceParams p, 
 static inline void pv_plot(__global uint* accumulated, TraceParams p, int x, int y)
 {
     if (x >= 0 && x < p.textureWidth && y >= 0 && y < p.textureHeight)
-        atomic_inc_u32(accumulated + (y * p.textureWidth + x) * 4 + p.plane);
+        atomic_inc_u32(accumulated + (y * p.textureWidth + x) * p.planes + p.plane);
 }
 
 // One segment of a row's line: from vertex v to v + 1, one texel per step along the longer axis,
-// the end texel left to the next segment. Parameters: 0 graded, 1 accumulated (4 counters a
-// texel), 2 TraceParams; grid (width - 1) x rows.
-__kernel void scopeTraceLines(__global const float4* graded, __global uint* accumulated, TraceParams p)
+// the end texel left to the next segment. Parameters: 0 graded, 1 accumulated (PREVIEW_COUNT_COPIES
+// copies of the texture, p.planes counters a texel), 2 TraceParams; grid (width - 1) x rows.
+__kernel void scopeTraceLines(__global const float4* graded, __global uint* copies, TraceParams p)
 {
     const int v = (int)get_global_id(0);
     const int row = (int)get_global_id(1);
     if (v + 1 >= p.width || row >= p.rows)
         return;
+    __global uint* accumulated = copies + pv_copyOf(row, p.rows) * p.textureWidth * p.textureHeight * p.planes;
     const float tw = (float)p.textureWidth;
     const float th = (float)p.textureHeight;
     const float x0 = ((float)v + 0.5f) / (float)p.width * tw;
@@ -401,7 +542,18 @@ __kernel void scopeTraceLines(__global const float4* graded, __global uint* accu
         pv_plot(accumulated, p, (int)floor(x0 + ((float)y + 0.5f - y0) / dy * dx), y);
 }
 
-// Parameters: 0 output (RGBA8 packed, red lowest), 1 ToneParams, 2 accumulated; grid width x height.
+// A texel's count of one plane over the copies of scopeTraceLines.
+static inline float pv_traceCount(__global const uint* copies, ToneParams p, int i, int plane)
+{
+    const int stride = p.width * p.height * p.planes;
+    uint sum = 0u;
+    for (int k = 0; k < PREVIEW_COUNT_COPIES; ++k)
+        sum += copies[k * stride + i * p.planes + plane];
+    return (float)sum;
+}
+
+// Parameters: 0 output (RGBA8 packed, red lowest), 1 ToneParams, 2 accumulated (the copies of
+// scopeTraceLines); grid width x height.
 __kernel void scopeTraceTone(__global uint* output, ToneParams p, __global const uint* accumulated)
 {
     const int x = (int)get_global_id(0);
@@ -409,13 +561,13 @@ __kernel void scopeTraceTone(__global uint* output, ToneParams p, __global const
     if (x >= p.width || y >= p.height)
         return;
     const int i = y * p.width + x;
-    const float r = (float)accumulated[i * 4] * p.norm;
+    const float r = pv_traceCount(accumulated, p, i, 0) * p.norm;
     float4 rgb;
     float alpha;
     if (p.mode == 1) {
         const float cr = traceOpacity(r, p.brightness);
-        const float cg = traceOpacity((float)accumulated[i * 4 + 1] * p.norm, p.brightness);
-        const float cb = traceOpacity((float)accumulated[i * 4 + 2] * p.norm, p.brightness);
+        const float cg = traceOpacity(pv_traceCount(accumulated, p, i, 1) * p.norm, p.brightness);
+        const float cb = traceOpacity(pv_traceCount(accumulated, p, i, 2) * p.norm, p.brightness);
         alpha = fmax(cr, fmax(cg, cb));
         const float w = 0.35f * fmin(cr, fmin(cg, cb));
         rgb = make_float4(fmin(alpha, 0.95f * cr + w), fmin(alpha, 0.95f * cg + w), fmin(alpha, 0.95f * cb + w), 0.0f);

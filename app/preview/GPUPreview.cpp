@@ -1,6 +1,7 @@
 #include "app/preview/GPUPreview.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/preview/PreviewKernels.hpp"
 #include "app/preview/PreviewRecords.hpp"
@@ -18,6 +19,7 @@ using namespace platform::gpu;
 using BufferPtr = std::shared_ptr<Buffer>;
 
 constexpr std::size_t perPixelGroup = 256;
+static_assert(PREVIEW_HISTOGRAM_COUNTERS == CurveHistogram::gpuCount);
 
 BufferPtr bufferOf(Device& device, const void* bytes, std::size_t length)
 {
@@ -29,10 +31,23 @@ BufferPtr bufferOf(Device& device, const std::vector<std::uint8_t>& bytes)
     return bufferOf(device, bytes.data(), bytes.size());
 }
 
-BufferPtr zeroed(Device& device, std::size_t length)
+// Counters start at zero: new buffers are zeroed on both backends.
+BufferPtr counters(Device& device, std::size_t count)
 {
-    const std::vector<std::uint8_t> zeros(length, 0);
-    return bufferOf(device, zeros);
+    return device.makeBuffer(count * PREVIEW_COUNT_COPIES * sizeof(std::uint32_t));
+}
+
+// The first of the copies of a counting kernel's counters with the others added to it.
+std::vector<std::uint32_t> summedCopies(const Buffer& copies, std::size_t count)
+{
+    std::vector<std::uint32_t> all(count * PREVIEW_COUNT_COPIES);
+    if (!copies.read(0, all.data(), all.size() * sizeof(std::uint32_t)))
+        return {};
+    for (std::size_t k = 1; k < PREVIEW_COUNT_COPIES; ++k)
+        for (std::size_t i = 0; i < count; ++i)
+            all[i] += all[k * count + i];
+    all.resize(count);
+    return all;
 }
 
 std::shared_ptr<ComputePipelineState> pipeline(Device& device, const Library& library, const char* name,
@@ -128,8 +143,11 @@ std::shared_ptr<GPUPreview> GPUPreview::make(const std::shared_ptr<Device>& devi
     made->m_code = pipeline(*device, *library, "previewCode", error);
     made->m_apply = made->m_code ? pipeline(*device, *library, "mirandelApply", error) : nullptr;
     made->m_frame = made->m_apply ? pipeline(*device, *library, "mirandelFrame", error) : nullptr;
-    made->m_scope = made->m_frame ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
-    made->m_lines = made->m_scope ? pipeline(*device, *library, "scopeTraceLines", error) : nullptr;
+    made->m_histogram = made->m_frame ? pipeline(*device, *library, "previewHistogram", error) : nullptr;
+    made->m_scope = made->m_histogram ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
+    made->m_columns = made->m_scope ? pipeline(*device, *library, "scopeColumns", error) : nullptr;
+    made->m_merge = made->m_columns ? pipeline(*device, *library, "scopeMerge", error) : nullptr;
+    made->m_lines = made->m_merge ? pipeline(*device, *library, "scopeTraceLines", error) : nullptr;
     made->m_tone = made->m_lines ? pipeline(*device, *library, "scopeTraceTone", error) : nullptr;
     if (!made->m_tone)
         return nullptr;
@@ -160,6 +178,28 @@ std::shared_ptr<const std::vector<float>> GPUPreview::transferTables(const std::
     return tables;
 }
 
+GPUPreview::FrameBuffers GPUPreview::frameBuffers(std::size_t pixels)
+{
+    {
+        const std::lock_guard guard(m_lock);
+        if (m_spareBuffers.pixels == pixels)
+            return std::exchange(m_spareBuffers, {});
+    }
+    Device& device = *m_device;
+    FrameBuffers made;
+    made.pixels = pixels;
+    for (BufferPtr* b : {&made.original, &made.graded, &made.code, &made.ranProgram, &made.ranDisplay})
+        *b = device.makeBuffer(pixels * 16);
+    made.shown = device.makeBuffer(pixels * 4);
+    return made;
+}
+
+void GPUPreview::keepFrameBuffers(FrameBuffers buffers)
+{
+    const std::lock_guard guard(m_lock);
+    m_spareBuffers = std::move(buffers);
+}
+
 std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgba, int width, const Grade& grade,
                                                    std::optional<int> inspecting, CorrectionStage stage,
                                                    const std::vector<VideoScope>& scopes, const ScopeStyle& style,
@@ -180,21 +220,26 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     const int rows = int(count / std::size_t(w));
     Device& device = *m_device;
 
-    BufferPtr original = bufferOf(device, rgba.data(), count * 16);
-    BufferPtr graded = device.makeBuffer(count * 16);
-    BufferPtr shown = device.makeBuffer(count * 4);
+    // Whole rows: the op-list passes run over a grid of them.
+    const std::size_t codeRows = (count + std::size_t(w) - 1) / std::size_t(w);
+    FrameBuffers buffers = frameBuffers(codeRows * std::size_t(w));
+    if (!buffers.original || !buffers.graded || !buffers.shown || !buffers.code || !buffers.ranProgram ||
+        !buffers.ranDisplay || !buffers.original->write(0, rgba.data(), count * 16))
+        return std::nullopt;
+    const BufferPtr& original = buffers.original;
+    const BufferPtr& graded = buffers.graded;
+    const BufferPtr& shown = buffers.shown;
     BufferPtr tableBuffer = bufferOf(device, tables->data(), tables->size() * sizeof(float));
     BufferPtr program = bufferOf(device, programs->main);
     BufferPtr display = bufferOf(device, programs->display);
     BufferPtr beforeCurves = bufferOf(device, programs->beforeCurves);
-    BufferPtr counters = zeroed(device, std::size_t(CurveHistogram::gpuCount) * 4);
+    BufferPtr histogramCopies = counters(device, CurveHistogram::gpuCount);
     std::shared_ptr<CommandBuffer> commands = m_queue->makeCommandBuffer();
-    if (!original || !graded || !shown || !tableBuffer || !program || !display || !beforeCurves || !counters ||
-        !commands)
+    if (!tableBuffer || !program || !display || !beforeCurves || !histogramCopies || !commands)
         return std::nullopt;
     std::vector<BufferPtr> countBuffers;
     for (const ScopeTrace& t : traces)
-        countBuffers.push_back(zeroed(device, t.cellCount() * 4));
+        countBuffers.push_back(counters(device, t.cellCount()));
     if (std::any_of(countBuffers.begin(), countBuffers.end(), [](const BufferPtr& b) { return !b; }))
         return std::nullopt;
 
@@ -216,23 +261,21 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     GPUProgram::Monitors& monitors = programs->monitors;
     monitors.params[0] = float(w);
     monitors.params[1] = float(rows);
-    const GPUProgram::Bytes* monitorPrograms[] = {&monitors.midRest,         &monitors.midEncode,  &monitors.skinLight,
-                                                  &monitors.midBeforeCurves, &monitors.falseLight, &monitors.keySource,
-                                                  &monitors.windowShow};
+    // The frame's aid programs in its parameter order (from 9 on).
+    const GPUProgram::Bytes* monitorPrograms[] = {&monitors.midRest,    &monitors.midEncode, &monitors.skinLight,
+                                                  &monitors.falseLight, &monitors.keySource, &monitors.windowShow};
+    BufferPtr midBeforeCurves = bufferOf(device, monitors.midBeforeCurves);
     BufferPtr params = bufferOf(device, monitors.params.data(), monitors.params.size() * sizeof(float));
-    if (!params)
+    if (!params || !midBeforeCurves)
+        return std::nullopt;
+    std::vector<BufferPtr> monitorBuffers;
+    for (const GPUProgram::Bytes* bytes : monitorPrograms)
+        monitorBuffers.push_back(bufferOf(device, *bytes));
+    if (std::any_of(monitorBuffers.begin(), monitorBuffers.end(), [](const BufferPtr& b) { return !b; }))
         return std::nullopt;
     std::shared_ptr<ComputeCommandEncoder> encoder = commands->makeComputeCommandEncoder();
     if (!encoder)
         return std::nullopt;
-    for (unsigned i = 0; i < std::size(monitorPrograms); ++i) {
-        BufferPtr b = bufferOf(device, *monitorPrograms[i]);
-        if (!b) {
-            encoder->endEncoding();
-            return std::nullopt;
-        }
-        encoder->setBuffer(b, 0, 11 + i);
-    }
     records::FrameParams frameParams{};
     frameParams.count = int(count);
     frameParams.histogram = histogram ? 1 : 0;
@@ -241,14 +284,9 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
 
     // The grade and the display conversion run first as whole-buffer passes of the op list, which
     // the CPU device runs many pixels at a time; the frame then adds the monitoring aids.
-    const std::size_t codeRows = (count + std::size_t(w) - 1) / std::size_t(w);
-    BufferPtr code = device.makeBuffer(codeRows * std::size_t(w) * 16);
-    BufferPtr ranProgram = device.makeBuffer(codeRows * std::size_t(w) * 16);
-    BufferPtr ranDisplay = device.makeBuffer(codeRows * std::size_t(w) * 16);
-    if (!code || !ranProgram || !ranDisplay) {
-        encoder->endEncoding();
-        return std::nullopt;
-    }
+    const BufferPtr& code = buffers.code;
+    const BufferPtr& ranProgram = buffers.ranProgram;
+    const BufferPtr& ranDisplay = buffers.ranDisplay;
     encoder->setComputePipelineState(m_code);
     encoder->setBuffer(input, 0, 0);
     encoder->setBuffer(code, 0, 1);
@@ -280,15 +318,28 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     encoder->setBuffer(tableBuffer, 0, 3);
     encoder->setBuffer(ranProgram, 0, 4);
     encoder->setBuffer(display, 0, 5);
-    encoder->setBuffer(beforeCurves, 0, 6);
-    encoder->setBuffer(counters, 0, 7);
-    encoder->setValue(frameParams, 8);
-    encoder->setBuffer(original, 0, 9);
-    encoder->setBuffer(params, 0, 10);
-    encoder->setTexture(m_gamut, 18);
-    encoder->setBuffer(ranDisplay, 0, 19);
+    encoder->setValue(frameParams, 6);
+    encoder->setBuffer(original, 0, 7);
+    encoder->setBuffer(params, 0, 8);
+    for (std::size_t i = 0; i < monitorBuffers.size(); ++i)
+        encoder->setBuffer(monitorBuffers[i], 0, 9 + i);
+    encoder->setTexture(m_gamut, 15);
+    encoder->setBuffer(ranDisplay, 0, 16);
     encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
-    encoder->setComputePipelineState(m_scope);
+    if (histogram) {
+        encoder->setComputePipelineState(m_histogram);
+        encoder->setBuffer(input, 0, 0);
+        encoder->setBuffer(original, 0, 1);
+        encoder->setBuffer(tableBuffer, 0, 2);
+        encoder->setBuffer(beforeCurves, 0, 3);
+        encoder->setBuffer(midBeforeCurves, 0, 4);
+        encoder->setBuffer(monitorBuffers[1], 0, 5); // midEncode
+        encoder->setBuffer(params, 0, 6);
+        encoder->setTexture(m_gamut, 7);
+        encoder->setBuffer(histogramCopies, 0, 8);
+        encoder->setValue(frameParams, 9);
+        encoder->dispatchThreads({(count + 6) / 7, 1, 1}, {perPixelGroup, 1, 1});
+    }
     for (std::size_t t = 0; t < traces.size(); ++t) {
         if (traces[t].mode == VideoScope::histogram)
             continue;
@@ -300,10 +351,21 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         p.levels = traces[t].levels;
         p.colored = traces[t].colored ? 1 : 0;
         p.chroma = float(traces[t].chromaScale);
+        // The vectorscope's cells follow the colour, not the column: it alone counts atomically.
+        const bool byColumns = traces[t].mode == VideoScope::waveform || traces[t].mode == VideoScope::parade;
+        encoder->setComputePipelineState(byColumns ? m_columns : m_scope);
         encoder->setBuffer(graded, 0, 0);
         encoder->setBuffer(countBuffers[t], 0, 1);
         encoder->setValue(p, 2);
-        encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+        if (byColumns)
+            encoder->dispatchThreads({PREVIEW_COUNT_COPIES, std::size_t(p.mode == 1 ? p.columns / 3 : p.columns), 1},
+                                     {1, 64, 1});
+        else
+            encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+        encoder->setComputePipelineState(m_merge);
+        encoder->setBuffer(countBuffers[t], 0, 0);
+        encoder->setValue(p, 1);
+        encoder->dispatchThreads({traces[t].cellCount(), 1, 1}, {perPixelGroup, 1, 1});
     }
 
     std::map<VideoScope, std::vector<PendingImage>> pending;
@@ -317,7 +379,10 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         const int th = std::min(size->second.height, maxTraceHeight);
         auto& images = pending[scope];
         for (const Pass& pass : passesOf(scope, style)) {
-            BufferPtr accumulated = zeroed(device, std::size_t(tw) * std::size_t(th) * 16);
+            int planes = 1;
+            for (const Draw& d : pass.draws)
+                planes = std::max(planes, d.plane + 1);
+            BufferPtr accumulated = counters(device, std::size_t(tw) * std::size_t(th) * std::size_t(planes));
             BufferPtr output = device.makeBuffer(std::size_t(tw) * std::size_t(th) * 4);
             if (!accumulated || !output)
                 continue;
@@ -330,6 +395,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
                 p.plane = d.plane;
                 p.textureWidth = tw;
                 p.textureHeight = th;
+                p.planes = planes;
                 encoder->setBuffer(graded, 0, 0);
                 encoder->setBuffer(accumulated, 0, 1);
                 encoder->setValue(p, 2);
@@ -341,6 +407,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
             tone.norm = float(double(th) / rows * (double(tw) / w) * 0.05);
             tone.width = tw;
             tone.height = th;
+            tone.planes = planes;
             std::copy(pass.colour.begin(), pass.colour.end(), tone.color);
             encoder->setComputePipelineState(m_tone);
             encoder->setBuffer(output, 0, 0);
@@ -363,6 +430,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     result.bytes.resize(count * 4);
     if (!shown->read(0, result.bytes.data(), result.bytes.size()))
         return std::nullopt;
+    keepFrameBuffers(std::move(buffers));
     for (std::size_t t = 0; t < traces.size(); ++t) {
         if (!countBuffers[t]->read(0, traces[t].counts.data(), traces[t].counts.size() * 4))
             return std::nullopt;
@@ -370,8 +438,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     }
     result.traces = std::move(traces);
     if (histogram) {
-        std::vector<std::uint32_t> values(CurveHistogram::gpuCount);
-        if (!counters->read(0, values.data(), values.size() * 4))
+        const std::vector<std::uint32_t> values = summedCopies(*histogramCopies, CurveHistogram::gpuCount);
+        if (values.empty())
             return std::nullopt;
         result.histogram = CurveHistogram::fromCounters(values);
     }

@@ -72,11 +72,23 @@ private:
     std::shared_ptr<platform::gpu::ComputePipelineState> m_code;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_apply;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_frame;
+    std::shared_ptr<platform::gpu::ComputePipelineState> m_histogram;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_scope;
+    std::shared_ptr<platform::gpu::ComputePipelineState> m_columns;
+    std::shared_ptr<platform::gpu::ComputePipelineState> m_merge;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_lines;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_tone;
     std::shared_ptr<platform::gpu::Texture> m_gamut;
     std::shared_ptr<const SpatialPasses::Pipelines> m_spatial;
+    // The frame-sized buffers of the last frame, taken by the next one of the same size (they are
+    // overwritten whole, so none needs clearing); a frame running meanwhile makes its own.
+    struct FrameBuffers {
+        std::size_t pixels = 0;
+        std::shared_ptr<platform::gpu::Buffer> original, graded, shown, code, ranProgram, ranDisplay;
+    };
+    FrameBuffers frameBuffers(std::size_t pixels);
+    void keepFrameBuffers(FrameBuffers buffers);
+    FrameBuffers m_spareBuffers;
     mutable std::mutex m_lock;
     std::map<std::vector<int>, std::shared_ptr<const std::vector<float>>> m_tables;
 };

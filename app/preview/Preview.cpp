@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
-#include <thread>
 
 #include <tbb/parallel_for.h>
 
@@ -17,6 +16,7 @@
 #include "core/model/ColorEngineGamuts.hpp"
 #include "core/model/TransferFormulas.hpp"
 #include "platform/media/ImageOps.hpp"
+#include "platform/threads/UsableCores.hpp"
 
 namespace preview::Preview {
 namespace {
@@ -160,7 +160,7 @@ template<typename Body>
 void forEachPixel(int width, int height, std::vector<ScopeTrace>& traces, std::optional<CurveHistogram>& histogram,
                   const Body& body)
 {
-    const int processors = int(std::max(std::thread::hardware_concurrency(), 1u));
+    const int processors = int(platform::threads::usableCores());
     const int n = std::min(processors, height);
     std::vector<Band> bands(std::size_t(n), Band{traces, histogram ? std::optional(CurveHistogram()) : std::nullopt});
     tbb::parallel_for(0, n, [&](int k) {

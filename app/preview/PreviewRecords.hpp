@@ -14,5 +14,6 @@ static_assert(sizeof(FrameParams) == 16 && offsetof(FrameParams, windowCount) ==
 static_assert(sizeof(ScopeParams) == 32 && offsetof(ScopeParams, chroma) == 24);
 static_assert(sizeof(TraceParams) == 32 && offsetof(TraceParams, textureHeight) == 20);
 static_assert(sizeof(ToneParams) == 48 && offsetof(ToneParams, color) == 32);
+static_assert(offsetof(TraceParams, planes) == 24 && offsetof(ToneParams, planes) == 20);
 
 } // namespace preview::records

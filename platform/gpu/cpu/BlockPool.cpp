@@ -4,25 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 #include <unistd.h>
+
+#include "platform/gpu/cpu/ByteChunks.hpp"
 
 namespace platform::gpu::cpu {
 
 void zeroBytes(unsigned char* bytes, size_t length)
 {
-    // One thread alone took a fifth of a spatial grade that makes a dozen textures.
-    constexpr size_t kChunk = 256 * 1024;
-    if (length < 4 * kChunk) {
-        std::memset(bytes, 0, length);
-        return;
-    }
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, (length + kChunk - 1) / kChunk),
-                      [&](const tbb::blocked_range<size_t>& r) {
-                          const size_t begin = r.begin() * kChunk;
-                          std::memset(bytes + begin, 0, std::min(length, r.end() * kChunk) - begin);
-                      });
+    inByteChunks(length, [&](size_t begin, size_t end) { std::memset(bytes + begin, 0, end - begin); });
 }
 
 BlockPool::~BlockPool()

@@ -14,6 +14,7 @@
 #include "platform/gpu/CommandRecording.hpp"
 #include "platform/gpu/Gpu.hpp"
 #include "platform/gpu/cpu/BlockPool.hpp"
+#include "platform/gpu/cpu/ByteChunks.hpp"
 #include "platform/gpu/cpu/KernelSet.hpp"
 
 constinit thread_local clk::rt::WorkItem clk::rt::workItem
@@ -44,14 +45,18 @@ public:
     {
         if (offset > m_length || length > m_length - offset)
             return false;
-        std::memcpy(m_bytes + offset, bytes, length);
+        cpu::inByteChunks(length, [&](size_t begin, size_t end) {
+            std::memcpy(m_bytes + offset + begin, static_cast<const unsigned char*>(bytes) + begin, end - begin);
+        });
         return true;
     }
     bool read(size_t offset, void* bytes, size_t length) const override
     {
         if (offset > m_length || length > m_length - offset)
             return false;
-        std::memcpy(bytes, m_bytes + offset, length);
+        cpu::inByteChunks(length, [&](size_t begin, size_t end) {
+            std::memcpy(static_cast<unsigned char*>(bytes) + begin, m_bytes + offset + begin, end - begin);
+        });
         return true;
     }
 

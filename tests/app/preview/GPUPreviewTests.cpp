@@ -2,6 +2,9 @@
 // monitoring aid, scope and histogram counts against the scope maths, the table cache, the trace
 // images and the refusals.
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "app/preview/GPUPreview.hpp"
@@ -341,6 +344,86 @@ TEST_P(GPUPreviewOnEachBackend, TraceLinesOfAFlatPictureLieOnItsLevel)
     for (int y = 0; y < image.height; ++y)
         for (int x = 1; x < image.width - 1; ++x)
             EXPECT_EQ(image.pixel(x, y)[3] != 0, y == 10) << x << ", " << y;
+}
+
+TEST_P(GPUPreviewOnEachBackend, TraceDensityOfAFlatPictureDoesNotDependOnItsHeight)
+{
+    // A trace texel as wide as a pixel counts one plot a row, and the density is normalised by the
+    // rows: every height gives density 1 on the line, however the rows are spread over the counters.
+    const int expected = int(std::lround(ScopeTrace::traceOpacity(1.0, 1.0) * 255.0));
+    for (int rows : {1, 3, 16, 45}) {
+        const SourcePicture source = picture(40, rows, [](int, int) -> std::array<float, 4> {
+            return {0.5f, 0.5f, 0.5f, 1.0f};
+        });
+        const auto frame =
+            gpu().frame(source->rgba, 40, builders::graded({builders::flow({})}), std::nullopt, CorrectionStage::curves,
+                        {VideoScope::waveform}, {}, false, {{VideoScope::waveform, {40, 20}}}, 1.0f);
+        ASSERT_TRUE(frame);
+        const Bitmap& image = frame->traceImages.at(VideoScope::waveform).at(0);
+        for (int x = 1; x < image.width - 1; ++x)
+            EXPECT_NEAR(image.pixel(x, 10)[3], expected, 1) << rows << " rows, column " << x;
+    }
+}
+
+// The white waveform's trace counts drawn segment by segment on the host: from each pixel's centre
+// to the next one's, one texel per step along the longer axis, the end texel left to the next.
+std::vector<int> referenceTraceCounts(const platform::media::Image& image, int tw, int th)
+{
+    std::vector<int> counts(std::size_t(tw) * std::size_t(th), 0);
+    const auto height = [&](int row, int v) {
+        const float* p = image.pixel(v, row);
+        const float luma = (0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / p[3];
+        return (1.0f - std::clamp(luma, -0.02f, 1.02f)) * float(th);
+    };
+    const auto plot = [&](int x, int y) {
+        if (x >= 0 && x < tw && y >= 0 && y < th)
+            ++counts[std::size_t(y) * std::size_t(tw) + std::size_t(x)];
+    };
+    for (int row = 0; row < image.height; ++row)
+        for (int v = 0; v + 1 < image.width; ++v) {
+            const float x0 = (float(v) + 0.5f) / float(image.width) * float(tw);
+            const float x1 = (float(v) + 1.5f) / float(image.width) * float(tw);
+            const float y0 = height(row, v);
+            const float y1 = height(row, v + 1);
+            const float dx = x1 - x0;
+            const float dy = y1 - y0;
+            if (std::fabs(dx) >= std::fabs(dy)) {
+                for (int x = int(std::ceil(x0 - 0.5f)); x < int(std::ceil(x1 - 0.5f)); ++x)
+                    plot(x, int(std::floor(y0 + (float(x) + 0.5f - x0) / dx * dy)));
+                continue;
+            }
+            const bool up = dy < 0.0f;
+            const int first = up ? int(std::floor(y0 - 0.5f)) : int(std::ceil(y0 - 0.5f));
+            const int end = up ? int(std::floor(y1 - 0.5f)) : int(std::ceil(y1 - 0.5f));
+            for (int y = first; y != end; y += up ? -1 : 1)
+                plot(int(std::floor(x0 + (float(y) + 0.5f - y0) / dy * dx)), y);
+        }
+    return counts;
+}
+
+TEST_P(GPUPreviewOnEachBackend, TraceImagesEqualLinesDrawnOnTheHost)
+{
+    // Narrower and wider than the picture, and short enough that lines run steeply.
+    const SourcePicture source = scene(64, 24);
+    for (const PixelSize size : {PixelSize{50, 40}, PixelSize{130, 40}, PixelSize{24, 200}}) {
+        const auto frame = gpu().frame(source->rgba, source->width, builders::graded({builders::flow({})}),
+                                       std::nullopt, CorrectionStage::curves, {VideoScope::waveform}, {}, false,
+                                       {{VideoScope::waveform, size}}, 1.0f);
+        ASSERT_TRUE(frame);
+        const Bitmap& image = frame->traceImages.at(VideoScope::waveform).at(0);
+        ASSERT_EQ(image.width, size.width);
+        const std::vector<int> counts = referenceTraceCounts(*source, size.width, size.height);
+        const double norm = double(size.height) / source->height * (double(size.width) / source->width) * 0.05;
+        int off = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const double density = counts[std::size_t(y) * std::size_t(size.width) + std::size_t(x)] * norm;
+                const int expected = int(std::lround(ScopeTrace::traceOpacity(density, 1.0) * 255.0));
+                off += std::abs(int(image.pixel(x, y)[3]) - expected) > 1;
+            }
+        // Float rounding may move a texel of a steep line to its neighbour.
+        EXPECT_LE(off, size.width * size.height / 1000) << size.width << " x " << size.height;
+    }
 }
 
 TEST_P(GPUPreviewOnEachBackend, RecordLayoutsMatchTheHostMirrors)
