@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/shell/Diagnostics.hpp"
+#include "app/shell/RegistrationWatchdog.hpp"
 #include "platform/fxplug/PluginRegistry.hpp"
 #include "platform/gpu/Gpu.hpp"
 #include "platform/paths/Files.hpp"
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace registry = platform::fxplug::plugin_registry;
 
-constexpr const char* kServiceIdentifier = "com.quorinpro.fxplug.service";
+constexpr const char* kServiceIdentifier = RegistrationWatchdog::kServiceIdentifier;
 // Our programs as core dumps name them.
 constexpr std::array<const char*, 2> kExecutables{"quorin-pro", "quorin-pro-cst"};
 
