@@ -1,7 +1,6 @@
 // The grading tabs under the player: the curve, hue-curve and advanced white-balance pages, the
 // width rule their rows share with the scopes, the tab switch and the hue-curve sync.
 
-#include <QButtonGroup>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -281,10 +280,8 @@ void AppDelegate::showGradingPage(int segment)
 {
     if (!gradingTabs)
         return;
-    if (toolSelector)
-        if (auto* group = toolSelector->findChild<QButtonGroup*>())
-            if (QAbstractButton* button = group->button(segment))
-                button->setChecked(true);
+    if (toolSelector && segment >= 0 && segment < toolSelector->segmentCount())
+        toolSelector->setSelectedSegment(segment);
     gradingTabs->setCurrentIndex(segment);
     const int shown = gradingTabs->currentIndex();
     activeGradingTool->setText(shown >= 0 ? gradingTabs->tabText(shown) : QString());

@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "app/controls/PrimariesPanel.hpp"
 #include "app/flow/FlowPanelText.hpp"
 #include "app/inspector/CstControls.hpp"
 #include "app/inspector/InspectorLook.hpp"
+#include "app/inspector/ToolLibrary.hpp"
+#include "app/library/LibraryRow.hpp"
 #include "app/shell/App.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Fonts.hpp"
@@ -67,6 +70,14 @@ QWidget* group(const std::vector<QWidget*>& views)
 StackView* groupStack(QWidget* container)
 {
     return container->findChild<StackView*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The black template a library row tints; none when the symbol is missing.
+std::optional<QImage> libraryImage(const inspector::ToolLibraryEntry& entry)
+{
+    const QPixmap picture = entry.symbol ? platform::ui::symbolPixmap(entry.symbol, 14, Qt::black)
+                                         : PrimariesPanel::logIcon().pixmap(20, 20);
+    return picture.isNull() ? std::nullopt : std::optional(picture.toImage());
 }
 
 } // namespace
@@ -152,11 +163,25 @@ QWidget* AppDelegate::makeSidebar()
     outputControls = stack({}, true, 7);
 
     // 15. The tool Library.
+    StackView* libraryRows = stack({}, true, 2);
+    QPointer<AppDelegate> weak(this);
+    for (const inspector::ToolLibraryEntry& entry : inspector::toolLibrary()) {
+        auto* row = new LibraryRow(entry.title, libraryImage(entry), QString::fromStdString(entry.payload), true);
+        row->open = [weak, payload = entry.payload] {
+            if (weak)
+                weak->openLibraryItem(payload);
+        };
+        libraryRows->addView(row);
+    }
+    inspector_look::fillWidth(libraryRows);
     QLabel* hint = label("Drag an item onto a Flow to add it", 11, tertiaryLabelColor());
+    // The hint sits 14 from the panel's edge, the rows 6.
+    hint->setContentsMargins(8, 0, 0, 0);
     auto* libraryPanel = new QWidget;
     inspector_look::paintBackground(libraryPanel, platform::ui::calibratedWhite(0.07), 5);
     auto* libraryLayout = new QVBoxLayout(libraryPanel);
-    libraryLayout->setContentsMargins(14, 10, 6, 12);
+    libraryLayout->setContentsMargins(6, 10, 6, 12);
+    libraryLayout->addWidget(libraryRows);
     libraryLayout->addStretch(1);
     libraryLayout->addSpacing(16);
     libraryLayout->addWidget(hint);

@@ -287,6 +287,7 @@ void AppDelegate::deleteAllFlows(const std::vector<int>& clips)
     selectedFlow = hasFlows ? 0 : -1;
     extraSelectedFlows.clear();
     refreshFlow(true);
+    syncControls();
     const QString who = clips.size() == 1 && validClip(project, clips.front())
         ? QString::fromStdString(project.clips[size_t(clips.front())].name)
         : QString::number(clips.size()) + " clips";

@@ -113,6 +113,7 @@ void installLinkedFrame(AppDelegate& app, const ClipRecord& clip, const QImage& 
 void clearPicture(AppDelegate& app)
 {
     app.installedRender.reset();
+    app.curveView->setHistogram(std::nullopt);
     for (const auto& view : app.scopeViews)
         view->show(std::nullopt, {});
     app.source.reset();

@@ -3,14 +3,12 @@
 // the two titles of the player's tool bar.
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 
 #include "app/preview/PlayerGeometry.hpp"
 #include "app/shell/App.hpp"
@@ -104,7 +102,8 @@ void AppDelegate::configurePanelToggles()
         // toggleGroupsPanel: the clip groups' own toggle.
         {panels::panelIcon("film", "Clip Groups"), "Hide Clip Groups", {}},
         {panels::panelIcon("photo.stack", "Stills"), "Hide Stills (Ctrl+6)", call(&AppDelegate::toggleStills)},
-        {panels::panelIcon("sidebar.right", "Inspector"), "Hide Inspector (Ctrl+4)", call(&AppDelegate::toggleInspector)},
+        {panels::panelIcon("sidebar.right", "Inspector"), "Hide Inspector (Ctrl+4)",
+         call(&AppDelegate::toggleInspector)},
     });
 }
 
@@ -205,37 +204,32 @@ void AppDelegate::setSidebarWidth(double width)
 
 AppDelegate::GradingTabs AppDelegate::makeGradingTabs()
 {
-    auto* selector = new QWidget;
+    auto* selector = new ToolSelector;
     selector->setAccessibleName("Color Tools");
     selector->setToolTip(
         "Color tools: Primaries, Custom Curves, Hue Curves, HSL Mask, Advanced White Balance and Shape Mask");
-    auto* row = new QHBoxLayout(selector);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* group = new QButtonGroup(selector);
-    group->setExclusive(true);
+    selector->setSegmentCount(int(kToolTabs.size()));
+    std::vector<QImage> symbols;
     auto* pages = new QTabWidget;
     pages->tabBar()->hide();
     pages->setDocumentMode(true);
     for (std::size_t i = 0; i < kToolTabs.size(); ++i) {
         const ToolTab& tab = kToolTabs[i];
-        auto* segment = new QToolButton;
-        segment->setCheckable(true);
-        segment->setAutoRaise(true);
-        segment->setIcon(platform::ui::symbolIcon(tab.symbol, kSegmentSymbol));
-        segment->setAccessibleName(tab.title);
-        segment->setToolTip(tab.title);
-        segment->setFixedSize(kSegmentWidth, kSegmentHeight);
-        group->addButton(segment, int(i));
-        row->addWidget(segment);
+        symbols.push_back(platform::ui::symbolPixmap(tab.symbol, kSegmentSymbol, Qt::black).toImage());
+        selector->setSegmentToolTip(int(i), tab.title);
         QWidget* page = makeGradingPage(int(i));
         page->setObjectName(tab.builder);
         pages->addTab(previewPane(page, 0, 0), tab.title);
     }
+    selector->setSymbols(std::move(symbols));
     // changeGradingTab: the inspector's handler switches the pages.
-    connect(group, &QButtonGroup::idClicked, this, [this](int segment) { changeGradingTab(segment); });
-    group->button(0)->setChecked(true);
-    selector->setFixedHeight(kSegmentHeight);
+    selector->action = [this, selector] { changeGradingTab(selector->selectedSegment()); };
+    selector->setSelectedSegment(0);
+    selector->setFixedSize(kSegmentWidth * int(kToolTabs.size()), kSegmentHeight);
+    // The edit marks cover the selector exactly and let its clicks through.
+    auto* overlay = new QHBoxLayout(selector);
+    overlay->setContentsMargins(0, 0, 0, 0);
+    overlay->addWidget(toolMarks);
     toolSelector = selector;
     activeGradingTool->setText(kToolTabs[0].title);
     gradingTabs = pages;

@@ -20,6 +20,7 @@
 
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/controls/ToolSelector.hpp"
 #include "app/shell/LaunchEventMonitor.hpp"
 #include "app/shell/PanelToggleBar.hpp"
 #include "app/shell/PreviewSplitView.hpp"
@@ -78,8 +79,8 @@ struct MainWindowLayout {
     Kept<QWidget> clipsArea{new QWidget};
     std::vector<QPointer<QFrame>> clipsDividers;
     QPointer<QTabWidget> gradingTabs;
-    // The grading tool selector: one button per tab page.
-    QPointer<QWidget> toolSelector;
+    // The grading tool selector: one segment per tab page, the edit marks laid over it.
+    QPointer<ToolSelector> toolSelector;
     Kept<QLabel> activeGradingTool{caption("")};
 };
 

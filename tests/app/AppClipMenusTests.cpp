@@ -246,6 +246,24 @@ TEST_F(AppClipMenusTest, TheContextMenuActsOnTheChosenClipsOrTheCardsClipAlone)
     EXPECT_TRUE(groupState(app->project) == before);
 }
 
+TEST_F(AppClipMenusTest, DeletingAllFlowsShowsTheControlsOfTheFlowSelectedAfterwards)
+{
+    // A keeps its group's input and output flows; the input one has a bent master curve.
+    ClipRecord& a = app->project.clips[0];
+    ToneCurve bent;
+    bent.points = {0, 0.25, 0.6, 0.75, 1};
+    (*a.grade.flows)[0].settings.curves = std::map<CurveChannel, ToneCurve>{{CurveChannel::master, bent}};
+    app->selectedFlow = 1;
+    app->syncControls();
+    ASSERT_EQ(app->toolMarks->edited(), std::vector<bool>(6, false));
+
+    app->deleteAllFlows({0});
+    ASSERT_EQ(a.grade.flows->size(), 2u);
+    EXPECT_EQ(app->selectedFlow, 0);
+    EXPECT_EQ(app->toolMarks->edited(), (std::vector<bool>{false, true, false, false, false, false}))
+        << "the marks are those of the input flow, now selected";
+}
+
 TEST_F(AppClipMenusTest, TheGroupButtonOpensTheMenuOrTakesTheChosenClipsOut)
 {
     app->makeMainWindow();

@@ -1,7 +1,6 @@
 // The grading tabs in the controller: curve and hue-curve edits through the funnel, the tab switch
 // with the eyedroppers, the width rule with floating scopes, and white-balance picks on the player.
 
-#include <QButtonGroup>
 #include <QTest>
 #include <filesystem>
 
@@ -22,6 +21,11 @@ ToneCurve bent(double middle)
 
 struct AppGradingTabsTest : ShownControllerTest {
     Grade settings() { return app->selectedSettings(); }
+    QPoint segmentCentre(int segment) const
+    {
+        const int width = app->toolSelector->width() / app->toolSelector->segmentCount();
+        return {width * segment + width / 2, app->toolSelector->height() / 2};
+    }
 
     void keepPicture(const char* name)
     {
@@ -32,15 +36,48 @@ struct AppGradingTabsTest : ShownControllerTest {
 
 TEST_F(AppGradingTabsTest, TheSelectorSwitchesThePagesAndTheTitle)
 {
-    auto* group = app->toolSelector->findChild<QButtonGroup*>();
-    ASSERT_NE(group, nullptr);
-    group->button(2)->click();
+    ToolSelector* selector = app->toolSelector;
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(selector->segmentCount(), 6);
+    QTest::mouseClick(selector, Qt::LeftButton, {}, segmentCentre(2));
     EXPECT_EQ(app->gradingTabs->currentIndex(), 2);
+    EXPECT_EQ(selector->selectedSegment(), 2);
     EXPECT_EQ(app->activeGradingTool->text(), "Hue Curves · Hue vs Sat");
-    group->button(1)->click();
+    QTest::mouseClick(selector, Qt::LeftButton, {}, segmentCentre(1));
     EXPECT_EQ(app->gradingSegment(), 1);
     EXPECT_EQ(app->activeGradingTool->text(), "Custom Curves");
     EXPECT_TRUE(app->curveView->isVisibleTo(app->window.get()));
+}
+
+TEST_F(AppGradingTabsTest, AFlowWithACurveMarksTheCustomCurvesSegment)
+{
+    ToolSelector* selector = app->toolSelector;
+    ASSERT_EQ(app->toolMarks->parentWidget(), selector);
+    EXPECT_EQ(app->toolMarks->geometry(), selector->rect());
+
+    app->changeGradingTab(1);
+    app->curveView->changed(bent(0.6));
+    QApplication::processEvents();
+    EXPECT_EQ(app->toolMarks->edited(), (std::vector<bool>{false, true, false, false, false, false}));
+
+    // Inside the triangle of an edited segment the accent shows; the same spot of another does not.
+    const QImage picture = selector->grab().toImage();
+    const auto markPixel = [&](int segment) {
+        const QPolygonF mark = ToolEditMarks::triangle(segment, 6, selector->width(), selector->height());
+        const QPointF inside = (mark[0] + mark[1] + mark[2]) / 3;
+        return picture.pixelColor((inside * picture.devicePixelRatio()).toPoint());
+    };
+    EXPECT_EQ(markPixel(1).rgb(), accent().rgb());
+    EXPECT_NE(markPixel(0).rgb(), accent().rgb());
+
+    // A click on the mark reaches the segment underneath.
+    app->changeGradingTab(0);
+    const QPoint onMark =
+        ToolEditMarks::triangle(1, 6, selector->width(), selector->height()).boundingRect().center().toPoint();
+    QWidget* hit = app->window->childAt(selector->mapTo(app->window.get(), onMark));
+    ASSERT_EQ(hit, selector);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, onMark);
+    EXPECT_EQ(app->gradingSegment(), 1);
 }
 
 TEST_F(AppGradingTabsTest, LinkedAndUnlinkedCurveEditsAndTheIntensity)

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/flow/FlowMime.hpp"
 #include "app/inspector/MonitorRows.hpp"
 #include "app/inspector/ToolGroups.hpp"
+#include "app/library/LibraryRow.hpp"
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "tests/support/GradeBuilders.hpp"
@@ -453,6 +455,85 @@ TEST_F(InspectorTest, TheLibraryShowsFirstAndOpeningAnItemMakesAFlowWhenNoneIsSe
     app->settingsTab->click();
     EXPECT_FALSE(app->settingsPanel->isHidden());
     EXPECT_TRUE(app->library->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+// LibraryRow has no meta-object of its own, so findChildren cannot pick its rows out.
+std::vector<LibraryRow*> libraryRows(QWidget* panel)
+{
+    std::vector<LibraryRow*> rows;
+    for (QWidget* child : panel->findChildren<QWidget*>())
+        if (auto* row = dynamic_cast<LibraryRow*>(child))
+            rows.push_back(row);
+    return rows;
+}
+
+struct LibraryCase {
+    const char* title;
+    const char* payload;
+    std::vector<std::string> tools;
+};
+
+TEST_F(InspectorTest, TheLibraryListsItsFifteenToolsWhichOpenAndDragTheirPayloads)
+{
+    const std::string wheels = correction_stage::name(CorrectionStage::wheels);
+    const LibraryCase cases[] = {
+        {"Color Space Transformation", "cst", {Flow::input}},
+        {"Basic Adjustments",
+         "basic",
+         {correction_stage::name(CorrectionStage::exposure), correction_stage::name(CorrectionStage::balance),
+          correction_stage::name(CorrectionStage::contrast)}},
+        {"Advanced White Balance", "Advanced White Balance", {"Advanced White Balance"}},
+        {"Primary Wheels", "Log Wheels", {wheels}},
+        {"Log Wheels", "log-wheels", {wheels}},
+        {"Custom Curves", "Curvas", {"Curvas"}},
+        {"Hue Curves", "Hue Curves", {"Hue Curves"}},
+        {"Sharpen", "Sharpen", {Flow::sharpen}},
+        {"Noise Reduction", "Noise Reduction", {Flow::noiseReduction}},
+        {"HSL Mask", "Qualifier", {Flow::qualifier}},
+        {"Shape Mask", "Mask Window", {Flow::window}},
+        {"Mid Gray", "Mid Gray", {Flow::midGray}},
+        {"Skin False Color", "Skin False Color", {Flow::skinFalseColor}},
+        {"False Color", "False Color", {Flow::falseColor}},
+        {"Custom LUT", "Custom LUT", {Flow::lut}},
+    };
+    build({});
+    const std::vector<LibraryRow*> rows = libraryRows(app->library);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].title);
+        LibraryRow* row = rows[i];
+        EXPECT_EQ(row->titleLabel()->text(), cases[i].title);
+        EXPECT_EQ(row->payload(), cases[i].payload);
+        EXPECT_TRUE(row->available());
+        // The icon label comes first; every tool has its picture.
+        EXPECT_FALSE(row->findChildren<QLabel*>().front()->pixmap().isNull());
+        EXPECT_EQ(flow_mime::text(row->dragData().get(), flow_mime::toolType), cases[i].payload);
+
+        // Opening on a project without flows makes the flow first.
+        clip().grade.flows = std::vector<Flow>{};
+        app->selectedFlow = -1;
+        row->open();
+        ASSERT_TRUE(clip().grade.flows);
+        ASSERT_EQ(clip().grade.flows->size(), 1u);
+        EXPECT_EQ(flow().tools, cases[i].tools);
+        if (cases[i].tools == std::vector<std::string>{wheels}) {
+            EXPECT_EQ(app->primariesPanel->logMode(), std::string(cases[i].payload) == "log-wheels");
+        }
+    }
+}
+
+TEST_F(InspectorTest, OpeningALibraryToolAddsItToTheSelectedFlow)
+{
+    build({builders::flow({Flow::sharpen}), builders::flow({})});
+    app->selectedFlow = 1;
+    libraryRows(app->library)[5]->open();
+    ASSERT_EQ(clip().grade.flows->size(), 2u);
+    EXPECT_EQ(flow(0).tools, std::vector<std::string>{Flow::sharpen});
+    EXPECT_EQ(flow(1).tools, std::vector<std::string>{"Curvas"});
 }
 
 } // namespace

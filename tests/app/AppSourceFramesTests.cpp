@@ -125,6 +125,29 @@ TEST_F(AppSourceFramesTest, AnUnreadableFileKeepsThePreviousPicture)
     }
 }
 
+TEST_F(AppSourceFramesTest, AnotherClipClearsTheCurveHistogramAndANewTimeOfTheSameClipKeepsIt)
+{
+    const ClipRecord& first = addClip("First", testClip(TestClip::h264), 0.5);
+    const ClipRecord& second = addClip("Second", testClip(TestClip::h264), 1.0);
+    const Uuid secondID = second.id;
+    select(first);
+    loadAndWait();
+    preview::CurveHistogram counts;
+    counts.record({0.5, 0.25, 0.75});
+    app->curveView->setHistogram(counts);
+
+    app->project.clips.front().seconds = 1.0;
+    app->loadSource();
+    EXPECT_EQ(app->curveView->histogram(), counts) << "the same clip at a new time";
+    ASSERT_TRUE(waitUntil([&] { return !app->frameLoading; }, 60000));
+
+    app->curveView->setHistogram(counts);
+    app->project.selected = secondID;
+    app->loadSource();
+    EXPECT_FALSE(app->curveView->histogram());
+    ASSERT_TRUE(waitUntil([&] { return !app->frameLoading; }, 60000));
+}
+
 TEST_F(AppSourceFramesTest, TheLinkedTimelineFrameShowsWithinTolerance)
 {
     ClipRecord& clip = addClip("Linked", testClip(TestClip::h264), 1.0);
