@@ -53,6 +53,7 @@ FlowEditor& AppDelegate::flowEditor()
     h.rebuildStrip = [this] { rebuildStrip(); };
     h.loadThumbnails = [this] { loadThumbnails(); };
     h.endHoverPreview = [this] { hoverGrade.reset(); };
+    h.reloadGroupsPanel = [this] { reloadGroupsPanel(); };
     m_flowEditor = std::make_unique<FlowEditor>(project, static_cast<FlowEditState&>(*this), std::move(h));
     return *m_flowEditor;
 }
