@@ -151,6 +151,22 @@ TEST_F(AppGroupsPanelTest, RenamingIsOneUndoStepAndBlankOrSameNamesRestoreTheFie
     EXPECT_EQ(app->project.groups->size(), 2u) << "nothing older to undo than the fixture";
 }
 
+TEST_F(AppGroupsPanelTest, ANameBeingTypedGoesToTheGroupSelectedWhileTyping)
+{
+    app->setGroupsPanel(true);
+    app->window->show();
+    app->window->activateWindow();
+    app->groupNameField->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(app->groupNameField->hasFocus());
+    app->groupNameField->setText("Dawn");
+    click(rows()[1]);
+    EXPECT_EQ(group(0).name, "Dawn");
+    EXPECT_EQ(group(1).name, "Night");
+    EXPECT_EQ(app->selectedGroup(), night);
+    EXPECT_EQ(app->groupNameField->text(), "Night");
+}
+
 TEST_F(AppGroupsPanelTest, RecolouringOffersThePaletteAndIsOneUndoStep)
 {
     std::unique_ptr<QMenu> menu(app->groupColorMenu());
@@ -284,8 +300,15 @@ TEST_F(AppGroupsPanelTest, ThePlusButtonPicksTheMenuTheSheetOrTheHint)
         sheet->reject();
 }
 
-TEST_F(AppGroupsPanelTest, TheClipMenuShowsTheGroupsPanel)
+TEST_F(AppGroupsPanelTest, TheClipMenuAndTheFlowPanelsGroupBannerShowTheGroupsPanel)
 {
+    app->setGroupsPanel(false);
+    app->project.selected = app->project.clips[2].id;
+    app->flowGroupLabel->click();
+    EXPECT_FALSE(app->groupsView->isHidden());
+    EXPECT_EQ(app->openGroups, std::set<Uuid>{night});
+    app->openGroups.clear();
+
     app->setGroupsPanel(false);
     app->project.selected = app->project.clips[1].id;
     QMenu menu;
