@@ -281,6 +281,15 @@ TEST_F(AppGroupsPanelTest, CurrentGroupAndShowGroupsFollowTheCurrentClip)
 
 TEST_F(AppGroupsPanelTest, ThePlusButtonPicksTheMenuTheSheetOrTheHint)
 {
+    app->addClipsToGroup(app->groupsAddButton);
+    QMenu* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            shown = menu;
+    ASSERT_NE(shown, nullptr) << "with groups, the group menu of the chosen clips";
+    EXPECT_EQ(shown->actions().front()->text(), "Add to Day");
+    shown->close();
+
     app->project.groups.reset();
     app->pickedClips.insert(app->project.clips[3].id);
     app->addClipsToGroup(app->groupsAddButton);
@@ -296,8 +305,7 @@ TEST_F(AppGroupsPanelTest, ThePlusButtonPicksTheMenuTheSheetOrTheHint)
     }
     ASSERT_NE(sheet, nullptr) << "one chosen clip without groups opens the sheet";
     EXPECT_TRUE(sheet->isVisible());
-    if (sheet)
-        sheet->reject();
+    sheet->reject();
 }
 
 TEST_F(AppGroupsPanelTest, TheClipMenuAndTheFlowPanelsGroupBannerShowTheGroupsPanel)
