@@ -54,6 +54,7 @@ FlowEditor& AppDelegate::flowEditor()
     h.loadThumbnails = [this] { loadThumbnails(); };
     h.endHoverPreview = [this] { hoverGrade.reset(); };
     h.setLogMode = [this](bool log) { primariesPanel->setLogMode(log); };
+    h.reloadGroupsPanel = [this] { reloadGroupsPanel(); };
     m_flowEditor = std::make_unique<FlowEditor>(project, static_cast<FlowEditState&>(*this), std::move(h));
     return *m_flowEditor;
 }

@@ -145,6 +145,10 @@ QWidget* AppDelegate::makeFlowArea()
     flowGroupLabel->setAccessibleName("Clip Group");
     flowGroupLabel->setToolTip("The clip group whose flows this clip shares");
     flowGroupLabel->hide();
+    connect(flowGroupLabel.get(), &QPushButton::clicked, this, [weak] {
+        if (weak)
+            weak->showGroups();
+    });
     FlowPin::pin(flowGroupLabel, flowCanvas, Qt::BottomLeftCorner, QPoint(12, 8));
     return outer;
 }

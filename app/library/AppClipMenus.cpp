@@ -18,6 +18,7 @@
 
 #include "app/library/ClipCard.hpp"
 #include "app/library/MenuAction.hpp"
+#include "app/library/PanelParts.hpp"
 #include "app/shell/App.hpp"
 
 namespace {
@@ -55,17 +56,6 @@ int freeColour(const Project& project)
         if (std::none_of(groups.begin(), groups.end(), [&](const ClipGroup& g) { return g.color == colour; }))
             return colour;
     return 0;
-}
-
-QString trimmedName(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == ' ' || text[start] == '\t'))
-        ++start;
-    while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 } // namespace
@@ -223,7 +213,7 @@ QDialog* AppDelegate::newGroup(int clip)
         if (found == weak->project.clips.end())
             return;
         const size_t index = size_t(found - weak->project.clips.begin());
-        QString trimmed = trimmedName(name->text());
+        QString trimmed = panel_parts::trimmedName(name->text());
         const std::string groupName = trimmed.isEmpty() ? std::string("Group") : trimmed.toStdString();
         const int chosen = colour->currentIndex();
         weak->editGroups([&](Project& edited) { edited.createGroup(groupName, chosen, index); });
@@ -272,8 +262,13 @@ void AppDelegate::fillClipMenu(QMenu& menu, int index)
         menu.addAction(item);
     }
     menu.addSeparator();
-    // showGroups: the groups panel's handler.
-    menu.addAction(menuItem("Clip Groups…", {}, false, {}, &menu));
+    menu.addAction(menuItem(
+        "Clip Groups…", {}, true,
+        [weak] {
+            if (weak)
+                weak->showGroups();
+        },
+        &menu));
 }
 
 void AppDelegate::deleteAllFlows(const std::vector<int>& clips)

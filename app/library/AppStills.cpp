@@ -11,6 +11,7 @@
 
 #include "app/controls/SharedUI.hpp"
 #include "app/library/HintedPanel.hpp"
+#include "app/library/PanelParts.hpp"
 #include "app/library/StillStore.hpp"
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
@@ -20,40 +21,14 @@
 
 namespace {
 
-constexpr double kHeaderSymbol = 13;
 constexpr double kHeaderTint = 0.88;
 constexpr double kDeleteTint = 0.45;
-constexpr QSize kHeaderButton{24, 22};
-constexpr double kHintSize = 11;
 constexpr double kTabSize = 13;
-constexpr double kDocumentWhite = 0.11;
-constexpr int kColumnInset = 14;
-constexpr int kColumnTop = 12;
 constexpr int kColumnSpacing = 12;
 constexpr int kAfterTabBar = 8;
 constexpr double kStillsInset = 14;
 constexpr double kLUTsInset = 6;
 constexpr int kLUTsTab = 1;
-
-QLabel* hintLabel(const QString& text)
-{
-    QLabel* hint = wrappingLabel(text, kHintSize);
-    QPalette palette = hint->palette();
-    palette.setColor(QPalette::WindowText, platform::ui::tertiaryLabelColor());
-    hint->setPalette(palette);
-    return hint;
-}
-
-void headerButton(QPushButton* button, const char* symbol, const QString& tip, double tint)
-{
-    const QPixmap image = platform::ui::symbolPixmap(symbol, kHeaderSymbol, platform::ui::calibratedWhite(tint), 2);
-    button->setIcon(image.isNull() ? QIcon() : QIcon(image));
-    button->setIconSize(QSize(int(kHeaderSymbol), int(kHeaderSymbol)));
-    button->setFlat(true);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setFixedSize(kHeaderButton);
-}
 
 void tabLook(QPushButton* tab, bool shown)
 {
@@ -63,15 +38,6 @@ void tabLook(QPushButton* tab, bool shown)
     QPalette palette = tab->palette();
     palette.setColor(QPalette::ButtonText, shown ? platform::ui::labelColor() : platform::ui::secondaryLabelColor());
     tab->setPalette(palette);
-}
-
-// Spaces and tabs off both ends; line breaks stay.
-std::string trimmedName(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 } // namespace
@@ -90,11 +56,12 @@ QWidget* AppDelegate::makeStillsPanel()
                 (weak->*handler)();
         });
     };
-    headerButton(grabStillButton, "camera", "Grab Still (Ctrl+Alt+G)", kHeaderTint);
-    headerButton(applyStillButton, "square.and.arrow.down", "Apply Grade to the Current Clip", kHeaderTint);
-    headerButton(deleteStillButton, "trash", "Delete Still", kDeleteTint);
-    headerButton(importLUTButton, "plus", "Import LUTs (files or folders)", kHeaderTint);
-    headerButton(revealLUTsButton, "folder", "Show the LUT folder in the file manager", kHeaderTint);
+    panel_parts::headerButton(grabStillButton, "camera", "Grab Still (Ctrl+Alt+G)", kHeaderTint);
+    panel_parts::headerButton(applyStillButton, "square.and.arrow.down", "Apply Grade to the Current Clip",
+                              kHeaderTint);
+    panel_parts::headerButton(deleteStillButton, "trash", "Delete Still", kDeleteTint);
+    panel_parts::headerButton(importLUTButton, "plus", "Import LUTs (files or folders)", kHeaderTint);
+    panel_parts::headerButton(revealLUTsButton, "folder", "Show the LUT folder in the file manager", kHeaderTint);
     action(grabStillButton, &AppDelegate::grabStill);
     action(applyStillButton, &AppDelegate::applySelectedStill);
     action(deleteStillButton, &AppDelegate::deleteSelectedStill);
@@ -158,20 +125,19 @@ QWidget* AppDelegate::makeStillsPanel()
         return weak ? weak->stillMenu(still) : std::make_unique<QMenu>();
     };
     openProjectStills();
-    stillsGallery =
-        hintedPanel(stillsGrid, hintLabel("Hover to preview \u00b7 double-click or drag onto the Flow Panel to apply"),
-                    kStillsInset);
+    stillsGallery = hintedPanel(
+        stillsGrid, panel_parts::hintLabel("Hover to preview \u00b7 double-click or drag onto the Flow Panel to apply"),
+        kStillsInset);
     lutList->setVertical(true);
     lutList->setSpacing(2);
-    lutsPanel = hintedPanel(
-        lutList,
-        hintLabel("Hover to preview \u00b7 double-click to put it on the selected flow, or drag it onto a flow"),
-        kLUTsInset);
+    lutsPanel =
+        hintedPanel(lutList,
+                    panel_parts::hintLabel(
+                        "Hover to preview \u00b7 double-click to put it on the selected flow, or drag it onto a flow"),
+                    kLUTsInset);
 
     auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(kColumnInset, kColumnTop, kColumnInset, 0);
-    layout->setSpacing(kColumnSpacing);
+    QVBoxLayout* layout = panel_parts::columnLayout(column);
     layout->addWidget(header);
     layout->addWidget(stillLabel);
     layout->addWidget(tabs);
@@ -184,19 +150,7 @@ QWidget* AppDelegate::makeStillsPanel()
     showStillsTab(int(platform::Defaults::standard().integerValue("StillsTab").value_or(0)));
     updateStillButtons();
 
-    auto* document = new QWidget;
-    document->setAutoFillBackground(true);
-    QPalette palette = document->palette();
-    palette.setColor(QPalette::Window, platform::ui::calibratedWhite(kDocumentWhite));
-    document->setPalette(palette);
-    auto* documentLayout = new QVBoxLayout(document);
-    documentLayout->setContentsMargins(0, 0, 0, 0);
-    documentLayout->addWidget(column);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(document);
+    QScrollArea* scroll = panel_parts::darkDocument(column);
 
     auto* playerMenu = new QMenu(imageView);
     QAction* grab = playerMenu->addAction("Grab Still");
@@ -320,7 +274,7 @@ void AppDelegate::renameSelectedStill()
 
 void AppDelegate::renameStillFromLabel()
 {
-    const std::string name = trimmedName(stillLabel->text().toStdString());
+    const std::string name = panel_parts::trimmedName(stillLabel->text()).toStdString();
     if (!stillLabelID)
         return;
     const std::vector<Still>& stills = StillStore::shared().stills();

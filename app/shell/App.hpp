@@ -355,6 +355,28 @@ public:
     void pressCardGroupButton(int index, QWidget* view);
     void showGroupMenu(const std::vector<int>& clips, QWidget* view);
 
+    // --- Groups side panel (app/library/AppGroupsPanel.cpp) ---
+    // Header with + and trash, the name field with its colour button, the hinted list of groups.
+    QWidget* makeGroupsPanel();
+    // Rebuilds the rows and brings the name field, colour and trash buttons up to date.
+    void reloadGroupsPanel();
+    // Shows or hides the panel, stored under "GroupsHidden"; showing reloads it.
+    void setGroupsPanel(bool visible);
+    void toggleGroupsPanel();
+    // Shows the panel opened on the current clip's group.
+    void showGroups();
+    // The + button: the group menu of the chosen clips, the "New Clip Group" sheet or a hint.
+    void addClipsToGroup(QWidget* button);
+    void renameSelectedGroup();
+    // The palette items for the selected group; none without one. The caller owns it.
+    QMenu* groupColorMenu();
+    void pickGroupColor(QWidget* button);
+    void deleteSelectedGroup();
+    // A member row's button: its object name is the clip's id.
+    void removeClipFromPanel(const QObject* sender);
+    // The group of the current clip; none when the clip has none or its group is gone.
+    std::optional<ClipGroup> currentGroup() const;
+
     // --- Edit funnel and undo (app/flow/AppEditFunnel.cpp) ---
     using GradeBody = std::function<void(Grade&)>;
     // The editing core over the project and the flow state, its hooks set to this controller.

@@ -96,14 +96,6 @@ QFrame* dividerLine()
     return line;
 }
 
-// A side panel's place while its builder is not there yet.
-QWidget* placeholderPanel(const char* builder)
-{
-    auto* panel = new QWidget;
-    panel->setObjectName(builder);
-    return panel;
-}
-
 void headerIcon(QPushButton* button, const char* symbol, const QString& description)
 {
     button->setIcon(platform::ui::symbolIcon(symbol, kHeaderSymbol));
@@ -340,7 +332,7 @@ QWidget* AppDelegate::makeMainRow()
     if (!stillsView)
         stillsView = makeStillsPanel();
     if (!groupsView)
-        groupsView = placeholderPanel("makeGroupsPanel");
+        groupsView = makeGroupsPanel();
     setSidebarWidth(panels::sidebarWidth(platform::Defaults::standard().doubleValue("InspectorWidth").value_or(0)));
     sidebarHandle->setFixedWidth(kHandleWidth);
     QPointer<AppDelegate> weak(this);

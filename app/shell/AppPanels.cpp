@@ -99,8 +99,7 @@ void AppDelegate::configurePanelToggles()
     panelToggles->configure({
         {panels::reelIcon(), "Hide Timeline Clips", call(&AppDelegate::toggleClipsPanel)},
         {panels::panelIcon("flowchart", "Flow Panel"), "Hide Flow Panel (Ctrl+5)", call(&AppDelegate::toggleFlowPanel)},
-        // toggleGroupsPanel: the clip groups' own toggle.
-        {panels::panelIcon("film", "Clip Groups"), "Hide Clip Groups", {}},
+        {panels::panelIcon("film", "Clip Groups"), "Hide Clip Groups", call(&AppDelegate::toggleGroupsPanel)},
         {panels::panelIcon("photo.stack", "Stills"), "Hide Stills (Ctrl+6)", call(&AppDelegate::toggleStills)},
         {panels::panelIcon("sidebar.right", "Inspector"), "Hide Inspector (Ctrl+4)",
          call(&AppDelegate::toggleInspector)},
@@ -118,14 +117,8 @@ void AppDelegate::restorePanels()
     // Missing or not a Bool: the stills panel starts hidden.
     setStills(!defaults().boolValue("StillsHidden").value_or(true));
     setClipsPanel(!defaults().boolValue("ClipsHidden").value_or(false));
-    // setGroupsPanel: the clip groups' own operation; until it exists the panel takes its stored state
-    // (missing: hidden) here.
-    const bool groupsShown = !defaults().boolValue("GroupsHidden").value_or(true);
-    if (groupsView)
-        groupsView->setHidden(!groupsShown);
-    panelToggles->set(kGroupsToggle, groupsShown, groupsShown ? "Hide Clip Groups" : "Show Clip Groups");
-    sidebarHandle->setHidden(
-        panels::handleHidden(hiddenOrAbsent(sidebar), hiddenOrAbsent(stillsView), hiddenOrAbsent(groupsView)));
+    // Missing: the groups panel starts hidden.
+    setGroupsPanel(!defaults().boolValue("GroupsHidden").value_or(true));
 }
 
 void AppDelegate::setFlowPanel(bool visible)
@@ -172,6 +165,18 @@ void AppDelegate::setStills(bool visible)
     defaults().set("StillsHidden", !visible);
 }
 
+void AppDelegate::setGroupsPanel(bool visible)
+{
+    if (groupsView)
+        groupsView->setHidden(!visible);
+    sidebarHandle->setHidden(
+        panels::handleHidden(hiddenOrAbsent(sidebar), hiddenOrAbsent(stillsView), hiddenOrAbsent(groupsView)));
+    panelToggles->set(kGroupsToggle, visible, visible ? "Hide Clip Groups" : "Show Clip Groups");
+    defaults().set("GroupsHidden", !visible);
+    if (visible)
+        reloadGroupsPanel();
+}
+
 void AppDelegate::setClipsPanel(bool visible)
 {
     clipsArea->setHidden(!visible);
@@ -191,6 +196,8 @@ void AppDelegate::toggleFlowPanel()
 void AppDelegate::toggleInspector() { setInspector(hiddenOrAbsent(sidebar)); }
 
 void AppDelegate::toggleStills() { setStills(hiddenOrAbsent(stillsView)); }
+
+void AppDelegate::toggleGroupsPanel() { setGroupsPanel(hiddenOrAbsent(groupsView)); }
 
 void AppDelegate::toggleClipsPanel() { setClipsPanel(clipsArea->isHidden()); }
 

@@ -94,6 +94,7 @@ void AppDelegate::replaceProject(const Project& replacement, const std::optional
     setSelectedGroup(std::nullopt);
     openGroups.clear();
     rebuildStrip();
+    reloadGroupsPanel();
     openProjectStills();
     updateWaitingView();
 }

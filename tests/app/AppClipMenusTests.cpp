@@ -16,28 +16,14 @@
 #include "app/library/ClipCard.hpp"
 #include "app/library/MenuAction.hpp"
 #include "app/shell/App.hpp"
+#include "tests/app/ClipFixtures.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
 namespace {
 
 using namespace testing_support;
-
-Flow flow(const std::string& name, std::vector<std::string> tools = {})
-{
-    Flow made;
-    made.name = name;
-    made.tools = std::move(tools);
-    return made;
-}
-
-ClipRecord clip(const std::string& name)
-{
-    ClipRecord record;
-    record.id = Uuid::random();
-    record.name = name;
-    record.grade.flows = std::vector<Flow>{flow("In", {Flow::input}), flow(name + " own"), flow("Out", {Flow::output})};
-    return record;
-}
+using clip_fixtures::clip;
+using clip_fixtures::flow;
 
 // What group actions change: each clip's group and grade, and the groups.
 struct GroupState {
