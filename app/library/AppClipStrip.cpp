@@ -48,6 +48,15 @@ ClipCard* AppDelegate::makeClipCard(int index)
     return card;
 }
 
+void AppDelegate::updateCardThumbnail(const Uuid& clip)
+{
+    const auto kept = thumbnails.find(clip);
+    const std::vector<ClipCard*> cards = clipCards();
+    for (std::size_t i = 0; i < project.clips.size() && i < cards.size(); ++i)
+        if (project.clips[i].id == clip && kept != thumbnails.end())
+            cards[i]->setThumbnail(kept->second.toImage());
+}
+
 void AppDelegate::rebuildStrip()
 {
     clearStrip(*clipStrip);

@@ -92,8 +92,11 @@ void AppDelegate::installRender(const preview::RenderResult& result)
     status->setText(QString::fromStdString(preview::statusText(result, timelineNotice)));
     if (result.bypass)
         return;
-    if (!result.before && !project.clips.empty())
-        thumbnails[project.clips[size_t(current())].id] = picture;
+    if (!result.before && !project.clips.empty()) {
+        const Uuid shown = project.clips[size_t(current())].id;
+        thumbnails[shown] = picture;
+        updateCardThumbnail(shown);
+    }
     const bool placed = std::any_of(project.clips.begin(), project.clips.end(),
                                     [](const ClipRecord& c) { return c.timelineStart.has_value(); });
     setStatusColour(*status,

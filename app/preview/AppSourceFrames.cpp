@@ -86,8 +86,10 @@ void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
             const Uuid id = (*clips)[from].id;
             const bool inProject = std::any_of(weak->project.clips.begin(), weak->project.clips.end(),
                                                [&](const ClipRecord& c) { return c.id == id; });
-            if (picture && !picture->isNull() && inProject && !weak->thumbnails.count(id))
+            if (picture && !picture->isNull() && inProject && !weak->thumbnails.count(id)) {
                 weak->thumbnails[id] = QPixmap::fromImage(*picture);
+                weak->updateCardThumbnail(id);
+            }
             thumbnailsFrom(*weak, job, clips, from + 1);
         });
 }

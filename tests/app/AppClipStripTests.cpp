@@ -147,3 +147,22 @@ TEST_F(AppClipStripTest, SelectingAClipWithoutFlowsConvertsItsGradeAndLoadsItsSo
 }
 
 } // namespace
+
+namespace {
+
+// The selected clip's card shows its picture once the first render brings it, without waiting for
+// the strip to be rebuilt.
+TEST_F(AppClipStripTest, TheSelectedCardShowsItsThumbnailOnceRendered)
+{
+    std::filesystem::remove_all(ProjectStore::folder());
+    AppDelegate app;
+    app.project.clips = {clip("Opening"), clip("Street")};
+    app.applicationDidFinishLaunching();
+    ASSERT_EQ(app.clipCards().size(), 2u);
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<ClipCard*> cards = app.clipCards();
+        return cards.size() == 2 && cards[0]->thumbnail().has_value();
+    }));
+}
+
+} // namespace
