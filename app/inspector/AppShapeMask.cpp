@@ -27,7 +27,6 @@ QWidget* AppDelegate::makeMaskWindow()
         if (!weak)
             return;
         weak->storeShapes(settings);
-        weak->syncQualifier();
         weak->syncWindowOverlay();
     };
     return halfWidthPage(maskWindowPanel);
@@ -49,7 +48,6 @@ void AppDelegate::syncWindowOverlay()
                 return;
             weak->maskWindowPanel->setValue(settings);
             weak->storeShapes(settings);
-            weak->syncQualifier();
         };
         // While an eyedropper is on, clicks on the picture are picks, not shape edits.
         windowOverlay->passThrough = [weak] { return weak && weak->imageView->picking(); };
