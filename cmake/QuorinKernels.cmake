@@ -39,13 +39,14 @@ function(quorin_cpu_kernels target)
   target_link_libraries(${target} PRIVATE platform_gpu)
 endfunction()
 
-# quorin_cpu_kernel_variants(<target> SOURCE <file>)
+# quorin_isa_variants(<target> SOURCE <file>)
 # Compiles <file> once per instruction set with QP_VARIANT (baseline, v3, v4), QP_ISA (0, 3, 4) and
 # QP_LANES defined: the baseline always, x86-64-v3 and x86-64-v4 on x86-64 (the target then gets
-# QUORIN_CPU_VARIANTS_X86 and chooses at run time). Links SLEEF, the vector maths of the variants
-# (found with the other packages).
-function(quorin_cpu_kernel_variant target source name isa lanes)
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/cpu_kernels/variants/${name}.cpp)
+# QUORIN_CPU_VARIANTS_X86 and chooses at run time).
+function(quorin_isa_variant target source name isa lanes)
+  file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${source})
+  string(MAKE_C_IDENTIFIER ${where} stem)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/cpu_kernels/variants/${stem}_${name}.cpp)
   file(CONFIGURE OUTPUT ${out} CONTENT "// Generated: ${source} for ${name}.
 #define QP_VARIANT ${name}
 #define QP_ISA ${isa}
@@ -56,14 +57,21 @@ function(quorin_cpu_kernel_variant target source name isa lanes)
   # Block vectors wider than the baseline's registers only pass between this unit's own functions.
   set_source_files_properties(${out} PROPERTIES COMPILE_OPTIONS "${QUORIN_KERNEL_CXX_OPTIONS};-Wno-psabi;${ARGN}")
 endfunction()
-function(quorin_cpu_kernel_variants target)
+function(quorin_isa_variants target)
   cmake_parse_arguments(QV "" "SOURCE" "" ${ARGN})
   get_filename_component(QV_SOURCE ${QV_SOURCE} ABSOLUTE)
-  quorin_cpu_kernel_variant(${target} ${QV_SOURCE} baseline 0 8)
+  quorin_isa_variant(${target} ${QV_SOURCE} baseline 0 8)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-    quorin_cpu_kernel_variant(${target} ${QV_SOURCE} v3 3 8 -march=x86-64-v3)
-    quorin_cpu_kernel_variant(${target} ${QV_SOURCE} v4 4 16 -march=x86-64-v4)
+    quorin_isa_variant(${target} ${QV_SOURCE} v3 3 8 -march=x86-64-v3)
+    quorin_isa_variant(${target} ${QV_SOURCE} v4 4 16 -march=x86-64-v4)
     target_compile_definitions(${target} PUBLIC QUORIN_CPU_VARIANTS_X86=1)
   endif()
+endfunction()
+
+# quorin_cpu_kernel_variants(<target> SOURCE <file>)
+# The CPU device's block kernels: <file> as quorin_isa_variants builds it, with SLEEF, the vector
+# maths of the variants (found with the other packages).
+function(quorin_cpu_kernel_variants target)
+  quorin_isa_variants(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE ${QUORIN_SLEEF_LIBRARY})
 endfunction()

@@ -1,7 +1,8 @@
-// Tetrahedral and trilinear sampling of a 33-point cube over a 3840 x 2160 float frame: the double
-// sampler of the CPU engine (RGB), the CPU device running the op list's cube LUT op in float blocks
-// (RGBA), OpenColorIO's CPU processor when installed, and the ffmpeg program's lut3d filter on
-// planar float frames (its time beyond the same pipeline without the filter) when it is on the path.
+// Tetrahedral and trilinear sampling of a 33-point cube over a 3840 x 2160 float frame: CubeLUT's
+// float path and its double sampler (RGB), the CPU device running the op list's cube LUT op in
+// float blocks (RGBA), OpenColorIO's CPU processor when installed, and the ffmpeg program's lut3d
+// filter on planar float frames (its time beyond the same pipeline without the filter) when it is
+// on the path.
 
 #include <benchmark/benchmark.h>
 #include <tbb/blocked_range.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,7 +79,20 @@ struct Fixture {
     ~Fixture() { std::filesystem::remove(file); }
 };
 
+// Rows of the frame through the float path of CubeLUT.
 template<bool Tetrahedral> void sampleRows(const Fixture& f, float* out, int rowBegin, int rowEnd)
+{
+    const size_t begin = size_t(rowBegin) * kWidth * 3;
+    const size_t count = size_t(rowEnd - rowBegin) * kWidth * 3;
+    const std::span<const float> in(f.input.data() + begin, count);
+    if (Tetrahedral)
+        f.lut.sampleTetrahedral(in, std::span<float>(out + begin, count));
+    else
+        f.lut.sample(in, std::span<float>(out + begin, count));
+}
+
+// The same through the double sampler, a colour at a time.
+template<bool Tetrahedral> void sampleRowsInDouble(const Fixture& f, float* out, int rowBegin, int rowEnd)
 {
     const float* in = f.input.data();
     for (size_t i = size_t(rowBegin) * kWidth * 3; i < size_t(rowEnd) * kWidth * 3; i += 3) {
@@ -89,32 +104,50 @@ template<bool Tetrahedral> void sampleRows(const Fixture& f, float* out, int row
     }
 }
 
-template<bool Tetrahedral> void quorinOneThread(benchmark::State& state)
+using Rows = void (*)(const Fixture&, float*, int, int);
+
+void quorinOneThread(benchmark::State& state, Rows rows)
 {
     Fixture& f = Fixture::get();
     for (auto _ : state) {
-        sampleRows<Tetrahedral>(f, f.output.data(), 0, kHeight);
+        rows(f, f.output.data(), 0, kHeight);
         benchmark::DoNotOptimize(f.output.data());
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-template<bool Tetrahedral> void quorinAllCores(benchmark::State& state)
+void quorinAllCores(benchmark::State& state, Rows rows)
 {
     Fixture& f = Fixture::get();
     for (auto _ : state) {
-        tbb::parallel_for(tbb::blocked_range<int>(0, kHeight, 16), [&f](const tbb::blocked_range<int>& rows) {
-            sampleRows<Tetrahedral>(f, f.output.data(), rows.begin(), rows.end());
+        tbb::parallel_for(tbb::blocked_range<int>(0, kHeight, 16), [&f, rows](const tbb::blocked_range<int>& r) {
+            rows(f, f.output.data(), r.begin(), r.end());
         });
         benchmark::DoNotOptimize(f.output.data());
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-BENCHMARK(quorinOneThread<true>)->Name("Quorin/tetrahedral/one_thread")->Unit(benchmark::kMillisecond);
-BENCHMARK(quorinOneThread<false>)->Name("Quorin/trilinear/one_thread")->Unit(benchmark::kMillisecond);
-BENCHMARK(quorinAllCores<true>)->Name("Quorin/tetrahedral/all_cores")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(quorinAllCores<false>)->Name("Quorin/trilinear/all_cores")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(quorinOneThread, tetrahedral, &sampleRows<true>)
+    ->Name("Quorin/tetrahedral/one_thread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(quorinOneThread, trilinear, &sampleRows<false>)
+    ->Name("Quorin/trilinear/one_thread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(quorinOneThread, tetrahedral_double, &sampleRowsInDouble<true>)
+    ->Name("Quorin/tetrahedral/double/one_thread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(quorinOneThread, trilinear_double, &sampleRowsInDouble<false>)
+    ->Name("Quorin/trilinear/double/one_thread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(quorinAllCores, tetrahedral, &sampleRows<true>)
+    ->Name("Quorin/tetrahedral/all_cores")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(quorinAllCores, trilinear, &sampleRows<false>)
+    ->Name("Quorin/trilinear/all_cores")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The op list of the cube alone, as the op-list compiler writes it.
 std::vector<float> cubeOpList(const CubeLUT& cube, bool tetrahedral)

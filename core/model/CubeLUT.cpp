@@ -1,7 +1,10 @@
 #include "core/model/CubeLUT.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "core/model/CubeLUTFloat.hpp"
 
 CubeLUT::CubeLUT(int size, const Vec3& domainMin, const Vec3& domainMax, std::vector<float> values)
     : m_size(size), m_domainMin(domainMin), m_domainMax(domainMax), m_values(std::move(values))
@@ -15,6 +18,9 @@ CubeLUT::CubeLUT(int size, const Vec3& domainMin, const Vec3& domainMax, std::ve
         m_scale[size_t(c)] = double(size - 1) / (m_domainMax[size_t(c)] - m_domainMin[size_t(c)]);
     m_strideG = 3 * n;
     m_strideB = 3 * n * n;
+    m_texels.assign(4 * n * n * n, 0.0f);
+    for (size_t i = 0; i < n * n * n; ++i)
+        std::copy_n(m_values.data() + 3 * i, 3, m_texels.data() + 4 * i);
 }
 
 // Lattice coordinate of one channel: the cell index goes to index, the fraction is returned.
@@ -107,4 +113,23 @@ RGB CubeLUT::sampleTetrahedral(const RGB& rgb) const
     const RGB cA = at(base + offsetA);
     const RGB cB = at(base + offsetB);
     return c000 + wa * (cA - c000) + wb * (cB - cA) + wc * (c111 - cB);
+}
+
+void CubeLUT::sampleFloats(std::span<const float> rgb, std::span<float> out, bool tetrahedral) const
+{
+    if (rgb.size() % 3 != 0 || out.size() != rgb.size())
+        throw std::invalid_argument("CubeLUT sampling needs whole triples and as many results");
+    const auto domain = [](const Vec3& v) { return std::array<float, 3>{float(v.x), float(v.y), float(v.z)}; };
+    const std::array<float, 3> lo = domain(m_domainMin);
+    const std::array<float, 3> hi = domain(m_domainMax);
+    const cube_lut_float::Lattice lattice{m_texels.data(), m_size, {lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+    static const cube_lut_float::Sampler sampler = cube_lut_float::bestSampler();
+    sampler(lattice, tetrahedral, rgb.data(), out.data(), rgb.size() / 3);
+}
+
+void CubeLUT::sample(std::span<const float> rgb, std::span<float> out) const { sampleFloats(rgb, out, false); }
+
+void CubeLUT::sampleTetrahedral(std::span<const float> rgb, std::span<float> out) const
+{
+    sampleFloats(rgb, out, true);
 }

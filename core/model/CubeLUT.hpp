@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ public:
 
     RGB sample(const RGB& rgb) const;
     RGB sampleTetrahedral(const RGB& rgb) const;
+    // The same for many colours in float: `rgb` holds packed R, G, B triples and `out` as many
+    // floats (it may be `rgb` itself). Within float rounding of the double forms above. Throws
+    // std::invalid_argument when the sizes do not fit.
+    void sample(std::span<const float> rgb, std::span<float> out) const;
+    void sampleTetrahedral(std::span<const float> rgb, std::span<float> out) const;
 
     // The LUT library folder.
     static std::filesystem::path folder();
@@ -60,6 +66,7 @@ private:
     };
     Cell cell(const RGB& rgb) const;
     double axis(double x, int channel, size_t& index) const;
+    void sampleFloats(std::span<const float> rgb, std::span<float> out, bool tetrahedral) const;
 
     int m_size = 0;
     Vec3 m_domainMin;
@@ -70,4 +77,6 @@ private:
     // Float offsets of one step along green and along blue.
     size_t m_strideG = 0;
     size_t m_strideB = 0;
+    // The values four floats a texel (the fourth unused), for the float path's one load a texel.
+    std::vector<float> m_texels;
 };
