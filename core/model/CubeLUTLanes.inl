@@ -25,9 +25,11 @@ QP_LUT_INLINE V lutLaneAxis(V x, float lo, float hi, int size, VI& index)
 QP_LUT_INLINE void lutLaneTexels(const float* t, VI offsets, V& r, V& g, V& b)
 {
 #if QP_ISA != 0
-    // Through memory: extracting each lane with shuffles competes with the transpose for its ports.
+    // Through memory: extracting each lane with shuffles competes with the transpose for its ports
+    // (the empty asm keeps the compiler from turning the loads back into extractions).
     alignas(64) int32_t at[QP_LANES];
     std::memcpy(at, &offsets, sizeof at);
+    __asm__("" : "+m"(at));
 #else
     const VI at = offsets;
 #endif
