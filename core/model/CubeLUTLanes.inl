@@ -19,20 +19,28 @@ QP_LUT_INLINE V lutLaneAxis(V x, float lo, float hi, int size, VI& index)
     return s - __builtin_convertvector(index, V);
 }
 
-// The R, G and B of the texel at float offset at[k] of each lane. The float after the three is
-// read too (it must exist) and dropped: one four-float load per lane, then a transpose, costs far
-// less than three gathers.
-QP_LUT_INLINE void lutLaneTexels(const float* t, VI offsets, V& r, V& g, V& b)
-{
-#if QP_ISA != 0
-    // Through memory: extracting each lane with shuffles competes with the transpose for its ports
-    // (the empty asm keeps the compiler from turning the loads back into extractions).
+// Texel offsets of each lane, through memory: extracting each lane with shuffles competes with
+// the transposes of lutLaneTexels for their ports (the empty asm keeps the compiler from turning
+// the loads back into extractions).
+struct LaneOffsets {
     alignas(64) int32_t at[QP_LANES];
-    std::memcpy(at, &offsets, sizeof at);
-    __asm__("" : "+m"(at));
-#else
-    const VI at = offsets;
-#endif
+};
+
+QP_LUT_INLINE LaneOffsets lutLaneOffsets(VI offsets)
+{
+    LaneOffsets o;
+    std::memcpy(o.at, &offsets, sizeof o.at);
+    __asm__("" : "+m"(o.at));
+    return o;
+}
+
+// The R, G and B of the texel at float offset at[k] + add of each lane. The float after the three
+// is read too (it must exist) and dropped: one four-float load per lane, then a transpose, costs
+// far less than three gathers.
+QP_LUT_INLINE void lutLaneTexels(const float* values, const LaneOffsets& offsets, int add, V& r, V& g, V& b)
+{
+    const float* t = values + add;
+    const int32_t* at = offsets.at;
 #if QP_ISA == 4
     __m512 z[4];
     for (int k = 0; k < 4; ++k) {
@@ -115,12 +123,13 @@ inline void lutLanesTrilinear(const LutLanes& lut, V& r, V& g, V& b)
     V eg[4];
     V eb[4];
     const int corners[4] = {0, dg, db, db + dg};
+    const LaneOffsets at = lutLaneOffsets(base);
     for (int k = 0; k < 4; ++k) {
         V r1;
         V g1;
         V b1;
-        lutLaneTexels(lut.values, base + corners[k], er[k], eg[k], eb[k]);
-        lutLaneTexels(lut.values, base + (corners[k] + dr), r1, g1, b1);
+        lutLaneTexels(lut.values, at, corners[k], er[k], eg[k], eb[k]);
+        lutLaneTexels(lut.values, at, corners[k] + dr, r1, g1, b1);
         lutLaneMix(er[k], eg[k], eb[k], r1, g1, b1, fr);
     }
     lutLaneMix(er[0], eg[0], eb[0], er[1], eg[1], eb[1], fg);
@@ -160,10 +169,13 @@ inline void lutLanesTetrahedral(const LutLanes& lut, V& r, V& g, V& b)
     const VI ab = (caseA | caseF) ? VI{} + (dr + dg) : ((caseB | caseC) ? VI{} + (dr + db) : VI{} + (dg + db));
     const V wc = (caseA | caseF) ? fb : ((caseB | caseC) ? fg : fr);
     V r0, g0, b0, rA, gA, bA, rB, gB, bB, r1, g1, b1;
-    lutLaneTexels(lut.values, base, r0, g0, b0);
-    lutLaneTexels(lut.values, base + a, rA, gA, bA);
-    lutLaneTexels(lut.values, base + ab, rB, gB, bB);
-    lutLaneTexels(lut.values, base + (dr + dg + db), r1, g1, b1);
+    const LaneOffsets at0 = lutLaneOffsets(base);
+    const LaneOffsets atA = lutLaneOffsets(base + a);
+    const LaneOffsets atB = lutLaneOffsets(base + ab);
+    lutLaneTexels(lut.values, at0, 0, r0, g0, b0);
+    lutLaneTexels(lut.values, atA, 0, rA, gA, bA);
+    lutLaneTexels(lut.values, atB, 0, rB, gB, bB);
+    lutLaneTexels(lut.values, at0, dr + dg + db, r1, g1, b1);
     r = r0 + (rA - r0) * wa + (rB - rA) * wb + (r1 - rB) * wc;
     g = g0 + (gA - g0) * wa + (gB - gA) * wb + (g1 - gB) * wc;
     b = b0 + (bA - b0) * wa + (bB - bA) * wb + (b1 - bB) * wc;
