@@ -1874,15 +1874,6 @@ inline bool anyLane(VI m)
 #endif
 }
 
-// Most neighbours lie within the cut, where the falloff is exactly 1: no exp unless a lane needs it.
-inline V falloff(V excess, float softness)
-{
-    const VI over = excess > 0.0f;
-    if (!anyLane(over))
-        return splat(1.0f);
-    return sel(over, vexp(-excess / (softness * softness)), splat(1.0f));
-}
-
 // The weighted sums of spatial_denoise_tap for L pixels.
 struct NoiseSums {
     V lumaWeights;
@@ -1958,48 +1949,83 @@ void buildPlanes(const Denoise& d, int rowFrom, int rowTo, int columnFrom, int c
     }
 }
 
-QP_INLINE Taps tapsAt(const Planes& planes, int y, int x)
+// The six plane values `offset` floats from `at`.
+QP_INLINE Taps tapsAt(const float* const at[6], ptrdiff_t offset)
 {
-    const size_t at = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
     V v[6];
     for (int c = 0; c < 6; ++c)
-        std::memcpy(&v[c], planes.values[c].data() + at, sizeof v[c]);
+        std::memcpy(&v[c], at[c] + offset, sizeof v[c]);
     return {v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
 // The pass's constants of spatial_denoise_tap, worked out once per run.
 struct TapRule {
-    bool luma;
-    bool chroma;
     float lumaCut2;
     float chromaCut2;
-    float lumaSoftness;
-    float chromaSoftness;
+    float lumaSoftness2;
+    float chromaSoftness2;
 };
 
 inline TapRule tapRule(const SpatialNoise& n)
 {
-    return {n.lumaCut > 0.0f,
-            n.chromaCut > 0.0f,
-            n.lumaCut * n.lumaCut,
-            n.chromaCut * n.chromaCut,
-            max(n.lumaSoftness, 0.000001f),
-            max(n.chromaSoftness, 0.000001f)};
+    const float sl = max(n.lumaSoftness, 0.000001f);
+    const float sc = max(n.chromaSoftness, 0.000001f);
+    return {n.lumaCut * n.lumaCut, n.chromaCut * n.chromaCut, sl * sl, sc * sc};
 }
 
-inline void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, const Taps& t, float ws, bool centre)
+inline void addTap(NoiseSums& sums, const Taps& t, V wl, V wc)
 {
-    const V dx = t.gx - q.gx;
-    const V dy = t.gy - q.gy;
-    const V dz = t.gz - q.gz;
-    const V wl = n.luma ? ws * falloff(dx * dx - n.lumaCut2, n.lumaSoftness) : splat(centre ? 1.0f : 0.0f);
-    const V wc =
-        n.chroma ? ws * falloff(dy * dy + dz * dz - n.chromaCut2, n.chromaSoftness) : splat(centre ? 1.0f : 0.0f);
     sums.lumaWeights += wl;
     sums.chromaWeights += wc;
     sums.y += wl * t.y;
     sums.cb += wc * t.cb;
     sums.cr += wc * t.cr;
+}
+
+// spatial_denoise_tap of a neighbour with spatial weight ws. Most neighbours lie within both cuts,
+// where the falloff is exactly 1: one test for both, and exp only when a lane of either needs it.
+template<bool Luma, bool Chroma>
+QP_INLINE void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, const Taps& t, float ws)
+{
+    const V dx = t.gx - q.gx;
+    const V dy = t.gy - q.gy;
+    const V dz = t.gz - q.gz;
+    const V lumaExcess = dx * dx - n.lumaCut2;
+    const V chromaExcess = dy * dy + dz * dz - n.chromaCut2;
+    const VI lumaOver = Luma ? lumaExcess > 0.0f : VI{};
+    const VI chromaOver = Chroma ? chromaExcess > 0.0f : VI{};
+    V wl = splat(Luma ? ws : 0.0f);
+    V wc = splat(Chroma ? ws : 0.0f);
+    if (anyLane(lumaOver | chromaOver)) {
+        if (Luma)
+            wl = ws * sel(lumaOver, vexp(-lumaExcess / n.lumaSoftness2), splat(1.0f));
+        if (Chroma)
+            wc = ws * sel(chromaOver, vexp(-chromaExcess / n.chromaSoftness2), splat(1.0f));
+    }
+    addTap(sums, t, wl, wc);
+}
+
+// The sums of the L pixels whose plane values lie at `at`, the taps `step` floats apart.
+template<bool Luma, bool Chroma>
+NoiseSums denoiseSums(const SpatialNoise& noise, const float* const at[6], ptrdiff_t step, int r)
+{
+    const TapRule rule = tapRule(noise);
+    const Taps q = tapsAt(at, 0);
+    NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
+    // The pixel itself: weight 1 where a cut is off, as the kernel's k0.
+    addTap(sums, q, splat(1.0f), splat(1.0f));
+    const float s = max(noise.sigma, 0.001f);
+    const float qs = exp(-1.0f / (2.0f * s * s));
+    const float q2 = qs * qs;
+    float ws = 1.0f;
+    float grow = qs;
+    for (int k = 1; k <= r; ++k) {
+        ws *= grow;
+        grow *= q2;
+        denoiseTap<Luma, Chroma>(sums, rule, q, tapsAt(at, -(ptrdiff_t)k * step), ws);
+        denoiseTap<Luma, Chroma>(sums, rule, q, tapsAt(at, (ptrdiff_t)k * step), ws);
+    }
+    return sums;
 }
 
 // Pixels x .. x + L - 1 of row y, every tap (clamped to the texture) in `planes`.
@@ -2008,23 +2034,18 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     const SpatialFrame& f = d.frame;
     const SpatialNoise& n = d.noise;
     const size_t i = (size_t)y * (size_t)f.width + (size_t)x;
-    // The tap k places along the pass.
-    auto taps = [&](int k) { return rows ? tapsAt(planes, y, x + k) : tapsAt(planes, y + k, x); };
-    const Taps q = taps(0);
-    NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
-    const TapRule rule = tapRule(n);
-    denoiseTap(sums, rule, q, q, 1.0f, true);
-    const float s = max(n.sigma, 0.001f);
-    const float qs = exp(-1.0f / (2.0f * s * s));
-    const float q2 = qs * qs;
-    float ws = 1.0f;
-    float grow = qs;
-    for (int k = 1; k <= r; ++k) {
-        ws *= grow;
-        grow *= q2;
-        denoiseTap(sums, rule, q, taps(-k), ws, false);
-        denoiseTap(sums, rule, q, taps(k), ws, false);
-    }
+    const size_t own =
+        (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
+    const float* at[6];
+    for (int c = 0; c < 6; ++c)
+        at[c] = planes.values[c].data() + own;
+    const ptrdiff_t step = rows ? 1 : (ptrdiff_t)planes.stride;
+    const bool luma = n.lumaCut > 0.0f;
+    const bool chroma = n.chromaCut > 0.0f;
+    const NoiseSums sums = luma ? (chroma ? denoiseSums<true, true>(n, at, step, r)
+                                          : denoiseSums<true, false>(n, at, step, r))
+                                : (chroma ? denoiseSums<false, true>(n, at, step, r)
+                                          : denoiseSums<false, false>(n, at, step, r));
     const V yf = sums.y / sums.lumaWeights;
     const V cbf = sums.cb / sums.chromaWeights;
     const V crf = sums.cr / sums.chromaWeights;
