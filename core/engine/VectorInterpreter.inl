@@ -1832,6 +1832,24 @@ void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
 
 // ---- mirandelDenoise: float textures, runs of L pixels whose taps need no clamping, in vectors
 
+// The pass's constants of spatial_denoise and its taps, worked out once per dispatched band: the
+// squared cuts and softnesses, and the spatial weight's q = exp(-1 / 2 s^2).
+struct TapRule {
+    float lumaCut2;
+    float chromaCut2;
+    float lumaSoftness2;
+    float chromaSoftness2;
+    float q;
+};
+
+inline TapRule tapRule(const SpatialNoise& n)
+{
+    const float sl = max(n.lumaSoftness, 0.000001f);
+    const float sc = max(n.chromaSoftness, 0.000001f);
+    const float s = max(n.sigma, 0.001f);
+    return {n.lumaCut * n.lumaCut, n.chromaCut * n.chromaCut, sl * sl, sc * sc, exp(-1.0f / (2.0f * s * s))};
+}
+
 struct Denoise {
     const float* picture;
     const float* unfiltered;
@@ -1839,6 +1857,7 @@ struct Denoise {
     const float* guide;
     SpatialNoise noise;
     SpatialFrame frame;
+    TapRule rule;
 };
 
 Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
@@ -1848,9 +1867,11 @@ Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
               static_cast<float*>(const_cast<void*>(args[2].data)),
               static_cast<const float*>(args[3].data),
               {},
+              {},
               {}};
     std::memcpy(&d.noise, args[4].data, sizeof d.noise);
     std::memcpy(&d.frame, args[5].data, sizeof d.frame);
+    d.rule = tapRule(d.noise);
     return d;
 }
 
@@ -1958,19 +1979,27 @@ QP_INLINE Taps tapsAt(const float* const at[6], ptrdiff_t offset)
     return {v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
-// The pass's constants of spatial_denoise_tap, worked out once per run.
-struct TapRule {
-    float lumaCut2;
-    float chromaCut2;
-    float lumaSoftness2;
-    float chromaSoftness2;
-};
-
-inline TapRule tapRule(const SpatialNoise& n)
+// exp(x) for the falloff's x < 0, inline so that a tap's sums stay in registers (a call clobbers
+// every vector register): Cephes' expf polynomial, within 1 ulp; below -104 as exp gives it, 0, and
+// subnormal results through two scalings by powers of 2. Lanes above 88 give 2^127 (the caller
+// drops them).
+QP_INLINE V falloffExp(V x)
 {
-    const float sl = max(n.lumaSoftness, 0.000001f);
-    const float sc = max(n.chromaSoftness, 0.000001f);
-    return {n.lumaCut * n.lumaCut, n.chromaCut * n.chromaCut, sl * sl, sc * sc};
+    x = vmin(vmax(x, splat(-105.0f)), splat(88.0f));
+    // The nearest integer to x log2(e), from a positive offset where truncation rounds down.
+    const VI n = toInt(x * 1.44269504f + 200.5f) - 200;
+    const V nf = toFloat(n);
+    V r = x - nf * 0.693359375f;
+    r = r - nf * -2.12194440e-4f;
+    V p = splat(1.9875691500e-4f);
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const V e = (p * r) * r + r + 1.0f;
+    const VI half = n >> 1;
+    return e * fromBits((half + 127) << 23) * fromBits((n - half + 127) << 23);
 }
 
 inline void addTap(NoiseSums& sums, const Taps& t, V wl, V wc)
@@ -1998,27 +2027,24 @@ QP_INLINE void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, cons
     V wc = splat(Chroma ? ws : 0.0f);
     if (anyLane(lumaOver | chromaOver)) {
         if (Luma)
-            wl = ws * sel(lumaOver, vexp(-lumaExcess / n.lumaSoftness2), splat(1.0f));
+            wl = ws * sel(lumaOver, falloffExp(-lumaExcess / n.lumaSoftness2), splat(1.0f));
         if (Chroma)
-            wc = ws * sel(chromaOver, vexp(-chromaExcess / n.chromaSoftness2), splat(1.0f));
+            wc = ws * sel(chromaOver, falloffExp(-chromaExcess / n.chromaSoftness2), splat(1.0f));
     }
     addTap(sums, t, wl, wc);
 }
 
 // The sums of the L pixels whose plane values lie at `at`, the taps `step` floats apart.
 template<bool Luma, bool Chroma>
-NoiseSums denoiseSums(const SpatialNoise& noise, const float* const at[6], ptrdiff_t step, int r)
+NoiseSums denoiseSums(const TapRule& rule, const float* const at[6], ptrdiff_t step, int r)
 {
-    const TapRule rule = tapRule(noise);
     const Taps q = tapsAt(at, 0);
     NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
     // The pixel itself: weight 1 where a cut is off, as the kernel's k0.
     addTap(sums, q, splat(1.0f), splat(1.0f));
-    const float s = max(noise.sigma, 0.001f);
-    const float qs = exp(-1.0f / (2.0f * s * s));
-    const float q2 = qs * qs;
+    const float q2 = rule.q * rule.q;
     float ws = 1.0f;
-    float grow = qs;
+    float grow = rule.q;
     for (int k = 1; k <= r; ++k) {
         ws *= grow;
         grow *= q2;
@@ -2042,10 +2068,11 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     const ptrdiff_t step = rows ? 1 : (ptrdiff_t)planes.stride;
     const bool luma = n.lumaCut > 0.0f;
     const bool chroma = n.chromaCut > 0.0f;
-    const NoiseSums sums = luma ? (chroma ? denoiseSums<true, true>(n, at, step, r)
-                                          : denoiseSums<true, false>(n, at, step, r))
-                                : (chroma ? denoiseSums<false, true>(n, at, step, r)
-                                          : denoiseSums<false, false>(n, at, step, r));
+    const TapRule& rule = d.rule;
+    const NoiseSums sums = luma ? (chroma ? denoiseSums<true, true>(rule, at, step, r)
+                                          : denoiseSums<true, false>(rule, at, step, r))
+                                : (chroma ? denoiseSums<false, true>(rule, at, step, r)
+                                          : denoiseSums<false, false>(rule, at, step, r));
     const V yf = sums.y / sums.lumaWeights;
     const V cbf = sums.cb / sums.chromaWeights;
     const V crf = sums.cr / sums.chromaWeights;
