@@ -1474,6 +1474,27 @@ inline float blurFloat(const float* in, const float* w, int r, size_t step)
     return sum;
 }
 
+// Four blocks of sums into `out`. A frame-sized texture does not stay in cache for the next pass:
+// when `out` is aligned the sums go straight to memory, without first reading the lines they
+// replace (the callers fence the band's stores before its task ends).
+QP_INLINE void storeFloats(float* out, const V (&sum)[4])
+{
+#if QP_ISA == 4
+    if (((uintptr_t)out & 63) == 0) {
+        for (int v = 0; v < 4; ++v)
+            _mm512_stream_ps(out + v * L, (__m512)sum[v]);
+        return;
+    }
+#elif QP_ISA == 3
+    if (((uintptr_t)out & 31) == 0) {
+        for (int v = 0; v < 4; ++v)
+            _mm256_stream_ps(out + v * L, (__m256)sum[v]);
+        return;
+    }
+#endif
+    std::memcpy(out, sum, sizeof sum);
+}
+
 // Four blocks of floats side by side: four independent chains of sums keep the multiply-adds
 // in flight, where one chain waits on each add.
 inline void blurFourFloats(const float* in, float* out, const float* w, int r, size_t step)
@@ -1495,7 +1516,7 @@ inline void blurFourFloats(const float* in, float* out, const float* w, int r, s
             sum[v] += w[k] * (a + b);
         }
     }
-    std::memcpy(out, sum, sizeof sum);
+    storeFloats(out, sum);
 }
 
 // `count` floats from `in` into `out`, every tap (k steps either side) readable.
@@ -1679,7 +1700,7 @@ void blurBand(const Blur& b, int from, int to)
             blurAlongColumns(b, y, strip, std::min(width, strip + kStrip));
 }
 
-void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+void blurRowsStored(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
 {
     const Blur b = unpackBlur(args);
     const int width = std::min((int)grid.width, b.frame.width);
@@ -1699,6 +1720,13 @@ void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, si
     for (int y = (int)rowBegin; y < end; ++y)
         for (int x = 0; x < width; ++x)
             blurPixel(b, x, y);
+}
+
+void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    blurRowsStored(args, grid, rowBegin, rowEnd);
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void blurItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -2100,11 +2128,12 @@ void denoiseAlongRow(const Denoise& d, int y, int r)
         denoisePixel(d, x, y);
 }
 
-// Rows [from, to) of a float texture along columns, in strips whose planes (the band's rows and the
-// radius above and below it) stay in cache.
+// Rows [from, to) of a float texture along columns, in strips one run wide: the strip's planes (the
+// band's rows and the radius above and below it) lie one line per row and stay in the first-level
+// cache. The planes of a row are made once per band whatever the strip's width.
 void denoiseAlongColumns(const Denoise& d, int from, int to, int r)
 {
-    constexpr int kStrip = 16 * L;
+    constexpr int kStrip = L;
     Planes& band = scratch().planes;
     const int runs = d.frame.width / L * L;
     for (int x0 = 0; x0 < runs; x0 += kStrip) {
