@@ -1195,7 +1195,6 @@ struct Planes {
 // library loaded at run time gets little static thread-local storage.
 struct Scratch {
     std::vector<float> floats[3];
-    std::vector<const float*> rows[2];
     Planes planes;
 };
 
@@ -1475,18 +1474,18 @@ inline float blurFloat(const float* in, const float* w, int r, size_t step)
 }
 
 // Four blocks of sums into `out`. A frame-sized texture does not stay in cache for the next pass:
-// when `out` is aligned the sums go straight to memory, without first reading the lines they
-// replace (the callers fence the band's stores before its task ends).
-QP_INLINE void storeFloats(float* out, const V (&sum)[4])
+// streamed, and `out` aligned, the sums go straight to memory without first reading the lines
+// they replace (the callers fence the band's stores before its task ends).
+template<bool Stream> QP_INLINE void storeFloats(float* out, const V (&sum)[4])
 {
 #if QP_ISA == 4
-    if (((uintptr_t)out & 63) == 0) {
+    if (Stream && ((uintptr_t)out & 63) == 0) {
         for (int v = 0; v < 4; ++v)
             _mm512_stream_ps(out + v * L, (__m512)sum[v]);
         return;
     }
 #elif QP_ISA == 3
-    if (((uintptr_t)out & 31) == 0) {
+    if (Stream && ((uintptr_t)out & 31) == 0) {
         for (int v = 0; v < 4; ++v)
             _mm256_stream_ps(out + v * L, (__m256)sum[v]);
         return;
@@ -1497,7 +1496,7 @@ QP_INLINE void storeFloats(float* out, const V (&sum)[4])
 
 // Four blocks of floats side by side: four independent chains of sums keep the multiply-adds
 // in flight, where one chain waits on each add.
-inline void blurFourFloats(const float* in, float* out, const float* w, int r, size_t step)
+template<bool Stream> inline void blurFourFloats(const float* in, float* out, const float* w, int r, size_t step)
 {
     V sum[4];
     for (int v = 0; v < 4; ++v) {
@@ -1516,15 +1515,17 @@ inline void blurFourFloats(const float* in, float* out, const float* w, int r, s
             sum[v] += w[k] * (a + b);
         }
     }
-    storeFloats(out, sum);
+    storeFloats<Stream>(out, sum);
 }
 
-// `count` floats from `in` into `out`, every tap (k steps either side) readable.
+// `count` floats from `in` into `out`, every tap (k steps either side) readable; streamed to a
+// texture's memory when Stream.
+template<bool Stream = false>
 inline void blurSpan(const float* in, float* out, size_t count, const float* w, int r, size_t step)
 {
     size_t j = 0;
     for (; j + 4 * L <= count; j += 4 * L)
-        blurFourFloats(in + j, out + j, w, r, step);
+        blurFourFloats<Stream>(in + j, out + j, w, r, step);
     for (; j + L <= count; j += L) {
         const V sum = blurFloats(in + j, w, r, step);
         std::memcpy(out + j, &sum, sizeof sum);
@@ -1576,51 +1577,7 @@ void blurAlongRow(const Blur& b, int y)
         std::memcpy(middle - 4 * k, row, 4 * sizeof(float));
         std::memcpy(middle + 4 * (width - 1 + k), row + 4 * (width - 1), 4 * sizeof(float));
     }
-    blurSpan(middle, b.output + (size_t)y * width * 4, 4 * width, b.weights, r, 4);
-}
-
-// Floats [from, to) of row y along columns; near the top or bottom the clamped neighbour of a tap is
-// the same row for every pixel, so those rows run in vectors too, through the kernel's clamped rows.
-void blurAlongColumns(const Blur& b, int y, size_t from, size_t to)
-{
-    const SpatialFrame& f = b.frame;
-    const int r = blurRadius(b);
-    const size_t width = (size_t)f.width * 4;
-    float* out = b.output + (size_t)y * width;
-    if (y - r >= 0 && y + r < f.height) {
-        blurSpan(b.input + (size_t)y * width + from, out + from, to - from, b.weights, r, width);
-        return;
-    }
-    const float* w = b.weights;
-    // The rows of the taps, clamped once for the whole row: above[k] and below[k].
-    std::vector<const float*>& above = scratch().rows[0];
-    std::vector<const float*>& below = scratch().rows[1];
-    above.resize((size_t)r + 1);
-    below.resize((size_t)r + 1);
-    for (int k = 0; k <= r; ++k) {
-        above[(size_t)k] = b.input + (size_t)clamp(y - k, 0, f.height - 1) * width;
-        below[(size_t)k] = b.input + (size_t)clamp(y + k, 0, f.height - 1) * width;
-    }
-    size_t j = from;
-    for (; j + L <= to; j += L) {
-        V c;
-        std::memcpy(&c, above[0] + j, sizeof c);
-        V sum = w[0] * c;
-        for (int k = 1; k <= r; ++k) {
-            V a;
-            V d;
-            std::memcpy(&a, above[(size_t)k] + j, sizeof a);
-            std::memcpy(&d, below[(size_t)k] + j, sizeof d);
-            sum += w[k] * (a + d);
-        }
-        std::memcpy(out + j, &sum, sizeof sum);
-    }
-    for (; j < to; ++j) {
-        float sum = w[0] * above[0][j];
-        for (int k = 1; k <= r; ++k)
-            sum += w[k] * (above[(size_t)k][j] + below[(size_t)k][j]);
-        out[j] = sum;
-    }
+    blurSpan<true>(middle, b.output + (size_t)y * width * 4, 4 * width, b.weights, r, 4);
 }
 
 // Rows [from, to) of a float texture, all of them whole.
@@ -1639,7 +1596,64 @@ inline void floatsToHalves(const float* in, uint16_t* out, size_t count)
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
                          _mm_cvtps_ph(_mm_loadu_ps(in + k), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
 }
+#endif
 
+// Along columns in strips of kColumnStrip floats: the rows a strip of a band reads (the band's and
+// the radius above and below it, clamped to the texture) are copied one after the other, a little
+// more than a strip apart. In the texture's own rows the taps of a column lie a row apart and fall
+// into a few cache sets, which evict each other; in the copy the taps of a group of kColumnGroup
+// floats spread over every set and stay in the first-level cache down the band.
+constexpr size_t kColumnStrip = 512;
+constexpr size_t kColumnGroup = 64;
+constexpr size_t kColumnStride = kColumnStrip + 16;
+
+// Floats [at, at + count) of texture row y as floats into `out`.
+inline void stripOfRow(const Blur& b, int y, size_t at, size_t count, float* out)
+{
+    const size_t first = (size_t)y * (size_t)b.frame.width * 4 + at;
+#if QP_ISA != 0
+    if (b.frame.format == 1) {
+        halvesToFloats(reinterpret_cast<const uint16_t*>(b.input) + first, out, count);
+        return;
+    }
+#endif
+    std::memcpy(out, b.input + first, count * sizeof(float));
+}
+
+// Rows [from, to) of the texture along columns, into float or half-float rows.
+template<bool Half> void blurColumnStrips(const Blur& b, int from, int to)
+{
+    const int r = blurRadius(b);
+    const size_t width = (size_t)b.frame.width * 4;
+    const int rows = to - from + 2 * r;
+    std::vector<float>& source = scratch().floats[0];
+    std::vector<float>& sums = scratch().floats[1];
+    source.resize((size_t)rows * kColumnStride);
+    sums.resize(kColumnGroup);
+    for (size_t strip = 0; strip < width; strip += kColumnStrip) {
+        const size_t count = std::min(kColumnStrip, width - strip);
+        for (int k = 0; k < rows; ++k)
+            stripOfRow(b, clamp(from - r + k, 0, b.frame.height - 1), strip, count,
+                       source.data() + (size_t)k * kColumnStride);
+        for (size_t group = 0; group < count; group += kColumnGroup) {
+            const size_t n = std::min(kColumnGroup, count - group);
+            const size_t at = strip + group;
+            for (int y = from; y < to; ++y) {
+                const float* in = source.data() + (size_t)(y - from + r) * kColumnStride + group;
+                if constexpr (Half) {
+#if QP_ISA != 0
+                    blurSpan(in, sums.data(), n, b.weights, r, kColumnStride);
+                    floatsToHalves(sums.data(), reinterpret_cast<uint16_t*>(b.output) + (size_t)y * width + at, n);
+#endif
+                } else {
+                    blurSpan<true>(in, b.output + (size_t)y * width + at, n, b.weights, r, kColumnStride);
+                }
+            }
+        }
+    }
+}
+
+#if QP_ISA != 0
 // Rows [from, to) of a half-float texture: the rows a strip reads (clamped at the top and bottom,
 // padded with the edge pixels along rows) as floats, then the float sums, stored as halves.
 void blurHalfBand(const Blur& b, int from, int to)
@@ -1667,20 +1681,7 @@ void blurHalfBand(const Blur& b, int from, int to)
         }
         return;
     }
-    constexpr size_t kStrip = 512;
-    const int rows = to - from + 2 * r;
-    for (size_t strip = 0; strip < width; strip += kStrip) {
-        const size_t count = std::min(kStrip, width - strip);
-        source.resize((size_t)rows * count);
-        sums.resize(count);
-        for (int k = 0; k < rows; ++k)
-            halvesToFloats(in + (size_t)clamp(from - r + k, 0, f.height - 1) * width + strip,
-                           source.data() + (size_t)k * count, count);
-        for (int y = from; y < to; ++y) {
-            blurSpan(source.data() + (size_t)(y - from + r) * count, sums.data(), count, b.weights, r, count);
-            floatsToHalves(sums.data(), out + (size_t)y * width + strip, count);
-        }
-    }
+    blurColumnStrips<true>(b, from, to);
 }
 #endif
 
@@ -1691,13 +1692,7 @@ void blurBand(const Blur& b, int from, int to)
             blurAlongRow(b, y);
         return;
     }
-    // 512 floats: the band's rows and the radius above and below it in a strip stay in the
-    // second-level cache.
-    constexpr size_t kStrip = 512;
-    const size_t width = (size_t)b.frame.width * 4;
-    for (size_t strip = 0; strip < width; strip += kStrip)
-        for (int y = from; y < to; ++y)
-            blurAlongColumns(b, y, strip, std::min(width, strip + kStrip));
+    blurColumnStrips<false>(b, from, to);
 }
 
 void blurRowsStored(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
