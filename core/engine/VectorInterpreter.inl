@@ -1562,22 +1562,38 @@ inline void blurPixel(const Blur& b, int x, int y)
 
 inline int blurRadius(const Blur& b) { return (int)min(b.shape.radius, (uint)kSpatialMaxRadius); }
 
-// Row y along the row, through a copy padded with r clamped pixels at each end.
+// Pixels [x0, x1) of row y along the row, through a copy of the pixels they read, those past the
+// row's ends its edge pixels (the kernel's clamped taps).
+void blurRowThroughCopy(const Blur& b, int y, int x0, int x1)
+{
+    const int r = blurRadius(b);
+    const int width = b.frame.width;
+    const float* row = b.input + (size_t)y * (size_t)width * 4;
+    std::vector<float>& padded = scratch().floats[0];
+    padded.resize(4 * (size_t)(x1 - x0 + 2 * r));
+    for (int x = x0 - r; x < x1 + r; ++x)
+        std::memcpy(padded.data() + 4 * (size_t)(x - x0 + r), row + 4 * (size_t)clamp(x, 0, width - 1),
+                    4 * sizeof(float));
+    blurSpan<true>(padded.data() + 4 * (size_t)r, b.output + ((size_t)y * (size_t)width + (size_t)x0) * 4,
+                   4 * (size_t)(x1 - x0), b.weights, r, 4);
+}
+
+// Row y along the row: the pixels whose taps all lie in the row straight from it, from the first
+// block boundary after r on, the others through a copy.
 void blurAlongRow(const Blur& b, int y)
 {
-    const SpatialFrame& f = b.frame;
     const int r = blurRadius(b);
-    const size_t width = (size_t)f.width;
-    const float* row = b.input + (size_t)y * width * 4;
-    std::vector<float>& padded = scratch().floats[0];
-    padded.resize(4 * (width + 2 * (size_t)r));
-    float* middle = padded.data() + 4 * (size_t)r;
-    std::memcpy(middle, row, 4 * width * sizeof(float));
-    for (size_t k = 1; k <= (size_t)r; ++k) {
-        std::memcpy(middle - 4 * k, row, 4 * sizeof(float));
-        std::memcpy(middle + 4 * (width - 1 + k), row + 4 * (width - 1), 4 * sizeof(float));
+    const int width = b.frame.width;
+    const int first = (r + 3) / 4 * 4;
+    const int last = width - r;
+    if (first >= last) {
+        blurRowThroughCopy(b, y, 0, width);
+        return;
     }
-    blurSpan<true>(middle, b.output + (size_t)y * width * 4, 4 * width, b.weights, r, 4);
+    blurRowThroughCopy(b, y, 0, first);
+    const size_t at = (size_t)y * (size_t)width * 4 + 4 * (size_t)first;
+    blurSpan<true>(b.input + at, b.output + at, 4 * (size_t)(last - first), b.weights, r, 4);
+    blurRowThroughCopy(b, y, last, width);
 }
 
 // Rows [from, to) of a float texture, all of them whole.
