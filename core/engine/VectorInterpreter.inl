@@ -1711,7 +1711,7 @@ void blurBand(const Blur& b, int from, int to)
     blurColumnStrips<false>(b, from, to);
 }
 
-void blurRowsStored(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+void blurRowRange(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
 {
     const Blur b = unpackBlur(args);
     const int width = std::min((int)grid.width, b.frame.width);
@@ -1735,7 +1735,7 @@ void blurRowsStored(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 gr
 
 void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
 {
-    blurRowsStored(args, grid, rowBegin, rowEnd);
+    blurRowRange(args, grid, rowBegin, rowEnd);
     // The streamed stores are seen by whoever reads the texture after this task.
     _mm_sfence();
 }
@@ -2020,7 +2020,7 @@ QP_INLINE Taps tapsAt(const float* const at[6], ptrdiff_t offset)
 
 // exp(x) for the falloff's x < 0, inline so that a tap's sums stay in registers (a call clobbers
 // every vector register): Cephes' expf polynomial, within 1 ulp; below -104 as exp gives it, 0, and
-// subnormal results through two scalings by powers of 2. Lanes above 88 give 2^127 (the caller
+// subnormal results through two scalings by powers of 2. Lanes above 88 give e^88 (the caller
 // drops them).
 QP_INLINE V falloffExp(V x)
 {
