@@ -2099,8 +2099,7 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     const SpatialFrame& f = d.frame;
     const SpatialNoise& n = d.noise;
     const size_t i = (size_t)y * (size_t)f.width + (size_t)x;
-    const size_t own =
-        (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
+    const size_t own = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
     const float* at[6];
     for (int c = 0; c < 6; ++c)
         at[c] = planes.values[c].data() + own;
@@ -2108,10 +2107,9 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     const bool luma = n.lumaCut > 0.0f;
     const bool chroma = n.chromaCut > 0.0f;
     const TapRule& rule = d.rule;
-    const NoiseSums sums = luma ? (chroma ? denoiseSums<true, true>(rule, at, step, r)
-                                          : denoiseSums<true, false>(rule, at, step, r))
-                                : (chroma ? denoiseSums<false, true>(rule, at, step, r)
-                                          : denoiseSums<false, false>(rule, at, step, r));
+    const NoiseSums sums = luma
+        ? (chroma ? denoiseSums<true, true>(rule, at, step, r) : denoiseSums<true, false>(rule, at, step, r))
+        : (chroma ? denoiseSums<false, true>(rule, at, step, r) : denoiseSums<false, false>(rule, at, step, r));
     const V yf = sums.y / sums.lumaWeights;
     const V cbf = sums.cb / sums.chromaWeights;
     const V crf = sums.cr / sums.chromaWeights;
