@@ -1445,9 +1445,9 @@ void keyMixItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid,
     byItems(m.frame, grid, first, last, [&](int i) { keyMixPixel(m, i); });
 }
 
-// ---- mirandelBlur: float textures in vectors of floats; along rows through a copy of the row whose
-// ends repeat its edge pixels (the kernel's clamped taps), along columns in strips of the band so
-// that the rows a strip reads stay in cache; half-float textures through float rows
+// ---- mirandelBlur: float textures in vectors of floats; along rows straight from the row but for
+// its ends, which go through a copy that repeats the edge pixels (the kernel's clamped taps), along
+// columns through copies of strips of the band's rows; half-float textures through float rows
 
 // The kernel's sum at one float of the texture: w[0] p + sum over k of w[k] (p - k step + p + k step).
 inline V blurFloats(const float* in, const float* w, int r, size_t step)
