@@ -4,6 +4,9 @@
 // program's unsharp and bilateral filters on 16-bit planar frames of the same size (they take no
 // float frames).
 
+#include <string>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "bench/support/FfmpegPeer.hpp"
@@ -24,7 +27,8 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-Grade spatialGrade()
+// The benchmark's grade with the flow's tools `tools` only; all of them by default.
+Grade spatialGrade(std::vector<std::string> tools = {})
 {
     Grade s;
     s.exposure = 0.3;
@@ -41,25 +45,27 @@ Grade spatialGrade()
     qualifier.finesse = MatteFinesse{10, 5, 5, 5, 95};
     s.qualifier = qualifier;
     using builders::stage;
-    return builders::graded({builders::flow({Flow::qualifier, stage(CorrectionStage::exposure), Flow::noiseReduction,
-                                             Flow::sharpen, stage(CorrectionStage::wheels)},
-                                            s)});
+    if (tools.empty())
+        tools = {Flow::qualifier, stage(CorrectionStage::exposure), Flow::noiseReduction, Flow::sharpen,
+                 stage(CorrectionStage::wheels)};
+    return builders::graded({builders::flow(std::move(tools), s)});
 }
 
 // Edges, a ramp, some noise and an orange patch for the qualifier.
 ColorEngine::Picture frame() { return testing_support::patchPicture(kWidth, kHeight); }
 
-// Argument 0: the backend (0 the CPU device, 1 OpenCL); argument 1: 1 for half-float textures.
-void spatialPasses(benchmark::State& state)
+// The passes of `grade` on `backend`, into textures of `format`.
+void runPasses(benchmark::State& state, platform::gpu::Backend backend, platform::gpu::PixelFormat format,
+               const Grade& grade)
 {
     using namespace platform::gpu;
-    const auto device = platform::gpu::device(state.range(0) == 0 ? Backend::cpu : Backend::opencl);
+    const auto device = platform::gpu::device(backend);
     if (!device) {
         state.SkipWithError("no OpenCL device");
         return;
     }
     const auto pipelines = SpatialPasses::pipelines(device);
-    const ColorEngine::Prepared prepared(spatialGrade());
+    const ColorEngine::Prepared prepared(grade);
     const auto compiled = GPUProgram::compileWithMarks(prepared);
     if (!pipelines || !compiled) {
         state.SkipWithError("no pipelines or no op list");
@@ -73,7 +79,6 @@ void spatialPasses(benchmark::State& state)
     const ColorEngine::Picture source = frame();
     input->replace(source.rgba.data(), input->descriptor().bytesPerRow());
     const auto queue = device->makeCommandQueue();
-    const PixelFormat format = state.range(1) ? PixelFormat::rgba16Float : PixelFormat::rgba32Float;
     for (auto _ : state) {
         auto commands = queue->makeCommandBuffer();
         const auto encoded = SpatialPasses::encode(*commands, *pipelines, input, program, compiled->marks, tables,
@@ -88,11 +93,39 @@ void spatialPasses(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
+
+// Argument 0: the backend (0 the CPU device, 1 OpenCL); argument 1: 1 for half-float textures.
+void spatialPasses(benchmark::State& state)
+{
+    using platform::gpu::PixelFormat;
+    runPasses(state, state.range(0) == 0 ? platform::gpu::Backend::cpu : platform::gpu::Backend::opencl,
+              state.range(1) ? PixelFormat::rgba16Float : PixelFormat::rgba32Float, spatialGrade());
+}
 BENCHMARK(spatialPasses)
     ->ArgNames({"opencl", "half"})
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Each correction of that grade alone on the CPU device in float textures, with the op-list
+// segment before it: where the time of the whole goes.
+void spatialPass(benchmark::State& state, std::vector<std::string> tools)
+{
+    runPasses(state, platform::gpu::Backend::cpu, platform::gpu::PixelFormat::rgba32Float,
+              spatialGrade(std::move(tools)));
+}
+BENCHMARK_CAPTURE(spatialPass, qualifier, std::vector<std::string>{Flow::qualifier})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(spatialPass, noiseReduction, std::vector<std::string>{Flow::noiseReduction})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(spatialPass, sharpen, std::vector<std::string>{Flow::sharpen})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(spatialPass, localContrast, std::vector<std::string>{builders::stage(CorrectionStage::wheels)})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

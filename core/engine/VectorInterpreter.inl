@@ -1118,7 +1118,6 @@ struct Planes {
 // library loaded at run time gets little static thread-local storage.
 struct Scratch {
     std::vector<float> floats[3];
-    std::vector<const float*> rows[2];
     Planes planes;
 };
 
@@ -1369,9 +1368,9 @@ void keyMixItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid,
     byItems(m.frame, grid, first, last, [&](int i) { keyMixPixel(m, i); });
 }
 
-// ---- mirandelBlur: float textures in vectors of floats; along rows through a copy of the row whose
-// ends repeat its edge pixels (the kernel's clamped taps), along columns in strips of the band so
-// that the rows a strip reads stay in cache; half-float textures through float rows
+// ---- mirandelBlur: float textures in vectors of floats; along rows straight from the row but for
+// its ends, which go through a copy that repeats the edge pixels (the kernel's clamped taps), along
+// columns through copies of strips of the band's rows; half-float textures through float rows
 
 // The kernel's sum at one float of the texture: w[0] p + sum over k of w[k] (p - k step + p + k step).
 inline V blurFloats(const float* in, const float* w, int r, size_t step)
@@ -1397,9 +1396,30 @@ inline float blurFloat(const float* in, const float* w, int r, size_t step)
     return sum;
 }
 
+// Four blocks of sums into `out`. A frame-sized texture does not stay in cache for the next pass:
+// streamed, and `out` aligned, the sums go straight to memory without first reading the lines
+// they replace (the callers fence the band's stores before its task ends).
+template<bool Stream> QP_INLINE void storeFloats(float* out, const V (&sum)[4])
+{
+#if QP_ISA == 4
+    if (Stream && ((uintptr_t)out & 63) == 0) {
+        for (int v = 0; v < 4; ++v)
+            _mm512_stream_ps(out + v * L, (__m512)sum[v]);
+        return;
+    }
+#elif QP_ISA == 3
+    if (Stream && ((uintptr_t)out & 31) == 0) {
+        for (int v = 0; v < 4; ++v)
+            _mm256_stream_ps(out + v * L, (__m256)sum[v]);
+        return;
+    }
+#endif
+    std::memcpy(out, sum, sizeof sum);
+}
+
 // Four blocks of floats side by side: four independent chains of sums keep the multiply-adds
 // in flight, where one chain waits on each add.
-inline void blurFourFloats(const float* in, float* out, const float* w, int r, size_t step)
+template<bool Stream> inline void blurFourFloats(const float* in, float* out, const float* w, int r, size_t step)
 {
     V sum[4];
     for (int v = 0; v < 4; ++v) {
@@ -1418,15 +1438,17 @@ inline void blurFourFloats(const float* in, float* out, const float* w, int r, s
             sum[v] += w[k] * (a + b);
         }
     }
-    std::memcpy(out, sum, sizeof sum);
+    storeFloats<Stream>(out, sum);
 }
 
-// `count` floats from `in` into `out`, every tap (k steps either side) readable.
+// `count` floats from `in` into `out`, every tap (k steps either side) readable; streamed to a
+// texture's memory when Stream.
+template<bool Stream = false>
 inline void blurSpan(const float* in, float* out, size_t count, const float* w, int r, size_t step)
 {
     size_t j = 0;
     for (; j + 4 * L <= count; j += 4 * L)
-        blurFourFloats(in + j, out + j, w, r, step);
+        blurFourFloats<Stream>(in + j, out + j, w, r, step);
     for (; j + L <= count; j += L) {
         const V sum = blurFloats(in + j, w, r, step);
         std::memcpy(out + j, &sum, sizeof sum);
@@ -1463,66 +1485,38 @@ inline void blurPixel(const Blur& b, int x, int y)
 
 inline int blurRadius(const Blur& b) { return (int)min(b.shape.radius, (uint)kSpatialMaxRadius); }
 
-// Row y along the row, through a copy padded with r clamped pixels at each end.
-void blurAlongRow(const Blur& b, int y)
+// Pixels [x0, x1) of row y along the row, through a copy of the pixels they read, those past the
+// row's ends its edge pixels (the kernel's clamped taps).
+void blurRowThroughCopy(const Blur& b, int y, int x0, int x1)
 {
-    const SpatialFrame& f = b.frame;
     const int r = blurRadius(b);
-    const size_t width = (size_t)f.width;
-    const float* row = b.input + (size_t)y * width * 4;
+    const int width = b.frame.width;
+    const float* row = b.input + (size_t)y * (size_t)width * 4;
     std::vector<float>& padded = scratch().floats[0];
-    padded.resize(4 * (width + 2 * (size_t)r));
-    float* middle = padded.data() + 4 * (size_t)r;
-    std::memcpy(middle, row, 4 * width * sizeof(float));
-    for (size_t k = 1; k <= (size_t)r; ++k) {
-        std::memcpy(middle - 4 * k, row, 4 * sizeof(float));
-        std::memcpy(middle + 4 * (width - 1 + k), row + 4 * (width - 1), 4 * sizeof(float));
-    }
-    blurSpan(middle, b.output + (size_t)y * width * 4, 4 * width, b.weights, r, 4);
+    padded.resize(4 * (size_t)(x1 - x0 + 2 * r));
+    for (int x = x0 - r; x < x1 + r; ++x)
+        std::memcpy(padded.data() + 4 * (size_t)(x - x0 + r), row + 4 * (size_t)clamp(x, 0, width - 1),
+                    4 * sizeof(float));
+    blurSpan<true>(padded.data() + 4 * (size_t)r, b.output + ((size_t)y * (size_t)width + (size_t)x0) * 4,
+                   4 * (size_t)(x1 - x0), b.weights, r, 4);
 }
 
-// Floats [from, to) of row y along columns; near the top or bottom the clamped neighbour of a tap is
-// the same row for every pixel, so those rows run in vectors too, through the kernel's clamped rows.
-void blurAlongColumns(const Blur& b, int y, size_t from, size_t to)
+// Row y along the row: the pixels whose taps all lie in the row straight from it, from the first
+// block boundary after r on, the others through a copy.
+void blurAlongRow(const Blur& b, int y)
 {
-    const SpatialFrame& f = b.frame;
     const int r = blurRadius(b);
-    const size_t width = (size_t)f.width * 4;
-    float* out = b.output + (size_t)y * width;
-    if (y - r >= 0 && y + r < f.height) {
-        blurSpan(b.input + (size_t)y * width + from, out + from, to - from, b.weights, r, width);
+    const int width = b.frame.width;
+    const int first = (r + 3) / 4 * 4;
+    const int last = width - r;
+    if (first >= last) {
+        blurRowThroughCopy(b, y, 0, width);
         return;
     }
-    const float* w = b.weights;
-    // The rows of the taps, clamped once for the whole row: above[k] and below[k].
-    std::vector<const float*>& above = scratch().rows[0];
-    std::vector<const float*>& below = scratch().rows[1];
-    above.resize((size_t)r + 1);
-    below.resize((size_t)r + 1);
-    for (int k = 0; k <= r; ++k) {
-        above[(size_t)k] = b.input + (size_t)clamp(y - k, 0, f.height - 1) * width;
-        below[(size_t)k] = b.input + (size_t)clamp(y + k, 0, f.height - 1) * width;
-    }
-    size_t j = from;
-    for (; j + L <= to; j += L) {
-        V c;
-        std::memcpy(&c, above[0] + j, sizeof c);
-        V sum = w[0] * c;
-        for (int k = 1; k <= r; ++k) {
-            V a;
-            V d;
-            std::memcpy(&a, above[(size_t)k] + j, sizeof a);
-            std::memcpy(&d, below[(size_t)k] + j, sizeof d);
-            sum += w[k] * (a + d);
-        }
-        std::memcpy(out + j, &sum, sizeof sum);
-    }
-    for (; j < to; ++j) {
-        float sum = w[0] * above[0][j];
-        for (int k = 1; k <= r; ++k)
-            sum += w[k] * (above[(size_t)k][j] + below[(size_t)k][j]);
-        out[j] = sum;
-    }
+    blurRowThroughCopy(b, y, 0, first);
+    const size_t at = (size_t)y * (size_t)width * 4 + 4 * (size_t)first;
+    blurSpan<true>(b.input + at, b.output + at, 4 * (size_t)(last - first), b.weights, r, 4);
+    blurRowThroughCopy(b, y, last, width);
 }
 
 // Rows [from, to) of a float texture, all of them whole.
@@ -1541,7 +1535,64 @@ inline void floatsToHalves(const float* in, uint16_t* out, size_t count)
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
                          _mm_cvtps_ph(_mm_loadu_ps(in + k), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
 }
+#endif
 
+// Along columns in strips of kColumnStrip floats: the rows a strip of a band reads (the band's and
+// the radius above and below it, clamped to the texture) are copied one after the other, a little
+// more than a strip apart. In the texture's own rows the taps of a column lie a row apart and fall
+// into a few cache sets, which evict each other; in the copy the taps of a group of kColumnGroup
+// floats spread over every set and stay in the first-level cache down the band.
+constexpr size_t kColumnStrip = 512;
+constexpr size_t kColumnGroup = 64;
+constexpr size_t kColumnStride = kColumnStrip + 16;
+
+// Floats [at, at + count) of texture row y as floats into `out`.
+inline void stripOfRow(const Blur& b, int y, size_t at, size_t count, float* out)
+{
+    const size_t first = (size_t)y * (size_t)b.frame.width * 4 + at;
+#if QP_ISA != 0
+    if (b.frame.format == 1) {
+        halvesToFloats(reinterpret_cast<const uint16_t*>(b.input) + first, out, count);
+        return;
+    }
+#endif
+    std::memcpy(out, b.input + first, count * sizeof(float));
+}
+
+// Rows [from, to) of the texture along columns, into float or half-float rows.
+template<bool Half> void blurColumnStrips(const Blur& b, int from, int to)
+{
+    const int r = blurRadius(b);
+    const size_t width = (size_t)b.frame.width * 4;
+    const int rows = to - from + 2 * r;
+    std::vector<float>& source = scratch().floats[0];
+    std::vector<float>& sums = scratch().floats[1];
+    source.resize((size_t)rows * kColumnStride);
+    sums.resize(kColumnGroup);
+    for (size_t strip = 0; strip < width; strip += kColumnStrip) {
+        const size_t count = std::min(kColumnStrip, width - strip);
+        for (int k = 0; k < rows; ++k)
+            stripOfRow(b, clamp(from - r + k, 0, b.frame.height - 1), strip, count,
+                       source.data() + (size_t)k * kColumnStride);
+        for (size_t group = 0; group < count; group += kColumnGroup) {
+            const size_t n = std::min(kColumnGroup, count - group);
+            const size_t at = strip + group;
+            for (int y = from; y < to; ++y) {
+                const float* in = source.data() + (size_t)(y - from + r) * kColumnStride + group;
+                if constexpr (Half) {
+#if QP_ISA != 0
+                    blurSpan(in, sums.data(), n, b.weights, r, kColumnStride);
+                    floatsToHalves(sums.data(), reinterpret_cast<uint16_t*>(b.output) + (size_t)y * width + at, n);
+#endif
+                } else {
+                    blurSpan<true>(in, b.output + (size_t)y * width + at, n, b.weights, r, kColumnStride);
+                }
+            }
+        }
+    }
+}
+
+#if QP_ISA != 0
 // Rows [from, to) of a half-float texture: the rows a strip reads (clamped at the top and bottom,
 // padded with the edge pixels along rows) as floats, then the float sums, stored as halves.
 void blurHalfBand(const Blur& b, int from, int to)
@@ -1569,20 +1620,7 @@ void blurHalfBand(const Blur& b, int from, int to)
         }
         return;
     }
-    constexpr size_t kStrip = 512;
-    const int rows = to - from + 2 * r;
-    for (size_t strip = 0; strip < width; strip += kStrip) {
-        const size_t count = std::min(kStrip, width - strip);
-        source.resize((size_t)rows * count);
-        sums.resize(count);
-        for (int k = 0; k < rows; ++k)
-            halvesToFloats(in + (size_t)clamp(from - r + k, 0, f.height - 1) * width + strip,
-                           source.data() + (size_t)k * count, count);
-        for (int y = from; y < to; ++y) {
-            blurSpan(source.data() + (size_t)(y - from + r) * count, sums.data(), count, b.weights, r, count);
-            floatsToHalves(sums.data(), out + (size_t)y * width + strip, count);
-        }
-    }
+    blurColumnStrips<true>(b, from, to);
 }
 #endif
 
@@ -1593,16 +1631,10 @@ void blurBand(const Blur& b, int from, int to)
             blurAlongRow(b, y);
         return;
     }
-    // 512 floats: the band's rows and the radius above and below it in a strip stay in the
-    // second-level cache.
-    constexpr size_t kStrip = 512;
-    const size_t width = (size_t)b.frame.width * 4;
-    for (size_t strip = 0; strip < width; strip += kStrip)
-        for (int y = from; y < to; ++y)
-            blurAlongColumns(b, y, strip, std::min(width, strip + kStrip));
+    blurColumnStrips<false>(b, from, to);
 }
 
-void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+void blurRowRange(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
 {
     const Blur b = unpackBlur(args);
     const int width = std::min((int)grid.width, b.frame.width);
@@ -1622,6 +1654,13 @@ void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, si
     for (int y = (int)rowBegin; y < end; ++y)
         for (int x = 0; x < width; ++x)
             blurPixel(b, x, y);
+}
+
+void blurRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    blurRowRange(args, grid, rowBegin, rowEnd);
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void blurItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -1755,6 +1794,24 @@ void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
 
 // ---- mirandelDenoise: float textures, runs of L pixels whose taps need no clamping, in vectors
 
+// The pass's constants of spatial_denoise and its taps, worked out once per dispatched band: the
+// squared cuts and softnesses, and the spatial weight's q = exp(-1 / 2 s^2).
+struct TapRule {
+    float lumaCut2;
+    float chromaCut2;
+    float lumaSoftness2;
+    float chromaSoftness2;
+    float q;
+};
+
+inline TapRule tapRule(const SpatialNoise& n)
+{
+    const float sl = max(n.lumaSoftness, 0.000001f);
+    const float sc = max(n.chromaSoftness, 0.000001f);
+    const float s = max(n.sigma, 0.001f);
+    return {n.lumaCut * n.lumaCut, n.chromaCut * n.chromaCut, sl * sl, sc * sc, exp(-1.0f / (2.0f * s * s))};
+}
+
 struct Denoise {
     const float* picture;
     const float* unfiltered;
@@ -1762,6 +1819,7 @@ struct Denoise {
     const float* guide;
     SpatialNoise noise;
     SpatialFrame frame;
+    TapRule rule;
 };
 
 Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
@@ -1771,9 +1829,11 @@ Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
               static_cast<float*>(const_cast<void*>(args[2].data)),
               static_cast<const float*>(args[3].data),
               {},
+              {},
               {}};
     std::memcpy(&d.noise, args[4].data, sizeof d.noise);
     std::memcpy(&d.frame, args[5].data, sizeof d.frame);
+    d.rule = tapRule(d.noise);
     return d;
 }
 
@@ -1795,15 +1855,6 @@ inline bool anyLane(VI m)
         any |= m[k];
     return any != 0;
 #endif
-}
-
-// Most neighbours lie within the cut, where the falloff is exactly 1: no exp unless a lane needs it.
-inline V falloff(V excess, float softness)
-{
-    const VI over = excess > 0.0f;
-    if (!anyLane(over))
-        return splat(1.0f);
-    return sel(over, vexp(-excess / (softness * softness)), splat(1.0f));
 }
 
 // The weighted sums of spatial_denoise_tap for L pixels.
@@ -1881,48 +1932,88 @@ void buildPlanes(const Denoise& d, int rowFrom, int rowTo, int columnFrom, int c
     }
 }
 
-QP_INLINE Taps tapsAt(const Planes& planes, int y, int x)
+// The six plane values `offset` floats from `at`.
+QP_INLINE Taps tapsAt(const float* const at[6], ptrdiff_t offset)
 {
-    const size_t at = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
     V v[6];
     for (int c = 0; c < 6; ++c)
-        std::memcpy(&v[c], planes.values[c].data() + at, sizeof v[c]);
+        std::memcpy(&v[c], at[c] + offset, sizeof v[c]);
     return {v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
-// The pass's constants of spatial_denoise_tap, worked out once per run.
-struct TapRule {
-    bool luma;
-    bool chroma;
-    float lumaCut2;
-    float chromaCut2;
-    float lumaSoftness;
-    float chromaSoftness;
-};
-
-inline TapRule tapRule(const SpatialNoise& n)
+// exp(x) for the falloff's x < 0, inline so that a tap's sums stay in registers (a call clobbers
+// every vector register): Cephes' expf polynomial, within 1 ulp; below -104 as exp gives it, 0, and
+// subnormal results through two scalings by powers of 2. Lanes above 88 give e^88 (the caller
+// drops them).
+QP_INLINE V falloffExp(V x)
 {
-    return {n.lumaCut > 0.0f,
-            n.chromaCut > 0.0f,
-            n.lumaCut * n.lumaCut,
-            n.chromaCut * n.chromaCut,
-            max(n.lumaSoftness, 0.000001f),
-            max(n.chromaSoftness, 0.000001f)};
+    x = vmin(vmax(x, splat(-105.0f)), splat(88.0f));
+    // The nearest integer to x log2(e), from a positive offset where truncation rounds down.
+    const VI n = toInt(x * 1.44269504f + 200.5f) - 200;
+    const V nf = toFloat(n);
+    V r = x - nf * 0.693359375f;
+    r = r - nf * -2.12194440e-4f;
+    V p = splat(1.9875691500e-4f);
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const V e = (p * r) * r + r + 1.0f;
+    const VI half = n >> 1;
+    return e * fromBits((half + 127) << 23) * fromBits((n - half + 127) << 23);
 }
 
-inline void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, const Taps& t, float ws, bool centre)
+inline void addTap(NoiseSums& sums, const Taps& t, V wl, V wc)
 {
-    const V dx = t.gx - q.gx;
-    const V dy = t.gy - q.gy;
-    const V dz = t.gz - q.gz;
-    const V wl = n.luma ? ws * falloff(dx * dx - n.lumaCut2, n.lumaSoftness) : splat(centre ? 1.0f : 0.0f);
-    const V wc =
-        n.chroma ? ws * falloff(dy * dy + dz * dz - n.chromaCut2, n.chromaSoftness) : splat(centre ? 1.0f : 0.0f);
     sums.lumaWeights += wl;
     sums.chromaWeights += wc;
     sums.y += wl * t.y;
     sums.cb += wc * t.cb;
     sums.cr += wc * t.cr;
+}
+
+// spatial_denoise_tap of a neighbour with spatial weight ws. Most neighbours lie within both cuts,
+// where the falloff is exactly 1: one test for both, and exp only when a lane of either needs it.
+template<bool Luma, bool Chroma>
+QP_INLINE void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, const Taps& t, float ws)
+{
+    const V dx = t.gx - q.gx;
+    const V dy = t.gy - q.gy;
+    const V dz = t.gz - q.gz;
+    const V lumaExcess = dx * dx - n.lumaCut2;
+    const V chromaExcess = dy * dy + dz * dz - n.chromaCut2;
+    const VI lumaOver = Luma ? lumaExcess > 0.0f : VI{};
+    const VI chromaOver = Chroma ? chromaExcess > 0.0f : VI{};
+    V wl = splat(Luma ? ws : 0.0f);
+    V wc = splat(Chroma ? ws : 0.0f);
+    if (anyLane(lumaOver | chromaOver)) {
+        if (Luma)
+            wl = ws * sel(lumaOver, falloffExp(-lumaExcess / n.lumaSoftness2), splat(1.0f));
+        if (Chroma)
+            wc = ws * sel(chromaOver, falloffExp(-chromaExcess / n.chromaSoftness2), splat(1.0f));
+    }
+    addTap(sums, t, wl, wc);
+}
+
+// The sums of the L pixels whose plane values lie at `at`, the taps `step` floats apart.
+template<bool Luma, bool Chroma>
+NoiseSums denoiseSums(const TapRule& rule, const float* const at[6], ptrdiff_t step, int r)
+{
+    const Taps q = tapsAt(at, 0);
+    NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
+    // The pixel itself: weight 1 where a cut is off, as the kernel's k0.
+    addTap(sums, q, splat(1.0f), splat(1.0f));
+    const float q2 = rule.q * rule.q;
+    float ws = 1.0f;
+    float grow = rule.q;
+    for (int k = 1; k <= r; ++k) {
+        ws *= grow;
+        grow *= q2;
+        denoiseTap<Luma, Chroma>(sums, rule, q, tapsAt(at, -(ptrdiff_t)k * step), ws);
+        denoiseTap<Luma, Chroma>(sums, rule, q, tapsAt(at, (ptrdiff_t)k * step), ws);
+    }
+    return sums;
 }
 
 // Pixels x .. x + L - 1 of row y, every tap (clamped to the texture) in `planes`.
@@ -1931,23 +2022,17 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     const SpatialFrame& f = d.frame;
     const SpatialNoise& n = d.noise;
     const size_t i = (size_t)y * (size_t)f.width + (size_t)x;
-    // The tap k places along the pass.
-    auto taps = [&](int k) { return rows ? tapsAt(planes, y, x + k) : tapsAt(planes, y + k, x); };
-    const Taps q = taps(0);
-    NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
-    const TapRule rule = tapRule(n);
-    denoiseTap(sums, rule, q, q, 1.0f, true);
-    const float s = max(n.sigma, 0.001f);
-    const float qs = exp(-1.0f / (2.0f * s * s));
-    const float q2 = qs * qs;
-    float ws = 1.0f;
-    float grow = qs;
-    for (int k = 1; k <= r; ++k) {
-        ws *= grow;
-        grow *= q2;
-        denoiseTap(sums, rule, q, taps(-k), ws, false);
-        denoiseTap(sums, rule, q, taps(k), ws, false);
-    }
+    const size_t own = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
+    const float* at[6];
+    for (int c = 0; c < 6; ++c)
+        at[c] = planes.values[c].data() + own;
+    const ptrdiff_t step = rows ? 1 : (ptrdiff_t)planes.stride;
+    const bool luma = n.lumaCut > 0.0f;
+    const bool chroma = n.chromaCut > 0.0f;
+    const TapRule& rule = d.rule;
+    const NoiseSums sums = luma
+        ? (chroma ? denoiseSums<true, true>(rule, at, step, r) : denoiseSums<true, false>(rule, at, step, r))
+        : (chroma ? denoiseSums<false, true>(rule, at, step, r) : denoiseSums<false, false>(rule, at, step, r));
     const V yf = sums.y / sums.lumaWeights;
     const V cbf = sums.cb / sums.chromaWeights;
     const V crf = sums.cr / sums.chromaWeights;
@@ -1975,11 +2060,12 @@ void denoiseAlongRow(const Denoise& d, int y, int r)
         denoisePixel(d, x, y);
 }
 
-// Rows [from, to) of a float texture along columns, in strips whose planes (the band's rows and the
-// radius above and below it) stay in cache.
+// Rows [from, to) of a float texture along columns, in strips one run wide: the strip's planes (the
+// band's rows and the radius above and below it) lie one line per row and stay in the first-level
+// cache. The planes of a row are made once per band whatever the strip's width.
 void denoiseAlongColumns(const Denoise& d, int from, int to, int r)
 {
-    constexpr int kStrip = 16 * L;
+    constexpr int kStrip = L;
     Planes& band = scratch().planes;
     const int runs = d.frame.width / L * L;
     for (int x0 = 0; x0 < runs; x0 += kStrip) {

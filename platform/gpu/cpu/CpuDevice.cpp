@@ -121,14 +121,15 @@ constexpr size_t kItemsPerTask = 4096;
 
 // The fewest rows of a task. Left to split at will, the pool cuts a frame into bands of one or two
 // rows, which balances best; but a neighbourhood pass reads its radius of rows above and below each
-// band again (a noise reduction along columns read 40 rows for every one it wrote), so its bands
-// are a quarter of a thread's share.
+// band again (a noise reduction along columns read 40 rows for every one it wrote, a blur of
+// radius 48 read 129 rows for 33), so its bands are half a thread's share: at a quarter the
+// rereading cost more than the coarser balance does.
 size_t rowsPerTask(const cpu::KernelEntry& entry, size_t rows)
 {
     if (!entry.wideBands)
         return 1;
     const size_t threads = size_t(std::max(1, tbb::this_task_arena::max_concurrency()));
-    return std::max<size_t>(1, rows / (4 * threads));
+    return std::max<size_t>(1, rows / (2 * threads));
 }
 
 class CpuEncoder final : public RecordingEncoder<CpuPipeline, RecordingCommandBuffer> {

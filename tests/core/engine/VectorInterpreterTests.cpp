@@ -437,6 +437,43 @@ TEST_P(VectorInterpreter, BlurMatchesTheKernelText)
                     }
 }
 
+// The blur of pictures wide enough for several column strips and a partial last one, and tall
+// enough for bands of many rows: radii of a sharpen's finest level up to local contrast's.
+TEST_P(VectorInterpreter, BlurOfWidePicturesMatchesTheKernelText)
+{
+    OpListMaker maker(unsigned(4500 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    struct Case {
+        int width;
+        int height;
+        int radius;
+    };
+    for (const Case c : {Case{150, 130, 3}, Case{150, 130, 48}, Case{301, 90, 21}, Case{301, 200, 48}})
+        for (const unsigned direction : {0u, 1u})
+            for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float}) {
+                const Picture picture = maker.picture(c.width, c.height);
+                std::vector<float> weights(size_t(c.radius) + 1);
+                for (float& w : weights)
+                    w = maker.uniform(0.0f, 0.05f);
+                const kernel::SpatialBlurShape shape{unsigned(c.radius), direction};
+                auto blur = [&](Harness& h) {
+                    const auto w = h.device().makeBuffer(weights.data(), weights.size() * sizeof(float));
+                    return throughKernel(h, "mirandelBlur", picture, format,
+                                         [&](platform::gpu::ComputeCommandEncoder& e, const Frame& frame) {
+                                             e.setBuffer(w, 0, 2);
+                                             e.setValue(shape, 3);
+                                             e.setValue(frame, 4);
+                                         });
+                };
+                const std::string problem =
+                    compare(neighbourhoodScale({&picture}), blur(pixels), blur(blocks), kOpTolerance);
+                ASSERT_EQ(problem, "") << m_variant.name << ", " << c.width << " x " << c.height << ", radius "
+                                       << c.radius << ", direction " << direction;
+            }
+}
+
 // One noise reduction pass of every shape: along rows and columns, radii from none to past the
 // picture, luma and chroma cuts on and off, both texture formats, grids of few rows and many.
 TEST_P(VectorInterpreter, NoiseReductionMatchesTheKernelText)
