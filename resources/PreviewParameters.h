@@ -8,6 +8,8 @@
 // The counting kernels add into this many copies of their counters, one per band of rows, so that
 // work items running at once rarely add to the same counter; the copies are summed afterwards.
 #define PREVIEW_COUNT_COPIES 8
+// Texel columns of the trace image one work item of scopeTraceLines draws into.
+#define PREVIEW_TRACE_STRIP 32
 // Counters of the curve histogram: 3 x 256 channel levels, 360 hues, 256 luma levels.
 #define PREVIEW_HISTOGRAM_COUNTERS 1384
 

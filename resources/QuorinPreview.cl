@@ -503,35 +503,32 @@ static inline float pv_traceValue(__global const float4* graded, TraceParams p, 
     return clamp(value, -0.02f, 1.02f);
 }
 
-static inline void pv_plot(__global uint* accumulated, TraceParams p, int x, int y)
+// The texel one step of a segment plots, counted when it lies in the texel columns [low, high) that
+// the work item owns.
+static inline void pv_plot(__global uint* accumulated, TraceParams p, int low, int high, int x, int y)
 {
-    if (x >= 0 && x < p.textureWidth && y >= 0 && y < p.textureHeight)
-        atomic_inc_u32(accumulated + (y * p.textureWidth + x) * p.planes + p.plane);
+    if (x >= low && x < high && y >= 0 && y < p.textureHeight)
+        accumulated[(y * p.textureWidth + x) * p.planes + p.plane] += 1u;
 }
 
-// One segment of a row's line: from vertex v to v + 1, one texel per step along the longer axis,
-// the end texel left to the next segment. Parameters: 0 graded, 1 accumulated (PREVIEW_COUNT_COPIES
-// copies of the texture, p.planes counters a texel), 2 TraceParams; grid (width - 1) x rows.
-__kernel void scopeTraceLines(__global const float4* graded, __global uint* copies, TraceParams p)
+// A vertex's place across the trace image: pixel v's centre.
+static inline float pv_traceX(TraceParams p, int v)
 {
-    const int v = (int)get_global_id(0);
-    const int row = (int)get_global_id(1);
-    if (v + 1 >= p.width || row >= p.rows)
-        return;
-    __global uint* accumulated = copies + pv_copyOf(row, p.rows) * p.textureWidth * p.textureHeight * p.planes;
-    const float tw = (float)p.textureWidth;
-    const float th = (float)p.textureHeight;
-    const float x0 = ((float)v + 0.5f) / (float)p.width * tw;
-    const float x1 = ((float)v + 1.5f) / (float)p.width * tw;
-    const float y0 = (1.0f - pv_traceValue(graded, p, row, v)) * th;
-    const float y1 = (1.0f - pv_traceValue(graded, p, row, v + 1)) * th;
+    return ((float)v + 0.5f) / (float)p.width * (float)p.textureWidth;
+}
+
+// One segment of a row's line: from (x0, y0) to (x1, y1), one texel per step along the longer
+// axis, the end texel left to the next segment.
+static inline void pv_segment(__global uint* accumulated, TraceParams p, int low, int high, float x0, float x1,
+                              float y0, float y1)
+{
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     if (fabs(dx) >= fabs(dy)) {
         const int first = (int)ceil(x0 - 0.5f);
         const int end = (int)ceil(x1 - 0.5f);
         for (int x = first; x < end; ++x)
-            pv_plot(accumulated, p, x, (int)floor(y0 + ((float)x + 0.5f - x0) / dx * dy));
+            pv_plot(accumulated, p, low, high, x, (int)floor(y0 + ((float)x + 0.5f - x0) / dx * dy));
         return;
     }
     const int up = dy < 0.0f;
@@ -539,7 +536,44 @@ __kernel void scopeTraceLines(__global const float4* graded, __global uint* copi
     const int end = up ? (int)floor(y1 - 0.5f) : (int)ceil(y1 - 0.5f);
     const int step = up ? -1 : 1;
     for (int y = first; y != end; y += step)
-        pv_plot(accumulated, p, (int)floor(x0 + ((float)y + 0.5f - y0) / dy * dx), y);
+        pv_plot(accumulated, p, low, high, (int)floor(x0 + ((float)y + 0.5f - y0) / dy * dx), y);
+}
+
+// The rows' lines, drawn without atomics: each work item draws, for the rows of one band, the
+// segments that can reach one strip of PREVIEW_TRACE_STRIP texel columns, and counts only the
+// texels in its strip into the band's copy, where no other work item counts. A segment plots
+// between its start's texel column less one and its end's plus one, whatever the rounding.
+// Parameters: 0 graded, 1 accumulated (PREVIEW_COUNT_COPIES copies of the texture, p.planes
+// counters a texel), 2 TraceParams; grid 1 x (PREVIEW_COUNT_COPIES x strips), band slowest.
+__kernel void scopeTraceLines(__global const float4* graded, __global uint* copies, TraceParams p)
+{
+    const int strips = (p.textureWidth + PREVIEW_TRACE_STRIP - 1) / PREVIEW_TRACE_STRIP;
+    const int item = (int)get_global_id(1);
+    const int band = item / strips;
+    if (band >= PREVIEW_COUNT_COPIES || p.width < 2)
+        return;
+    const int low = (item % strips) * PREVIEW_TRACE_STRIP;
+    const int high = min(low + PREVIEW_TRACE_STRIP, p.textureWidth);
+    __global uint* accumulated = copies + band * p.textureWidth * p.textureHeight * p.planes;
+    const int firstRow = band * p.rows / PREVIEW_COUNT_COPIES;
+    const int endRow = (band + 1) * p.rows / PREVIEW_COUNT_COPIES;
+    // Segments v whose texel columns can meet [low, high): (v + 1.5) w' / w >= low - 1 and
+    // (v + 0.5) w' / w < high + 1 (w' the texture's width), widened by a vertex each way.
+    const int firstV = max(0, (low - 1) * p.width / p.textureWidth - 3);
+    const int endV = min(p.width - 1, (high + 1) * p.width / p.textureWidth + 2);
+    const float th = (float)p.textureHeight;
+    for (int row = firstRow; row < endRow; ++row) {
+        // A segment's end is the next one's start: v + 1.5 and (v + 1) + 0.5 are the same float.
+        float x0 = pv_traceX(p, firstV);
+        float y0 = (1.0f - pv_traceValue(graded, p, row, firstV)) * th;
+        for (int v = firstV; v < endV; ++v) {
+            const float x1 = pv_traceX(p, v + 1);
+            const float y1 = (1.0f - pv_traceValue(graded, p, row, v + 1)) * th;
+            pv_segment(accumulated, p, low, high, x0, x1, y0, y1);
+            x0 = x1;
+            y0 = y1;
+        }
+    }
 }
 
 // A texel's count of one plane over the copies of scopeTraceLines.

@@ -399,7 +399,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
                 encoder->setBuffer(graded, 0, 0);
                 encoder->setBuffer(accumulated, 0, 1);
                 encoder->setValue(p, 2);
-                encoder->dispatchThreads({std::size_t(w - 1), std::size_t(rows), 1}, {16, 16, 1});
+                const std::size_t strips = std::size_t(tw + PREVIEW_TRACE_STRIP - 1) / PREVIEW_TRACE_STRIP;
+                encoder->dispatchThreads({1, PREVIEW_COUNT_COPIES * strips, 1}, {1, 64, 1});
             }
             records::ToneParams tone{};
             tone.mode = pass.tone;
