@@ -15,7 +15,7 @@
 
 typedef struct FrameParams {
     int count;       // pixels
-    int histogram;   // 1: count the curve histogram
+    int histogram;   // 1: count the curve histogram, 2: from samples already graded (previewHistogram)
     int gamutSize;   // edge of the gamut texture
     int windowCount; // floats of the window parameters
 } FrameParams;

@@ -329,15 +329,29 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
         (pv_byte(a) << 24);
 }
 
+// The pixels the curve histogram counts, every 7th, un-premultiplied and side by side: a pass of
+// the grade before curves (mirandelApply) then runs over them all at once, where the grade does
+// not depend on the pixel's place. Parameters: 0 original, 1 samples, 2 FrameParams; grid: one
+// item per 7 pixels.
+__kernel void previewSamples(__global const float4* original, __global float4* samples, FrameParams frame)
+{
+    const int k = (int)get_global_id(0);
+    if (k < (frame.count + 6) / 7)
+        samples[k] = pv_unpremultiplied(original[k * 7]);
+}
+
 // The curve histogram of every 7th pixel, a pass of its own: counting in the frame kernel made
-// each atomic addition wait for the frame's outstanding stores. Parameters: 0 input, 1 original,
-// 2 tables, 3 beforeCurves, 4 midBeforeCurves, 5 midEncode, 6 m, 7 gamut texture, 8 histogram
-// (PREVIEW_COUNT_COPIES copies of its counters), 9 FrameParams; grid: one item per 7 pixels.
+// each atomic addition wait for the frame's outstanding stores. With frame.histogram 2 a pixel
+// off the Mid Gray bar counts its sample already run through the grade before curves (parameter
+// 10, previewSamples' order); with 1 the grade runs here, at the pixel's place. Parameters:
+// 0 input, 1 original, 2 tables, 3 beforeCurves, 4 midBeforeCurves, 5 midEncode, 6 m, 7 gamut
+// texture, 8 histogram (PREVIEW_COUNT_COPIES copies of its counters), 9 FrameParams, 10 the ran
+// samples; grid: one item per 7 pixels.
 __kernel void previewHistogram(__global const float4* input, __global const float4* original,
                                __global const float* tables, __global const float* beforeCurves,
                                __global const float* midBeforeCurves, __global const float* midEncode,
                                __global const float* m, __global const float* gamut, __global uint* histogram,
-                               FrameParams frame)
+                               FrameParams frame, __global const float4* ranSamples)
 {
     const int i = (int)get_global_id(0) * 7;
     if (frame.histogram == 0 || i >= frame.count || !(input[i].w > 0.0f))
@@ -367,8 +381,13 @@ __kernel void previewHistogram(__global const float4* input, __global const floa
     bar.code = 0.0f;
     if (pv_barShown(m))
         bar = pv_bar(s, column, row, u, v, ratio);
-    const float4 h0 = bar.on && m[18] != 0.0f ? pv_run(s, midBeforeCurves, pv_grey(bar.code, 1.0f), u, v, ratio)
-                                              : pv_run(s, beforeCurves, pv_unpremultiplied(original[i]), u, v, ratio);
+    float4 h0;
+    if (bar.on && m[18] != 0.0f)
+        h0 = pv_run(s, midBeforeCurves, pv_grey(bar.code, 1.0f), u, v, ratio);
+    else if (frame.histogram == 2)
+        h0 = ranSamples[i / 7];
+    else
+        h0 = pv_run(s, beforeCurves, pv_unpremultiplied(original[i]), u, v, ratio);
     preview_count(histogram + pv_copyOf(row, (int)h) * PREVIEW_HISTOGRAM_COUNTERS, h0);
 }
 

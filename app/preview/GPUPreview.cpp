@@ -103,6 +103,16 @@ void boundsFromCounts(ScopeTrace& trace)
                 }
 }
 
+// Whether the grade before curves gives a pixel the same whatever its place: no window acts there.
+bool placeFree(const ColorEngine::Prepared& prepared)
+{
+    const auto& steps = *prepared.steps();
+    const auto end = steps.begin() + std::clamp<std::ptrdiff_t>(prepared.curveIndex(), 0, std::ssize(steps));
+    return std::none_of(steps.begin(), end, [](const ColorEngine::Prepared::Step& s) {
+        return std::holds_alternative<ColorEngine::Prepared::WindowBegin>(s);
+    });
+}
+
 } // namespace
 
 std::shared_ptr<GPUPreview> GPUPreview::shared()
@@ -143,7 +153,8 @@ std::shared_ptr<GPUPreview> GPUPreview::make(const std::shared_ptr<Device>& devi
     made->m_code = pipeline(*device, *library, "previewCode", error);
     made->m_apply = made->m_code ? pipeline(*device, *library, "mirandelApply", error) : nullptr;
     made->m_frame = made->m_apply ? pipeline(*device, *library, "mirandelFrame", error) : nullptr;
-    made->m_histogram = made->m_frame ? pipeline(*device, *library, "previewHistogram", error) : nullptr;
+    made->m_samples = made->m_frame ? pipeline(*device, *library, "previewSamples", error) : nullptr;
+    made->m_histogram = made->m_samples ? pipeline(*device, *library, "previewHistogram", error) : nullptr;
     made->m_scope = made->m_histogram ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
     made->m_columns = made->m_scope ? pipeline(*device, *library, "scopeColumns", error) : nullptr;
     made->m_merge = made->m_columns ? pipeline(*device, *library, "scopeMerge", error) : nullptr;
@@ -178,19 +189,27 @@ std::shared_ptr<const std::vector<float>> GPUPreview::transferTables(const std::
     return tables;
 }
 
-GPUPreview::FrameBuffers GPUPreview::frameBuffers(std::size_t pixels)
+std::size_t GPUPreview::sampleRows(std::size_t pixels, std::size_t width)
+{
+    return ((pixels + 6) / 7 + width - 1) / width;
+}
+
+GPUPreview::FrameBuffers GPUPreview::frameBuffers(std::size_t pixels, std::size_t width)
 {
     {
         const std::lock_guard guard(m_lock);
-        if (m_spareBuffers.pixels == pixels)
+        if (m_spareBuffers.pixels == pixels && m_spareBuffers.width == width)
             return std::exchange(m_spareBuffers, {});
     }
     Device& device = *m_device;
     FrameBuffers made;
     made.pixels = pixels;
+    made.width = width;
     for (BufferPtr* b : {&made.original, &made.graded, &made.code, &made.ranProgram, &made.ranDisplay})
         *b = device.makeBuffer(pixels * 16);
     made.shown = device.makeBuffer(pixels * 4);
+    for (BufferPtr* b : {&made.samples, &made.ranSamples})
+        *b = device.makeBuffer(sampleRows(pixels, width) * width * 16);
     return made;
 }
 
@@ -222,9 +241,10 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
 
     // Whole rows: the op-list passes run over a grid of them.
     const std::size_t codeRows = (count + std::size_t(w) - 1) / std::size_t(w);
-    FrameBuffers buffers = frameBuffers(codeRows * std::size_t(w));
+    FrameBuffers buffers = frameBuffers(codeRows * std::size_t(w), std::size_t(w));
     if (!buffers.original || !buffers.graded || !buffers.shown || !buffers.code || !buffers.ranProgram ||
-        !buffers.ranDisplay || !buffers.original->write(0, rgba.data(), count * 16))
+        !buffers.ranDisplay || !buffers.samples || !buffers.ranSamples ||
+        !buffers.original->write(0, rgba.data(), count * 16))
         return std::nullopt;
     const BufferPtr& original = buffers.original;
     const BufferPtr& graded = buffers.graded;
@@ -327,6 +347,26 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     encoder->setBuffer(ranDisplay, 0, 16);
     encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
     if (histogram) {
+        // Where the grade before curves does not depend on the place, it runs over the samples in
+        // one pass of the op list.
+        if (placeFree(prepared)) {
+            frameParams.histogram = 2;
+            encoder->setComputePipelineState(m_samples);
+            encoder->setBuffer(original, 0, 0);
+            encoder->setBuffer(buffers.samples, 0, 1);
+            encoder->setValue(frameParams, 2);
+            encoder->dispatchThreads({(count + 6) / 7, 1, 1}, {perPixelGroup, 1, 1});
+            GPUProgram::Place samplePlace = place;
+            samplePlace.height = int(sampleRows(buffers.pixels, buffers.width));
+            encoder->setComputePipelineState(m_apply);
+            encoder->setBuffer(buffers.samples, 0, 0);
+            encoder->setBuffer(buffers.ranSamples, 0, 1);
+            encoder->setBuffer(tableBuffer, 0, 2);
+            encoder->setBuffer(beforeCurves, 0, 3);
+            encoder->setTexture(m_gamut, 4);
+            encoder->setValue(samplePlace, 5);
+            encoder->dispatchThreads({std::size_t(w), std::size_t(samplePlace.height), 1}, {16, 16, 1});
+        }
         encoder->setComputePipelineState(m_histogram);
         encoder->setBuffer(input, 0, 0);
         encoder->setBuffer(original, 0, 1);
@@ -338,6 +378,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         encoder->setTexture(m_gamut, 7);
         encoder->setBuffer(histogramCopies, 0, 8);
         encoder->setValue(frameParams, 9);
+        encoder->setBuffer(buffers.ranSamples, 0, 10);
         encoder->dispatchThreads({(count + 6) / 7, 1, 1}, {perPixelGroup, 1, 1});
     }
     for (std::size_t t = 0; t < traces.size(); ++t) {
