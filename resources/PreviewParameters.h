@@ -10,6 +10,8 @@
 #define PREVIEW_COUNT_COPIES 8
 // Texel columns of the trace image one work item of scopeTraceLines draws into.
 #define PREVIEW_TRACE_STRIP 32
+// The curve histogram's copies of its counters, one per work item of previewHistogram.
+#define PREVIEW_HISTOGRAM_COPIES 64
 // Counters of the curve histogram: 3 x 256 channel levels, 360 hues, 256 luma levels.
 #define PREVIEW_HISTOGRAM_COUNTERS 1384
 

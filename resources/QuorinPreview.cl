@@ -249,13 +249,14 @@ static inline PreviewPixel preview_monitor(PreviewMonitors s, float4 output, flo
 
 // ---- the curve histogram ----------------------------------------------------------------------
 
+// One value counted into a copy of the counters that no other work item counts into.
 static inline void preview_count(__global uint* histogram, float4 h)
 {
     const int finite[3] = {isfinite(h.x), isfinite(h.y), isfinite(h.z)};
     const float c[3] = {h.x, h.y, h.z};
     for (int k = 0; k < 3; ++k)
         if (finite[k])
-            atomic_inc_u32(histogram + k * 256 + (int)(pv_clamp01(c[k]) * 255.0f));
+            histogram[k * 256 + (int)(pv_clamp01(c[k]) * 255.0f)] += 1u;
     if (!(finite[0] && finite[1] && finite[2]))
         return;
     const float r = h.x;
@@ -266,9 +267,9 @@ static inline void preview_count(__global uint* histogram, float4 h)
         // Rounding leaves pure red a hair below 0 degrees: it belongs to bin 0, not 359.
         if (hue < 0.0f)
             hue = hue > -0.001f ? 0.0f : hue + 360.0f;
-        atomic_inc_u32(histogram + 768 + (int)fmin(359.0f, fmax(hue, 0.0f)));
+        histogram[768 + (int)fmin(359.0f, fmax(hue, 0.0f))] += 1u;
     }
-    atomic_inc_u32(histogram + 1128 + (int)(pv_clamp01(pv_luma(h)) * 255.0f));
+    histogram[1128 + (int)(pv_clamp01(pv_luma(h)) * 255.0f)] += 1u;
 }
 
 // ---- the frame --------------------------------------------------------------------------------
@@ -340,22 +341,12 @@ __kernel void previewSamples(__global const float4* original, __global float4* s
         samples[k] = pv_unpremultiplied(original[k * 7]);
 }
 
-// The curve histogram of every 7th pixel, a pass of its own: counting in the frame kernel made
-// each atomic addition wait for the frame's outstanding stores. With frame.histogram 2 a pixel
-// off the Mid Gray bar counts its sample already run through the grade before curves (parameter
-// 10, previewSamples' order); with 1 the grade runs here, at the pixel's place. Parameters:
-// 0 input, 1 original, 2 tables, 3 beforeCurves, 4 midBeforeCurves, 5 midEncode, 6 m, 7 gamut
-// texture, 8 histogram (PREVIEW_COUNT_COPIES copies of its counters), 9 FrameParams, 10 the ran
-// samples; grid: one item per 7 pixels.
-__kernel void previewHistogram(__global const float4* input, __global const float4* original,
-                               __global const float* tables, __global const float* beforeCurves,
-                               __global const float* midBeforeCurves, __global const float* midEncode,
-                               __global const float* m, __global const float* gamut, __global uint* histogram,
-                               FrameParams frame, __global const float4* ranSamples)
+// The value pixel i adds to the curve histogram, as previewHistogram takes it (see there).
+static inline float4 pv_histogramValue(PreviewMonitors s, __global const float4* original,
+                                       __global const float* beforeCurves, __global const float* midBeforeCurves,
+                                       FrameParams frame, __global const float4* ranSamples, int i)
 {
-    const int i = (int)get_global_id(0) * 7;
-    if (frame.histogram == 0 || i >= frame.count || !(input[i].w > 0.0f))
-        return;
+    __global const float* m = s.m;
     const int perRow = (int)fmax(m[0], 1.0f);
     const int column = i % perRow;
     const int row = i / perRow;
@@ -363,6 +354,36 @@ __kernel void previewHistogram(__global const float4* input, __global const floa
     const float u = ((float)column + 0.5f) / fmax(m[0], 1.0f);
     const float v = ((float)row + 0.5f) / h;
     const float ratio = m[0] / h;
+    PreviewBar bar;
+    bar.on = 0;
+    bar.code = 0.0f;
+    if (pv_barShown(m))
+        bar = pv_bar(s, column, row, u, v, ratio);
+    if (bar.on && m[18] != 0.0f)
+        return pv_run(s, midBeforeCurves, pv_grey(bar.code, 1.0f), u, v, ratio);
+    if (frame.histogram == 2)
+        return ranSamples[i / 7];
+    return pv_run(s, beforeCurves, pv_unpremultiplied(original[i]), u, v, ratio);
+}
+
+// The curve histogram of every 7th pixel, a pass of its own: counting in the frame kernel made
+// each atomic addition wait for the frame's outstanding stores. Each work item counts a run of
+// the samples into a copy of the counters of its own, without atomics (samples of a smooth
+// picture fall into the same few counters, which items adding at once fought over). With
+// frame.histogram 2 a pixel off the Mid Gray bar counts its sample already run through the grade
+// before curves (parameter 10, previewSamples' order); with 1 the grade runs here, at the pixel's
+// place. Parameters: 0 input, 1 original, 2 tables, 3 beforeCurves, 4 midBeforeCurves,
+// 5 midEncode, 6 m, 7 gamut texture, 8 histogram (PREVIEW_HISTOGRAM_COPIES copies of its
+// counters), 9 FrameParams, 10 the ran samples; grid 1 x PREVIEW_HISTOGRAM_COPIES.
+__kernel void previewHistogram(__global const float4* input, __global const float4* original,
+                               __global const float* tables, __global const float* beforeCurves,
+                               __global const float* midBeforeCurves, __global const float* midEncode,
+                               __global const float* m, __global const float* gamut, __global uint* histogram,
+                               FrameParams frame, __global const float4* ranSamples)
+{
+    const int copy = (int)get_global_id(1);
+    if (frame.histogram == 0 || copy >= PREVIEW_HISTOGRAM_COPIES)
+        return;
     PreviewMonitors s;
     s.tables = tables;
     s.gamut = gamut;
@@ -376,19 +397,13 @@ __kernel void previewHistogram(__global const float4* input, __global const floa
     s.falseLight = 0;
     s.keySource = 0;
     s.windowShow = 0;
-    PreviewBar bar;
-    bar.on = 0;
-    bar.code = 0.0f;
-    if (pv_barShown(m))
-        bar = pv_bar(s, column, row, u, v, ratio);
-    float4 h0;
-    if (bar.on && m[18] != 0.0f)
-        h0 = pv_run(s, midBeforeCurves, pv_grey(bar.code, 1.0f), u, v, ratio);
-    else if (frame.histogram == 2)
-        h0 = ranSamples[i / 7];
-    else
-        h0 = pv_run(s, beforeCurves, pv_unpremultiplied(original[i]), u, v, ratio);
-    preview_count(histogram + pv_copyOf(row, (int)h) * PREVIEW_HISTOGRAM_COUNTERS, h0);
+    __global uint* counts = histogram + copy * PREVIEW_HISTOGRAM_COUNTERS;
+    const int samples = (frame.count + 6) / 7;
+    const int end = (copy + 1) * samples / PREVIEW_HISTOGRAM_COPIES;
+    for (int k = copy * samples / PREVIEW_HISTOGRAM_COPIES; k < end; ++k)
+        if (input[k * 7].w > 0.0f)
+            preview_count(counts,
+                          pv_histogramValue(s, original, beforeCurves, midBeforeCurves, frame, ranSamples, k * 7));
 }
 
 // ---- scope counts -----------------------------------------------------------------------------

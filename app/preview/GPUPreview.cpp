@@ -32,18 +32,18 @@ BufferPtr bufferOf(Device& device, const std::vector<std::uint8_t>& bytes)
 }
 
 // Counters start at zero: new buffers are zeroed on both backends.
-BufferPtr counters(Device& device, std::size_t count)
+BufferPtr counters(Device& device, std::size_t count, std::size_t copies = PREVIEW_COUNT_COPIES)
 {
-    return device.makeBuffer(count * PREVIEW_COUNT_COPIES * sizeof(std::uint32_t));
+    return device.makeBuffer(count * copies * sizeof(std::uint32_t));
 }
 
 // The first of the copies of a counting kernel's counters with the others added to it.
-std::vector<std::uint32_t> summedCopies(const Buffer& copies, std::size_t count)
+std::vector<std::uint32_t> summedCopies(const Buffer& buffer, std::size_t count, std::size_t copies)
 {
-    std::vector<std::uint32_t> all(count * PREVIEW_COUNT_COPIES);
-    if (!copies.read(0, all.data(), all.size() * sizeof(std::uint32_t)))
+    std::vector<std::uint32_t> all(count * copies);
+    if (!buffer.read(0, all.data(), all.size() * sizeof(std::uint32_t)))
         return {};
-    for (std::size_t k = 1; k < PREVIEW_COUNT_COPIES; ++k)
+    for (std::size_t k = 1; k < copies; ++k)
         for (std::size_t i = 0; i < count; ++i)
             all[i] += all[k * count + i];
     all.resize(count);
@@ -253,7 +253,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     BufferPtr program = bufferOf(device, programs->main);
     BufferPtr display = bufferOf(device, programs->display);
     BufferPtr beforeCurves = bufferOf(device, programs->beforeCurves);
-    BufferPtr histogramCopies = counters(device, CurveHistogram::gpuCount);
+    BufferPtr histogramCopies = counters(device, CurveHistogram::gpuCount, PREVIEW_HISTOGRAM_COPIES);
     std::shared_ptr<CommandBuffer> commands = m_queue->makeCommandBuffer();
     if (!tableBuffer || !program || !display || !beforeCurves || !histogramCopies || !commands)
         return std::nullopt;
@@ -379,7 +379,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         encoder->setBuffer(histogramCopies, 0, 8);
         encoder->setValue(frameParams, 9);
         encoder->setBuffer(buffers.ranSamples, 0, 10);
-        encoder->dispatchThreads({(count + 6) / 7, 1, 1}, {perPixelGroup, 1, 1});
+        encoder->dispatchThreads({1, PREVIEW_HISTOGRAM_COPIES, 1}, {1, PREVIEW_HISTOGRAM_COPIES, 1});
     }
     for (std::size_t t = 0; t < traces.size(); ++t) {
         if (traces[t].mode == VideoScope::histogram)
@@ -480,7 +480,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     }
     result.traces = std::move(traces);
     if (histogram) {
-        const std::vector<std::uint32_t> values = summedCopies(*histogramCopies, CurveHistogram::gpuCount);
+        const std::vector<std::uint32_t> values =
+            summedCopies(*histogramCopies, CurveHistogram::gpuCount, PREVIEW_HISTOGRAM_COPIES);
         if (values.empty())
             return std::nullopt;
         result.histogram = CurveHistogram::fromCounters(values);
