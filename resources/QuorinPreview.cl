@@ -28,7 +28,8 @@ static inline float pv_window(__global const float* parameters, int count, float
 
 static inline float pv_luma(float4 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
 
-static inline float pv_clamp01(float x) { return x > 0.0f ? fmin(x, 1.0f) : 0.0f; }
+// fmin(x, 1) once x > 0 has ruled out not-a-number, in a plain comparison.
+static inline float pv_clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 
 static inline float4 pv_grey(float v, float a) { return make_float4(v, v, v, a); }
 
@@ -187,6 +188,14 @@ static inline int pv_barShown(__global const float* m)
     return m[0] > 0.0f && m[2] != 0.0f && (m[3] != 0.0f || m[4] != 0.0f);
 }
 
+// Whether preview_monitor changes any pixel: without, it gives the grade's output and the display
+// conversion of it.
+static inline int pv_anyAid(__global const float* m, int windowCount)
+{
+    return pv_barShown(m) ||
+        (m[0] > 0.0f && (m[11] != 0.0f || m[20] != 0.0f || m[86] != 0.0f || (m[100] != 0.0f && windowCount > 0)));
+}
+
 // Mid Gray, the display conversion and the marking aids for one pixel whose grade gave `output`;
 // `original` is the pixel as handed in, un-premultiplied. `ran`, when given, holds at `index` the
 // display program already run on `output`, used unless Mid Gray paints the pixel.
@@ -304,29 +313,32 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
         shown[i] = 0u;
         return;
     }
-    const int perRow = (int)fmax(m[0], 1.0f);
-    const int column = i % perRow;
-    const int row = i / perRow;
-    PreviewMonitors s;
-    s.tables = tables;
-    s.gamut = gamut;
-    s.gamutSize = frame.gamutSize;
-    s.windowCount = frame.windowCount;
-    s.toDisplay = toDisplay;
-    s.m = m;
-    s.midRest = midRest;
-    s.midEncode = midEncode;
-    s.skinLight = skinLight;
-    s.falseLight = falseLight;
-    s.keySource = keySource;
-    s.windowShow = windowShow;
-    const float4 source = pv_unpremultiplied(original[i]);
     float4 output = ranProgram[i];
     output.w = pixel.w;
-    const PreviewPixel p = preview_monitor(s, output, source, column, row, ranDisplay, i);
-    graded[i] = p.graded;
+    float4 display = ranDisplay[i];
+    if (pv_anyAid(m, frame.windowCount)) {
+        const int perRow = (int)fmax(m[0], 1.0f);
+        PreviewMonitors s;
+        s.tables = tables;
+        s.gamut = gamut;
+        s.gamutSize = frame.gamutSize;
+        s.windowCount = frame.windowCount;
+        s.toDisplay = toDisplay;
+        s.m = m;
+        s.midRest = midRest;
+        s.midEncode = midEncode;
+        s.skinLight = skinLight;
+        s.falseLight = falseLight;
+        s.keySource = keySource;
+        s.windowShow = windowShow;
+        const PreviewPixel p =
+            preview_monitor(s, output, pv_unpremultiplied(original[i]), i % perRow, i / perRow, ranDisplay, i);
+        output = p.graded;
+        display = p.display;
+    }
+    graded[i] = output;
     const float a = pv_clamp01(pixel.w);
-    shown[i] = pv_byte(p.display.x * a) | (pv_byte(p.display.y * a) << 8) | (pv_byte(p.display.z * a) << 16) |
+    shown[i] = pv_byte(display.x * a) | (pv_byte(display.y * a) << 8) | (pv_byte(display.z * a) << 16) |
         (pv_byte(a) << 24);
 }
 
