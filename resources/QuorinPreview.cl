@@ -557,6 +557,21 @@ static inline void pv_plot(__global uint* accumulated, TraceParams p, int low, i
         accumulated[(y * p.textureWidth + x) * p.planes + p.plane] += 1u;
 }
 
+// (int)floor(x) and (int)ceil(x) of a value well inside the int range, as the trace lines' places
+// are: a truncation and a comparison, where floor and ceil alone take several steps without
+// rounding instructions.
+static inline int pv_floorInt(float x)
+{
+    const int t = (int)x;
+    return x < (float)t ? t - 1 : t;
+}
+
+static inline int pv_ceilInt(float x)
+{
+    const int t = (int)x;
+    return x > (float)t ? t + 1 : t;
+}
+
 // A vertex's place across the trace image: pixel v's centre.
 static inline float pv_traceX(TraceParams p, int v)
 {
@@ -571,18 +586,18 @@ static inline void pv_segment(__global uint* accumulated, TraceParams p, int low
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     if (fabs(dx) >= fabs(dy)) {
-        const int first = (int)ceil(x0 - 0.5f);
-        const int end = (int)ceil(x1 - 0.5f);
+        const int first = pv_ceilInt(x0 - 0.5f);
+        const int end = pv_ceilInt(x1 - 0.5f);
         for (int x = first; x < end; ++x)
-            pv_plot(accumulated, p, low, high, x, (int)floor(y0 + ((float)x + 0.5f - x0) / dx * dy));
+            pv_plot(accumulated, p, low, high, x, pv_floorInt(y0 + ((float)x + 0.5f - x0) / dx * dy));
         return;
     }
     const int up = dy < 0.0f;
-    const int first = up ? (int)floor(y0 - 0.5f) : (int)ceil(y0 - 0.5f);
-    const int end = up ? (int)floor(y1 - 0.5f) : (int)ceil(y1 - 0.5f);
+    const int first = up ? pv_floorInt(y0 - 0.5f) : pv_ceilInt(y0 - 0.5f);
+    const int end = up ? pv_floorInt(y1 - 0.5f) : pv_ceilInt(y1 - 0.5f);
     const int step = up ? -1 : 1;
     for (int y = first; y != end; y += step)
-        pv_plot(accumulated, p, low, high, (int)floor(x0 + ((float)y + 0.5f - y0) / dy * dx), y);
+        pv_plot(accumulated, p, low, high, pv_floorInt(x0 + ((float)y + 0.5f - y0) / dy * dx), y);
 }
 
 // The rows' lines, drawn without atomics: each work item draws, for the rows of one band, the
