@@ -284,12 +284,18 @@ static inline void preview_count(__global uint* histogram, float4 h)
 // ---- the frame --------------------------------------------------------------------------------
 
 // The pixels un-premultiplied, as the op list takes them (mirandelApply runs the grade and the
-// display programs over them before the frame). Parameters: 0 input, 1 code, 2 FrameParams.
-__kernel void previewCode(__global const float4* input, __global float4* code, FrameParams frame)
+// display programs over them before the frame); with frame.histogram 2 also the pixels the curve
+// histogram counts, every 7th of the original, side by side, for a pass of the grade before curves
+// over them all. Parameters: 0 input, 1 code, 2 FrameParams, 3 original, 4 samples.
+__kernel void previewCode(__global const float4* input, __global float4* code, FrameParams frame,
+                          __global const float4* original, __global float4* samples)
 {
     const int i = (int)get_global_id(0);
-    if (i < frame.count)
-        code[i] = pv_unpremultiplied(input[i]);
+    if (i >= frame.count)
+        return;
+    code[i] = pv_unpremultiplied(input[i]);
+    if (frame.histogram == 2 && i % 7 == 0)
+        samples[i / 7] = pv_unpremultiplied(original[i]);
 }
 
 // Parameters: 0 input, 1 graded, 2 shown (RGBA8 packed, red lowest), 3 tables, 4 the grade's program
@@ -342,17 +348,6 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
         (pv_byte(a) << 24);
 }
 
-// The pixels the curve histogram counts, every 7th, un-premultiplied and side by side: a pass of
-// the grade before curves (mirandelApply) then runs over them all at once, where the grade does
-// not depend on the pixel's place. Parameters: 0 original, 1 samples, 2 FrameParams; grid: one
-// item per 7 pixels.
-__kernel void previewSamples(__global const float4* original, __global float4* samples, FrameParams frame)
-{
-    const int k = (int)get_global_id(0);
-    if (k < (frame.count + 6) / 7)
-        samples[k] = pv_unpremultiplied(original[k * 7]);
-}
-
 // The value pixel i adds to the curve histogram, as previewHistogram takes it (see there).
 static inline float4 pv_histogramValue(PreviewMonitors s, __global const float4* original,
                                        __global const float* beforeCurves, __global const float* midBeforeCurves,
@@ -383,7 +378,7 @@ static inline float4 pv_histogramValue(PreviewMonitors s, __global const float4*
 // the samples into a copy of the counters of its own, without atomics (samples of a smooth
 // picture fall into the same few counters, which items adding at once fought over). With
 // frame.histogram 2 a pixel off the Mid Gray bar counts its sample already run through the grade
-// before curves (parameter 10, previewSamples' order); with 1 the grade runs here, at the pixel's
+// before curves (parameter 10, previewCode's samples); with 1 the grade runs here, at the pixel's
 // place. Parameters: 0 input, 1 original, 2 tables, 3 beforeCurves, 4 midBeforeCurves,
 // 5 midEncode, 6 m, 7 gamut texture, 8 histogram (PREVIEW_HISTOGRAM_COPIES copies of its
 // counters), 9 FrameParams, 10 the ran samples; grid 1 x PREVIEW_HISTOGRAM_COPIES.

@@ -1,6 +1,7 @@
 #include "app/preview/GPUPreview.hpp"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "app/preview/PreviewKernels.hpp"
@@ -153,8 +154,7 @@ std::shared_ptr<GPUPreview> GPUPreview::make(const std::shared_ptr<Device>& devi
     made->m_code = pipeline(*device, *library, "previewCode", error);
     made->m_apply = made->m_code ? pipeline(*device, *library, "mirandelApply", error) : nullptr;
     made->m_frame = made->m_apply ? pipeline(*device, *library, "mirandelFrame", error) : nullptr;
-    made->m_samples = made->m_frame ? pipeline(*device, *library, "previewSamples", error) : nullptr;
-    made->m_histogram = made->m_samples ? pipeline(*device, *library, "previewHistogram", error) : nullptr;
+    made->m_histogram = made->m_frame ? pipeline(*device, *library, "previewHistogram", error) : nullptr;
     made->m_scope = made->m_histogram ? pipeline(*device, *library, "mirandelScope", error) : nullptr;
     made->m_columns = made->m_scope ? pipeline(*device, *library, "scopeColumns", error) : nullptr;
     made->m_merge = made->m_columns ? pipeline(*device, *library, "scopeMerge", error) : nullptr;
@@ -298,7 +298,10 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         return std::nullopt;
     records::FrameParams frameParams{};
     frameParams.count = int(count);
-    frameParams.histogram = histogram ? 1 : 0;
+    // Where the grade before curves does not depend on the place, it runs over the histogram's
+    // samples in one pass of the op list.
+    const bool gradedSamples = histogram && placeFree(prepared);
+    frameParams.histogram = gradedSamples ? 2 : (histogram ? 1 : 0);
     frameParams.gamutSize = int(m_gamut->width());
     frameParams.windowCount = monitors.params[100] != 0.0f ? int(monitors.windowShow.size() / sizeof(float)) : 0;
 
@@ -311,6 +314,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     encoder->setBuffer(input, 0, 0);
     encoder->setBuffer(code, 0, 1);
     encoder->setValue(frameParams, 2);
+    encoder->setBuffer(original, 0, 3);
+    encoder->setBuffer(buffers.samples, 0, 4);
     encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
     GPUProgram::Place place;
     place.width = w;
@@ -318,17 +323,28 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     place.pictureWidth = w;
     place.pictureHeight = std::max(rows, 1);
     place.gamutSize = frameParams.gamutSize;
-    const std::pair<BufferPtr, std::size_t> passes[][3] = {{{code, 0}, {ranProgram, 0}, {program, resume * 4u}},
-                                                           {{ranProgram, 0}, {ranDisplay, 0}, {display, 0}}};
+    // The histogram's samples lie in rows of the frame's width; their places do not matter.
+    GPUProgram::Place samplePlace = place;
+    samplePlace.height = int(sampleRows(buffers.pixels, buffers.width));
+    struct ApplyPass {
+        const BufferPtr& from;
+        const BufferPtr& to;
+        const BufferPtr& list;
+        std::size_t listOffset;
+        const GPUProgram::Place& place;
+    };
+    const ApplyPass passes[] = {{code, ranProgram, program, resume * 4u, place},
+                                {ranProgram, ranDisplay, display, 0, place},
+                                {buffers.samples, buffers.ranSamples, beforeCurves, 0, samplePlace}};
     encoder->setComputePipelineState(m_apply);
-    for (const auto& [from, to, list] : passes) {
-        encoder->setBuffer(from.first, 0, 0);
-        encoder->setBuffer(to.first, 0, 1);
+    for (const ApplyPass& pass : std::span(passes, gradedSamples ? 3 : 2)) {
+        encoder->setBuffer(pass.from, 0, 0);
+        encoder->setBuffer(pass.to, 0, 1);
         encoder->setBuffer(tableBuffer, 0, 2);
-        encoder->setBuffer(list.first, list.second, 3);
+        encoder->setBuffer(pass.list, pass.listOffset, 3);
         encoder->setTexture(m_gamut, 4);
-        encoder->setValue(place, 5);
-        encoder->dispatchThreads({std::size_t(w), codeRows, 1}, {16, 16, 1});
+        encoder->setValue(pass.place, 5);
+        encoder->dispatchThreads({std::size_t(w), std::size_t(pass.place.height), 1}, {16, 16, 1});
     }
 
     encoder->setComputePipelineState(m_frame);
@@ -347,26 +363,6 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     encoder->setBuffer(ranDisplay, 0, 16);
     encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
     if (histogram) {
-        // Where the grade before curves does not depend on the place, it runs over the samples in
-        // one pass of the op list.
-        if (placeFree(prepared)) {
-            frameParams.histogram = 2;
-            encoder->setComputePipelineState(m_samples);
-            encoder->setBuffer(original, 0, 0);
-            encoder->setBuffer(buffers.samples, 0, 1);
-            encoder->setValue(frameParams, 2);
-            encoder->dispatchThreads({(count + 6) / 7, 1, 1}, {perPixelGroup, 1, 1});
-            GPUProgram::Place samplePlace = place;
-            samplePlace.height = int(sampleRows(buffers.pixels, buffers.width));
-            encoder->setComputePipelineState(m_apply);
-            encoder->setBuffer(buffers.samples, 0, 0);
-            encoder->setBuffer(buffers.ranSamples, 0, 1);
-            encoder->setBuffer(tableBuffer, 0, 2);
-            encoder->setBuffer(beforeCurves, 0, 3);
-            encoder->setTexture(m_gamut, 4);
-            encoder->setValue(samplePlace, 5);
-            encoder->dispatchThreads({std::size_t(w), std::size_t(samplePlace.height), 1}, {16, 16, 1});
-        }
         encoder->setComputePipelineState(m_histogram);
         encoder->setBuffer(input, 0, 0);
         encoder->setBuffer(original, 0, 1);

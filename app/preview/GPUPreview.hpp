@@ -72,7 +72,6 @@ private:
     std::shared_ptr<platform::gpu::ComputePipelineState> m_code;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_apply;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_frame;
-    std::shared_ptr<platform::gpu::ComputePipelineState> m_samples;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_histogram;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_scope;
     std::shared_ptr<platform::gpu::ComputePipelineState> m_columns;
