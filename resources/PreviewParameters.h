@@ -8,6 +8,8 @@
 // The counting kernels add into this many copies of their counters, one per band of rows, so that
 // work items running at once rarely add to the same counter; the copies are summed afterwards.
 #define PREVIEW_COUNT_COPIES 8
+// Grid columns of the waveform or parade one work item of scopeColumns counts into.
+#define PREVIEW_SCOPE_GROUP 8
 // Texel columns of the trace image one work item of scopeTraceLines draws into.
 #define PREVIEW_TRACE_STRIP 32
 // The curve histogram's copies of its counters, one per work item of previewHistogram.

@@ -442,24 +442,28 @@ static inline void pv_scopeOwn(__global uint* counts, ScopeParams p, int plane, 
 }
 
 // The waveform and parade counts without atomics: each work item counts the pixels of one band
-// of rows in the picture columns of one grid column (for the parade, that column of each
-// channel's part) into the band's copy, where no other work item counts. Parameters: 0 graded,
-// 1 counts (as mirandelScope's), 2 ScopeParams; grid PREVIEW_COUNT_COPIES x the grid columns of
-// one channel.
+// of rows in the picture columns of PREVIEW_SCOPE_GROUP grid columns (for the parade, those
+// columns of each channel's part) into the band's copy, where no other work item counts; a group
+// reads whole runs of a row where a single grid column read a few pixels of each cache line.
+// Parameters: 0 graded, 1 counts (as mirandelScope's), 2 ScopeParams; grid 1 x
+// (PREVIEW_COUNT_COPIES x groups of the grid columns of one channel), band slowest.
 __kernel void scopeColumns(__global const float4* graded, __global uint* copies, ScopeParams p)
 {
-    const int band = (int)get_global_id(0);
-    const int x = (int)get_global_id(1);
     const int parts = p.mode == 1 ? p.columns / 3 : p.columns;
-    if (band >= PREVIEW_COUNT_COPIES || x >= parts || p.mode > 1)
+    const int groups = (parts + PREVIEW_SCOPE_GROUP - 1) / PREVIEW_SCOPE_GROUP;
+    const int item = (int)get_global_id(1);
+    const int band = item / (groups > 0 ? groups : 1);
+    if (band >= PREVIEW_COUNT_COPIES || parts < 1 || p.mode > 1)
         return;
+    const int low = (item % groups) * PREVIEW_SCOPE_GROUP;
+    const int high = min(low + PREVIEW_SCOPE_GROUP, parts);
     __global uint* counts = copies + band * pv_scopeCells(p);
     const int rows = (p.count + p.width - 1) / p.width;
     const int firstRow = (band * rows + PREVIEW_COUNT_COPIES - 1) / PREVIEW_COUNT_COPIES;
     const int endRow = ((band + 1) * rows + PREVIEW_COUNT_COPIES - 1) / PREVIEW_COUNT_COPIES;
-    // The picture columns c with c * parts / width == x.
-    const int first = (x * p.width + parts - 1) / parts;
-    const int end = ((x + 1) * p.width + parts - 1) / parts;
+    // The picture columns c with low <= c * parts / width < high.
+    const int first = (low * p.width + parts - 1) / parts;
+    const int end = (high * p.width + parts - 1) / parts;
     for (int row = firstRow; row < endRow; ++row)
         for (int column = first; column < end; ++column) {
             const int i = row * p.width + column;
@@ -468,6 +472,7 @@ __kernel void scopeColumns(__global const float4* graded, __global uint* copies,
             const float4 c = graded[i];
             if (!(c.w > 0.0f))
                 continue;
+            const int x = column * parts / p.width;
             if (p.mode == 1) {
                 pv_scopeOwn(counts, p, 0, c.x, x);
                 pv_scopeOwn(counts, p, 0, c.y, x + parts);

@@ -394,11 +394,13 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         encoder->setBuffer(graded, 0, 0);
         encoder->setBuffer(countBuffers[t], 0, 1);
         encoder->setValue(p, 2);
-        if (byColumns)
-            encoder->dispatchThreads({PREVIEW_COUNT_COPIES, std::size_t(p.mode == 1 ? p.columns / 3 : p.columns), 1},
-                                     {1, 64, 1});
-        else
+        if (byColumns) {
+            const std::size_t parts = std::size_t(p.mode == 1 ? p.columns / 3 : p.columns);
+            const std::size_t groups = (parts + PREVIEW_SCOPE_GROUP - 1) / PREVIEW_SCOPE_GROUP;
+            encoder->dispatchThreads({1, PREVIEW_COUNT_COPIES * groups, 1}, {1, 64, 1});
+        } else {
             encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+        }
         encoder->setComputePipelineState(m_merge);
         encoder->setBuffer(countBuffers[t], 0, 0);
         encoder->setValue(p, 1);
