@@ -11,7 +11,7 @@
 // Grid columns of the waveform or parade one work item of scopeColumns counts into.
 #define PREVIEW_SCOPE_GROUP 8
 // Texel columns of the trace image one work item of scopeTraceLines draws into.
-#define PREVIEW_TRACE_STRIP 32
+#define PREVIEW_TRACE_STRIP 64
 // The curve histogram's copies of its counters, one per work item of previewHistogram.
 #define PREVIEW_HISTOGRAM_COPIES 64
 // Counters of the curve histogram: 3 x 256 channel levels, 360 hues, 256 luma levels.
