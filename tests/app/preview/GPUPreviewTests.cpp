@@ -477,9 +477,16 @@ std::vector<int> referenceTraceCounts(const platform::media::Image& image, int t
 
 TEST_P(GPUPreviewOnEachBackend, TraceImagesEqualLinesDrawnOnTheHost)
 {
-    // Narrower and wider than the picture, and short enough that lines run steeply.
-    const SourcePicture source = scene(64, 24);
-    for (const PixelSize size : {PixelSize{50, 40}, PixelSize{130, 40}, PixelSize{24, 200}}) {
+    // Narrower and wider than the picture, and short enough that lines run steeply; images of
+    // several strips of texel columns, narrower and wider than a wide picture.
+    struct Case {
+        SourcePicture source;
+        PixelSize size;
+    };
+    const SourcePicture small = scene(64, 24);
+    const SourcePicture wide = scene(300, 11);
+    for (const auto& [source, size] : {Case{small, {50, 40}}, Case{small, {130, 40}}, Case{small, {24, 200}},
+                                       Case{wide, {150, 40}}, Case{wide, {700, 30}}}) {
         const auto frame = gpu().frame(source->rgba, source->width, builders::graded({builders::flow({})}),
                                        std::nullopt, CorrectionStage::curves, {VideoScope::waveform}, {}, false,
                                        {{VideoScope::waveform, size}}, 1.0f);
