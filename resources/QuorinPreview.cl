@@ -586,8 +586,9 @@ static inline void pv_segment(__global uint* accumulated, TraceParams p, int low
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     if (fabs(dx) >= fabs(dy)) {
-        const int first = pv_ceilInt(x0 - 0.5f);
-        const int end = pv_ceilInt(x1 - 0.5f);
+        // Only the steps in the item's columns.
+        const int first = max(pv_ceilInt(x0 - 0.5f), low);
+        const int end = min(pv_ceilInt(x1 - 0.5f), high);
         for (int x = first; x < end; ++x)
             pv_plot(accumulated, p, low, high, x, pv_floorInt(y0 + ((float)x + 0.5f - x0) / dx * dy));
         return;
@@ -596,6 +597,16 @@ static inline void pv_segment(__global uint* accumulated, TraceParams p, int low
     const int first = up ? pv_floorInt(y0 - 0.5f) : pv_ceilInt(y0 - 0.5f);
     const int end = up ? pv_floorInt(y1 - 0.5f) : pv_ceilInt(y1 - 0.5f);
     const int step = up ? -1 : 1;
+    // A step's fraction of dy lies in [0, 1] (a division within a few ulp of exact keeps it
+    // below 1.001), and the place rises with it: where both ends fall in one texel column, so does
+    // every step, and no step needs its division.
+    const int column = pv_floorInt(x0);
+    if (column == pv_floorInt(x0 + 1.001f * dx)) {
+        if (column >= low && column < high)
+            for (int y = first; y != end; y += step)
+                pv_plot(accumulated, p, low, high, column, y);
+        return;
+    }
     for (int y = first; y != end; y += step)
         pv_plot(accumulated, p, low, high, pv_floorInt(x0 + ((float)y + 0.5f - y0) / dy * dx), y);
 }
