@@ -8,6 +8,8 @@
 // The counting kernels add into this many copies of their counters, one per band of rows, so that
 // work items running at once rarely add to the same counter; the copies are summed afterwards.
 #define PREVIEW_COUNT_COPIES 8
+// Pixels one work item of mirandelFrame shows, one after the other.
+#define PREVIEW_FRAME_RUN 8
 // Grid columns of the waveform or parade one work item of scopeColumns counts into.
 #define PREVIEW_SCOPE_GROUP 8
 // Texel columns of the trace image one work item of scopeTraceLines draws into.

@@ -301,7 +301,7 @@ __kernel void previewCode(__global const float4* input, __global float4* code, F
 // Parameters: 0 input, 1 graded, 2 shown (RGBA8 packed, red lowest), 3 tables, 4 the grade's program
 // already run on each pixel's code, 5 toDisplay, 6 FrameParams, 7 original, 8 m, 9 midRest,
 // 10 midEncode, 11 skinLight, 12 falseLight, 13 keySource, 14 windowShow, 15 gamut texture,
-// 16 toDisplay already run on parameter 4.
+// 16 toDisplay already run on parameter 4; grid: one item per PREVIEW_FRAME_RUN pixels.
 __kernel void mirandelFrame(__global const float4* input, __global float4* graded, __global uint* shown,
                             __global const float* tables, __global const float4* ranProgram,
                             __global const float* toDisplay, FrameParams frame, __global const float4* original,
@@ -310,42 +310,44 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
                             __global const float* keySource, __global const float* windowShow,
                             __global const float* gamut, __global const float4* ranDisplay)
 {
-    const int i = (int)get_global_id(0);
-    if (i >= frame.count)
-        return;
-    const float4 pixel = input[i];
-    if (!(pixel.w > 0.0f)) {
-        graded[i] = splat4(0.0f);
-        shown[i] = 0u;
-        return;
+    const int first = (int)get_global_id(0) * PREVIEW_FRAME_RUN;
+    const int end = min(first + PREVIEW_FRAME_RUN, frame.count);
+    const int aids = pv_anyAid(m, frame.windowCount);
+    for (int i = first; i < end; ++i) {
+        const float4 pixel = input[i];
+        if (!(pixel.w > 0.0f)) {
+            graded[i] = splat4(0.0f);
+            shown[i] = 0u;
+            continue;
+        }
+        float4 output = ranProgram[i];
+        output.w = pixel.w;
+        float4 display = ranDisplay[i];
+        if (aids) {
+            const int perRow = (int)fmax(m[0], 1.0f);
+            PreviewMonitors s;
+            s.tables = tables;
+            s.gamut = gamut;
+            s.gamutSize = frame.gamutSize;
+            s.windowCount = frame.windowCount;
+            s.toDisplay = toDisplay;
+            s.m = m;
+            s.midRest = midRest;
+            s.midEncode = midEncode;
+            s.skinLight = skinLight;
+            s.falseLight = falseLight;
+            s.keySource = keySource;
+            s.windowShow = windowShow;
+            const PreviewPixel p =
+                preview_monitor(s, output, pv_unpremultiplied(original[i]), i % perRow, i / perRow, ranDisplay, i);
+            output = p.graded;
+            display = p.display;
+        }
+        graded[i] = output;
+        const float a = pv_clamp01(pixel.w);
+        shown[i] = pv_byte(display.x * a) | (pv_byte(display.y * a) << 8) | (pv_byte(display.z * a) << 16) |
+            (pv_byte(a) << 24);
     }
-    float4 output = ranProgram[i];
-    output.w = pixel.w;
-    float4 display = ranDisplay[i];
-    if (pv_anyAid(m, frame.windowCount)) {
-        const int perRow = (int)fmax(m[0], 1.0f);
-        PreviewMonitors s;
-        s.tables = tables;
-        s.gamut = gamut;
-        s.gamutSize = frame.gamutSize;
-        s.windowCount = frame.windowCount;
-        s.toDisplay = toDisplay;
-        s.m = m;
-        s.midRest = midRest;
-        s.midEncode = midEncode;
-        s.skinLight = skinLight;
-        s.falseLight = falseLight;
-        s.keySource = keySource;
-        s.windowShow = windowShow;
-        const PreviewPixel p =
-            preview_monitor(s, output, pv_unpremultiplied(original[i]), i % perRow, i / perRow, ranDisplay, i);
-        output = p.graded;
-        display = p.display;
-    }
-    graded[i] = output;
-    const float a = pv_clamp01(pixel.w);
-    shown[i] = pv_byte(display.x * a) | (pv_byte(display.y * a) << 8) | (pv_byte(display.z * a) << 16) |
-        (pv_byte(a) << 24);
 }
 
 // The value pixel i adds to the curve histogram, as previewHistogram takes it (see there).

@@ -361,7 +361,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         encoder->setBuffer(monitorBuffers[i], 0, 9 + i);
     encoder->setTexture(m_gamut, 15);
     encoder->setBuffer(ranDisplay, 0, 16);
-    encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+    encoder->dispatchThreads({(count + PREVIEW_FRAME_RUN - 1) / PREVIEW_FRAME_RUN, 1, 1}, {perPixelGroup, 1, 1});
     if (histogram) {
         encoder->setComputePipelineState(m_histogram);
         encoder->setBuffer(input, 0, 0);
