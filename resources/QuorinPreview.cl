@@ -636,16 +636,20 @@ __kernel void scopeTraceLines(__global const float4* graded, __global uint* copi
     const int firstV = max(0, (low - 1) * p.width / p.textureWidth - 3);
     const int endV = min(p.width - 1, (high + 1) * p.width / p.textureWidth + 2);
     const float th = (float)p.textureHeight;
-    for (int row = firstRow; row < endRow; ++row) {
+    // Runs of segments, the places of their vertices worked out once for all the band's rows.
+    for (int run = firstV; run < endV; run += 32) {
+        const int runEnd = min(run + 32, endV);
         // A segment's end is the next one's start: v + 1.5 and (v + 1) + 0.5 are the same float.
-        float x0 = pv_traceX(p, firstV);
-        float y0 = (1.0f - pv_traceValue(graded, p, row, firstV)) * th;
-        for (int v = firstV; v < endV; ++v) {
-            const float x1 = pv_traceX(p, v + 1);
-            const float y1 = (1.0f - pv_traceValue(graded, p, row, v + 1)) * th;
-            pv_segment(accumulated, p, low, high, x0, x1, y0, y1);
-            x0 = x1;
-            y0 = y1;
+        float xs[33];
+        for (int k = 0; k <= runEnd - run; ++k)
+            xs[k] = pv_traceX(p, run + k);
+        for (int row = firstRow; row < endRow; ++row) {
+            float y0 = (1.0f - pv_traceValue(graded, p, row, run)) * th;
+            for (int v = run; v < runEnd; ++v) {
+                const float y1 = (1.0f - pv_traceValue(graded, p, row, v + 1)) * th;
+                pv_segment(accumulated, p, low, high, xs[v - run], xs[v - run + 1], y0, y1);
+                y0 = y1;
+            }
         }
     }
 }
