@@ -463,18 +463,21 @@ __kernel void scopeColumns(__global const float4* graded, __global uint* copies,
     const int rows = (p.count + p.width - 1) / p.width;
     const int firstRow = (band * rows + PREVIEW_COUNT_COPIES - 1) / PREVIEW_COUNT_COPIES;
     const int endRow = ((band + 1) * rows + PREVIEW_COUNT_COPIES - 1) / PREVIEW_COUNT_COPIES;
-    // The picture columns c with low <= c * parts / width < high.
-    const int first = (low * p.width + parts - 1) / parts;
-    const int end = (high * p.width + parts - 1) / parts;
+    // The picture columns c with c * parts / width == low + k start at starts[k].
+    int starts[PREVIEW_SCOPE_GROUP + 1];
+    for (int k = 0; k <= high - low; ++k)
+        starts[k] = ((low + k) * p.width + parts - 1) / parts;
     for (int row = firstRow; row < endRow; ++row)
-        for (int column = first; column < end; ++column) {
+        for (int column = starts[0], k = 0; column < starts[high - low]; ++column) {
             const int i = row * p.width + column;
             if (i >= p.count)
                 break;
+            while (column >= starts[k + 1])
+                ++k;
+            const int x = low + k;
             const float4 c = graded[i];
             if (!(c.w > 0.0f))
                 continue;
-            const int x = column * parts / p.width;
             if (p.mode == 1) {
                 pv_scopeOwn(counts, p, 0, c.x, x);
                 pv_scopeOwn(counts, p, 0, c.y, x + parts);
