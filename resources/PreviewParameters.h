@@ -8,12 +8,20 @@
 // The counting kernels add into this many copies of their counters, one per band of rows, so that
 // work items running at once rarely add to the same counter; the copies are summed afterwards.
 #define PREVIEW_COUNT_COPIES 8
+// Pixels one work item of mirandelFrame shows, one after the other.
+#define PREVIEW_FRAME_RUN 8
+// Grid columns of the waveform or parade one work item of scopeColumns counts into.
+#define PREVIEW_SCOPE_GROUP 8
+// Texel columns of the trace image one work item of scopeTraceLines draws into.
+#define PREVIEW_TRACE_STRIP 64
+// The curve histogram's copies of its counters, one per work item of previewHistogram.
+#define PREVIEW_HISTOGRAM_COPIES 64
 // Counters of the curve histogram: 3 x 256 channel levels, 360 hues, 256 luma levels.
 #define PREVIEW_HISTOGRAM_COUNTERS 1384
 
 typedef struct FrameParams {
     int count;       // pixels
-    int histogram;   // 1: count the curve histogram
+    int histogram;   // 1: count the curve histogram, 2: from samples already graded (previewHistogram)
     int gamutSize;   // edge of the gamut texture
     int windowCount; // floats of the window parameters
 } FrameParams;

@@ -28,7 +28,8 @@ static inline float pv_window(__global const float* parameters, int count, float
 
 static inline float pv_luma(float4 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
 
-static inline float pv_clamp01(float x) { return x > 0.0f ? fmin(x, 1.0f) : 0.0f; }
+// fmin(x, 1) once x > 0 has ruled out not-a-number, in a plain comparison.
+static inline float pv_clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 
 static inline float4 pv_grey(float v, float a) { return make_float4(v, v, v, a); }
 
@@ -187,6 +188,14 @@ static inline int pv_barShown(__global const float* m)
     return m[0] > 0.0f && m[2] != 0.0f && (m[3] != 0.0f || m[4] != 0.0f);
 }
 
+// Whether preview_monitor changes any pixel: without, it gives the grade's output and the display
+// conversion of it.
+static inline int pv_anyAid(__global const float* m, int windowCount)
+{
+    return pv_barShown(m) ||
+        (m[0] > 0.0f && (m[11] != 0.0f || m[20] != 0.0f || m[86] != 0.0f || (m[100] != 0.0f && windowCount > 0)));
+}
+
 // Mid Gray, the display conversion and the marking aids for one pixel whose grade gave `output`;
 // `original` is the pixel as handed in, un-premultiplied. `ran`, when given, holds at `index` the
 // display program already run on `output`, used unless Mid Gray paints the pixel.
@@ -249,13 +258,14 @@ static inline PreviewPixel preview_monitor(PreviewMonitors s, float4 output, flo
 
 // ---- the curve histogram ----------------------------------------------------------------------
 
+// One value counted into a copy of the counters that no other work item counts into.
 static inline void preview_count(__global uint* histogram, float4 h)
 {
     const int finite[3] = {isfinite(h.x), isfinite(h.y), isfinite(h.z)};
     const float c[3] = {h.x, h.y, h.z};
     for (int k = 0; k < 3; ++k)
         if (finite[k])
-            atomic_inc_u32(histogram + k * 256 + (int)(pv_clamp01(c[k]) * 255.0f));
+            histogram[k * 256 + (int)(pv_clamp01(c[k]) * 255.0f)] += 1u;
     if (!(finite[0] && finite[1] && finite[2]))
         return;
     const float r = h.x;
@@ -266,26 +276,32 @@ static inline void preview_count(__global uint* histogram, float4 h)
         // Rounding leaves pure red a hair below 0 degrees: it belongs to bin 0, not 359.
         if (hue < 0.0f)
             hue = hue > -0.001f ? 0.0f : hue + 360.0f;
-        atomic_inc_u32(histogram + 768 + (int)fmin(359.0f, fmax(hue, 0.0f)));
+        histogram[768 + (int)fmin(359.0f, fmax(hue, 0.0f))] += 1u;
     }
-    atomic_inc_u32(histogram + 1128 + (int)(pv_clamp01(pv_luma(h)) * 255.0f));
+    histogram[1128 + (int)(pv_clamp01(pv_luma(h)) * 255.0f)] += 1u;
 }
 
 // ---- the frame --------------------------------------------------------------------------------
 
 // The pixels un-premultiplied, as the op list takes them (mirandelApply runs the grade and the
-// display programs over them before the frame). Parameters: 0 input, 1 code, 2 FrameParams.
-__kernel void previewCode(__global const float4* input, __global float4* code, FrameParams frame)
+// display programs over them before the frame); with frame.histogram 2 also the pixels the curve
+// histogram counts, every 7th of the original, side by side, for a pass of the grade before curves
+// over them all. Parameters: 0 input, 1 code, 2 FrameParams, 3 original, 4 samples.
+__kernel void previewCode(__global const float4* input, __global float4* code, FrameParams frame,
+                          __global const float4* original, __global float4* samples)
 {
     const int i = (int)get_global_id(0);
-    if (i < frame.count)
-        code[i] = pv_unpremultiplied(input[i]);
+    if (i >= frame.count)
+        return;
+    code[i] = pv_unpremultiplied(input[i]);
+    if (frame.histogram == 2 && i % 7 == 0)
+        samples[i / 7] = pv_unpremultiplied(original[i]);
 }
 
 // Parameters: 0 input, 1 graded, 2 shown (RGBA8 packed, red lowest), 3 tables, 4 the grade's program
 // already run on each pixel's code, 5 toDisplay, 6 FrameParams, 7 original, 8 m, 9 midRest,
 // 10 midEncode, 11 skinLight, 12 falseLight, 13 keySource, 14 windowShow, 15 gamut texture,
-// 16 toDisplay already run on parameter 4.
+// 16 toDisplay already run on parameter 4; grid: one item per PREVIEW_FRAME_RUN pixels.
 __kernel void mirandelFrame(__global const float4* input, __global float4* graded, __global uint* shown,
                             __global const float* tables, __global const float4* ranProgram,
                             __global const float* toDisplay, FrameParams frame, __global const float4* original,
@@ -294,54 +310,52 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
                             __global const float* keySource, __global const float* windowShow,
                             __global const float* gamut, __global const float4* ranDisplay)
 {
-    const int i = (int)get_global_id(0);
-    if (i >= frame.count)
-        return;
-    const float4 pixel = input[i];
-    if (!(pixel.w > 0.0f)) {
-        graded[i] = splat4(0.0f);
-        shown[i] = 0u;
-        return;
+    const int first = (int)get_global_id(0) * PREVIEW_FRAME_RUN;
+    const int end = min(first + PREVIEW_FRAME_RUN, frame.count);
+    const int aids = pv_anyAid(m, frame.windowCount);
+    for (int i = first; i < end; ++i) {
+        const float4 pixel = input[i];
+        if (!(pixel.w > 0.0f)) {
+            graded[i] = splat4(0.0f);
+            shown[i] = 0u;
+            continue;
+        }
+        float4 output = ranProgram[i];
+        output.w = pixel.w;
+        float4 display = ranDisplay[i];
+        if (aids) {
+            const int perRow = (int)fmax(m[0], 1.0f);
+            PreviewMonitors s;
+            s.tables = tables;
+            s.gamut = gamut;
+            s.gamutSize = frame.gamutSize;
+            s.windowCount = frame.windowCount;
+            s.toDisplay = toDisplay;
+            s.m = m;
+            s.midRest = midRest;
+            s.midEncode = midEncode;
+            s.skinLight = skinLight;
+            s.falseLight = falseLight;
+            s.keySource = keySource;
+            s.windowShow = windowShow;
+            const PreviewPixel p =
+                preview_monitor(s, output, pv_unpremultiplied(original[i]), i % perRow, i / perRow, ranDisplay, i);
+            output = p.graded;
+            display = p.display;
+        }
+        graded[i] = output;
+        const float a = pv_clamp01(pixel.w);
+        shown[i] = pv_byte(display.x * a) | (pv_byte(display.y * a) << 8) | (pv_byte(display.z * a) << 16) |
+            (pv_byte(a) << 24);
     }
-    const int perRow = (int)fmax(m[0], 1.0f);
-    const int column = i % perRow;
-    const int row = i / perRow;
-    PreviewMonitors s;
-    s.tables = tables;
-    s.gamut = gamut;
-    s.gamutSize = frame.gamutSize;
-    s.windowCount = frame.windowCount;
-    s.toDisplay = toDisplay;
-    s.m = m;
-    s.midRest = midRest;
-    s.midEncode = midEncode;
-    s.skinLight = skinLight;
-    s.falseLight = falseLight;
-    s.keySource = keySource;
-    s.windowShow = windowShow;
-    const float4 source = pv_unpremultiplied(original[i]);
-    float4 output = ranProgram[i];
-    output.w = pixel.w;
-    const PreviewPixel p = preview_monitor(s, output, source, column, row, ranDisplay, i);
-    graded[i] = p.graded;
-    const float a = pv_clamp01(pixel.w);
-    shown[i] = pv_byte(p.display.x * a) | (pv_byte(p.display.y * a) << 8) | (pv_byte(p.display.z * a) << 16) |
-        (pv_byte(a) << 24);
 }
 
-// The curve histogram of every 7th pixel, a pass of its own: counting in the frame kernel made
-// each atomic addition wait for the frame's outstanding stores. Parameters: 0 input, 1 original,
-// 2 tables, 3 beforeCurves, 4 midBeforeCurves, 5 midEncode, 6 m, 7 gamut texture, 8 histogram
-// (PREVIEW_COUNT_COPIES copies of its counters), 9 FrameParams; grid: one item per 7 pixels.
-__kernel void previewHistogram(__global const float4* input, __global const float4* original,
-                               __global const float* tables, __global const float* beforeCurves,
-                               __global const float* midBeforeCurves, __global const float* midEncode,
-                               __global const float* m, __global const float* gamut, __global uint* histogram,
-                               FrameParams frame)
+// The value pixel i adds to the curve histogram, as previewHistogram takes it (see there).
+static inline float4 pv_histogramValue(PreviewMonitors s, __global const float4* original,
+                                       __global const float* beforeCurves, __global const float* midBeforeCurves,
+                                       FrameParams frame, __global const float4* ranSamples, int i)
 {
-    const int i = (int)get_global_id(0) * 7;
-    if (frame.histogram == 0 || i >= frame.count || !(input[i].w > 0.0f))
-        return;
+    __global const float* m = s.m;
     const int perRow = (int)fmax(m[0], 1.0f);
     const int column = i % perRow;
     const int row = i / perRow;
@@ -349,6 +363,36 @@ __kernel void previewHistogram(__global const float4* input, __global const floa
     const float u = ((float)column + 0.5f) / fmax(m[0], 1.0f);
     const float v = ((float)row + 0.5f) / h;
     const float ratio = m[0] / h;
+    PreviewBar bar;
+    bar.on = 0;
+    bar.code = 0.0f;
+    if (pv_barShown(m))
+        bar = pv_bar(s, column, row, u, v, ratio);
+    if (bar.on && m[18] != 0.0f)
+        return pv_run(s, midBeforeCurves, pv_grey(bar.code, 1.0f), u, v, ratio);
+    if (frame.histogram == 2)
+        return ranSamples[i / 7];
+    return pv_run(s, beforeCurves, pv_unpremultiplied(original[i]), u, v, ratio);
+}
+
+// The curve histogram of every 7th pixel, a pass of its own: counting in the frame kernel made
+// each atomic addition wait for the frame's outstanding stores. Each work item counts a run of
+// the samples into a copy of the counters of its own, without atomics (samples of a smooth
+// picture fall into the same few counters, which items adding at once fought over). With
+// frame.histogram 2 a pixel off the Mid Gray bar counts its sample already run through the grade
+// before curves (parameter 10, previewCode's samples); with 1 the grade runs here, at the pixel's
+// place. Parameters: 0 input, 1 original, 2 tables, 3 beforeCurves, 4 midBeforeCurves,
+// 5 midEncode, 6 m, 7 gamut texture, 8 histogram (PREVIEW_HISTOGRAM_COPIES copies of its
+// counters), 9 FrameParams, 10 the ran samples; grid 1 x PREVIEW_HISTOGRAM_COPIES.
+__kernel void previewHistogram(__global const float4* input, __global const float4* original,
+                               __global const float* tables, __global const float* beforeCurves,
+                               __global const float* midBeforeCurves, __global const float* midEncode,
+                               __global const float* m, __global const float* gamut, __global uint* histogram,
+                               FrameParams frame, __global const float4* ranSamples)
+{
+    const int copy = (int)get_global_id(1);
+    if (frame.histogram == 0 || copy >= PREVIEW_HISTOGRAM_COPIES)
+        return;
     PreviewMonitors s;
     s.tables = tables;
     s.gamut = gamut;
@@ -362,14 +406,13 @@ __kernel void previewHistogram(__global const float4* input, __global const floa
     s.falseLight = 0;
     s.keySource = 0;
     s.windowShow = 0;
-    PreviewBar bar;
-    bar.on = 0;
-    bar.code = 0.0f;
-    if (pv_barShown(m))
-        bar = pv_bar(s, column, row, u, v, ratio);
-    const float4 h0 = bar.on && m[18] != 0.0f ? pv_run(s, midBeforeCurves, pv_grey(bar.code, 1.0f), u, v, ratio)
-                                              : pv_run(s, beforeCurves, pv_unpremultiplied(original[i]), u, v, ratio);
-    preview_count(histogram + pv_copyOf(row, (int)h) * PREVIEW_HISTOGRAM_COUNTERS, h0);
+    __global uint* counts = histogram + copy * PREVIEW_HISTOGRAM_COUNTERS;
+    const int samples = (frame.count + 6) / 7;
+    const int end = (copy + 1) * samples / PREVIEW_HISTOGRAM_COPIES;
+    for (int k = copy * samples / PREVIEW_HISTOGRAM_COPIES; k < end; ++k)
+        if (input[k * 7].w > 0.0f)
+            preview_count(counts,
+                          pv_histogramValue(s, original, beforeCurves, midBeforeCurves, frame, ranSamples, k * 7));
 }
 
 // ---- scope counts -----------------------------------------------------------------------------
@@ -401,29 +444,37 @@ static inline void pv_scopeOwn(__global uint* counts, ScopeParams p, int plane, 
 }
 
 // The waveform and parade counts without atomics: each work item counts the pixels of one band
-// of rows in the picture columns of one grid column (for the parade, that column of each
-// channel's part) into the band's copy, where no other work item counts. Parameters: 0 graded,
-// 1 counts (as mirandelScope's), 2 ScopeParams; grid PREVIEW_COUNT_COPIES x the grid columns of
-// one channel.
+// of rows in the picture columns of PREVIEW_SCOPE_GROUP grid columns (for the parade, those
+// columns of each channel's part) into the band's copy, where no other work item counts; a group
+// reads whole runs of a row where a single grid column read a few pixels of each cache line.
+// Parameters: 0 graded, 1 counts (as mirandelScope's), 2 ScopeParams; grid 1 x
+// (PREVIEW_COUNT_COPIES x groups of the grid columns of one channel), band slowest.
 __kernel void scopeColumns(__global const float4* graded, __global uint* copies, ScopeParams p)
 {
-    const int band = (int)get_global_id(0);
-    const int x = (int)get_global_id(1);
     const int parts = p.mode == 1 ? p.columns / 3 : p.columns;
-    if (band >= PREVIEW_COUNT_COPIES || x >= parts || p.mode > 1)
+    const int groups = (parts + PREVIEW_SCOPE_GROUP - 1) / PREVIEW_SCOPE_GROUP;
+    const int item = (int)get_global_id(1);
+    const int band = item / (groups > 0 ? groups : 1);
+    if (band >= PREVIEW_COUNT_COPIES || parts < 1 || p.mode > 1)
         return;
+    const int low = (item % groups) * PREVIEW_SCOPE_GROUP;
+    const int high = min(low + PREVIEW_SCOPE_GROUP, parts);
     __global uint* counts = copies + band * pv_scopeCells(p);
     const int rows = (p.count + p.width - 1) / p.width;
     const int firstRow = (band * rows + PREVIEW_COUNT_COPIES - 1) / PREVIEW_COUNT_COPIES;
     const int endRow = ((band + 1) * rows + PREVIEW_COUNT_COPIES - 1) / PREVIEW_COUNT_COPIES;
-    // The picture columns c with c * parts / width == x.
-    const int first = (x * p.width + parts - 1) / parts;
-    const int end = ((x + 1) * p.width + parts - 1) / parts;
+    // The picture columns c with c * parts / width == low + k start at starts[k].
+    int starts[PREVIEW_SCOPE_GROUP + 1];
+    for (int k = 0; k <= high - low; ++k)
+        starts[k] = ((low + k) * p.width + parts - 1) / parts;
     for (int row = firstRow; row < endRow; ++row)
-        for (int column = first; column < end; ++column) {
+        for (int column = starts[0], k = 0; column < starts[high - low]; ++column) {
             const int i = row * p.width + column;
             if (i >= p.count)
                 break;
+            while (column >= starts[k + 1])
+                ++k;
+            const int x = low + k;
             const float4 c = graded[i];
             if (!(c.w > 0.0f))
                 continue;
@@ -503,43 +554,107 @@ static inline float pv_traceValue(__global const float4* graded, TraceParams p, 
     return clamp(value, -0.02f, 1.02f);
 }
 
-static inline void pv_plot(__global uint* accumulated, TraceParams p, int x, int y)
+// The texel one step of a segment plots, counted when it lies in the texel columns [low, high) that
+// the work item owns.
+static inline void pv_plot(__global uint* accumulated, TraceParams p, int low, int high, int x, int y)
 {
-    if (x >= 0 && x < p.textureWidth && y >= 0 && y < p.textureHeight)
-        atomic_inc_u32(accumulated + (y * p.textureWidth + x) * p.planes + p.plane);
+    if (x >= low && x < high && y >= 0 && y < p.textureHeight)
+        accumulated[(y * p.textureWidth + x) * p.planes + p.plane] += 1u;
 }
 
-// One segment of a row's line: from vertex v to v + 1, one texel per step along the longer axis,
-// the end texel left to the next segment. Parameters: 0 graded, 1 accumulated (PREVIEW_COUNT_COPIES
-// copies of the texture, p.planes counters a texel), 2 TraceParams; grid (width - 1) x rows.
-__kernel void scopeTraceLines(__global const float4* graded, __global uint* copies, TraceParams p)
+// (int)floor(x) and (int)ceil(x) of a value well inside the int range, as the trace lines' places
+// are: a truncation and a comparison, where floor and ceil alone take several steps without
+// rounding instructions.
+static inline int pv_floorInt(float x)
 {
-    const int v = (int)get_global_id(0);
-    const int row = (int)get_global_id(1);
-    if (v + 1 >= p.width || row >= p.rows)
-        return;
-    __global uint* accumulated = copies + pv_copyOf(row, p.rows) * p.textureWidth * p.textureHeight * p.planes;
-    const float tw = (float)p.textureWidth;
-    const float th = (float)p.textureHeight;
-    const float x0 = ((float)v + 0.5f) / (float)p.width * tw;
-    const float x1 = ((float)v + 1.5f) / (float)p.width * tw;
-    const float y0 = (1.0f - pv_traceValue(graded, p, row, v)) * th;
-    const float y1 = (1.0f - pv_traceValue(graded, p, row, v + 1)) * th;
+    const int t = (int)x;
+    return x < (float)t ? t - 1 : t;
+}
+
+static inline int pv_ceilInt(float x)
+{
+    const int t = (int)x;
+    return x > (float)t ? t + 1 : t;
+}
+
+// A vertex's place across the trace image: pixel v's centre.
+static inline float pv_traceX(TraceParams p, int v)
+{
+    return ((float)v + 0.5f) / (float)p.width * (float)p.textureWidth;
+}
+
+// One segment of a row's line: from (x0, y0) to (x1, y1), one texel per step along the longer
+// axis, the end texel left to the next segment.
+static inline void pv_segment(__global uint* accumulated, TraceParams p, int low, int high, float x0, float x1,
+                              float y0, float y1)
+{
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     if (fabs(dx) >= fabs(dy)) {
-        const int first = (int)ceil(x0 - 0.5f);
-        const int end = (int)ceil(x1 - 0.5f);
+        // Only the steps in the item's columns.
+        const int first = max(pv_ceilInt(x0 - 0.5f), low);
+        const int end = min(pv_ceilInt(x1 - 0.5f), high);
         for (int x = first; x < end; ++x)
-            pv_plot(accumulated, p, x, (int)floor(y0 + ((float)x + 0.5f - x0) / dx * dy));
+            pv_plot(accumulated, p, low, high, x, pv_floorInt(y0 + ((float)x + 0.5f - x0) / dx * dy));
         return;
     }
     const int up = dy < 0.0f;
-    const int first = up ? (int)floor(y0 - 0.5f) : (int)ceil(y0 - 0.5f);
-    const int end = up ? (int)floor(y1 - 0.5f) : (int)ceil(y1 - 0.5f);
+    const int first = up ? pv_floorInt(y0 - 0.5f) : pv_ceilInt(y0 - 0.5f);
+    const int end = up ? pv_floorInt(y1 - 0.5f) : pv_ceilInt(y1 - 0.5f);
     const int step = up ? -1 : 1;
+    // A step's fraction of dy lies in [0, 1] (a division within a few ulp of exact keeps it
+    // below 1.001), and the place rises with it: where both ends fall in one texel column, so does
+    // every step, and no step needs its division.
+    const int column = pv_floorInt(x0);
+    if (column == pv_floorInt(x0 + 1.001f * dx)) {
+        if (column >= low && column < high)
+            for (int y = first; y != end; y += step)
+                pv_plot(accumulated, p, low, high, column, y);
+        return;
+    }
     for (int y = first; y != end; y += step)
-        pv_plot(accumulated, p, (int)floor(x0 + ((float)y + 0.5f - y0) / dy * dx), y);
+        pv_plot(accumulated, p, low, high, pv_floorInt(x0 + ((float)y + 0.5f - y0) / dy * dx), y);
+}
+
+// The rows' lines, drawn without atomics: each work item draws, for the rows of one band, the
+// segments that can reach one strip of PREVIEW_TRACE_STRIP texel columns, and counts only the
+// texels in its strip into the band's copy, where no other work item counts. A segment plots
+// between its start's texel column less one and its end's plus one, whatever the rounding.
+// Parameters: 0 graded, 1 accumulated (PREVIEW_COUNT_COPIES copies of the texture, p.planes
+// counters a texel), 2 TraceParams; grid 1 x (PREVIEW_COUNT_COPIES x strips), band slowest.
+__kernel void scopeTraceLines(__global const float4* graded, __global uint* copies, TraceParams p)
+{
+    const int strips = (p.textureWidth + PREVIEW_TRACE_STRIP - 1) / PREVIEW_TRACE_STRIP;
+    const int item = (int)get_global_id(1);
+    const int band = item / strips;
+    if (band >= PREVIEW_COUNT_COPIES || p.width < 2)
+        return;
+    const int low = (item % strips) * PREVIEW_TRACE_STRIP;
+    const int high = min(low + PREVIEW_TRACE_STRIP, p.textureWidth);
+    __global uint* accumulated = copies + band * p.textureWidth * p.textureHeight * p.planes;
+    const int firstRow = band * p.rows / PREVIEW_COUNT_COPIES;
+    const int endRow = (band + 1) * p.rows / PREVIEW_COUNT_COPIES;
+    // Segments v whose texel columns can meet [low, high): (v + 1.5) w' / w >= low - 1 and
+    // (v + 0.5) w' / w < high + 1 (w' the texture's width), widened by a vertex each way.
+    const int firstV = max(0, (low - 1) * p.width / p.textureWidth - 3);
+    const int endV = min(p.width - 1, (high + 1) * p.width / p.textureWidth + 2);
+    const float th = (float)p.textureHeight;
+    // Runs of segments, the places of their vertices worked out once for all the band's rows.
+    for (int run = firstV; run < endV; run += 32) {
+        const int runEnd = min(run + 32, endV);
+        // A segment's end is the next one's start: v + 1.5 and (v + 1) + 0.5 are the same float.
+        float xs[33];
+        for (int k = 0; k <= runEnd - run; ++k)
+            xs[k] = pv_traceX(p, run + k);
+        for (int row = firstRow; row < endRow; ++row) {
+            float y0 = (1.0f - pv_traceValue(graded, p, row, run)) * th;
+            for (int v = run; v < runEnd; ++v) {
+                const float y1 = (1.0f - pv_traceValue(graded, p, row, v + 1)) * th;
+                pv_segment(accumulated, p, low, high, xs[v - run], xs[v - run + 1], y0, y1);
+                y0 = y1;
+            }
+        }
+    }
 }
 
 // A texel's count of one plane over the copies of scopeTraceLines.

@@ -1,6 +1,7 @@
 #include "app/preview/GPUPreview.hpp"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "app/preview/PreviewKernels.hpp"
@@ -32,18 +33,18 @@ BufferPtr bufferOf(Device& device, const std::vector<std::uint8_t>& bytes)
 }
 
 // Counters start at zero: new buffers are zeroed on both backends.
-BufferPtr counters(Device& device, std::size_t count)
+BufferPtr counters(Device& device, std::size_t count, std::size_t copies = PREVIEW_COUNT_COPIES)
 {
-    return device.makeBuffer(count * PREVIEW_COUNT_COPIES * sizeof(std::uint32_t));
+    return device.makeBuffer(count * copies * sizeof(std::uint32_t));
 }
 
 // The first of the copies of a counting kernel's counters with the others added to it.
-std::vector<std::uint32_t> summedCopies(const Buffer& copies, std::size_t count)
+std::vector<std::uint32_t> summedCopies(const Buffer& buffer, std::size_t count, std::size_t copies)
 {
-    std::vector<std::uint32_t> all(count * PREVIEW_COUNT_COPIES);
-    if (!copies.read(0, all.data(), all.size() * sizeof(std::uint32_t)))
+    std::vector<std::uint32_t> all(count * copies);
+    if (!buffer.read(0, all.data(), all.size() * sizeof(std::uint32_t)))
         return {};
-    for (std::size_t k = 1; k < PREVIEW_COUNT_COPIES; ++k)
+    for (std::size_t k = 1; k < copies; ++k)
         for (std::size_t i = 0; i < count; ++i)
             all[i] += all[k * count + i];
     all.resize(count);
@@ -101,6 +102,16 @@ void boundsFromCounts(ScopeTrace& trace)
                     trace.highBin = std::max(trace.highBin, l);
                     break;
                 }
+}
+
+// Whether the grade before curves gives a pixel the same whatever its place: no window acts there.
+bool placeFree(const ColorEngine::Prepared& prepared)
+{
+    const auto& steps = *prepared.steps();
+    const auto end = steps.begin() + std::clamp<std::ptrdiff_t>(prepared.curveIndex(), 0, std::ssize(steps));
+    return std::none_of(steps.begin(), end, [](const ColorEngine::Prepared::Step& s) {
+        return std::holds_alternative<ColorEngine::Prepared::WindowBegin>(s);
+    });
 }
 
 } // namespace
@@ -178,19 +189,27 @@ std::shared_ptr<const std::vector<float>> GPUPreview::transferTables(const std::
     return tables;
 }
 
-GPUPreview::FrameBuffers GPUPreview::frameBuffers(std::size_t pixels)
+std::size_t GPUPreview::sampleRows(std::size_t pixels, std::size_t width)
+{
+    return ((pixels + 6) / 7 + width - 1) / width;
+}
+
+GPUPreview::FrameBuffers GPUPreview::frameBuffers(std::size_t pixels, std::size_t width)
 {
     {
         const std::lock_guard guard(m_lock);
-        if (m_spareBuffers.pixels == pixels)
+        if (m_spareBuffers.pixels == pixels && m_spareBuffers.width == width)
             return std::exchange(m_spareBuffers, {});
     }
     Device& device = *m_device;
     FrameBuffers made;
     made.pixels = pixels;
+    made.width = width;
     for (BufferPtr* b : {&made.original, &made.graded, &made.code, &made.ranProgram, &made.ranDisplay})
         *b = device.makeBuffer(pixels * 16);
     made.shown = device.makeBuffer(pixels * 4);
+    for (BufferPtr* b : {&made.samples, &made.ranSamples})
+        *b = device.makeBuffer(sampleRows(pixels, width) * width * 16);
     return made;
 }
 
@@ -222,9 +241,10 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
 
     // Whole rows: the op-list passes run over a grid of them.
     const std::size_t codeRows = (count + std::size_t(w) - 1) / std::size_t(w);
-    FrameBuffers buffers = frameBuffers(codeRows * std::size_t(w));
+    FrameBuffers buffers = frameBuffers(codeRows * std::size_t(w), std::size_t(w));
     if (!buffers.original || !buffers.graded || !buffers.shown || !buffers.code || !buffers.ranProgram ||
-        !buffers.ranDisplay || !buffers.original->write(0, rgba.data(), count * 16))
+        !buffers.ranDisplay || !buffers.samples || !buffers.ranSamples ||
+        !buffers.original->write(0, rgba.data(), count * 16))
         return std::nullopt;
     const BufferPtr& original = buffers.original;
     const BufferPtr& graded = buffers.graded;
@@ -233,7 +253,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     BufferPtr program = bufferOf(device, programs->main);
     BufferPtr display = bufferOf(device, programs->display);
     BufferPtr beforeCurves = bufferOf(device, programs->beforeCurves);
-    BufferPtr histogramCopies = counters(device, CurveHistogram::gpuCount);
+    BufferPtr histogramCopies = counters(device, CurveHistogram::gpuCount, PREVIEW_HISTOGRAM_COPIES);
     std::shared_ptr<CommandBuffer> commands = m_queue->makeCommandBuffer();
     if (!tableBuffer || !program || !display || !beforeCurves || !histogramCopies || !commands)
         return std::nullopt;
@@ -278,7 +298,10 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         return std::nullopt;
     records::FrameParams frameParams{};
     frameParams.count = int(count);
-    frameParams.histogram = histogram ? 1 : 0;
+    // Where the grade before curves does not depend on the place, it runs over the histogram's
+    // samples in one pass of the op list.
+    const bool gradedSamples = histogram && placeFree(prepared);
+    frameParams.histogram = gradedSamples ? 2 : (histogram ? 1 : 0);
     frameParams.gamutSize = int(m_gamut->width());
     frameParams.windowCount = monitors.params[100] != 0.0f ? int(monitors.windowShow.size() / sizeof(float)) : 0;
 
@@ -291,6 +314,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     encoder->setBuffer(input, 0, 0);
     encoder->setBuffer(code, 0, 1);
     encoder->setValue(frameParams, 2);
+    encoder->setBuffer(original, 0, 3);
+    encoder->setBuffer(buffers.samples, 0, 4);
     encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
     GPUProgram::Place place;
     place.width = w;
@@ -298,17 +323,28 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     place.pictureWidth = w;
     place.pictureHeight = std::max(rows, 1);
     place.gamutSize = frameParams.gamutSize;
-    const std::pair<BufferPtr, std::size_t> passes[][3] = {{{code, 0}, {ranProgram, 0}, {program, resume * 4u}},
-                                                           {{ranProgram, 0}, {ranDisplay, 0}, {display, 0}}};
+    // The histogram's samples lie in rows of the frame's width; their places do not matter.
+    GPUProgram::Place samplePlace = place;
+    samplePlace.height = int(sampleRows(buffers.pixels, buffers.width));
+    struct ApplyPass {
+        const BufferPtr& from;
+        const BufferPtr& to;
+        const BufferPtr& list;
+        std::size_t listOffset;
+        const GPUProgram::Place& place;
+    };
+    const ApplyPass passes[] = {{code, ranProgram, program, resume * 4u, place},
+                                {ranProgram, ranDisplay, display, 0, place},
+                                {buffers.samples, buffers.ranSamples, beforeCurves, 0, samplePlace}};
     encoder->setComputePipelineState(m_apply);
-    for (const auto& [from, to, list] : passes) {
-        encoder->setBuffer(from.first, 0, 0);
-        encoder->setBuffer(to.first, 0, 1);
+    for (const ApplyPass& pass : std::span(passes, gradedSamples ? 3 : 2)) {
+        encoder->setBuffer(pass.from, 0, 0);
+        encoder->setBuffer(pass.to, 0, 1);
         encoder->setBuffer(tableBuffer, 0, 2);
-        encoder->setBuffer(list.first, list.second, 3);
+        encoder->setBuffer(pass.list, pass.listOffset, 3);
         encoder->setTexture(m_gamut, 4);
-        encoder->setValue(place, 5);
-        encoder->dispatchThreads({std::size_t(w), codeRows, 1}, {16, 16, 1});
+        encoder->setValue(pass.place, 5);
+        encoder->dispatchThreads({std::size_t(w), std::size_t(pass.place.height), 1}, {16, 16, 1});
     }
 
     encoder->setComputePipelineState(m_frame);
@@ -325,7 +361,7 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         encoder->setBuffer(monitorBuffers[i], 0, 9 + i);
     encoder->setTexture(m_gamut, 15);
     encoder->setBuffer(ranDisplay, 0, 16);
-    encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+    encoder->dispatchThreads({(count + PREVIEW_FRAME_RUN - 1) / PREVIEW_FRAME_RUN, 1, 1}, {perPixelGroup, 1, 1});
     if (histogram) {
         encoder->setComputePipelineState(m_histogram);
         encoder->setBuffer(input, 0, 0);
@@ -338,7 +374,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         encoder->setTexture(m_gamut, 7);
         encoder->setBuffer(histogramCopies, 0, 8);
         encoder->setValue(frameParams, 9);
-        encoder->dispatchThreads({(count + 6) / 7, 1, 1}, {perPixelGroup, 1, 1});
+        encoder->setBuffer(buffers.ranSamples, 0, 10);
+        encoder->dispatchThreads({1, PREVIEW_HISTOGRAM_COPIES, 1}, {1, PREVIEW_HISTOGRAM_COPIES, 1});
     }
     for (std::size_t t = 0; t < traces.size(); ++t) {
         if (traces[t].mode == VideoScope::histogram)
@@ -357,11 +394,13 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
         encoder->setBuffer(graded, 0, 0);
         encoder->setBuffer(countBuffers[t], 0, 1);
         encoder->setValue(p, 2);
-        if (byColumns)
-            encoder->dispatchThreads({PREVIEW_COUNT_COPIES, std::size_t(p.mode == 1 ? p.columns / 3 : p.columns), 1},
-                                     {1, 64, 1});
-        else
+        if (byColumns) {
+            const std::size_t parts = std::size_t(p.mode == 1 ? p.columns / 3 : p.columns);
+            const std::size_t groups = (parts + PREVIEW_SCOPE_GROUP - 1) / PREVIEW_SCOPE_GROUP;
+            encoder->dispatchThreads({1, PREVIEW_COUNT_COPIES * groups, 1}, {1, 64, 1});
+        } else {
             encoder->dispatchThreads({count, 1, 1}, {perPixelGroup, 1, 1});
+        }
         encoder->setComputePipelineState(m_merge);
         encoder->setBuffer(countBuffers[t], 0, 0);
         encoder->setValue(p, 1);
@@ -399,7 +438,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
                 encoder->setBuffer(graded, 0, 0);
                 encoder->setBuffer(accumulated, 0, 1);
                 encoder->setValue(p, 2);
-                encoder->dispatchThreads({std::size_t(w - 1), std::size_t(rows), 1}, {16, 16, 1});
+                const std::size_t strips = std::size_t(tw + PREVIEW_TRACE_STRIP - 1) / PREVIEW_TRACE_STRIP;
+                encoder->dispatchThreads({1, PREVIEW_COUNT_COPIES * strips, 1}, {1, 64, 1});
             }
             records::ToneParams tone{};
             tone.mode = pass.tone;
@@ -438,7 +478,8 @@ std::optional<GPUPreview::Frame> GPUPreview::frame(const std::vector<float>& rgb
     }
     result.traces = std::move(traces);
     if (histogram) {
-        const std::vector<std::uint32_t> values = summedCopies(*histogramCopies, CurveHistogram::gpuCount);
+        const std::vector<std::uint32_t> values =
+            summedCopies(*histogramCopies, CurveHistogram::gpuCount, PREVIEW_HISTOGRAM_COPIES);
         if (values.empty())
             return std::nullopt;
         result.histogram = CurveHistogram::fromCounters(values);

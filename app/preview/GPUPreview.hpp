@@ -82,11 +82,15 @@ private:
     std::shared_ptr<const SpatialPasses::Pipelines> m_spatial;
     // The frame-sized buffers of the last frame, taken by the next one of the same size (they are
     // overwritten whole, so none needs clearing); a frame running meanwhile makes its own.
+    // The histogram's samples, every 7th pixel, lie in rows of the frame's width.
     struct FrameBuffers {
         std::size_t pixels = 0;
-        std::shared_ptr<platform::gpu::Buffer> original, graded, shown, code, ranProgram, ranDisplay;
+        std::size_t width = 0;
+        std::shared_ptr<platform::gpu::Buffer> original, graded, shown, code, ranProgram, ranDisplay, samples,
+            ranSamples;
     };
-    FrameBuffers frameBuffers(std::size_t pixels);
+    static std::size_t sampleRows(std::size_t pixels, std::size_t width);
+    FrameBuffers frameBuffers(std::size_t pixels, std::size_t width);
     void keepFrameBuffers(FrameBuffers buffers);
     FrameBuffers m_spareBuffers;
     mutable std::mutex m_lock;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,79 @@ TEST_P(GPUPreviewOnEachBackend, HistogramCountsEverySeventhPixelAndHuesOfColours
     EXPECT_EQ(h.luma[127], 1);
 }
 
+// The samples' positions: every 7th pixel of a picture `width` wide, whether `inside` holds at it.
+int samplesWhere(int width, int height, const std::function<bool(int, int)>& inside)
+{
+    int n = 0;
+    for (int i = 0; i < width * height; i += 7)
+        n += inside(i % width, i / width) ? 1 : 0;
+    return n;
+}
+
+TEST_P(GPUPreviewOnEachBackend, HistogramCountsTheMidGrayBarThroughTheGradeAfterTheAid)
+{
+    // A flat 0.7 in sRGB into linear light (0.448, level 114), the aid before the curves: the
+    // default bar covers the rows from 85 % down, where a sample counts the bar's 18 % grey
+    // (level 45) instead.
+    const int width = 30;
+    const int height = 20;
+    const SourcePicture source = picture(width, height, [](int, int) -> std::array<float, 4> {
+        return {0.7f, 0.7f, 0.7f, 1.0f};
+    });
+    Grade settings;
+    settings.midGray = MidGraySettings{};
+    ToneCurve curve;
+    curve.points = {0.0, 0.3, 0.55, 0.8, 1.0};
+    settings.curves = std::map<CurveChannel, ToneCurve>{{CurveChannel::master, curve}};
+    const Grade input =
+        builders::withTransform(builders::transform(Gamut::rec709, Transfer::srgb, Gamut::rec709, Transfer::linear));
+    const Grade grade =
+        builders::graded({builders::flow({Flow::input}, input),
+                          builders::flow({Flow::midGray, builders::stage(CorrectionStage::curves)}, settings)});
+    const auto frame = gpu().frame(source->rgba, width, grade, std::nullopt, CorrectionStage::curves, {}, {}, true);
+    ASSERT_TRUE(frame && frame->histogram);
+    const int onBar = samplesWhere(width, height, [](int, int y) { return y >= 17; });
+    const int samples = samplesWhere(width, height, [](int, int) { return true; });
+    ASSERT_GT(onBar, 0);
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(frame->histogram->bins[c][45], onBar) << "channel " << c;
+        EXPECT_EQ(frame->histogram->bins[c][114], samples - onBar) << "channel " << c;
+    }
+}
+
+TEST_P(GPUPreviewOnEachBackend, HistogramCountsAWindowBeforeTheCurvesAtEachSamplesPlace)
+{
+    // Flat 0.5 grey, half as bright inside a hard-edged window of a node before the curves' one: a
+    // sample counts at level 63 where the picture shows the window and at 127 elsewhere.
+    const int width = 41;
+    const int height = 23;
+    const SourcePicture source = picture(width, height, [](int, int) -> std::array<float, 4> {
+        return {0.5f, 0.5f, 0.5f, 1.0f};
+    });
+    Grade windowed;
+    PowerWindow shape;
+    shape.soft = {0.0, 0.0, 0.0, 0.0};
+    shape.pan = 30.0;
+    windowed.windows = WindowSettings{{shape}, 0};
+    windowed.exposure = -1.0;
+    Grade curved;
+    ToneCurve curve;
+    curve.points = {0.0, 0.3, 0.55, 0.8, 1.0};
+    curved.curves = std::map<CurveChannel, ToneCurve>{{CurveChannel::master, curve}};
+    const Grade grade =
+        builders::graded({builders::flow({Flow::window, builders::stage(CorrectionStage::exposure)}, windowed),
+                          builders::flow({builders::stage(CorrectionStage::curves)}, curved)});
+    const auto frame = gpu().frame(source->rgba, width, grade, std::nullopt, CorrectionStage::curves, {}, {}, true);
+    ASSERT_TRUE(frame && frame->histogram);
+    const Bitmap shown = Preview::make(frame->bytes, width, height);
+    const int darker = samplesWhere(width, height, [&](int x, int y) { return shown.pixel(x, y)[1] < 100; });
+    const int samples = samplesWhere(width, height, [](int, int) { return true; });
+    ASSERT_GT(darker, 0);
+    ASSERT_LT(darker, samples);
+    EXPECT_EQ(frame->histogram->bins[1][63], darker);
+    EXPECT_EQ(frame->histogram->bins[1][127], samples - darker);
+}
+
 TEST_P(GPUPreviewOnEachBackend, ATransparentFrameGivesNothingButZeros)
 {
     const SourcePicture source = picture(16, 4, [](int, int) -> std::array<float, 4> {
@@ -403,9 +477,16 @@ std::vector<int> referenceTraceCounts(const platform::media::Image& image, int t
 
 TEST_P(GPUPreviewOnEachBackend, TraceImagesEqualLinesDrawnOnTheHost)
 {
-    // Narrower and wider than the picture, and short enough that lines run steeply.
-    const SourcePicture source = scene(64, 24);
-    for (const PixelSize size : {PixelSize{50, 40}, PixelSize{130, 40}, PixelSize{24, 200}}) {
+    // Narrower and wider than the picture, and short enough that lines run steeply; images of
+    // several strips of texel columns, narrower and wider than a wide picture.
+    struct Case {
+        SourcePicture source;
+        PixelSize size;
+    };
+    const SourcePicture small = scene(64, 24);
+    const SourcePicture wide = scene(300, 11);
+    for (const auto& [source, size] : {Case{small, {50, 40}}, Case{small, {130, 40}}, Case{small, {24, 200}},
+                                       Case{wide, {150, 40}}, Case{wide, {700, 30}}}) {
         const auto frame = gpu().frame(source->rgba, source->width, builders::graded({builders::flow({})}),
                                        std::nullopt, CorrectionStage::curves, {VideoScope::waveform}, {}, false,
                                        {{VideoScope::waveform, size}}, 1.0f);
