@@ -1,8 +1,9 @@
 // Block forms of kernels of QuorinPro.cl for the CPU device: the op-list interpreter (mirandelApply,
-// mirandelSegment) a block of QP_LANES pixels at a time, the op list decoded once per block and each
-// op run over the block as GCC vectors with SLEEF's vector maths (within 1 or 3.5 ulp, powers as
-// below); the blur, the noise reduction and its guide over float textures in vectors of floats or
-// runs of pixels (the blur over half floats too); local contrast, sharpen, the qualifier's matte
+// mirandelSegment) over a batch of blocks of QP_LANES pixels, the op list decoded once per batch and
+// each op run over its blocks as GCC vectors with exp2 and log2 of our own (VectorMaths.inl, within
+// 2 ulp) and SLEEF's other vector maths (within 1 ulp), powers as below; the blur, the noise
+// reduction and its guide over float textures in vectors of floats or runs of pixels (the blur over
+// half floats too); local contrast, sharpen, the qualifier's matte
 // and key mix in blocks of either texture format. Compiled once per instruction set by
 // quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
 // 4 x86-64-v4) and QP_LANES.
@@ -178,14 +179,13 @@ QP_MATH2(vfmod, fmod)
 #define Sleef_atan2_u10f4_sse2 Sleef_atan2f4_u10sse2
 QP_MATH2(vatan2, atan2_u10)
 
-// u35: within 3.5 ulp, u10: within 1 ulp.
-QP_MATH1(vexp2, exp2, u35)
-QP_MATH1(vlog2, log2, u35)
+// exp2 and log2 of our own, inline; exp and log10 within 1 ulp (SLEEF's u10).
+#include "core/engine/VectorMaths.inl"
 QP_MATH1(vexp, exp, u10)
 QP_MATH1(vlog10, log10, u10)
 
 // x^y for x >= 0 (and lanes a select drops), as exp2(y log2 x): a third of SLEEF's pow, relative
-// error within (3.5 + |y log2 x|) ulp. Every power of the interpreter has such a base (a fabs, or a
+// error within (2 + 2 |y log2 x|) ulp. Every power of the interpreter has such a base (a fabs, or a
 // branch that keeps only positive lanes); 0, infinity and NaN come out as pow gives them, and
 // x^0 is 1 for every x.
 inline V vpow(V x, V y) { return sel(y == 0.0f, splat(1.0f), vexp2(y * vlog2(x))); }
@@ -613,37 +613,57 @@ struct Where {
     float ratio;
 };
 
-// mirandelProgram over a block.
-Block program(Block c, const float* tables, const float* list, int start, const float* gamut, int gamutSize,
-              const Where& where)
+// Blocks the op list runs over at once: each op runs over all of them before the next, so that
+// the blocks' chains of dependent instructions overlap and an op's operands are read once for all.
+constexpr int kBatch = QP_ISA == 4 ? 2 : 4;
+
+// f(k) for the first n blocks of a batch.
+template<class F> QP_INLINE void forEach(int n, F f)
+{
+    for (int k = 0; k < n; ++k)
+        f(k);
+}
+
+// mirandelProgram over n <= kBatch blocks, in place.
+void program(Block* c, int n, const float* tables, const float* list, int start, const float* gamut, int gamutSize,
+             const Where* where)
 {
     int pc = start;
     bool keyOpen = false;
-    Block keySource = c;
-    V key = splat(1.0f);
+    Block keySource[kBatch];
+    V key[kBatch];
     bool windowOpen = false;
-    Block windowSource = c;
-    V mask = splat(1.0f);
-    V curveLuma = splat(0.0f);
+    Block windowSource[kBatch];
+    V mask[kBatch];
+    V curveLuma[kBatch];
+    forEach(n, [&](int k) {
+        keySource[k] = c[k];
+        key[k] = splat(1.0f);
+        windowSource[k] = c[k];
+        mask[k] = splat(1.0f);
+        curveLuma[k] = splat(0.0f);
+    });
     for (;;) {
         const float raw = list[pc];
         const int op = raw >= 0.0f && raw <= (float)kOpLast ? (int)raw : -1;
         const float* o = list + pc + 1;
         switch (op) {
-        case kOpGain:
-            c = {c.r * o[0], c.g * o[0], c.b * o[0]};
+        case kOpGain: {
+            const float gain = o[0];
+            forEach(n, [&](int k) { c[k] = {c[k].r * gain, c[k].g * gain, c[k].b * gain}; });
             pc += 2;
             break;
+        }
         case kOpMatrix:
-            c = matrix(o, c);
+            forEach(n, [&](int k) { c[k] = matrix(o, c[k]); });
             pc += 10;
             break;
         case kOpWheels:
-            c = wheels(o, c);
+            forEach(n, [&](int k) { c[k] = wheels(o, c[k]); });
             pc += 16;
             break;
         case kOpEncode:
-            c = channels(c, encodeIntermediate);
+            forEach(n, [&](int k) { c[k] = channels(c[k], encodeIntermediate); });
             pc += 1;
             break;
         case kOpDecode:
@@ -651,95 +671,106 @@ Block program(Block c, const float* tables, const float* list, int start, const 
                 pc += 2;
                 break;
             }
-            c = channels(c, decodeIntermediate);
+            forEach(n, [&](int k) { c[k] = channels(c[k], decodeIntermediate); });
             pc += 1;
             break;
         case kOpCurve:
-            c = toneCurve(o, c);
+            forEach(n, [&](int k) { c[k] = toneCurve(o, c[k]); });
             pc += 1 + 3 + 3 * (int)o[1] + 2;
             break;
         case kOpContrast: {
-            const float k = o[0];
+            const float exponent = o[0];
             const float pivot = o[1];
-            c = channels(c, [&](V x) { return vcopysign(pivot * vpow(vfabs(x) / pivot, splat(k)), x); });
+            forEach(n, [&](int k) {
+                c[k] =
+                    channels(c[k], [&](V x) { return vcopysign(pivot * vpow(vfabs(x) / pivot, splat(exponent)), x); });
+            });
             pc += 3;
             break;
         }
         case kOpSaturation:
-            c = aroundLuma(c, luma(c, o[1], o[2], o[3]), splat(o[0]));
+            forEach(n, [&](int k) { c[k] = aroundLuma(c[k], luma(c[k], o[1], o[2], o[3]), splat(o[0])); });
             pc += 5;
             break;
         case kOpTransform:
-            c = transform(o, c, tables);
+            forEach(n, [&](int k) { c[k] = transform(o, c[k], tables); });
             pc += 15;
             break;
         case kOpToneCurve: {
-            const int n = (int)o[0];
-            c = channels(c, [&](V x) { return toneMap(x, o + 1, n); });
-            pc += 2 + n;
+            const int size = (int)o[0];
+            forEach(n, [&](int k) { c[k] = channels(c[k], [&](V x) { return toneMap(x, o + 1, size); }); });
+            pc += 2 + size;
             break;
         }
         case kOpGamutLUT:
-            c = eachPixel(c, [&](float4 p, int) {
-                const float4 s = qp_sampleGamut(gamut, gamutSize, p);
-                if (o[0] == 1.0f)
-                    return qp_rgb(pow(fmax(s.x, 0.0f), 2.4f), pow(fmax(s.y, 0.0f), 2.4f), pow(fmax(s.z, 0.0f), 2.4f),
-                                  p.w);
-                return qp_rgb(qp_inverseOETF(s.x), qp_inverseOETF(s.y), qp_inverseOETF(s.z), p.w);
+            forEach(n, [&](int k) {
+                c[k] = eachPixel(c[k], [&](float4 p, int) {
+                    const float4 s = qp_sampleGamut(gamut, gamutSize, p);
+                    if (o[0] == 1.0f)
+                        return qp_rgb(pow(fmax(s.x, 0.0f), 2.4f), pow(fmax(s.y, 0.0f), 2.4f),
+                                      pow(fmax(s.z, 0.0f), 2.4f), p.w);
+                    return qp_rgb(qp_inverseOETF(s.x), qp_inverseOETF(s.y), qp_inverseOETF(s.z), p.w);
+                });
             });
             pc += 2;
             break;
         case kOpPrimaries:
-            c = primaries(o, c);
+            forEach(n, [&](int k) { c[k] = primaries(o, c[k]); });
             pc += 1 + 31 + 2 * (int)o[30];
             break;
         case kOpCubeLUT: {
             const int size = o[0] < 0.0f ? -(int)o[0] : (int)o[0];
-            c = cubeLUT(o, c);
+            forEach(n, [&](int k) { c[k] = cubeLUT(o, c[k]); });
             pc += 1 + 8 + 3 * size * size * size;
             break;
         }
         case kOpHueCurves:
-            c = eachPixel(c, [&](float4 p, int) { return qp_hueCurves(o, p); });
+            forEach(n, [&](int k) { c[k] = eachPixel(c[k], [&](float4 p, int) { return qp_hueCurves(o, p); }); });
             pc += 3 + 4 * (int)o[1];
             break;
         case kOpKeyBegin:
-            keySource = c;
-            key = keyOf(o, c);
+            forEach(n, [&](int k) {
+                keySource[k] = c[k];
+                key[k] = keyOf(o, c[k]);
+            });
             keyOpen = true;
             pc += 13;
             break;
         case kOpKeyEnd:
             if (keyOpen)
-                c = blend(keySource, c, key);
+                forEach(n, [&](int k) { c[k] = blend(keySource[k], c[k], key[k]); });
             keyOpen = false;
             pc += 1;
             break;
         case kOpCurveLuma:
             if (o[0] == 0.0f) {
-                curveLuma = luma(c, 0.2126f, 0.7152f, 0.0722f);
+                forEach(n, [&](int k) { curveLuma[k] = luma(c[k], 0.2126f, 0.7152f, 0.0722f); });
             } else {
-                const V d = curveLuma - luma(c, 0.2126f, 0.7152f, 0.0722f);
-                c = {c.r + d, c.g + d, c.b + d};
+                forEach(n, [&](int k) {
+                    const V d = curveLuma[k] - luma(c[k], 0.2126f, 0.7152f, 0.0722f);
+                    c[k] = {c[k].r + d, c[k].g + d, c[k].b + d};
+                });
             }
             pc += 2;
             break;
         case kOpWindowBegin: {
-            const int n = (int)o[0];
-            windowSource = c;
-            for (int k = 0; k < L; ++k)
-                mask[k] = windowMatte(o + 1, n, where.u[k], where.v[k], where.ratio);
+            const int count = (int)o[0];
+            forEach(n, [&](int k) {
+                windowSource[k] = c[k];
+                for (int j = 0; j < L; ++j)
+                    mask[k][j] = windowMatte(o + 1, count, where[k].u[j], where[k].v[j], where[k].ratio);
+            });
             windowOpen = true;
-            pc += 2 + n;
+            pc += 2 + count;
             break;
         }
         case kOpWindowEnd:
             if (windowOpen)
-                c = blend(windowSource, c, mask);
+                forEach(n, [&](int k) { c[k] = blend(windowSource[k], c[k], mask[k]); });
             windowOpen = false;
             pc += 1;
             break;
-        default: return c;
+        default: return;
         }
     }
 }
@@ -895,8 +926,8 @@ inline V lanes()
     return k;
 }
 
-// Pixels [x0, x1) of row y, block by block; the last block repeats its last pixel in the lanes
-// past the row and stores only the row's.
+// Pixels [x0, x1) of row y, a batch of blocks at a time; the last block repeats its last pixel in
+// the lanes past the row and stores only the row's.
 void runSpan(const Apply& a, int y, int x0, int x1)
 {
     const Place& p = a.place;
@@ -907,37 +938,46 @@ void runSpan(const Apply& a, int y, int x0, int x1)
     const float h = (float)p.pictureHeight;
     const float v = ((float)(p.originY + y) + 0.5f) / h;
     const V lane = lanes();
-    for (int x = x0; x < x1; x += L) {
-        const int count = std::min(L, x1 - x);
-        const float* in = a.input + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
-        float* dst = a.output + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
-        Block c;
-        V alpha;
-        // Integral and below 2^24: the same float as the kernel's (float)(originX + x).
-        const V column = vmin(lane, splat((float)(count - 1))) + (float)(p.originX + x);
-        const Where where{(column + 0.5f) / w, splat(v), w / h};
-#if QP_ISA != 0
-        if (count == L) {
-            loadPixels(in, c.r, c.g, c.b, alpha);
-            const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
-            storePixels(dst, out.r, out.g, out.b, alpha);
-            continue;
-        }
-#endif
-        for (int k = 0; k < L; ++k) {
-            const float* px = in + 4 * std::min(k, count - 1);
-            c.r[k] = px[0];
-            c.g[k] = px[1];
-            c.b[k] = px[2];
-            alpha[k] = px[3];
-        }
-        const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
-        for (int k = 0; k < count; ++k) {
-            dst[4 * k] = out.r[k];
-            dst[4 * k + 1] = out.g[k];
-            dst[4 * k + 2] = out.b[k];
-            dst[4 * k + 3] = alpha[k];
-        }
+    for (int start = x0; start < x1; start += kBatch * L) {
+        const int n = std::min(kBatch, (x1 - start + L - 1) / L);
+        Block c[kBatch];
+        V alpha[kBatch];
+        Where where[kBatch];
+        forEach(n, [&](int k) {
+            const int x = start + k * L;
+            const int count = std::min(L, x1 - x);
+            const float* in = a.input + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
+            // Integral and below 2^24: the same float as the kernel's (float)(originX + x).
+            const V column = vmin(lane, splat((float)(count - 1))) + (float)(p.originX + x);
+            where[k] = {(column + 0.5f) / w, splat(v), w / h};
+            if (QP_ISA != 0 && count == L) {
+                loadPixels(in, c[k].r, c[k].g, c[k].b, alpha[k]);
+                return;
+            }
+            for (int j = 0; j < L; ++j) {
+                const float* px = in + 4 * std::min(j, count - 1);
+                c[k].r[j] = px[0];
+                c[k].g[j] = px[1];
+                c[k].b[j] = px[2];
+                alpha[k][j] = px[3];
+            }
+        });
+        program(c, n, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
+        forEach(n, [&](int k) {
+            const int x = start + k * L;
+            const int count = std::min(L, x1 - x);
+            float* dst = a.output + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
+            if (QP_ISA != 0 && count == L) {
+                storePixels(dst, c[k].r, c[k].g, c[k].b, alpha[k]);
+                return;
+            }
+            for (int j = 0; j < count; ++j) {
+                dst[4 * j] = c[k].r[j];
+                dst[4 * j + 1] = c[k].g[j];
+                dst[4 * j + 2] = c[k].b[j];
+                dst[4 * j + 3] = alpha[k][j];
+            }
+        });
     }
 }
 
@@ -1002,32 +1042,45 @@ void segmentSpan(const Segment& g, int y, int x0, int x1)
         return;
     const float py = p.yOrigin + p.yStep * ((float)y + 0.5f);
     const V lane = lanes();
-    for (int x = x0; x < x1; x += L) {
-        const int count = std::min(L, x1 - x);
-        Block c;
-        V alpha;
-        Where where{V{}, splat(py / p.height), p.width / p.height};
-        if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
-            const size_t at = (size_t)y * (size_t)f.width + (size_t)x;
-            loadTexels(g.input, f.inputFormat, at, c.r, c.g, c.b, alpha);
-            // Integral and below 2^24: the same floats as the kernel's (float)at.
-            where.u = (p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f)) / p.width;
-            const Block out = program(c, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
-            storeTexels(g.output, f.format, at, out.r, out.g, out.b, alpha);
-            continue;
-        }
-        for (int k = 0; k < L; ++k) {
-            const int at = x + std::min(k, count - 1);
-            const float4 texel = spatial_load(g.input, f.inputFormat, y * f.width + at);
-            c.r[k] = texel.x;
-            c.g[k] = texel.y;
-            c.b[k] = texel.z;
-            alpha[k] = texel.w;
-            where.u[k] = (p.xOrigin + p.xStep * ((float)at + 0.5f)) / p.width;
-        }
-        const Block out = program(c, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
-        for (int k = 0; k < count; ++k)
-            spatial_store(g.output, f.format, y * f.width + x + k, make_float4(out.r[k], out.g[k], out.b[k], alpha[k]));
+    for (int start = x0; start < x1; start += kBatch * L) {
+        const int n = std::min(kBatch, (x1 - start + L - 1) / L);
+        Block c[kBatch];
+        V alpha[kBatch];
+        Where where[kBatch];
+        forEach(n, [&](int k) {
+            const int x = start + k * L;
+            const int count = std::min(L, x1 - x);
+            where[k] = {V{}, splat(py / p.height), p.width / p.height};
+            if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
+                const size_t at = (size_t)y * (size_t)f.width + (size_t)x;
+                loadTexels(g.input, f.inputFormat, at, c[k].r, c[k].g, c[k].b, alpha[k]);
+                // Integral and below 2^24: the same floats as the kernel's (float)at.
+                where[k].u = (p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f)) / p.width;
+                return;
+            }
+            for (int j = 0; j < L; ++j) {
+                const int at = x + std::min(j, count - 1);
+                const float4 texel = spatial_load(g.input, f.inputFormat, y * f.width + at);
+                c[k].r[j] = texel.x;
+                c[k].g[j] = texel.y;
+                c[k].b[j] = texel.z;
+                alpha[k][j] = texel.w;
+                where[k].u[j] = (p.xOrigin + p.xStep * ((float)at + 0.5f)) / p.width;
+            }
+        });
+        program(c, n, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
+        forEach(n, [&](int k) {
+            const int x = start + k * L;
+            const int count = std::min(L, x1 - x);
+            if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
+                storeTexels(g.output, f.format, (size_t)y * (size_t)f.width + (size_t)x, c[k].r, c[k].g, c[k].b,
+                            alpha[k]);
+                return;
+            }
+            for (int j = 0; j < count; ++j)
+                spatial_store(g.output, f.format, y * f.width + x + j,
+                              make_float4(c[k].r[j], c[k].g[j], c[k].b[j], alpha[k][j]));
+        });
     }
 }
 
@@ -2104,6 +2157,27 @@ void denoiseItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid
     }
 }
 
+// f over floats, a block at a time, the last block padded.
+template<class F> void overFloats(const float* in, float* out, size_t count, F f)
+{
+    for (size_t i = 0; i < count; i += L) {
+        const size_t n = std::min<size_t>(L, count - i);
+        V x{};
+        std::memcpy(&x, in + i, n * sizeof(float));
+        const V y = f(x);
+        std::memcpy(out + i, &y, n * sizeof(float));
+    }
+}
+
+void exp2Floats(const float* in, float* out, size_t count)
+{
+    overFloats(in, out, count, [](V x) { return vexp2(x); });
+}
+void log2Floats(const float* in, float* out, size_t count)
+{
+    overFloats(in, out, count, [](V x) { return vlog2(x); });
+}
+
 } // namespace
 } // namespace clk::QP_VARIANT
 
@@ -2127,7 +2201,8 @@ Variant QP_NAME(variant_, QP_VARIANT)()
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
                 Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},
                 Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems, true},
-                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems, true}}};
+                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems, true}},
+            Maths{&clk::QP_VARIANT::exp2Floats, &clk::QP_VARIANT::log2Floats}};
 }
 
 } // namespace GPUProgram::vectorised
