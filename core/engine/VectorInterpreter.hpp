@@ -5,7 +5,6 @@
 // instruction set, and the kernel set that runs them.
 
 #include <array>
-#include <cstddef>
 #include <vector>
 
 #include "platform/gpu/cpu/KernelEntry.hpp"
@@ -20,17 +19,10 @@ struct Runner {
     bool wideBands = false; // as KernelEntry::wideBands
 };
 
-// The block maths of a variant over `count` floats (any count), for the tests that hold it to libm.
-struct Maths {
-    void (*exp2)(const float* in, float* out, size_t count);
-    void (*log2)(const float* in, float* out, size_t count);
-};
-
 struct Variant {
     const char* name; // "baseline", "v3" (x86-64-v3), "v4" (x86-64-v4)
     int lanes;
     std::array<Runner, 9> runners;
-    Maths maths;
 };
 
 // Every variant this processor can run, the plainest first.

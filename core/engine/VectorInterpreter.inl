@@ -1,9 +1,8 @@
 // Block forms of kernels of QuorinPro.cl for the CPU device: the op-list interpreter (mirandelApply,
 // mirandelSegment) over a batch of blocks of QP_LANES pixels, the op list decoded once per batch and
-// each op run over its blocks as GCC vectors with exp2 and log2 of our own (VectorMaths.inl, within
-// 2 ulp) and SLEEF's other vector maths (within 1 ulp), powers as below; the blur, the noise
-// reduction and its guide over float textures in vectors of floats or runs of pixels (the blur over
-// half floats too); local contrast, sharpen, the qualifier's matte
+// each op run over its blocks as GCC vectors with SLEEF's vector maths (within 1 or 3.5 ulp, powers
+// as below); the blur, the noise reduction and its guide over float textures in vectors of floats
+// or runs of pixels (the blur over half floats too); local contrast, sharpen, the qualifier's matte
 // and key mix in blocks of either texture format. Compiled once per instruction set by
 // quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
 // 4 x86-64-v4) and QP_LANES.
@@ -179,13 +178,14 @@ QP_MATH2(vfmod, fmod)
 #define Sleef_atan2_u10f4_sse2 Sleef_atan2f4_u10sse2
 QP_MATH2(vatan2, atan2_u10)
 
-// exp2 and log2 of our own, inline; exp and log10 within 1 ulp (SLEEF's u10).
-#include "core/engine/VectorMaths.inl"
+// u35: within 3.5 ulp, u10: within 1 ulp.
+QP_MATH1(vexp2, exp2, u35)
+QP_MATH1(vlog2, log2, u35)
 QP_MATH1(vexp, exp, u10)
 QP_MATH1(vlog10, log10, u10)
 
 // x^y for x >= 0 (and lanes a select drops), as exp2(y log2 x): a third of SLEEF's pow, relative
-// error within (2 + 2 |y log2 x|) ulp. Every power of the interpreter has such a base (a fabs, or a
+// error within (3.5 + |y log2 x|) ulp. Every power of the interpreter has such a base (a fabs, or a
 // branch that keeps only positive lanes); 0, infinity and NaN come out as pow gives them, and
 // x^0 is 1 for every x.
 inline V vpow(V x, V y) { return sel(y == 0.0f, splat(1.0f), vexp2(y * vlog2(x))); }
@@ -2157,27 +2157,6 @@ void denoiseItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid
     }
 }
 
-// f over floats, a block at a time, the last block padded.
-template<class F> void overFloats(const float* in, float* out, size_t count, F f)
-{
-    for (size_t i = 0; i < count; i += L) {
-        const size_t n = std::min<size_t>(L, count - i);
-        V x{};
-        std::memcpy(&x, in + i, n * sizeof(float));
-        const V y = f(x);
-        std::memcpy(out + i, &y, n * sizeof(float));
-    }
-}
-
-void exp2Floats(const float* in, float* out, size_t count)
-{
-    overFloats(in, out, count, [](V x) { return vexp2(x); });
-}
-void log2Floats(const float* in, float* out, size_t count)
-{
-    overFloats(in, out, count, [](V x) { return vlog2(x); });
-}
-
 } // namespace
 } // namespace clk::QP_VARIANT
 
@@ -2201,8 +2180,7 @@ Variant QP_NAME(variant_, QP_VARIANT)()
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
                 Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},
                 Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems, true},
-                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems, true}},
-            Maths{&clk::QP_VARIANT::exp2Floats, &clk::QP_VARIANT::log2Floats}};
+                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems, true}}};
 }
 
 } // namespace GPUProgram::vectorised

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -390,6 +388,27 @@ TEST_P(VectorInterpreter, RandomOpListsMatchTheKernelText)
     }
 }
 
+// Rows of every width up to a few batches of blocks: whole and partial blocks at every place of a
+// batch, each with its own place in the picture (windows) and its own key.
+TEST_P(VectorInterpreter, RowsOfEveryWidthMatchTheKernelText)
+{
+    OpListMaker maker(unsigned(3500 + GetParam()));
+    for (int width = 1; width <= 70; ++width) {
+        const std::vector<float> list =
+            maker.randomList(maker.integer(2, 5),
+                             {Op::gain, Op::transform, Op::primaries, Op::keyBegin, Op::keyEnd, Op::windowBegin,
+                              Op::windowEnd, Op::curveLuma, Op::toneCurve});
+        std::vector<float> pixels(size_t(width) * 2 * 4);
+        for (float& v : pixels)
+            v = maker.component();
+        const auto program = m_blocks->upload(list, {0}, m_gamut);
+        const std::vector<float> expected = m_pixels->run(program, pixels, width, 2);
+        const std::vector<float> actual = m_blocks->run(program, pixels, width, 2);
+        ASSERT_EQ(compare(pixels, expected, actual, kChainTolerance), "")
+            << m_variant.name << ", " << width << " pixels a row, op list " << describe(list);
+    }
+}
+
 // For compare: a pass may read any pixel of its pictures, so the largest finite value of them is
 // the scale of every pixel.
 std::vector<float> neighbourhoodScale(std::initializer_list<const Picture*> pictures)
@@ -697,69 +716,6 @@ TEST_P(VectorInterpreter, SegmentMatchesTheKernelText)
                         ASSERT_EQ(problem, "")
                             << m_variant.name << ", " << width << " x " << height << ", op list " << describe(list);
                     }
-}
-
-// How far `actual` is from the correctly rounded float of `exact`, in units in the last place of
-// that float (denormal spacing below the normal range); 0 for the same special value, a large
-// number for a different one.
-double ulpsFrom(double exact, float actual)
-{
-    const float rounded = float(exact);
-    if (std::isnan(rounded) || std::isnan(actual))
-        return std::isnan(rounded) && std::isnan(actual) ? 0.0 : 1e9;
-    if (std::isinf(rounded) || std::isinf(actual))
-        return rounded == actual ? 0.0 : 1e9;
-    const double spacing = std::max(double(std::nextafter(std::fabs(rounded), kInf) - std::fabs(rounded)), 0x1p-149);
-    return std::fabs(double(actual) - exact) / spacing;
-}
-
-// Every 61st float of each sign and exponent, and the values that break formulas.
-std::vector<float> sweepOfFloats()
-{
-    std::vector<float> values;
-    for (uint64_t b = 0; b < (uint64_t(1) << 32); b += 61) {
-        float v;
-        const uint32_t bits = uint32_t(b);
-        std::memcpy(&v, &bits, sizeof v);
-        values.push_back(v);
-    }
-    const float special[] = {kNaN,           -kNaN,      kInf,       -kInf,
-                             0.0f,           -0.0f,      1.0f,       2.0f,
-                             0.5f,           0x1p-149f,  0x1p-126f,  0x1.fffffcp-127f,
-                             -1e-40f,        127.99f,    128.0f,     -149.0f,
-                             -150.0f,        -126.0f,    -125.5f,    1e30f,
-                             -1e30f,         1.4142135f, 1.4142137f, std::nextafter(1.0f, 0.0f),
-                             0.018f,         3e38f,      -3e38f,     std::nextafter(128.0f, 0.0f),
-                             0x1.fffffep127f};
-    values.insert(values.end(), std::begin(special), std::end(special));
-    return values;
-}
-
-// The block exp2 and log2 within 2 ulp of the correctly rounded result over the whole float range,
-// special values as libm gives them.
-TEST_P(VectorInterpreter, BlockExp2AndLog2AreWithinTwoUlpOfEveryFloat)
-{
-    const std::vector<float> in = sweepOfFloats();
-    std::vector<float> out(in.size());
-    const struct {
-        const char* name;
-        void (*block)(const float*, float*, size_t);
-        double (*exact)(double);
-    } functions[] = {{"exp2", m_variant.maths.exp2, [](double x) { return std::exp2(x); }},
-                     {"log2", m_variant.maths.log2, [](double x) { return std::log2(x); }}};
-    for (const auto& f : functions) {
-        f.block(in.data(), out.data(), in.size());
-        double worst = 0.0;
-        size_t at = 0;
-        for (size_t i = 0; i < in.size(); ++i) {
-            const double ulps = ulpsFrom(f.exact(double(in[i])), out[i]);
-            if (ulps > worst) {
-                worst = ulps;
-                at = i;
-            }
-        }
-        EXPECT_LE(worst, 2.0) << m_variant.name << " " << f.name << "(" << in[at] << ") = " << out[at];
-    }
 }
 
 // 0 the baseline, 1 x86-64-v3, 2 x86-64-v4 (skipped where the processor has not got them).
