@@ -459,25 +459,32 @@ inline V ramp(V x)
     return sel(x > knee, x, sel(x < -knee, splat(0.0f), (x + knee) * (x + knee) / (4.0f * knee)));
 }
 
-inline V sampleResponse(const float* t, int n, V u)
+// qp_primariesContrast's two response tables (high follows low) in one pass: each lane samples the
+// one of its side of the pivot, by qp_sampleResponse's sums.
+inline V primariesResponse(V x, float pivot, const float* low, int n)
 {
+    const float* high = low + n;
     const int last = n - 1;
+    const VI below = x < pivot;
+    const V u = sel(below, (pivot - x) / pivot, (x - pivot) / (1.0f - pivot));
     const V a = sel(u > 0.0f, u, splat(0.0f)) * (float)last;
     const VI i = vmini(toInt(vmin(a, splat((float)last))), last - 1);
     V ti, tj;
-    gatherPair(t, i, ti, tj);
+    gatherPair(low, i + (~below & n), ti, tj);
     const V inside = ti + (a - toFloat(i)) * (tj - ti);
-    return sel(u >= 1.0f, t[last] + (u - 1.0f) * (t[last] - t[last - 1]) * (float)last, inside);
+    const V end = sel(below, splat(low[last]), splat(high[last]));
+    const V before = sel(below, splat(low[last - 1]), splat(high[last - 1]));
+    const V s = sel(u >= 1.0f, end + (u - 1.0f) * (end - before) * (float)last, inside);
+    return sel(below, pivot - pivot * s, pivot + (1.0f - pivot) * s);
 }
 
-inline V primariesContrast(V x, float pivot, int mode, float factor, const float* low, const float* high, int n)
+inline V primariesContrast(V x, float pivot, int mode, float factor, const float* low, int n)
 {
     if (mode == 1)
         return pivot + (x - pivot) * factor;
     if (mode == 2)
         return sel(x < pivot, splat(0.0f), sel(x > pivot, splat(1.0f), splat(pivot)));
-    return sel(x < pivot, pivot - pivot * sampleResponse(low, n, (pivot - x) / pivot),
-               pivot + (1.0f - pivot) * sampleResponse(high, n, (x - pivot) / (1.0f - pivot)));
+    return primariesResponse(x, pivot, low, n);
 }
 
 inline V primariesWheel(V x, float shadow, float midtone, float highlight, float low, float high)
@@ -507,10 +514,9 @@ inline Block primaries(const float* o, const Block& c)
     const int n = (int)o[30];
     if (mode != 0) {
         const float* low = o + 31;
-        const float* high = low + n;
         for (int k = 0; k < 3; ++k)
-            v[k] = primariesContrast(v[k], pivot, mode, factor, low, high, n);
-        m = primariesContrast(m, pivot, mode, factor, low, high, n);
+            v[k] = primariesContrast(v[k], pivot, mode, factor, low, n);
+        m = primariesContrast(m, pivot, mode, factor, low, n);
     }
     const V d = m - (wr * v[0] + wg * v[1] + wb * v[2]);
     bool anyWheel = false;
@@ -615,7 +621,7 @@ struct Where {
 
 // Blocks the op list runs over at once: each op runs over all of them before the next, so that
 // the blocks' chains of dependent instructions overlap and an op's operands are read once for all.
-constexpr int kBatch = QP_ISA == 4 ? 2 : 4;
+constexpr int kBatch = QP_ISA == 4 ? 4 : 8;
 
 // f(k) for the first n blocks of a batch.
 template<class F> QP_INLINE void forEach(int n, F f)
@@ -630,12 +636,12 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
 {
     int pc = start;
     bool keyOpen = false;
-    Block keySource[kBatch];
-    V key[kBatch];
+    Block keySource[kBatch]{};
+    V key[kBatch]{};
     bool windowOpen = false;
-    Block windowSource[kBatch];
-    V mask[kBatch];
-    V curveLuma[kBatch];
+    Block windowSource[kBatch]{};
+    V mask[kBatch]{};
+    V curveLuma[kBatch]{};
     forEach(n, [&](int k) {
         keySource[k] = c[k];
         key[k] = splat(1.0f);
