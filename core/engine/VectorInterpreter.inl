@@ -198,6 +198,17 @@ struct Block {
     V b;
 };
 
+// Blocks the op list runs over at once: each op runs over all of them before the next, so that
+// the blocks' chains of dependent instructions overlap and an op's operands are read once for all.
+constexpr int kBatch = QP_ISA == 4 ? 4 : 8;
+
+// f(k) for the first n blocks of a batch.
+template<class F> QP_INLINE void forEach(int n, F f)
+{
+    for (int k = 0; k < n; ++k)
+        f(k);
+}
+
 template<class F> inline V eachLane(V x, F f)
 {
     V r;
@@ -299,38 +310,56 @@ inline V encodeIntermediate(V x)
     return sel(x > 0.00262409f, (vlog2(x + 0.0075f) + 7.0f) * 0.07329248f, x * 10.44426855f);
 }
 
-// qp_decode: the common curves as vectors, the rest by the kernel lane by lane.
-inline V decode(V v, int code, const float* table)
+// The first n blocks of a batch through f, channel by channel.
+template<class F> QP_INLINE void eachChannel(Block* c, int n, F f)
+{
+    for (int k = 0; k < n; ++k)
+        c[k] = {f(c[k].r), f(c[k].g), f(c[k].b)};
+}
+
+// qp_decode over a batch: the common curves as vectors, the rest by the kernel lane by lane. The
+// curve is chosen once for the batch.
+inline void decode(Block* c, int n, int code, const float* table)
 {
     switch (code) {
-    case 0: return mirroredPow(v, 2.4f);
-    case 1: return mirroredPow(v, 2.2f);
-    case 2: return sel(v <= 0.04045f, v / 12.92f, vpow((v + 0.055f) / 1.055f, splat(2.4f)));
-    case 3: return mirroredPow(v, 2.6f);
-    case 4: return decodeIntermediate(v);
-    case 5: return v;
-    case 8: {
-        const V a = 1023.0f * v;
-        return sel(v >= 0.16736099187966763f, exp10v((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f,
-                   (a - 95.0f) * 0.01125f / 76.21029469289999f);
-    }
-    default: return eachLane(v, [&](float x) { return qp_decode(x, code, table); });
+    case 0: return eachChannel(c, n, [](V v) { return mirroredPow(v, 2.4f); });
+    case 1: return eachChannel(c, n, [](V v) { return mirroredPow(v, 2.2f); });
+    case 2:
+        return eachChannel(
+            c, n, [](V v) { return sel(v <= 0.04045f, v / 12.92f, vpow((v + 0.055f) / 1.055f, splat(2.4f))); });
+    case 3: return eachChannel(c, n, [](V v) { return mirroredPow(v, 2.6f); });
+    case 4: return eachChannel(c, n, decodeIntermediate);
+    case 5: return;
+    case 8:
+        return eachChannel(c, n, [](V v) {
+            const V a = 1023.0f * v;
+            return sel(v >= 0.16736099187966763f, exp10v((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f,
+                       (a - 95.0f) * 0.01125f / 76.21029469289999f);
+        });
+    default:
+        return eachChannel(c, n, [&](V v) { return eachLane(v, [&](float x) { return qp_decode(x, code, table); }); });
     }
 }
 
-inline V encode(V x, int code, const float* table)
+inline void encode(Block* c, int n, int code, const float* table)
 {
     switch (code) {
-    case 0: return mirroredPow(x, 0.4166666666666667f);
-    case 1: return mirroredPow(x, 0.45454545454545453f);
-    case 2: return sel(x <= 0.0031308f, 12.92f * x, 1.055f * vpow(x, splat(0.4166666666666667f)) - 0.055f);
-    case 3: return mirroredPow(x, 0.3846153846153846f);
-    case 4: return encodeIntermediate(x);
-    case 5: return x;
+    case 0: return eachChannel(c, n, [](V x) { return mirroredPow(x, 0.4166666666666667f); });
+    case 1: return eachChannel(c, n, [](V x) { return mirroredPow(x, 0.45454545454545453f); });
+    case 2:
+        return eachChannel(c, n, [](V x) {
+            return sel(x <= 0.0031308f, 12.92f * x, 1.055f * vpow(x, splat(0.4166666666666667f)) - 0.055f);
+        });
+    case 3: return eachChannel(c, n, [](V x) { return mirroredPow(x, 0.3846153846153846f); });
+    case 4: return eachChannel(c, n, encodeIntermediate);
+    case 5: return;
     case 8:
-        return sel(x >= 0.01125f, (261.5f * vlog10((x + 0.01f) / 0.19f) + 420.0f) / 1023.0f,
-                   (x * 76.21029469289999f / 0.01125f + 95.0f) / 1023.0f);
-    default: return eachLane(x, [&](float v) { return qp_encode(v, code, table); });
+        return eachChannel(c, n, [](V x) {
+            return sel(x >= 0.01125f, (261.5f * vlog10((x + 0.01f) / 0.19f) + 420.0f) / 1023.0f,
+                       (x * 76.21029469289999f / 0.01125f + 95.0f) / 1023.0f);
+        });
+    default:
+        return eachChannel(c, n, [&](V x) { return eachLane(x, [&](float v) { return qp_encode(v, code, table); }); });
     }
 }
 
@@ -347,26 +376,26 @@ inline Block compressHighlights(const Block& c)
 
 inline V oetf709(V x) { return vfmax(sel(x < 0.018f, 4.5f * x, 1.099f * vpow(x, splat(0.45f)) - 0.099f), splat(0.0f)); }
 
-// Op 9, as qp_transform.
-inline Block transform(const float* o, const Block& c, const float* tables)
+// Op 9 over a batch, as qp_transform.
+inline void transform(const float* o, Block* c, int n, const float* tables)
 {
     const int inCode = (int)o[13];
     const int outCode = (int)o[1];
     const int flags = (int)o[3];
     const float* inTable = tables + (int)o[0] * QP_TABLE_SAMPLES;
     const float* outTable = tables + (int)o[2] * QP_TABLE_SAMPLES;
-    Block v = channels(c, [&](V x) { return decode(x, inCode, inTable); });
-    v = matrix(o + 4, v);
+    decode(c, n, inCode, inTable);
+    forEach(n, [&](int k) { c[k] = matrix(o + 4, c[k]); });
     if (outCode >= 0 && outCode <= 3) {
         if ((flags & 1) != 0)
-            v = compressHighlights(v);
-        v = channels(v, clamp01);
+            forEach(n, [&](int k) { c[k] = compressHighlights(c[k]); });
+        eachChannel(c, n, clamp01);
         if ((flags & 2) != 0 && outCode == 0)
-            return channels(v, oetf709);
+            return eachChannel(c, n, oetf709);
         if ((flags & 2) != 0)
-            v = channels(v, [](V x) { return vpow(oetf709(x), splat(2.4f)); });
+            eachChannel(c, n, [](V x) { return vpow(oetf709(x), splat(2.4f)); });
     }
-    return channels(v, [&](V x) { return encode(x, outCode, outTable); });
+    encode(c, n, outCode, outTable);
 }
 
 inline V smoothZone(V t) { return t * t * (3.0f - 2.0f * t); }
@@ -619,17 +648,6 @@ struct Where {
     float ratio;
 };
 
-// Blocks the op list runs over at once: each op runs over all of them before the next, so that
-// the blocks' chains of dependent instructions overlap and an op's operands are read once for all.
-constexpr int kBatch = QP_ISA == 4 ? 4 : 8;
-
-// f(k) for the first n blocks of a batch.
-template<class F> QP_INLINE void forEach(int n, F f)
-{
-    for (int k = 0; k < n; ++k)
-        f(k);
-}
-
 // mirandelProgram over n <= kBatch blocks, in place.
 void program(Block* c, int n, const float* tables, const float* list, int start, const float* gamut, int gamutSize,
              const Where* where)
@@ -699,7 +717,7 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
             pc += 5;
             break;
         case kOpTransform:
-            forEach(n, [&](int k) { c[k] = transform(o, c[k], tables); });
+            transform(o, c, n, tables);
             pc += 15;
             break;
         case kOpToneCurve: {
