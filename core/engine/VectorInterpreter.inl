@@ -414,6 +414,9 @@ inline Block wheels(const float* w, const Block& c)
     return {c.r * vexp2(er), c.g * vexp2(eg), c.b * vexp2(eb)};
 }
 
+// Curves of up to this many knots find each lane's segment by selects rather than lookups.
+constexpr int kFewKnots = 8;
+
 // Op 6 at one channel, as qp_curve.
 inline V curve(const float* o, V x)
 {
@@ -438,16 +441,31 @@ inline V curve(const float* o, V x)
         inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * y0 + (t3 - 2.0f * t2 + t) * h * s0 + (3.0f * t2 - 2.0f * t3) * y1 +
             (t3 - t2) * h * s1;
     } else {
-        // The kernel steps while x passes the next knot: count the steps each lane takes.
-        VI i = VI{};
+        // The kernel steps while x passes the next knot: count the steps each lane takes, or for a
+        // few knots carry the knots of each step along (selects are cheaper than four lookups).
         VI going = VI{} - 1;
-        for (int k = 1; k <= n - 2; ++k) {
-            going &= x >= xs[k];
-            i -= going;
-        }
         V xi, xj, yi, yj;
-        gatherPair(xs, i, xi, xj);
-        gatherPair(ys, i, yi, yj);
+        if (n <= kFewKnots) {
+            xi = splat(xs[0]);
+            xj = splat(xs[1]);
+            yi = splat(ys[0]);
+            yj = splat(ys[1]);
+            for (int k = 1; k <= n - 2; ++k) {
+                going &= x >= xs[k];
+                xi = sel(going, splat(xs[k]), xi);
+                xj = sel(going, splat(xs[k + 1]), xj);
+                yi = sel(going, splat(ys[k]), yi);
+                yj = sel(going, splat(ys[k + 1]), yj);
+            }
+        } else {
+            VI i = VI{};
+            for (int k = 1; k <= n - 2; ++k) {
+                going &= x >= xs[k];
+                i -= going;
+            }
+            gatherPair(xs, i, xi, xj);
+            gatherPair(ys, i, yi, yj);
+        }
         inside = yi + (x - xi) * (yj - yi) / (xj - xi);
     }
     const V result =
@@ -495,7 +513,8 @@ inline V primariesResponse(V x, float pivot, const float* low, int n)
     const float* high = low + n;
     const int last = n - 1;
     const VI below = x < pivot;
-    const V u = sel(below, (pivot - x) / pivot, (x - pivot) / (1.0f - pivot));
+    // One division: each lane's quotient is that of its side.
+    const V u = sel(below, pivot - x, x - pivot) / sel(below, splat(pivot), splat(1.0f - pivot));
     const V a = sel(u > 0.0f, u, splat(0.0f)) * (float)last;
     const VI i = vmini(toInt(vmin(a, splat((float)last))), last - 1);
     V ti, tj;
@@ -654,19 +673,15 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
 {
     int pc = start;
     bool keyOpen = false;
-    Block keySource[kBatch]{};
-    V key[kBatch]{};
+    // Read only once set (the ends of a key or window without a beginning do nothing, and the luma
+    // is 0 until kept): left unset until then, a batch's worth costs a clearing per batch.
+    Block keySource[kBatch];
+    V key[kBatch];
     bool windowOpen = false;
-    Block windowSource[kBatch]{};
-    V mask[kBatch]{};
-    V curveLuma[kBatch]{};
-    forEach(n, [&](int k) {
-        keySource[k] = c[k];
-        key[k] = splat(1.0f);
-        windowSource[k] = c[k];
-        mask[k] = splat(1.0f);
-        curveLuma[k] = splat(0.0f);
-    });
+    Block windowSource[kBatch];
+    V mask[kBatch];
+    bool lumaKept = false;
+    V curveLuma[kBatch];
     for (;;) {
         const float raw = list[pc];
         const int op = raw >= 0.0f && raw <= (float)kOpLast ? (int)raw : -1;
@@ -769,9 +784,10 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
         case kOpCurveLuma:
             if (o[0] == 0.0f) {
                 forEach(n, [&](int k) { curveLuma[k] = luma(c[k], 0.2126f, 0.7152f, 0.0722f); });
+                lumaKept = true;
             } else {
                 forEach(n, [&](int k) {
-                    const V d = curveLuma[k] - luma(c[k], 0.2126f, 0.7152f, 0.0722f);
+                    const V d = (lumaKept ? curveLuma[k] : splat(0.0f)) - luma(c[k], 0.2126f, 0.7152f, 0.0722f);
                     c[k] = {c[k].r + d, c[k].g + d, c[k].b + d};
                 });
             }

@@ -76,6 +76,13 @@ public:
         return p;
     }
 
+    // Appends a curve op of `knots` knots with random operands.
+    void appendCurve(std::vector<float>& list, int knots)
+    {
+        list.push_back(op(Op::curve));
+        curve(list, knots);
+    }
+
     // Appends one op of the given kind with random operands.
     void append(std::vector<float>& list, Op kind)
     {
@@ -196,9 +203,11 @@ private:
         list.insert(list.end(), m, m + 9);
     }
 
-    void curve(std::vector<float>& list)
+    void curve(std::vector<float>& list) { curve(list, integer(2, 8)); }
+
+    // A curve of n knots.
+    void curve(std::vector<float>& list, int n)
     {
-        const int n = integer(2, 8);
         const int form = integer(1, 2);
         add(list, {float(integer(0, 3)), float(n), float(form)});
         float x = uniform(-0.2f, 0.2f);
@@ -359,6 +368,20 @@ TEST_P(VectorInterpreter, EveryOpcodeAloneMatchesTheKernelText)
         for (int round = 0; round < 40; ++round) {
             std::vector<float> list;
             maker.append(list, kind);
+            list.push_back(op(Op::end));
+            const std::string problem = difference(list, maker.pixels(), kOpTolerance);
+            ASSERT_EQ(problem, "") << m_variant.name << ", op list " << describe(list);
+        }
+}
+
+// Curves of few knots and of many: the interpreter finds a lane's segment by other means for each.
+TEST_P(VectorInterpreter, CurvesOfEveryKnotCountMatchTheKernelText)
+{
+    OpListMaker maker(unsigned(1500 + GetParam()));
+    for (int knots = 2; knots <= 40; ++knots)
+        for (int round = 0; round < 6; ++round) {
+            std::vector<float> list;
+            maker.appendCurve(list, knots);
             list.push_back(op(Op::end));
             const std::string problem = difference(list, maker.pixels(), kOpTolerance);
             ASSERT_EQ(problem, "") << m_variant.name << ", op list " << describe(list);
