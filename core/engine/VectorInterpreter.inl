@@ -1,8 +1,8 @@
 // Block forms of kernels of QuorinPro.cl for the CPU device: the op-list interpreter (mirandelApply,
-// mirandelSegment) a block of QP_LANES pixels at a time, the op list decoded once per block and each
-// op run over the block as GCC vectors with SLEEF's vector maths (within 1 or 3.5 ulp, powers as
-// below); the blur, the noise reduction and its guide over float textures in vectors of floats or
-// runs of pixels (the blur over half floats too); local contrast, sharpen, the qualifier's matte
+// mirandelSegment) over a batch of blocks of QP_LANES pixels, the op list decoded once per batch and
+// each op run over its blocks as GCC vectors with SLEEF's vector maths (within 1 or 3.5 ulp, powers
+// as below); the blur, the noise reduction and its guide over float textures in vectors of floats
+// or runs of pixels (the blur over half floats too); local contrast, sharpen, the qualifier's matte
 // and key mix in blocks of either texture format. Compiled once per instruction set by
 // quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
 // 4 x86-64-v4) and QP_LANES.
@@ -198,6 +198,17 @@ struct Block {
     V b;
 };
 
+// Blocks the op list runs over at once: each op runs over all of them before the next, so that
+// the blocks' chains of dependent instructions overlap and an op's operands are read once for all.
+constexpr int kBatch = QP_ISA == 4 ? 4 : 8;
+
+// f(k) for the first n blocks of a batch.
+template<class F> QP_INLINE void forEach(int n, F f)
+{
+    for (int k = 0; k < n; ++k)
+        f(k);
+}
+
 template<class F> inline V eachLane(V x, F f)
 {
     V r;
@@ -299,38 +310,56 @@ inline V encodeIntermediate(V x)
     return sel(x > 0.00262409f, (vlog2(x + 0.0075f) + 7.0f) * 0.07329248f, x * 10.44426855f);
 }
 
-// qp_decode: the common curves as vectors, the rest by the kernel lane by lane.
-inline V decode(V v, int code, const float* table)
+// The first n blocks of a batch through f, channel by channel.
+template<class F> QP_INLINE void eachChannel(Block* c, int n, F f)
+{
+    for (int k = 0; k < n; ++k)
+        c[k] = {f(c[k].r), f(c[k].g), f(c[k].b)};
+}
+
+// qp_decode over a batch: the common curves as vectors, the rest by the kernel lane by lane. The
+// curve is chosen once for the batch.
+inline void decode(Block* c, int n, int code, const float* table)
 {
     switch (code) {
-    case 0: return mirroredPow(v, 2.4f);
-    case 1: return mirroredPow(v, 2.2f);
-    case 2: return sel(v <= 0.04045f, v / 12.92f, vpow((v + 0.055f) / 1.055f, splat(2.4f)));
-    case 3: return mirroredPow(v, 2.6f);
-    case 4: return decodeIntermediate(v);
-    case 5: return v;
-    case 8: {
-        const V a = 1023.0f * v;
-        return sel(v >= 0.16736099187966763f, exp10v((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f,
-                   (a - 95.0f) * 0.01125f / 76.21029469289999f);
-    }
-    default: return eachLane(v, [&](float x) { return qp_decode(x, code, table); });
+    case 0: return eachChannel(c, n, [](V v) { return mirroredPow(v, 2.4f); });
+    case 1: return eachChannel(c, n, [](V v) { return mirroredPow(v, 2.2f); });
+    case 2:
+        return eachChannel(
+            c, n, [](V v) { return sel(v <= 0.04045f, v / 12.92f, vpow((v + 0.055f) / 1.055f, splat(2.4f))); });
+    case 3: return eachChannel(c, n, [](V v) { return mirroredPow(v, 2.6f); });
+    case 4: return eachChannel(c, n, decodeIntermediate);
+    case 5: return;
+    case 8:
+        return eachChannel(c, n, [](V v) {
+            const V a = 1023.0f * v;
+            return sel(v >= 0.16736099187966763f, exp10v((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f,
+                       (a - 95.0f) * 0.01125f / 76.21029469289999f);
+        });
+    default:
+        return eachChannel(c, n, [&](V v) { return eachLane(v, [&](float x) { return qp_decode(x, code, table); }); });
     }
 }
 
-inline V encode(V x, int code, const float* table)
+inline void encode(Block* c, int n, int code, const float* table)
 {
     switch (code) {
-    case 0: return mirroredPow(x, 0.4166666666666667f);
-    case 1: return mirroredPow(x, 0.45454545454545453f);
-    case 2: return sel(x <= 0.0031308f, 12.92f * x, 1.055f * vpow(x, splat(0.4166666666666667f)) - 0.055f);
-    case 3: return mirroredPow(x, 0.3846153846153846f);
-    case 4: return encodeIntermediate(x);
-    case 5: return x;
+    case 0: return eachChannel(c, n, [](V x) { return mirroredPow(x, 0.4166666666666667f); });
+    case 1: return eachChannel(c, n, [](V x) { return mirroredPow(x, 0.45454545454545453f); });
+    case 2:
+        return eachChannel(c, n, [](V x) {
+            return sel(x <= 0.0031308f, 12.92f * x, 1.055f * vpow(x, splat(0.4166666666666667f)) - 0.055f);
+        });
+    case 3: return eachChannel(c, n, [](V x) { return mirroredPow(x, 0.3846153846153846f); });
+    case 4: return eachChannel(c, n, encodeIntermediate);
+    case 5: return;
     case 8:
-        return sel(x >= 0.01125f, (261.5f * vlog10((x + 0.01f) / 0.19f) + 420.0f) / 1023.0f,
-                   (x * 76.21029469289999f / 0.01125f + 95.0f) / 1023.0f);
-    default: return eachLane(x, [&](float v) { return qp_encode(v, code, table); });
+        return eachChannel(c, n, [](V x) {
+            return sel(x >= 0.01125f, (261.5f * vlog10((x + 0.01f) / 0.19f) + 420.0f) / 1023.0f,
+                       (x * 76.21029469289999f / 0.01125f + 95.0f) / 1023.0f);
+        });
+    default:
+        return eachChannel(c, n, [&](V x) { return eachLane(x, [&](float v) { return qp_encode(v, code, table); }); });
     }
 }
 
@@ -347,26 +376,26 @@ inline Block compressHighlights(const Block& c)
 
 inline V oetf709(V x) { return vfmax(sel(x < 0.018f, 4.5f * x, 1.099f * vpow(x, splat(0.45f)) - 0.099f), splat(0.0f)); }
 
-// Op 9, as qp_transform.
-inline Block transform(const float* o, const Block& c, const float* tables)
+// Op 9 over a batch, as qp_transform.
+inline void transform(const float* o, Block* c, int n, const float* tables)
 {
     const int inCode = (int)o[13];
     const int outCode = (int)o[1];
     const int flags = (int)o[3];
     const float* inTable = tables + (int)o[0] * QP_TABLE_SAMPLES;
     const float* outTable = tables + (int)o[2] * QP_TABLE_SAMPLES;
-    Block v = channels(c, [&](V x) { return decode(x, inCode, inTable); });
-    v = matrix(o + 4, v);
+    decode(c, n, inCode, inTable);
+    forEach(n, [&](int k) { c[k] = matrix(o + 4, c[k]); });
     if (outCode >= 0 && outCode <= 3) {
         if ((flags & 1) != 0)
-            v = compressHighlights(v);
-        v = channels(v, clamp01);
+            forEach(n, [&](int k) { c[k] = compressHighlights(c[k]); });
+        eachChannel(c, n, clamp01);
         if ((flags & 2) != 0 && outCode == 0)
-            return channels(v, oetf709);
+            return eachChannel(c, n, oetf709);
         if ((flags & 2) != 0)
-            v = channels(v, [](V x) { return vpow(oetf709(x), splat(2.4f)); });
+            eachChannel(c, n, [](V x) { return vpow(oetf709(x), splat(2.4f)); });
     }
-    return channels(v, [&](V x) { return encode(x, outCode, outTable); });
+    encode(c, n, outCode, outTable);
 }
 
 inline V smoothZone(V t) { return t * t * (3.0f - 2.0f * t); }
@@ -384,6 +413,9 @@ inline Block wheels(const float* w, const Block& c)
     const V eb = shadow * w[2] + mid * w[5] + highlight * w[8] + w[11];
     return {c.r * vexp2(er), c.g * vexp2(eg), c.b * vexp2(eb)};
 }
+
+// Curves of up to this many knots find each lane's segment by selects rather than lookups.
+constexpr int kFewKnots = 8;
 
 // Op 6 at one channel, as qp_curve.
 inline V curve(const float* o, V x)
@@ -409,16 +441,31 @@ inline V curve(const float* o, V x)
         inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * y0 + (t3 - 2.0f * t2 + t) * h * s0 + (3.0f * t2 - 2.0f * t3) * y1 +
             (t3 - t2) * h * s1;
     } else {
-        // The kernel steps while x passes the next knot: count the steps each lane takes.
-        VI i = VI{};
+        // The kernel steps while x passes the next knot: count the steps each lane takes, or for a
+        // few knots carry the knots of each step along (selects are cheaper than four lookups).
         VI going = VI{} - 1;
-        for (int k = 1; k <= n - 2; ++k) {
-            going &= x >= xs[k];
-            i -= going;
-        }
         V xi, xj, yi, yj;
-        gatherPair(xs, i, xi, xj);
-        gatherPair(ys, i, yi, yj);
+        if (n <= kFewKnots) {
+            xi = splat(xs[0]);
+            xj = splat(xs[1]);
+            yi = splat(ys[0]);
+            yj = splat(ys[1]);
+            for (int k = 1; k <= n - 2; ++k) {
+                going &= x >= xs[k];
+                xi = sel(going, splat(xs[k]), xi);
+                xj = sel(going, splat(xs[k + 1]), xj);
+                yi = sel(going, splat(ys[k]), yi);
+                yj = sel(going, splat(ys[k + 1]), yj);
+            }
+        } else {
+            VI i = VI{};
+            for (int k = 1; k <= n - 2; ++k) {
+                going &= x >= xs[k];
+                i -= going;
+            }
+            gatherPair(xs, i, xi, xj);
+            gatherPair(ys, i, yi, yj);
+        }
         inside = yi + (x - xi) * (yj - yi) / (xj - xi);
     }
     const V result =
@@ -459,25 +506,33 @@ inline V ramp(V x)
     return sel(x > knee, x, sel(x < -knee, splat(0.0f), (x + knee) * (x + knee) / (4.0f * knee)));
 }
 
-inline V sampleResponse(const float* t, int n, V u)
+// qp_primariesContrast's two response tables (high follows low) in one pass: each lane samples the
+// one of its side of the pivot, by qp_sampleResponse's sums.
+inline V primariesResponse(V x, float pivot, const float* low, int n)
 {
+    const float* high = low + n;
     const int last = n - 1;
+    const VI below = x < pivot;
+    // One division: each lane's quotient is that of its side.
+    const V u = sel(below, pivot - x, x - pivot) / sel(below, splat(pivot), splat(1.0f - pivot));
     const V a = sel(u > 0.0f, u, splat(0.0f)) * (float)last;
     const VI i = vmini(toInt(vmin(a, splat((float)last))), last - 1);
     V ti, tj;
-    gatherPair(t, i, ti, tj);
+    gatherPair(low, i + (~below & n), ti, tj);
     const V inside = ti + (a - toFloat(i)) * (tj - ti);
-    return sel(u >= 1.0f, t[last] + (u - 1.0f) * (t[last] - t[last - 1]) * (float)last, inside);
+    const V end = sel(below, splat(low[last]), splat(high[last]));
+    const V before = sel(below, splat(low[last - 1]), splat(high[last - 1]));
+    const V s = sel(u >= 1.0f, end + (u - 1.0f) * (end - before) * (float)last, inside);
+    return sel(below, pivot - pivot * s, pivot + (1.0f - pivot) * s);
 }
 
-inline V primariesContrast(V x, float pivot, int mode, float factor, const float* low, const float* high, int n)
+inline V primariesContrast(V x, float pivot, int mode, float factor, const float* low, int n)
 {
     if (mode == 1)
         return pivot + (x - pivot) * factor;
     if (mode == 2)
         return sel(x < pivot, splat(0.0f), sel(x > pivot, splat(1.0f), splat(pivot)));
-    return sel(x < pivot, pivot - pivot * sampleResponse(low, n, (pivot - x) / pivot),
-               pivot + (1.0f - pivot) * sampleResponse(high, n, (x - pivot) / (1.0f - pivot)));
+    return primariesResponse(x, pivot, low, n);
 }
 
 inline V primariesWheel(V x, float shadow, float midtone, float highlight, float low, float high)
@@ -507,10 +562,9 @@ inline Block primaries(const float* o, const Block& c)
     const int n = (int)o[30];
     if (mode != 0) {
         const float* low = o + 31;
-        const float* high = low + n;
         for (int k = 0; k < 3; ++k)
-            v[k] = primariesContrast(v[k], pivot, mode, factor, low, high, n);
-        m = primariesContrast(m, pivot, mode, factor, low, high, n);
+            v[k] = primariesContrast(v[k], pivot, mode, factor, low, n);
+        m = primariesContrast(m, pivot, mode, factor, low, n);
     }
     const V d = m - (wr * v[0] + wg * v[1] + wb * v[2]);
     bool anyWheel = false;
@@ -536,37 +590,42 @@ struct Where {
     float ratio;
 };
 
-// mirandelProgram over a block.
-Block program(Block c, const float* tables, const float* list, int start, const float* gamut, int gamutSize,
-              const Where& where)
+// mirandelProgram over n <= kBatch blocks, in place.
+void program(Block* c, int n, const float* tables, const float* list, int start, const float* gamut, int gamutSize,
+             const Where* where)
 {
     int pc = start;
     bool keyOpen = false;
-    Block keySource = c;
-    V key = splat(1.0f);
+    // Read only once set (the ends of a key or window without a beginning do nothing, and the luma
+    // is 0 until kept): left unset until then, a batch's worth costs a clearing per batch.
+    Block keySource[kBatch];
+    V key[kBatch];
     bool windowOpen = false;
-    Block windowSource = c;
-    V mask = splat(1.0f);
-    V curveLuma = splat(0.0f);
+    Block windowSource[kBatch];
+    V mask[kBatch];
+    bool lumaKept = false;
+    V curveLuma[kBatch];
     for (;;) {
         const float raw = list[pc];
         const int op = raw >= 0.0f && raw <= (float)kOpLast ? (int)raw : -1;
         const float* o = list + pc + 1;
         switch (op) {
-        case kOpGain:
-            c = {c.r * o[0], c.g * o[0], c.b * o[0]};
+        case kOpGain: {
+            const float gain = o[0];
+            forEach(n, [&](int k) { c[k] = {c[k].r * gain, c[k].g * gain, c[k].b * gain}; });
             pc += 2;
             break;
+        }
         case kOpMatrix:
-            c = matrix(o, c);
+            forEach(n, [&](int k) { c[k] = matrix(o, c[k]); });
             pc += 10;
             break;
         case kOpWheels:
-            c = wheels(o, c);
+            forEach(n, [&](int k) { c[k] = wheels(o, c[k]); });
             pc += 16;
             break;
         case kOpEncode:
-            c = channels(c, encodeIntermediate);
+            forEach(n, [&](int k) { c[k] = channels(c[k], encodeIntermediate); });
             pc += 1;
             break;
         case kOpDecode:
@@ -574,95 +633,107 @@ Block program(Block c, const float* tables, const float* list, int start, const 
                 pc += 2;
                 break;
             }
-            c = channels(c, decodeIntermediate);
+            forEach(n, [&](int k) { c[k] = channels(c[k], decodeIntermediate); });
             pc += 1;
             break;
         case kOpCurve:
-            c = toneCurve(o, c);
+            forEach(n, [&](int k) { c[k] = toneCurve(o, c[k]); });
             pc += 1 + 3 + 3 * (int)o[1] + 2;
             break;
         case kOpContrast: {
-            const float k = o[0];
+            const float exponent = o[0];
             const float pivot = o[1];
-            c = channels(c, [&](V x) { return vcopysign(pivot * vpow(vfabs(x) / pivot, splat(k)), x); });
+            forEach(n, [&](int k) {
+                c[k] =
+                    channels(c[k], [&](V x) { return vcopysign(pivot * vpow(vfabs(x) / pivot, splat(exponent)), x); });
+            });
             pc += 3;
             break;
         }
         case kOpSaturation:
-            c = aroundLuma(c, luma(c, o[1], o[2], o[3]), splat(o[0]));
+            forEach(n, [&](int k) { c[k] = aroundLuma(c[k], luma(c[k], o[1], o[2], o[3]), splat(o[0])); });
             pc += 5;
             break;
         case kOpTransform:
-            c = transform(o, c, tables);
+            transform(o, c, n, tables);
             pc += 15;
             break;
         case kOpToneCurve: {
-            const int n = (int)o[0];
-            c = channels(c, [&](V x) { return toneMap(x, o + 1, n); });
-            pc += 2 + n;
+            const int size = (int)o[0];
+            forEach(n, [&](int k) { c[k] = channels(c[k], [&](V x) { return toneMap(x, o + 1, size); }); });
+            pc += 2 + size;
             break;
         }
         case kOpGamutLUT:
-            c = eachPixel(c, [&](float4 p, int) {
-                const float4 s = qp_sampleGamut(gamut, gamutSize, p);
-                if (o[0] == 1.0f)
-                    return qp_rgb(pow(fmax(s.x, 0.0f), 2.4f), pow(fmax(s.y, 0.0f), 2.4f), pow(fmax(s.z, 0.0f), 2.4f),
-                                  p.w);
-                return qp_rgb(qp_inverseOETF(s.x), qp_inverseOETF(s.y), qp_inverseOETF(s.z), p.w);
+            forEach(n, [&](int k) {
+                c[k] = eachPixel(c[k], [&](float4 p, int) {
+                    const float4 s = qp_sampleGamut(gamut, gamutSize, p);
+                    if (o[0] == 1.0f)
+                        return qp_rgb(pow(fmax(s.x, 0.0f), 2.4f), pow(fmax(s.y, 0.0f), 2.4f),
+                                      pow(fmax(s.z, 0.0f), 2.4f), p.w);
+                    return qp_rgb(qp_inverseOETF(s.x), qp_inverseOETF(s.y), qp_inverseOETF(s.z), p.w);
+                });
             });
             pc += 2;
             break;
         case kOpPrimaries:
-            c = primaries(o, c);
+            forEach(n, [&](int k) { c[k] = primaries(o, c[k]); });
             pc += 1 + 31 + 2 * (int)o[30];
             break;
         case kOpCubeLUT: {
             const int size = o[0] < 0.0f ? -(int)o[0] : (int)o[0];
-            c = cubeLUT(o, c);
+            forEach(n, [&](int k) { c[k] = cubeLUT(o, c[k]); });
             pc += 1 + 8 + 3 * size * size * size;
             break;
         }
         case kOpHueCurves:
-            c = eachPixel(c, [&](float4 p, int) { return qp_hueCurves(o, p); });
+            forEach(n, [&](int k) { c[k] = eachPixel(c[k], [&](float4 p, int) { return qp_hueCurves(o, p); }); });
             pc += 3 + 4 * (int)o[1];
             break;
         case kOpKeyBegin:
-            keySource = c;
-            key = keyOf(o, c);
+            forEach(n, [&](int k) {
+                keySource[k] = c[k];
+                key[k] = keyOf(o, c[k]);
+            });
             keyOpen = true;
             pc += 13;
             break;
         case kOpKeyEnd:
             if (keyOpen)
-                c = blend(keySource, c, key);
+                forEach(n, [&](int k) { c[k] = blend(keySource[k], c[k], key[k]); });
             keyOpen = false;
             pc += 1;
             break;
         case kOpCurveLuma:
             if (o[0] == 0.0f) {
-                curveLuma = luma(c, 0.2126f, 0.7152f, 0.0722f);
+                forEach(n, [&](int k) { curveLuma[k] = luma(c[k], 0.2126f, 0.7152f, 0.0722f); });
+                lumaKept = true;
             } else {
-                const V d = curveLuma - luma(c, 0.2126f, 0.7152f, 0.0722f);
-                c = {c.r + d, c.g + d, c.b + d};
+                forEach(n, [&](int k) {
+                    const V d = (lumaKept ? curveLuma[k] : splat(0.0f)) - luma(c[k], 0.2126f, 0.7152f, 0.0722f);
+                    c[k] = {c[k].r + d, c[k].g + d, c[k].b + d};
+                });
             }
             pc += 2;
             break;
         case kOpWindowBegin: {
-            const int n = (int)o[0];
-            windowSource = c;
-            for (int k = 0; k < L; ++k)
-                mask[k] = windowMatte(o + 1, n, where.u[k], where.v[k], where.ratio);
+            const int count = (int)o[0];
+            forEach(n, [&](int k) {
+                windowSource[k] = c[k];
+                for (int j = 0; j < L; ++j)
+                    mask[k][j] = windowMatte(o + 1, count, where[k].u[j], where[k].v[j], where[k].ratio);
+            });
             windowOpen = true;
-            pc += 2 + n;
+            pc += 2 + count;
             break;
         }
         case kOpWindowEnd:
             if (windowOpen)
-                c = blend(windowSource, c, mask);
+                forEach(n, [&](int k) { c[k] = blend(windowSource[k], c[k], mask[k]); });
             windowOpen = false;
             pc += 1;
             break;
-        default: return c;
+        default: return;
         }
     }
 }
@@ -818,8 +889,8 @@ inline V lanes()
     return k;
 }
 
-// Pixels [x0, x1) of row y, block by block; the last block repeats its last pixel in the lanes
-// past the row and stores only the row's.
+// Pixels [x0, x1) of row y, a batch of blocks at a time; the last block repeats its last pixel in
+// the lanes past the row and stores only the row's.
 void runSpan(const Apply& a, int y, int x0, int x1)
 {
     const Place& p = a.place;
@@ -830,37 +901,46 @@ void runSpan(const Apply& a, int y, int x0, int x1)
     const float h = (float)p.pictureHeight;
     const float v = ((float)(p.originY + y) + 0.5f) / h;
     const V lane = lanes();
-    for (int x = x0; x < x1; x += L) {
-        const int count = std::min(L, x1 - x);
-        const float* in = a.input + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
-        float* dst = a.output + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
-        Block c;
-        V alpha;
-        // Integral and below 2^24: the same float as the kernel's (float)(originX + x).
-        const V column = vmin(lane, splat((float)(count - 1))) + (float)(p.originX + x);
-        const Where where{(column + 0.5f) / w, splat(v), w / h};
-#if QP_ISA != 0
-        if (count == L) {
-            loadPixels(in, c.r, c.g, c.b, alpha);
-            const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
-            storePixels(dst, out.r, out.g, out.b, alpha);
-            continue;
-        }
-#endif
-        for (int k = 0; k < L; ++k) {
-            const float* px = in + 4 * std::min(k, count - 1);
-            c.r[k] = px[0];
-            c.g[k] = px[1];
-            c.b[k] = px[2];
-            alpha[k] = px[3];
-        }
-        const Block out = program(c, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
-        for (int k = 0; k < count; ++k) {
-            dst[4 * k] = out.r[k];
-            dst[4 * k + 1] = out.g[k];
-            dst[4 * k + 2] = out.b[k];
-            dst[4 * k + 3] = alpha[k];
-        }
+    for (int start = x0; start < x1; start += kBatch * L) {
+        const int n = std::min(kBatch, (x1 - start + L - 1) / L);
+        Block c[kBatch];
+        V alpha[kBatch];
+        Where where[kBatch];
+        forEach(n, [&](int k) {
+            const int x = start + k * L;
+            const int count = std::min(L, x1 - x);
+            const float* in = a.input + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
+            // Integral and below 2^24: the same float as the kernel's (float)(originX + x).
+            const V column = vmin(lane, splat((float)(count - 1))) + (float)(p.originX + x);
+            where[k] = {(column + 0.5f) / w, splat(v), w / h};
+            if (QP_ISA != 0 && count == L) {
+                loadPixels(in, c[k].r, c[k].g, c[k].b, alpha[k]);
+                return;
+            }
+            for (int j = 0; j < L; ++j) {
+                const float* px = in + 4 * std::min(j, count - 1);
+                c[k].r[j] = px[0];
+                c[k].g[j] = px[1];
+                c[k].b[j] = px[2];
+                alpha[k][j] = px[3];
+            }
+        });
+        program(c, n, a.tables, a.list, p.start, a.gamut, p.gamutSize, where);
+        forEach(n, [&](int k) {
+            const int x = start + k * L;
+            const int count = std::min(L, x1 - x);
+            float* dst = a.output + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
+            if (QP_ISA != 0 && count == L) {
+                storePixels(dst, c[k].r, c[k].g, c[k].b, alpha[k]);
+                return;
+            }
+            for (int j = 0; j < count; ++j) {
+                dst[4 * j] = c[k].r[j];
+                dst[4 * j + 1] = c[k].g[j];
+                dst[4 * j + 2] = c[k].b[j];
+                dst[4 * j + 3] = alpha[k][j];
+            }
+        });
     }
 }
 
@@ -925,32 +1005,45 @@ void segmentSpan(const Segment& g, int y, int x0, int x1)
         return;
     const float py = p.yOrigin + p.yStep * ((float)y + 0.5f);
     const V lane = lanes();
-    for (int x = x0; x < x1; x += L) {
-        const int count = std::min(L, x1 - x);
-        Block c;
-        V alpha;
-        Where where{V{}, splat(py / p.height), p.width / p.height};
-        if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
-            const size_t at = (size_t)y * (size_t)f.width + (size_t)x;
-            loadTexels(g.input, f.inputFormat, at, c.r, c.g, c.b, alpha);
-            // Integral and below 2^24: the same floats as the kernel's (float)at.
-            where.u = (p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f)) / p.width;
-            const Block out = program(c, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
-            storeTexels(g.output, f.format, at, out.r, out.g, out.b, alpha);
-            continue;
-        }
-        for (int k = 0; k < L; ++k) {
-            const int at = x + std::min(k, count - 1);
-            const float4 texel = spatial_load(g.input, f.inputFormat, y * f.width + at);
-            c.r[k] = texel.x;
-            c.g[k] = texel.y;
-            c.b[k] = texel.z;
-            alpha[k] = texel.w;
-            where.u[k] = (p.xOrigin + p.xStep * ((float)at + 0.5f)) / p.width;
-        }
-        const Block out = program(c, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
-        for (int k = 0; k < count; ++k)
-            spatial_store(g.output, f.format, y * f.width + x + k, make_float4(out.r[k], out.g[k], out.b[k], alpha[k]));
+    for (int start = x0; start < x1; start += kBatch * L) {
+        const int n = std::min(kBatch, (x1 - start + L - 1) / L);
+        Block c[kBatch];
+        V alpha[kBatch];
+        Where where[kBatch];
+        forEach(n, [&](int k) {
+            const int x = start + k * L;
+            const int count = std::min(L, x1 - x);
+            where[k] = {V{}, splat(py / p.height), p.width / p.height};
+            if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
+                const size_t at = (size_t)y * (size_t)f.width + (size_t)x;
+                loadTexels(g.input, f.inputFormat, at, c[k].r, c[k].g, c[k].b, alpha[k]);
+                // Integral and below 2^24: the same floats as the kernel's (float)at.
+                where[k].u = (p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f)) / p.width;
+                return;
+            }
+            for (int j = 0; j < L; ++j) {
+                const int at = x + std::min(j, count - 1);
+                const float4 texel = spatial_load(g.input, f.inputFormat, y * f.width + at);
+                c[k].r[j] = texel.x;
+                c[k].g[j] = texel.y;
+                c[k].b[j] = texel.z;
+                alpha[k][j] = texel.w;
+                where[k].u[j] = (p.xOrigin + p.xStep * ((float)at + 0.5f)) / p.width;
+            }
+        });
+        program(c, n, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
+        forEach(n, [&](int k) {
+            const int x = start + k * L;
+            const int count = std::min(L, x1 - x);
+            if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
+                storeTexels(g.output, f.format, (size_t)y * (size_t)f.width + (size_t)x, c[k].r, c[k].g, c[k].b,
+                            alpha[k]);
+                return;
+            }
+            for (int j = 0; j < count; ++j)
+                spatial_store(g.output, f.format, y * f.width + x + j,
+                              make_float4(c[k].r[j], c[k].g[j], c[k].b[j], alpha[k][j]));
+        });
     }
 }
 

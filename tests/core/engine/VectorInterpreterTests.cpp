@@ -76,6 +76,13 @@ public:
         return p;
     }
 
+    // Appends a curve op of `knots` knots with random operands.
+    void appendCurve(std::vector<float>& list, int knots)
+    {
+        list.push_back(op(Op::curve));
+        curve(list, knots);
+    }
+
     // Appends one op of the given kind with random operands.
     void append(std::vector<float>& list, Op kind)
     {
@@ -196,9 +203,11 @@ private:
         list.insert(list.end(), m, m + 9);
     }
 
-    void curve(std::vector<float>& list)
+    void curve(std::vector<float>& list) { curve(list, integer(2, 8)); }
+
+    // A curve of n knots.
+    void curve(std::vector<float>& list, int n)
     {
-        const int n = integer(2, 8);
         const int form = integer(1, 2);
         add(list, {float(integer(0, 3)), float(n), float(form)});
         float x = uniform(-0.2f, 0.2f);
@@ -365,6 +374,20 @@ TEST_P(VectorInterpreter, EveryOpcodeAloneMatchesTheKernelText)
         }
 }
 
+// Curves of few knots and of many: the interpreter finds a lane's segment by other means for each.
+TEST_P(VectorInterpreter, CurvesOfEveryKnotCountMatchTheKernelText)
+{
+    OpListMaker maker(unsigned(1500 + GetParam()));
+    for (int knots = 2; knots <= 40; ++knots)
+        for (int round = 0; round < 6; ++round) {
+            std::vector<float> list;
+            maker.appendCurve(list, knots);
+            list.push_back(op(Op::end));
+            const std::string problem = difference(list, maker.pixels(), kOpTolerance);
+            ASSERT_EQ(problem, "") << m_variant.name << ", op list " << describe(list);
+        }
+}
+
 TEST_P(VectorInterpreter, EveryTransferCodeBothWaysMatchesTheKernelText)
 {
     OpListMaker maker(unsigned(2000 + GetParam()));
@@ -385,6 +408,27 @@ TEST_P(VectorInterpreter, RandomOpListsMatchTheKernelText)
         const std::vector<float> list = maker.randomList(maker.integer(1, 6));
         const std::string problem = difference(list, maker.pixels(), kChainTolerance);
         ASSERT_EQ(problem, "") << m_variant.name << ", op list " << describe(list);
+    }
+}
+
+// Rows of every width up to a few batches of blocks: whole and partial blocks at every place of a
+// batch, each with its own place in the picture (windows) and its own key.
+TEST_P(VectorInterpreter, RowsOfEveryWidthMatchTheKernelText)
+{
+    OpListMaker maker(unsigned(3500 + GetParam()));
+    for (int width = 1; width <= 70; ++width) {
+        const std::vector<float> list =
+            maker.randomList(maker.integer(2, 5),
+                             {Op::gain, Op::transform, Op::primaries, Op::keyBegin, Op::keyEnd, Op::windowBegin,
+                              Op::windowEnd, Op::curveLuma, Op::toneCurve});
+        std::vector<float> pixels(size_t(width) * 2 * 4);
+        for (float& v : pixels)
+            v = maker.component();
+        const auto program = m_blocks->upload(list, {0}, m_gamut);
+        const std::vector<float> expected = m_pixels->run(program, pixels, width, 2);
+        const std::vector<float> actual = m_blocks->run(program, pixels, width, 2);
+        ASSERT_EQ(compare(pixels, expected, actual, kChainTolerance), "")
+            << m_variant.name << ", " << width << " pixels a row, op list " << describe(list);
     }
 }
 
