@@ -319,6 +319,19 @@ std::vector<float> throughKernel(Harness& h, const char* kernel, const Picture& 
     return h.download(*out).rgba;
 }
 
+// `picture` blurred by "mirandelBlur" with `weights` (the centre's, then one per step out).
+std::vector<float> blurThroughKernel(Harness& h, const Picture& picture, PixelFormat format,
+                                     const std::vector<float>& weights, const kernel::SpatialBlurShape& shape)
+{
+    const auto w = h.device().makeBuffer(weights.data(), weights.size() * sizeof(float));
+    return throughKernel(h, "mirandelBlur", picture, format,
+                         [&](platform::gpu::ComputeCommandEncoder& e, const Frame& frame) {
+                             e.setBuffer(w, 0, 2);
+                             e.setValue(shape, 3);
+                             e.setValue(frame, 4);
+                         });
+}
+
 class VectorInterpreter : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
@@ -463,17 +476,8 @@ TEST_P(VectorInterpreter, BlurMatchesTheKernelText)
                         for (float& w : weights)
                             w = maker.uniform(0.0f, 0.3f);
                         const kernel::SpatialBlurShape shape{unsigned(radius), direction};
-                        auto blur = [&](Harness& h) {
-                            const auto w = h.device().makeBuffer(weights.data(), weights.size() * sizeof(float));
-                            return throughKernel(h, "mirandelBlur", picture, format,
-                                                 [&](platform::gpu::ComputeCommandEncoder& e, const Frame& frame) {
-                                                     e.setBuffer(w, 0, 2);
-                                                     e.setValue(shape, 3);
-                                                     e.setValue(frame, 4);
-                                                 });
-                        };
-                        const std::vector<float> expected = blur(pixels);
-                        const std::vector<float> actual = blur(blocks);
+                        const std::vector<float> expected = blurThroughKernel(pixels, picture, format, weights, shape);
+                        const std::vector<float> actual = blurThroughKernel(blocks, picture, format, weights, shape);
                         const std::string problem =
                             compare(neighbourhoodScale({&picture}), expected, actual, kOpTolerance);
                         ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", radius "
@@ -502,17 +506,9 @@ TEST_P(VectorInterpreter, BlurOfWidePicturesMatchesTheKernelText)
                 for (float& w : weights)
                     w = maker.uniform(0.0f, 0.05f);
                 const kernel::SpatialBlurShape shape{unsigned(c.radius), direction};
-                auto blur = [&](Harness& h) {
-                    const auto w = h.device().makeBuffer(weights.data(), weights.size() * sizeof(float));
-                    return throughKernel(h, "mirandelBlur", picture, format,
-                                         [&](platform::gpu::ComputeCommandEncoder& e, const Frame& frame) {
-                                             e.setBuffer(w, 0, 2);
-                                             e.setValue(shape, 3);
-                                             e.setValue(frame, 4);
-                                         });
-                };
                 const std::string problem =
-                    compare(neighbourhoodScale({&picture}), blur(pixels), blur(blocks), kOpTolerance);
+                    compare(neighbourhoodScale({&picture}), blurThroughKernel(pixels, picture, format, weights, shape),
+                            blurThroughKernel(blocks, picture, format, weights, shape), kOpTolerance);
                 ASSERT_EQ(problem, "") << m_variant.name << ", " << c.width << " x " << c.height << ", radius "
                                        << c.radius << ", direction " << direction;
             }
