@@ -35,6 +35,8 @@ LibraryRow::LibraryRow(const QString& title, std::optional<QImage> image, QStrin
     m_icon->setFixedSize(kIconBox);
     m_icon->setAlignment(Qt::AlignCenter);
     m_title->setFont(platform::ui::systemFont(kTitleSize));
+    // A long title is clipped inside a narrow panel rather than widening the panel past its column.
+    m_title->setMinimumWidth(1);
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::WindowText,
                      available ? platform::ui::calibratedWhite(kTitleWhite) : platform::ui::tertiaryLabelColor());

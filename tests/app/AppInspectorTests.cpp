@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <fstream>
 #include <memory>
@@ -455,6 +456,22 @@ TEST_F(InspectorTest, TheLibraryShowsFirstAndOpeningAnItemMakesAFlowWhenNoneIsSe
     app->settingsTab->click();
     EXPECT_FALSE(app->settingsPanel->isHidden());
     EXPECT_TRUE(app->library->isHidden());
+}
+
+// At its narrowest the inspector keeps the whole header in view: the tool titles give way, the
+// flow buttons do not.
+TEST_F(InspectorTest, AtItsNarrowestTheSidebarKeepsItsHeaderButtonsInView)
+{
+    build({});
+    // Short enough for the scroll bar to take its share of the width.
+    sidebar->setFixedSize(int(AppDelegate::sidebarMinimum), 300);
+    sidebar->show();
+    QApplication::processEvents();
+    QWidget* viewport = static_cast<QScrollArea*>(sidebar.get())->viewport();
+    for (QPushButton* button : {app->enableFlowButton.get(), app->resetFlowButton.get(), app->deleteFlowButton.get()}) {
+        const QRect placed(button->mapTo(viewport, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(viewport->rect().contains(placed)) << button->toolTip().toStdString();
+    }
 }
 
 } // namespace
