@@ -18,9 +18,17 @@ CubeLUT::CubeLUT(int size, const Vec3& domainMin, const Vec3& domainMax, std::ve
         m_scale[size_t(c)] = double(size - 1) / (m_domainMax[size_t(c)] - m_domainMin[size_t(c)]);
     m_strideG = 3 * n;
     m_strideB = 3 * n * n;
-    m_texels.assign(4 * n * n * n, 0.0f);
-    for (size_t i = 0; i < n * n * n; ++i)
-        std::copy_n(m_values.data() + 3 * i, 3, m_texels.data() + 4 * i);
+}
+
+const std::vector<float>& CubeLUT::texels() const
+{
+    std::call_once(m_texels->once, [&] {
+        const size_t points = m_values.size() / 3;
+        m_texels->values.assign(4 * points, 0.0f);
+        for (size_t i = 0; i < points; ++i)
+            std::copy_n(m_values.data() + 3 * i, 3, m_texels->values.data() + 4 * i);
+    });
+    return m_texels->values;
 }
 
 // Lattice coordinate of one channel: the cell index goes to index, the fraction is returned.
@@ -122,7 +130,7 @@ void CubeLUT::sampleFloats(std::span<const float> rgb, std::span<float> out, boo
     const auto domain = [](const Vec3& v) { return std::array<float, 3>{float(v.x), float(v.y), float(v.z)}; };
     const std::array<float, 3> lo = domain(m_domainMin);
     const std::array<float, 3> hi = domain(m_domainMax);
-    const cube_lut_float::Lattice lattice{m_texels.data(), m_size, {lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+    const cube_lut_float::Lattice lattice{texels().data(), m_size, {lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
     static const cube_lut_float::Sampler sampler = cube_lut_float::bestSampler();
     sampler(lattice, tetrahedral, rgb.data(), out.data(), rgb.size() / 3);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,12 @@ private:
     // Float offsets of one step along green and along blue.
     size_t m_strideG = 0;
     size_t m_strideB = 0;
-    // The values four floats a texel (the fourth unused), for the float path's one load a texel.
-    std::vector<float> m_texels;
+    // The values four floats a texel (the fourth unused), for the float path's one load a texel:
+    // made on its first use, as most LUTs are only ever sampled in double. Copies share them.
+    struct Texels {
+        std::once_flag once;
+        std::vector<float> values;
+    };
+    const std::vector<float>& texels() const;
+    std::shared_ptr<Texels> m_texels = std::make_shared<Texels>();
 };
