@@ -43,12 +43,15 @@ template<class... F> struct Overloaded : F... {
 };
 template<class... F> Overloaded(F...) -> Overloaded<F...>;
 
-// A private texture of the frame's size and format; nullptr when it cannot be made.
+// A private texture of the frame's size and format; nullptr when it cannot be made. Every pass
+// writes each texel of its output before any pass reads it, so its first contents do not matter.
 TexturePtr makeTexture(platform::gpu::Device& device, const Frame& frame)
 {
     const PixelFormat format = frame.format == 1 ? PixelFormat::rgba16Float : PixelFormat::rgba32Float;
-    return device.makeTexture(platform::gpu::TextureDescriptor::texture2D(
-        format, size_t(frame.width), size_t(frame.height), platform::gpu::StorageMode::privateStorage));
+    platform::gpu::TextureDescriptor descriptor = platform::gpu::TextureDescriptor::texture2D(
+        format, size_t(frame.width), size_t(frame.height), platform::gpu::StorageMode::privateStorage);
+    descriptor.zeroed = false;
+    return device.makeTexture(descriptor);
 }
 
 // The bracket opened by a keyMatte mark: the picture at its start and its matte.

@@ -79,7 +79,9 @@ std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& descriptor
     const size_t limit = std::numeric_limits<size_t>::max();
     if (descriptor.width > limit / bytesPerPixel(descriptor.format) / descriptor.height / descriptor.depth)
         return nullptr;
-    std::shared_ptr<Buffer> storage = makeBuffer(descriptor.byteLength(), descriptor.storage);
+    std::shared_ptr<Buffer> storage = descriptor.zeroed
+        ? makeBuffer(descriptor.byteLength(), descriptor.storage)
+        : makeUnclearedBuffer(descriptor.byteLength(), descriptor.storage);
     if (!storage)
         return nullptr;
     return std::make_shared<Texture>(descriptor, std::move(storage));

@@ -76,6 +76,9 @@ struct TextureDescriptor {
     size_t height = 1;
     size_t depth = 1;
     StorageMode storage = StorageMode::privateStorage;
+    // False for a texture whose every texel is written before it is read: a device may leave its
+    // first contents as they come instead of clearing them.
+    bool zeroed = true;
 
     static TextureDescriptor texture2D(PixelFormat format, size_t width, size_t height,
                                        StorageMode storage = StorageMode::privateStorage);
@@ -179,6 +182,11 @@ public:
     // nullptr when the device cannot make it (including a length of 0).
     virtual std::shared_ptr<Buffer> makeBuffer(size_t length, StorageMode storage = StorageMode::shared) = 0;
     std::shared_ptr<Buffer> makeBuffer(const void* bytes, size_t length, StorageMode storage = StorageMode::shared);
+    // A buffer whose first contents do not matter; a device that clears new buffers may skip it.
+    virtual std::shared_ptr<Buffer> makeUnclearedBuffer(size_t length, StorageMode storage)
+    {
+        return makeBuffer(length, storage);
+    }
     std::shared_ptr<Texture> makeTexture(const TextureDescriptor& descriptor);
     // nullptr and the compiler's messages in error on failure.
     virtual std::shared_ptr<Library> makeLibrary(const KernelSource& source, std::string& error) = 0;

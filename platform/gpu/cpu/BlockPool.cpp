@@ -21,7 +21,7 @@ BlockPool::~BlockPool()
         std::free(block);
 }
 
-unsigned char* BlockPool::take(size_t length)
+unsigned char* BlockPool::take(size_t length, bool zeroed)
 {
     const size_t size = rounded(length);
     unsigned char* block = nullptr;
@@ -35,7 +35,7 @@ unsigned char* BlockPool::take(size_t length)
     }
     if (!block)
         block = static_cast<unsigned char*>(std::aligned_alloc(64, size));
-    if (block)
+    if (block && zeroed)
         zeroBytes(block, length);
     return block;
 }

@@ -20,8 +20,9 @@ public:
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
 
-    // A zeroed, 64-byte aligned block of at least `length` bytes; nullptr when memory runs out.
-    unsigned char* take(size_t length);
+    // A 64-byte aligned block of at least `length` bytes, zeroed unless asked not to; nullptr when
+    // memory runs out.
+    unsigned char* take(size_t length, bool zeroed = true);
     // Gives back a block from take(length); it is kept while the pool has room, freed otherwise.
     void give(unsigned char* block, size_t length);
 

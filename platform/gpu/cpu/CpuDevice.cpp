@@ -25,9 +25,10 @@ namespace {
 
 class CpuBuffer final : public Buffer {
 public:
-    // 64-byte alignment keeps float4 rows and SIMD loads aligned; new buffers start zeroed.
-    CpuBuffer(size_t length, StorageMode storage)
-        : m_bytes(cpu::BlockPool::shared().take(length)), m_length(length), m_storage(storage)
+    // 64-byte alignment keeps float4 rows and SIMD loads aligned; new buffers start zeroed unless
+    // their first contents do not matter.
+    CpuBuffer(size_t length, StorageMode storage, bool zeroed = true)
+        : m_bytes(cpu::BlockPool::shared().take(length, zeroed)), m_length(length), m_storage(storage)
     {
     }
     ~CpuBuffer() override { cpu::BlockPool::shared().give(m_bytes, m_length); }
@@ -210,10 +211,12 @@ public:
     std::shared_ptr<CommandQueue> makeCommandQueue() override { return std::make_shared<CpuQueue>(); }
     std::shared_ptr<Buffer> makeBuffer(size_t length, StorageMode storage) override
     {
-        if (length == 0)
-            return nullptr;
-        auto buffer = std::make_shared<CpuBuffer>(length, storage);
-        return buffer->ok() ? buffer : nullptr;
+        return made(length, storage, true);
+    }
+    // A frame-sized intermediate texture is zeroed only to be overwritten by its first pass.
+    std::shared_ptr<Buffer> makeUnclearedBuffer(size_t length, StorageMode storage) override
+    {
+        return made(length, storage, false);
     }
     std::shared_ptr<Library> makeLibrary(const KernelSource& source, std::string& error) override
     {
@@ -232,6 +235,15 @@ public:
             return nullptr;
         }
         return std::make_shared<CpuPipeline>(*cpuFunction);
+    }
+
+private:
+    static std::shared_ptr<Buffer> made(size_t length, StorageMode storage, bool zeroed)
+    {
+        if (length == 0)
+            return nullptr;
+        auto buffer = std::make_shared<CpuBuffer>(length, storage, zeroed);
+        return buffer->ok() ? buffer : nullptr;
     }
 };
 

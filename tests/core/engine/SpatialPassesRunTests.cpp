@@ -1,6 +1,8 @@
 // Whole grades through SpatialPasses::encode on both backends, against a CPU rendering of the same
 // steps, and a tile against the whole picture.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "core/engine/GPUProgram.hpp"
@@ -168,6 +170,25 @@ TEST_P(SpatialPassesRun, AWholeGradeMatchesTheCpuRendering)
         const Picture cpu = ColorEngine::runStepsOnPicture(prepared, picture, imageWidth);
         EXPECT_TRUE(nearPictures(gpu, cpu, 2e-4f)) << c.name;
     }
+}
+
+TEST_P(SpatialPassesRun, WhatReusedMemoryHeldDoesNotReachTheResult)
+{
+    // The passes' textures are not cleared: fill the memory they may be given with NaN first.
+    constexpr int side = 256;
+    const Picture picture = patchPicture(side, side);
+    {
+        const std::vector<float> nan(size_t(side) * side * 4, std::numeric_limits<float>::quiet_NaN());
+        std::vector<std::shared_ptr<platform::gpu::Buffer>> released;
+        for (int i = 0; i < 12; ++i)
+            released.push_back(h().device().makeBuffer(nan.data(), nan.size() * sizeof(float),
+                                                       platform::gpu::StorageMode::privateStorage));
+    }
+    const Prepared prepared(spatialGrade());
+    const auto compiled = GPUProgram::compileWithMarks(prepared);
+    ASSERT_TRUE(compiled);
+    const Picture gpu = run(*compiled, picture, side, std::nullopt, true);
+    EXPECT_TRUE(nearPictures(gpu, ColorEngine::runStepsOnPicture(prepared, picture, side), 2e-4f));
 }
 
 TEST_P(SpatialPassesRun, HalfFloatIntermediatesStayCloseToFloatOnes)
