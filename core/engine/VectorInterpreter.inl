@@ -1534,6 +1534,57 @@ template<bool Stream> inline void blurFourFloats(const float* in, float* out, co
     storeFloats<Stream>(out, sum);
 }
 
+// Four rows of `count` floats from `in` (rows `step` floats apart) into `out` (rows `outStep`
+// apart), every tap readable. Neighbouring rows share their taps: going out one step, the rows
+// before and after move over by one row, so each step loads two rows for the four sums instead of
+// eight, and each sum still adds its taps in the kernel's order.
+template<bool Stream>
+inline void blurFourRows(const float* in, size_t step, float* out, size_t outStep, size_t count, const float* w, int r)
+{
+    size_t j = 0;
+    for (; j + L <= count; j += L) {
+        const float* at = in + j;
+        V before[4];
+        V after[4];
+        V sum[4];
+        for (int m = 0; m < 4; ++m) {
+            std::memcpy(&before[m], at + (size_t)m * step, sizeof(V));
+            after[m] = before[m];
+            sum[m] = w[0] * before[m];
+        }
+        for (int k = 1; k <= r; ++k) {
+            before[3] = before[2];
+            before[2] = before[1];
+            before[1] = before[0];
+            std::memcpy(&before[0], at - (size_t)k * step, sizeof(V));
+            after[0] = after[1];
+            after[1] = after[2];
+            after[2] = after[3];
+            std::memcpy(&after[3], at + (size_t)(3 + k) * step, sizeof(V));
+            for (int m = 0; m < 4; ++m)
+                sum[m] += w[k] * (before[m] + after[m]);
+        }
+        for (int m = 0; m < 4; ++m) {
+            float* o = out + (size_t)m * outStep + j;
+#if QP_ISA == 4
+            if (Stream && ((uintptr_t)o & 63) == 0) {
+                _mm512_stream_ps(o, (__m512)sum[m]);
+                continue;
+            }
+#elif QP_ISA == 3
+            if (Stream && ((uintptr_t)o & 31) == 0) {
+                _mm256_stream_ps(o, (__m256)sum[m]);
+                continue;
+            }
+#endif
+            std::memcpy(o, &sum[m], sizeof(V));
+        }
+    }
+    for (; j < count; ++j)
+        for (int m = 0; m < 4; ++m)
+            out[(size_t)m * outStep + j] = blurFloat(in + (size_t)m * step + j, w, r, step);
+}
+
 // `count` floats from `in` into `out`, every tap (k steps either side) readable; streamed to a
 // texture's memory when Stream.
 template<bool Stream = false>
@@ -1661,7 +1712,7 @@ template<bool Half> void blurColumnStrips(const Blur& b, int from, int to)
     std::vector<float>& source = scratch().floats[0];
     std::vector<float>& sums = scratch().floats[1];
     source.resize((size_t)rows * kColumnStride);
-    sums.resize(kColumnGroup);
+    sums.resize(4 * kColumnGroup);
     for (size_t strip = 0; strip < width; strip += kColumnStrip) {
         const size_t count = std::min(kColumnStrip, width - strip);
         for (int k = 0; k < rows; ++k)
@@ -1670,7 +1721,21 @@ template<bool Half> void blurColumnStrips(const Blur& b, int from, int to)
         for (size_t group = 0; group < count; group += kColumnGroup) {
             const size_t n = std::min(kColumnGroup, count - group);
             const size_t at = strip + group;
-            for (int y = from; y < to; ++y) {
+            int y = from;
+            for (; y + 4 <= to; y += 4) {
+                const float* in = source.data() + (size_t)(y - from + r) * kColumnStride + group;
+                if constexpr (Half) {
+#if QP_ISA != 0
+                    blurFourRows<false>(in, kColumnStride, sums.data(), kColumnGroup, n, b.weights, r);
+                    for (int m = 0; m < 4; ++m)
+                        floatsToHalves(sums.data() + (size_t)m * kColumnGroup,
+                                       reinterpret_cast<uint16_t*>(b.output) + (size_t)(y + m) * width + at, n);
+#endif
+                } else {
+                    blurFourRows<true>(in, kColumnStride, b.output + (size_t)y * width + at, width, n, b.weights, r);
+                }
+            }
+            for (; y < to; ++y) {
                 const float* in = source.data() + (size_t)(y - from + r) * kColumnStride + group;
                 if constexpr (Half) {
 #if QP_ISA != 0
