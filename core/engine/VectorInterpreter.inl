@@ -24,6 +24,7 @@ namespace clk::QP_VARIANT {
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <immintrin.h>
 #include <sleef.h>
@@ -1601,6 +1602,68 @@ inline void blurSpan(const float* in, float* out, size_t count, const float* w, 
         out[j] = blurFloat(in + j, w, r, step);
 }
 
+// The L floats `Shift` floats into the pair (lo, hi): the end of lo, then the start of hi.
+template<int Shift, size_t... I> QP_INLINE V shiftedBlock(V lo, V hi, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(lo, hi, (Shift + (int)I)...);
+}
+
+template<int Shift> QP_INLINE V shiftedBlock(V lo, V hi)
+{
+    return shiftedBlock<Shift>(lo, hi, std::make_index_sequence<(size_t)L>{});
+}
+
+// A row's taps of four blocks at `Pixel` pixels into the aligned blocks loaded for one step of
+// L / 4 pixels: `after` the blocks A(q) .. A(q + 4), `before` A(-q - 1) .. A(3 - q), where A(i) is
+// the block i blocks from the first.
+template<int Pixel> QP_INLINE void rowTaps(V (&sum)[4], const V (&before)[5], const V (&after)[5], float weight)
+{
+    for (int v = 0; v < 4; ++v) {
+        const V b = shiftedBlock<L - 4 * Pixel>(before[v], before[v + 1]);
+        const V a = shiftedBlock<4 * Pixel>(after[v], after[v + 1]);
+        sum[v] += weight * (b + a);
+    }
+}
+
+template<size_t... Pixel>
+QP_INLINE void rowStep(V (&sum)[4], const float* p, const float* w, int r, int q, std::index_sequence<Pixel...>)
+{
+    constexpr int P = L / 4;
+    V before[5];
+    V after[5];
+    for (int i = 0; i < 5; ++i) {
+        std::memcpy(&before[i], p + (ptrdiff_t)(i - q - 1) * L, sizeof(V));
+        std::memcpy(&after[i], p + (ptrdiff_t)(q + i) * L, sizeof(V));
+    }
+    // Tap k = q P + Pixel, in the kernel's order; k = 0 is the centre.
+    ((q * P + (int)Pixel >= 1 && q * P + (int)Pixel <= r ? rowTaps<(int)Pixel>(sum, before, after, w[q * P + Pixel])
+                                                         : void()),
+     ...);
+}
+
+// Along a row from an aligned `in` (a pixel is four floats, a block L / 4 pixels): a tap k pixels
+// away is the end of one aligned block and the start of the next, so each step of L / 4 taps loads
+// ten aligned blocks for four sums, where loads at every pixel would be eight per tap, most of them
+// across two cache lines. Floats [-4 r - L, count + 4 r + L) around `in` must be readable.
+template<bool Stream> inline void blurRowAligned(const float* in, float* out, size_t count, const float* w, int r)
+{
+    constexpr int P = L / 4;
+    size_t j = 0;
+    for (; j + 4 * L <= count; j += 4 * L) {
+        const float* p = in + j;
+        V sum[4];
+        for (int v = 0; v < 4; ++v) {
+            V centre;
+            std::memcpy(&centre, p + v * L, sizeof centre);
+            sum[v] = w[0] * centre;
+        }
+        for (int q = 0; q * P <= r; ++q)
+            rowStep(sum, p, w, r, q, std::make_index_sequence<(size_t)P>{});
+        storeFloats<Stream>(out + j, sum);
+    }
+    blurSpan<Stream>(in + j, out + j, count - j, w, r, 4);
+}
+
 struct Blur {
     const float* input;
     float* output;
@@ -1649,17 +1712,24 @@ void blurRowThroughCopy(const Blur& b, int y, int x0, int x1)
 // block boundary after r on, the others through a copy.
 void blurAlongRow(const Blur& b, int y)
 {
+    constexpr int P = L / 4;
     const int r = blurRadius(b);
     const int width = b.frame.width;
-    const int first = (r + 3) / 4 * 4;
-    const int last = width - r;
+    const size_t row = (size_t)y * (size_t)width;
+    // The first pixel from r + P on that starts a block of the texture's, and the last one
+    // before width - r - P: the aligned form reads up to a block past its taps.
+    const int first = r + P + (int)((P - (row + (size_t)(r + P)) % P) % P);
+    const int last = width - r - P;
     if (first >= last) {
         blurRowThroughCopy(b, y, 0, width);
         return;
     }
     blurRowThroughCopy(b, y, 0, first);
-    const size_t at = (size_t)y * (size_t)width * 4 + 4 * (size_t)first;
-    blurSpan<true>(b.input + at, b.output + at, 4 * (size_t)(last - first), b.weights, r, 4);
+    const size_t at = (row + (size_t)first) * 4;
+    if (((uintptr_t)(b.input + at) & (sizeof(V) - 1)) == 0)
+        blurRowAligned<true>(b.input + at, b.output + at, 4 * (size_t)(last - first), b.weights, r);
+    else
+        blurSpan<true>(b.input + at, b.output + at, 4 * (size_t)(last - first), b.weights, r, 4);
     blurRowThroughCopy(b, y, last, width);
 }
 
