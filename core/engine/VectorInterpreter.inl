@@ -1773,8 +1773,9 @@ inline void stripOfRow(const Blur& b, int y, size_t at, size_t count, float* out
     std::memcpy(out, b.input + first, count * sizeof(float));
 }
 
-// Rows [from, to) of the texture along columns, into float or half-float rows.
-template<bool Half> void blurColumnStrips(const Blur& b, int from, int to)
+// Floats [first, last) of rows [from, to) of the texture along columns, in strips `stripWidth`
+// floats wide, into float or half-float rows.
+template<bool Half> void blurColumnStrips(const Blur& b, int from, int to, size_t first, size_t last, size_t stripWidth)
 {
     const int r = blurRadius(b);
     const size_t width = (size_t)b.frame.width * 4;
@@ -1783,8 +1784,8 @@ template<bool Half> void blurColumnStrips(const Blur& b, int from, int to)
     std::vector<float>& sums = scratch().floats[1];
     source.resize((size_t)rows * kColumnStride);
     sums.resize(4 * kColumnGroup);
-    for (size_t strip = 0; strip < width; strip += kColumnStrip) {
-        const size_t count = std::min(kColumnStrip, width - strip);
+    for (size_t strip = first; strip < last; strip += stripWidth) {
+        const size_t count = std::min(stripWidth, last - strip);
         for (int k = 0; k < rows; ++k)
             stripOfRow(b, clamp(from - r + k, 0, b.frame.height - 1), strip, count,
                        source.data() + (size_t)k * kColumnStride);
@@ -1848,7 +1849,7 @@ void blurHalfBand(const Blur& b, int from, int to)
         }
         return;
     }
-    blurColumnStrips<true>(b, from, to);
+    blurColumnStrips<true>(b, from, to, 0, width, kColumnStrip);
 }
 #endif
 
@@ -1859,13 +1860,44 @@ void blurBand(const Blur& b, int from, int to)
             blurAlongRow(b, y);
         return;
     }
-    blurColumnStrips<false>(b, from, to);
+    blurColumnStrips<false>(b, from, to, 0, (size_t)b.frame.width * 4, kColumnStrip);
+}
+
+// Along columns with a radius of more than a band's height (the device cuts a frame into about 16
+// bands), a band copies more rows above and below it than its own: local contrast's radius of 48
+// reads 163 rows for a band of 67. Then a task given rows [rowBegin, rowEnd) of the texture takes
+// the same share of its stripes of kColumnGroup floats instead, each down every row. The choice
+// depends on the dispatch alone, so that every task makes the same.
+bool blurStripes(const Blur& b, size_t rowBegin, size_t rowEnd)
+{
+    const size_t height = (size_t)b.frame.height;
+    const size_t r = (size_t)blurRadius(b);
+    if (b.shape.direction != 1 || 2 * r * 16 <= height || (QP_ISA == 0 && b.frame.format == 1))
+        return false;
+    const size_t width = (size_t)b.frame.width * 4;
+    const size_t stripes = (width + kColumnGroup - 1) / kColumnGroup;
+    const size_t first = rowBegin * stripes / height * kColumnGroup;
+    const size_t last = std::min(width, rowEnd * stripes / height * kColumnGroup);
+    if (first >= last)
+        return true;
+#if QP_ISA != 0
+    if (b.frame.format == 1) {
+        blurColumnStrips<true>(b, 0, (int)height, first, last, kColumnGroup);
+        return true;
+    }
+#endif
+    blurColumnStrips<false>(b, 0, (int)height, first, last, kColumnGroup);
+    return true;
 }
 
 void blurRowRange(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
 {
     const Blur b = unpackBlur(args);
     const int width = std::min((int)grid.width, b.frame.width);
+    const bool wholeTexture = width == b.frame.width && grid.height == (size_t)b.frame.height;
+    if (wholeTexture && (b.frame.format == 0 || b.frame.format == 1) && rowEnd <= grid.height &&
+        blurStripes(b, rowBegin, rowEnd))
+        return;
     const int end = (int)std::min({rowEnd, grid.height, (size_t)b.frame.height});
     if (b.frame.format == 0 && width == b.frame.width) {
         if ((int)rowBegin < end)

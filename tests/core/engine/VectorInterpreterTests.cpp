@@ -486,7 +486,8 @@ TEST_P(VectorInterpreter, BlurMatchesTheKernelText)
 }
 
 // The blur of pictures wide enough for several column strips and a partial last one, and tall
-// enough for bands of many rows: radii of a sharpen's finest level up to local contrast's.
+// enough for bands of many rows: radii of a sharpen's finest level up to local contrast's, down
+// columns both in bands of rows (radii small beside the height) and in stripes down every row.
 TEST_P(VectorInterpreter, BlurOfWidePicturesMatchesTheKernelText)
 {
     OpListMaker maker(unsigned(4500 + GetParam()));
@@ -498,7 +499,8 @@ TEST_P(VectorInterpreter, BlurOfWidePicturesMatchesTheKernelText)
         int height;
         int radius;
     };
-    for (const Case c : {Case{150, 130, 3}, Case{150, 130, 48}, Case{301, 90, 21}, Case{301, 200, 48}})
+    for (const Case c :
+         {Case{150, 130, 3}, Case{150, 130, 48}, Case{301, 90, 21}, Case{301, 200, 48}, Case{130, 420, 12}})
         for (const unsigned direction : {0u, 1u})
             for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float}) {
                 const Picture picture = maker.picture(c.width, c.height);
