@@ -1834,17 +1834,23 @@ void blurHalfBand(const Blur& b, int from, int to)
     std::vector<float>& source = scratch().floats[0];
     std::vector<float>& sums = scratch().floats[1];
     if (b.shape.direction == 0) {
-        const size_t pad = 4 * (size_t)r;
-        source.resize(width + 2 * pad);
+        // Room for the aligned form's reads a block past the taps, and `middle` on a block's start.
+        const size_t pad = 4 * (size_t)r + L;
+        source.resize(width + 2 * pad + L);
         sums.resize(width);
         float* middle = source.data() + pad;
+        middle += (L - ((uintptr_t)middle / sizeof(float)) % L) % L;
+        const bool aligned = ((uintptr_t)middle & (sizeof(V) - 1)) == 0;
         for (int y = from; y < to; ++y) {
             halvesToFloats(in + (size_t)y * width, middle, width);
             for (size_t k = 4; k <= pad; k += 4) {
                 std::memcpy(middle - k, middle, 4 * sizeof(float));
                 std::memcpy(middle + width - 4 + k, middle + width - 4, 4 * sizeof(float));
             }
-            blurSpan(middle, sums.data(), width, b.weights, r, 4);
+            if (aligned)
+                blurRowAligned<false>(middle, sums.data(), width, b.weights, r);
+            else
+                blurSpan(middle, sums.data(), width, b.weights, r, 4);
             floatsToHalves(sums.data(), out + (size_t)y * width, width);
         }
         return;
