@@ -774,11 +774,16 @@ QP_INLINE __m256 loadTwo(const float* in, int format, size_t k)
     return _mm256_loadu_ps(in + k);
 }
 
-QP_INLINE void storeTwo(float* out, int format, size_t k, __m256 v)
+// Stream: a pass's frame-sized float output, which does not stay in cache for the next pass; its
+// aligned stores go straight to memory without first reading the lines they replace (the caller
+// fences them before its task ends).
+template<bool Stream = false> QP_INLINE void storeTwo(float* out, int format, size_t k, __m256 v)
 {
     if (format == 1)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(reinterpret_cast<uint16_t*>(out) + k),
                          _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    else if (Stream && ((uintptr_t)(out + k) & 31) == 0)
+        _mm256_stream_ps(out + k, v);
     else
         _mm256_storeu_ps(out + k, v);
 }
@@ -803,6 +808,7 @@ QP_INLINE void loadEight(const float* in, int format, size_t k, __m256& r, __m25
     a = _mm256_shuffle_ps(u1, u3, 0xee);
 }
 
+template<bool Stream = false>
 QP_INLINE void storeEight(float* out, int format, size_t k, __m256 r, __m256 g, __m256 b, __m256 a)
 {
     const __m256 u0 = _mm256_unpacklo_ps(r, g);
@@ -813,10 +819,10 @@ QP_INLINE void storeEight(float* out, int format, size_t k, __m256 r, __m256 g, 
     const __m256 t1 = _mm256_shuffle_ps(u0, u2, 0xee);
     const __m256 t2 = _mm256_shuffle_ps(u1, u3, 0x44);
     const __m256 t3 = _mm256_shuffle_ps(u1, u3, 0xee);
-    storeTwo(out, format, k, _mm256_permute2f128_ps(t0, t1, 0x20));
-    storeTwo(out, format, k + 8, _mm256_permute2f128_ps(t2, t3, 0x20));
-    storeTwo(out, format, k + 16, _mm256_permute2f128_ps(t0, t1, 0x31));
-    storeTwo(out, format, k + 24, _mm256_permute2f128_ps(t2, t3, 0x31));
+    storeTwo<Stream>(out, format, k, _mm256_permute2f128_ps(t0, t1, 0x20));
+    storeTwo<Stream>(out, format, k + 8, _mm256_permute2f128_ps(t2, t3, 0x20));
+    storeTwo<Stream>(out, format, k + 16, _mm256_permute2f128_ps(t0, t1, 0x31));
+    storeTwo<Stream>(out, format, k + 24, _mm256_permute2f128_ps(t2, t3, 0x31));
 }
 #endif
 
@@ -852,16 +858,17 @@ QP_INLINE void loadTexels(const float* t, int format, size_t pixel, V& r, V& g, 
 #endif
 }
 
+template<bool Stream = false>
 QP_INLINE void storeTexels(float* t, int format, size_t pixel, const V& r, const V& g, const V& b, const V& a)
 {
     const size_t k = 4 * pixel;
 #if QP_ISA == 4
     auto low = [](const V& v) { return (__m256)__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7); };
     auto high = [](const V& v) { return (__m256)__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15); };
-    storeEight(t, format, k, low(r), low(g), low(b), low(a));
-    storeEight(t, format, k + 32, high(r), high(g), high(b), high(a));
+    storeEight<Stream>(t, format, k, low(r), low(g), low(b), low(a));
+    storeEight<Stream>(t, format, k + 32, high(r), high(g), high(b), high(a));
 #elif QP_ISA == 3
-    storeEight(t, format, k, (__m256)r, (__m256)g, (__m256)b, (__m256)a);
+    storeEight<Stream>(t, format, k, (__m256)r, (__m256)g, (__m256)b, (__m256)a);
 #else
     (void)format;
     float* out = t + k;
@@ -1037,8 +1044,8 @@ void segmentSpan(const Segment& g, int y, int x0, int x1)
             const int x = start + k * L;
             const int count = std::min(L, x1 - x);
             if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
-                storeTexels(g.output, f.format, (size_t)y * (size_t)f.width + (size_t)x, c[k].r, c[k].g, c[k].b,
-                            alpha[k]);
+                storeTexels<true>(g.output, f.format, (size_t)y * (size_t)f.width + (size_t)x, c[k].r, c[k].g, c[k].b,
+                                  alpha[k]);
                 return;
             }
             for (int j = 0; j < count; ++j)
@@ -1054,6 +1061,8 @@ void segmentRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid,
     for (size_t row = rowBegin; row < rowEnd; ++row)
         if (row < grid.height)
             segmentSpan(g, (int)row, 0, (int)grid.width);
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void segmentItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -1067,6 +1076,8 @@ void segmentItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid
             segmentSpan(g, (int)row, (int)x, (int)(x + end - first));
         first = end;
     }
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 // ---- mirandelLocal: local contrast in blocks
@@ -1157,7 +1168,7 @@ void localSpan(const Local& l, int y, int x0, int x1)
             V unused;
             loadTexels(l.blurred, f.format, at, b.r, b.g, b.b, unused);
             const Block out = localContrast(l.local, c, localLuma(b));
-            storeTexels(l.output, f.format, at, out.r, out.g, out.b, alpha);
+            storeTexels<true>(l.output, f.format, at, out.r, out.g, out.b, alpha);
             continue;
         }
         for (int k = 0; k < L; ++k) {
@@ -1181,6 +1192,8 @@ void localRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, s
     for (size_t row = rowBegin; row < rowEnd; ++row)
         if (row < grid.height)
             localSpan(l, (int)row, 0, (int)grid.width);
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void localItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -1194,6 +1207,8 @@ void localItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
             localSpan(l, (int)row, (int)x, (int)(x + end - first));
         first = end;
     }
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 // Rows of the noise reduction's tap values (the guide's first three channels and the picture as
@@ -1258,7 +1273,7 @@ void matteSpan(const Matte& m, int first, int last)
             V alpha;
             loadTexels(m.source, m.frame.format, (size_t)i, c.r, c.g, c.b, alpha);
             const V key = keyOf(m.qualifier, c);
-            storeTexels(m.matte, m.frame.format, (size_t)i, key, key, key, key);
+            storeTexels<true>(m.matte, m.frame.format, (size_t)i, key, key, key, key);
         }
     for (; i < last; ++i)
         mattePixel(m, i);
@@ -1271,6 +1286,8 @@ void matteRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, s
     const int end = (int)std::min({rowEnd, grid.height, (size_t)m.frame.height});
     for (int y = (int)rowBegin; y < end; ++y)
         matteSpan(m, y * m.frame.width, y * m.frame.width + width);
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void matteItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -1380,9 +1397,9 @@ void sharpenBlock(const Sharpen& s, int i)
                        k.fine * d1.b + k.medium * d2.b + k.large * d3.b};
     const V y = localLuma(detail);
     const float chroma = k.chroma;
-    storeTexels(s.output, f, (size_t)i, p.r + (chroma * detail.r + (1.0f - chroma) * y) * k.strength,
-                p.g + (chroma * detail.g + (1.0f - chroma) * y) * k.strength,
-                p.b + (chroma * detail.b + (1.0f - chroma) * y) * k.strength, p.a);
+    storeTexels<true>(s.output, f, (size_t)i, p.r + (chroma * detail.r + (1.0f - chroma) * y) * k.strength,
+                      p.g + (chroma * detail.g + (1.0f - chroma) * y) * k.strength,
+                      p.b + (chroma * detail.b + (1.0f - chroma) * y) * k.strength, p.a);
 }
 
 void sharpenPixel(const Sharpen& s, int i)
@@ -1398,6 +1415,8 @@ void sharpenRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid,
     const Sharpen s = unpackSharpen(args);
     byBlocks(
         s.frame, grid, rowBegin, rowEnd, [&](int i) { sharpenBlock(s, i); }, [&](int i) { sharpenPixel(s, i); });
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void sharpenItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -1436,8 +1455,8 @@ void keyMixBlock(const KeyMix& m, int i)
     const Channels to = loadChannels(m.graded, f, i);
     const V t = vclamp((loadChannels(m.matte, f, i).r - k.low) / (k.high - k.low), 0.0f, 1.0f);
     const V key = vclamp((t - k.cleanBlack) / max(1.0f - k.cleanBlack - k.cleanWhite, 0.001f), 0.0f, 1.0f);
-    storeTexels(m.output, f, (size_t)i, from.r + (to.r - from.r) * key, from.g + (to.g - from.g) * key,
-                from.b + (to.b - from.b) * key, to.a);
+    storeTexels<true>(m.output, f, (size_t)i, from.r + (to.r - from.r) * key, from.g + (to.g - from.g) * key,
+                      from.b + (to.b - from.b) * key, to.a);
 }
 
 void keyMixPixel(const KeyMix& m, int i)
@@ -1454,6 +1473,8 @@ void keyMixRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
     const KeyMix m = unpackKeyMix(args);
     byBlocks(
         m.frame, grid, rowBegin, rowEnd, [&](int i) { keyMixBlock(m, i); }, [&](int i) { keyMixPixel(m, i); });
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void keyMixItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
