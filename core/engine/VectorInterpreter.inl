@@ -191,6 +191,32 @@ QP_MATH1(vlog10, log10, u10)
 // x^0 is 1 for every x.
 inline V vpow(V x, V y) { return sel(y == 0.0f, splat(1.0f), vexp2(y * vlog2(x))); }
 
+inline bool anyLane(VI m)
+{
+#if QP_ISA == 4
+    return _mm512_test_epi32_mask((__m512i)m, (__m512i)m) != 0;
+#elif QP_ISA == 3
+    return _mm256_testz_si256((__m256i)m, (__m256i)m) == 0;
+#else
+    int any = 0;
+    for (int k = 0; k < L; ++k)
+        any |= m[k];
+    return any != 0;
+#endif
+}
+
+// fmod(x, y) for a divisor y > 0: within 3 y of 0, x less 0, y or 2 y toward 0, differences that
+// are exact (Sterbenz) and so fmod's; SLEEF's exact fmod when a lane lies further out or is not a
+// number.
+inline V fmodNear(V x, float y)
+{
+    const V a = vfabs(x);
+    if (anyLane(~(a < 3.0f * y)))
+        return vfmod(x, splat(y));
+    const V n = sel(a >= 2.0f * y, splat(2.0f * y), splat(y));
+    return sel(a >= y, x - vcopysign(n, x), x);
+}
+
 // ---- the block
 
 struct Block {
@@ -288,7 +314,7 @@ inline V keyOf(const float* q, const Block& c)
     const V luminance = 25.0f * y + 50.0f;
     V k = splat(1.0f);
     if ((flags & 1) != 0 && q[2] < 100.0f) {
-        const V d = vfabs(vfmod(vfmod(hue - q[1], splat(100.0f)) + 150.0f, splat(100.0f)) - 50.0f);
+        const V d = vfabs(fmodNear(fmodNear(hue - q[1], 100.0f) + 150.0f, 100.0f) - 50.0f);
         const float halfWidth = q[2] / 2.0f;
         const float soft = q[3];
         k *= soft > QP_HARD_EDGE ? smoothEdge((halfWidth + soft / 2.0f - d) / soft)
@@ -2128,20 +2154,6 @@ inline void denoisePixel(const Denoise& d, int x, int y)
 {
     spatial_store(d.output, d.frame.format, y * d.frame.width + x,
                   spatial_denoise(d.picture, d.unfiltered, d.guide, d.noise, d.frame, x, y));
-}
-
-inline bool anyLane(VI m)
-{
-#if QP_ISA == 4
-    return _mm512_test_epi32_mask((__m512i)m, (__m512i)m) != 0;
-#elif QP_ISA == 3
-    return _mm256_testz_si256((__m256i)m, (__m256i)m) == 0;
-#else
-    int any = 0;
-    for (int k = 0; k < L; ++k)
-        any |= m[k];
-    return any != 0;
-#endif
 }
 
 // The weighted sums of spatial_denoise_tap for L pixels.
