@@ -1905,6 +1905,22 @@ inline TapRule tapRule(const SpatialNoise& n)
     return {n.lumaCut * n.lumaCut, n.chromaCut * n.chromaCut, sl * sl, sc * sc, exp(-1.0f / (2.0f * s * s))};
 }
 
+// The spatial weights ws[k] of taps k = 1 .. r (ws[0] = 1), by the kernel's recurrence: worked out
+// once per band, so that no chain of products runs through the tap loop.
+void spatialWeights(const TapRule& rule, int r, std::vector<float>& ws)
+{
+    ws.resize((size_t)r + 1);
+    ws[0] = 1.0f;
+    const float q2 = rule.q * rule.q;
+    float w = 1.0f;
+    float grow = rule.q;
+    for (int k = 1; k <= r; ++k) {
+        w *= grow;
+        grow *= q2;
+        ws[(size_t)k] = w;
+    }
+}
+
 struct Denoise {
     const float* picture;
     const float* unfiltered;
@@ -1913,6 +1929,7 @@ struct Denoise {
     SpatialNoise noise;
     SpatialFrame frame;
     TapRule rule;
+    std::vector<float> spatial; // spatialWeights
 };
 
 Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
@@ -1923,10 +1940,12 @@ Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
               static_cast<const float*>(args[3].data),
               {},
               {},
+              {},
               {}};
     std::memcpy(&d.noise, args[4].data, sizeof d.noise);
     std::memcpy(&d.frame, args[5].data, sizeof d.frame);
     d.rule = tapRule(d.noise);
+    spatialWeights(d.rule, spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius), d.spatial);
     return d;
 }
 
@@ -2066,14 +2085,15 @@ inline void addTap(NoiseSums& sums, const Taps& t, V wl, V wc)
     sums.cr += wc * t.cr;
 }
 
-// spatial_denoise_tap of a neighbour with spatial weight ws. Most neighbours lie within both cuts,
-// where the falloff is exactly 1: one test for both, and exp only when a lane of either needs it.
+// The weights of spatial_denoise_tap of a neighbour whose guide is (gx, gy, gz), spatial weight ws,
+// into w[0] (luma) and w[1] (chroma). Most neighbours lie within both cuts, where the falloff is
+// exactly 1: one test for both, and exp only when a lane of either needs it.
 template<bool Luma, bool Chroma>
-QP_INLINE void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, const Taps& t, float ws)
+QP_INLINE void tapWeights(const TapRule& n, const Taps& q, V gx, V gy, V gz, float ws, V* w)
 {
-    const V dx = t.gx - q.gx;
-    const V dy = t.gy - q.gy;
-    const V dz = t.gz - q.gz;
+    const V dx = gx - q.gx;
+    const V dy = gy - q.gy;
+    const V dz = gz - q.gz;
     const V lumaExcess = dx * dx - n.lumaCut2;
     const V chromaExcess = dy * dy + dz * dz - n.chromaCut2;
     const VI lumaOver = Luma ? lumaExcess > 0.0f : VI{};
@@ -2086,46 +2106,45 @@ QP_INLINE void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, cons
         if (Chroma)
             wc = ws * sel(chromaOver, falloffExp(-chromaExcess / n.chromaSoftness2), splat(1.0f));
     }
-    addTap(sums, t, wl, wc);
+    w[0] = wl;
+    w[1] = wc;
 }
 
-// The sums of the L pixels whose plane values lie at `at`, the taps `step` floats apart.
+// Plane c's L values `offset` floats from `at`.
+QP_INLINE V planeAt(const float* const at[6], int c, ptrdiff_t offset)
+{
+    V v;
+    std::memcpy(&v, at[c] + offset, sizeof v);
+    return v;
+}
+
+// The sums of the L pixels whose plane values lie at `at`, the taps `step` floats apart, with the
+// spatial weights `ws`.
 template<bool Luma, bool Chroma>
-NoiseSums denoiseSums(const TapRule& rule, const float* const at[6], ptrdiff_t step, int r)
+QP_INLINE NoiseSums denoiseSums(const TapRule& rule, const float* ws, const float* const at[6], ptrdiff_t step, int r)
 {
     const Taps q = tapsAt(at, 0);
     NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
     // The pixel itself: weight 1 where a cut is off, as the kernel's k0.
     addTap(sums, q, splat(1.0f), splat(1.0f));
-    const float q2 = rule.q * rule.q;
-    float ws = 1.0f;
-    float grow = rule.q;
-    for (int k = 1; k <= r; ++k) {
-        ws *= grow;
-        grow *= q2;
-        denoiseTap<Luma, Chroma>(sums, rule, q, tapsAt(at, -(ptrdiff_t)k * step), ws);
-        denoiseTap<Luma, Chroma>(sums, rule, q, tapsAt(at, (ptrdiff_t)k * step), ws);
-    }
+    for (int k = 1; k <= r; ++k)
+        for (const ptrdiff_t offset : {-(ptrdiff_t)k * step, (ptrdiff_t)k * step}) {
+            V w[2];
+            tapWeights<Luma, Chroma>(rule, q, planeAt(at, 0, offset), planeAt(at, 1, offset), planeAt(at, 2, offset),
+                                     ws[k], w);
+            sums.lumaWeights += w[0];
+            sums.chromaWeights += w[1];
+            sums.y += w[0] * planeAt(at, 3, offset);
+            sums.cb += w[1] * planeAt(at, 4, offset);
+            sums.cr += w[1] * planeAt(at, 5, offset);
+        }
     return sums;
 }
 
-// Pixels x .. x + L - 1 of row y, every tap (clamped to the texture) in `planes`.
-void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& planes)
+// The filtered colour of the run of L pixels from texture index i, blended with the unfiltered one.
+QP_INLINE void storeDenoised(const Denoise& d, size_t i, const NoiseSums& sums)
 {
     const SpatialFrame& f = d.frame;
-    const SpatialNoise& n = d.noise;
-    const size_t i = (size_t)y * (size_t)f.width + (size_t)x;
-    const size_t own = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
-    const float* at[6];
-    for (int c = 0; c < 6; ++c)
-        at[c] = planes.values[c].data() + own;
-    const ptrdiff_t step = rows ? 1 : (ptrdiff_t)planes.stride;
-    const bool luma = n.lumaCut > 0.0f;
-    const bool chroma = n.chromaCut > 0.0f;
-    const TapRule& rule = d.rule;
-    const NoiseSums sums = luma
-        ? (chroma ? denoiseSums<true, true>(rule, at, step, r) : denoiseSums<true, false>(rule, at, step, r))
-        : (chroma ? denoiseSums<false, true>(rule, at, step, r) : denoiseSums<false, false>(rule, at, step, r));
     const V yf = sums.y / sums.lumaWeights;
     const V cbf = sums.cb / sums.chromaWeights;
     const V crf = sums.cr / sums.chromaWeights;
@@ -2136,8 +2155,27 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     loadTexels(d.unfiltered, f.format, i, ur, ug, ub, ua);
     V pr, pg, pb, pa;
     loadTexels(d.picture, f.format, i, pr, pg, pb, pa);
-    const float blend = n.blend;
+    const float blend = d.noise.blend;
     storeTexels(d.output, f.format, i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
+}
+
+// Pixels x .. x + L - 1 of row y, every tap (clamped to the texture) in `planes`.
+void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& planes)
+{
+    const SpatialNoise& n = d.noise;
+    const size_t own = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
+    const float* at[6];
+    for (int c = 0; c < 6; ++c)
+        at[c] = planes.values[c].data() + own;
+    const ptrdiff_t step = rows ? 1 : (ptrdiff_t)planes.stride;
+    const bool luma = n.lumaCut > 0.0f;
+    const bool chroma = n.chromaCut > 0.0f;
+    const TapRule& rule = d.rule;
+    const float* ws = d.spatial.data();
+    const NoiseSums sums = luma
+        ? (chroma ? denoiseSums<true, true>(rule, ws, at, step, r) : denoiseSums<true, false>(rule, ws, at, step, r))
+        : (chroma ? denoiseSums<false, true>(rule, ws, at, step, r) : denoiseSums<false, false>(rule, ws, at, step, r));
+    storeDenoised(d, (size_t)y * (size_t)d.frame.width + (size_t)x, sums);
 }
 
 // Row y; along columns `band` holds the planes of every row its taps read.
@@ -2165,8 +2203,7 @@ void denoiseAlongColumns(const Denoise& d, int from, int to, int r)
         const int x1 = std::min(runs, x0 + kStrip);
         buildPlanes(d, from - r, to + r, x0, x1, 0, band);
         for (int y = from; y < to; ++y)
-            for (int x = x0; x < x1; x += L)
-                denoiseRun(d, x, y, r, false, band);
+            denoiseRun(d, x0, y, r, false, band);
     }
     for (int y = from; y < to; ++y)
         for (int x = runs; x < d.frame.width; ++x)
