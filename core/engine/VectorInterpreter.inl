@@ -1211,6 +1211,7 @@ struct Planes {
 // library loaded at run time gets little static thread-local storage.
 struct Scratch {
     std::vector<float> floats[3];
+    std::vector<const void*> lines;
     Planes planes;
 };
 
@@ -1789,40 +1790,59 @@ inline void guidePixel(const Guide& g, int x, int y)
     spatial_store(g.guide, g.frame.format, y * g.frame.width + x, spatial_guide(g.picture, g.noise, g.frame, x, y));
 }
 
-// Row y of a texture as floats: the texture's own row, or half floats converted into scratch.
-inline const float* floatRow(const float* t, int format, int y, size_t rowFloats)
+// L floats at `p`, or L half floats converted (the values of halvesToFloats).
+template<bool Half> QP_INLINE V loadFloats(const void* p)
 {
-#if QP_ISA != 0
-    if (format == 1) {
-        std::vector<float>& converted = scratch().floats[2];
-        converted.resize(rowFloats);
-        halvesToFloats(reinterpret_cast<const uint16_t*>(t) + (size_t)y * rowFloats, converted.data(), rowFloats);
-        return converted.data();
+#if QP_ISA == 4
+    if constexpr (Half)
+        return (V)_mm512_maskz_cvtph_ps(0xffff, _mm256_loadu_si256(static_cast<const __m256i*>(p)));
+#elif QP_ISA == 3
+    if constexpr (Half)
+        return (V)_mm256_cvtph_ps(_mm_loadu_si128(static_cast<const __m128i*>(p)));
+#else
+    if constexpr (Half) {
+        V v;
+        for (int k = 0; k < L; ++k)
+            v[k] = vload_half((size_t)k, static_cast<const half*>(p));
+        return v;
     }
 #endif
-    (void)format;
-    return t + (size_t)y * rowFloats;
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-// Adds `count` floats of `add` to `sum`.
-inline void addFloats(float* sum, const float* add, size_t count)
+template<bool Half> QP_INLINE float loadFloat(const void* p)
 {
+    if constexpr (Half)
+        return vload_half(0, static_cast<const half*>(p));
+    return *static_cast<const float*>(p);
+}
+
+// out[k] = 0 + in[0][k] + in[1][k] + ... for k in [0, count), in that order: the sums of `n` lines
+// of floats (or half floats) in registers, one pass over each line.
+template<bool Half> void sumLines(float* out, const void* const* in, int n, size_t count)
+{
+    constexpr size_t size = Half ? 2 : 4;
     size_t k = 0;
     for (; k + L <= count; k += L) {
-        V a;
-        V b;
-        std::memcpy(&a, sum + k, sizeof a);
-        std::memcpy(&b, add + k, sizeof b);
-        a += b;
-        std::memcpy(sum + k, &a, sizeof a);
+        V sum{};
+        for (int j = 0; j < n; ++j)
+            sum += loadFloats<Half>(static_cast<const char*>(in[j]) + k * size);
+        std::memcpy(out + k, &sum, sizeof sum);
     }
-    for (; k < count; ++k)
-        sum[k] += add[k];
+    for (; k < count; ++k) {
+        float sum = 0.0f;
+        for (int j = 0; j < n; ++j)
+            sum += loadFloat<Half>(static_cast<const char*>(in[j]) + k * size);
+        out[k] = sum;
+    }
 }
 
-// Row y of a float texture. The box is separable: the sums down each column of its rows (clamped
-// rows), padded at both ends with the edge columns' sums (the clamped columns), then the sums of
-// 2h + 1 neighbouring column sums; the colour conversion once per box, as the kernel does.
+// Row y of a texture of floats, or of half floats with F16C. The box is separable: the sums down
+// each column of its rows (clamped rows), padded at both ends with the edge columns' sums (the
+// clamped columns), then the sums of 2h + 1 neighbouring column sums; the colour conversion once
+// per box, as the kernel does.
 void guideRow(const Guide& g, int y)
 {
     const SpatialFrame& f = g.frame;
@@ -1831,17 +1851,27 @@ void guideRow(const Guide& g, int y)
     const size_t pad = 4 * (size_t)h;
     std::vector<float>& columns = scratch().floats[0];
     std::vector<float>& box = scratch().floats[1];
-    columns.assign(rowFloats + 2 * pad, 0.0f);
-    box.assign(rowFloats, 0.0f);
+    std::vector<const void*>& lines = scratch().lines;
+    columns.resize(rowFloats + 2 * pad);
+    box.resize(rowFloats);
+    lines.resize(2 * (size_t)h + 1);
     float* c = columns.data() + pad;
+    const bool half = f.format == 1;
+    const size_t rowBytes = rowFloats * (half ? 2 : 4);
     for (int j = -h; j <= h; ++j)
-        addFloats(c, floatRow(g.picture, f.format, clamp(y + j, 0, f.height - 1), rowFloats), rowFloats);
+        lines[(size_t)(j + h)] =
+            reinterpret_cast<const char*>(g.picture) + (size_t)clamp(y + j, 0, f.height - 1) * rowBytes;
+    if (half)
+        sumLines<true>(c, lines.data(), 2 * h + 1, rowFloats);
+    else
+        sumLines<false>(c, lines.data(), 2 * h + 1, rowFloats);
     for (size_t x = 1; x <= (size_t)h; ++x) {
         std::memcpy(c - 4 * x, c, 4 * sizeof(float));
         std::memcpy(c + rowFloats - 4 + 4 * x, c + rowFloats - 4, 4 * sizeof(float));
     }
     for (int i = -h; i <= h; ++i)
-        addFloats(box.data(), c + 4 * i, rowFloats);
+        lines[(size_t)(i + h)] = c + 4 * i;
+    sumLines<false>(box.data(), lines.data(), 2 * h + 1, rowFloats);
     const float area = (float)(2 * h + 1) * (float)(2 * h + 1);
     const size_t row = (size_t)y * (size_t)f.width;
     int x = 0;
