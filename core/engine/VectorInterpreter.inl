@@ -2148,6 +2148,23 @@ QP_INLINE V planeAt(const float* const at[6], int c, ptrdiff_t offset)
     return v;
 }
 
+// Lanes of a comparison: a mask register on AVX-512, a vector of all-ones lanes elsewhere.
+#if QP_ISA == 4
+using Lanes = __mmask16;
+QP_INLINE Lanes above0(V x) { return _mm512_cmp_ps_mask((__m512)x, _mm512_setzero_ps(), _CMP_GT_OQ); }
+QP_INLINE bool anyOf(Lanes m) { return m != 0; }
+#else
+using Lanes = VI;
+QP_INLINE Lanes above0(V x) { return x > 0.0f; }
+QP_INLINE bool anyOf(Lanes m) { return anyLane(m); }
+#endif
+
+// Tap distances taken at once. Within both cuts a tap's weights are its spatial weight: the taps of
+// a chunk are first added so, noting whether a lane lies past a cut, and the few chunks where one
+// does are added again from the sums before them, with the falloffs. The exp and the test that
+// needs it then stay off the sums' path.
+constexpr int kChunk = 8;
+
 // The sums of the L pixels whose plane values lie at `at`, the taps `step` floats apart, with the
 // spatial weights `ws`.
 template<bool Luma, bool Chroma>
@@ -2157,17 +2174,45 @@ QP_INLINE NoiseSums denoiseSums(const TapRule& rule, const float* ws, const floa
     NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
     // The pixel itself: weight 1 where a cut is off, as the kernel's k0.
     addTap(sums, q, splat(1.0f), splat(1.0f));
-    for (int k = 1; k <= r; ++k)
-        for (const ptrdiff_t offset : {-(ptrdiff_t)k * step, (ptrdiff_t)k * step}) {
-            V w[2];
-            tapWeights<Luma, Chroma>(rule, q, planeAt(at, 0, offset), planeAt(at, 1, offset), planeAt(at, 2, offset),
-                                     ws[k], w);
-            sums.lumaWeights += w[0];
-            sums.chromaWeights += w[1];
-            sums.y += w[0] * planeAt(at, 3, offset);
-            sums.cb += w[1] * planeAt(at, 4, offset);
-            sums.cr += w[1] * planeAt(at, 5, offset);
+    for (int k0 = 1; k0 <= r; k0 += kChunk) {
+        const int k1 = std::min(r, k0 + kChunk - 1);
+        const NoiseSums before = sums;
+        Lanes past{};
+        for (int k = k0; k <= k1; ++k) {
+            const V wl = splat(Luma ? ws[k] : 0.0f);
+            const V wc = splat(Chroma ? ws[k] : 0.0f);
+            for (const ptrdiff_t offset : {-(ptrdiff_t)k * step, (ptrdiff_t)k * step}) {
+                if (Luma) {
+                    const V dx = planeAt(at, 0, offset) - q.gx;
+                    past |= above0(dx * dx - rule.lumaCut2);
+                }
+                if (Chroma) {
+                    const V dy = planeAt(at, 1, offset) - q.gy;
+                    const V dz = planeAt(at, 2, offset) - q.gz;
+                    past |= above0(dy * dy + dz * dz - rule.chromaCut2);
+                }
+                sums.lumaWeights += wl;
+                sums.chromaWeights += wc;
+                sums.y += wl * planeAt(at, 3, offset);
+                sums.cb += wc * planeAt(at, 4, offset);
+                sums.cr += wc * planeAt(at, 5, offset);
+            }
         }
+        if (!anyOf(past))
+            continue;
+        sums = before;
+        for (int k = k0; k <= k1; ++k)
+            for (const ptrdiff_t offset : {-(ptrdiff_t)k * step, (ptrdiff_t)k * step}) {
+                V w[2];
+                tapWeights<Luma, Chroma>(rule, q, planeAt(at, 0, offset), planeAt(at, 1, offset),
+                                         planeAt(at, 2, offset), ws[k], w);
+                sums.lumaWeights += w[0];
+                sums.chromaWeights += w[1];
+                sums.y += w[0] * planeAt(at, 3, offset);
+                sums.cb += w[1] * planeAt(at, 4, offset);
+                sums.cr += w[1] * planeAt(at, 5, offset);
+            }
+    }
     return sums;
 }
 
