@@ -1253,6 +1253,7 @@ struct Planes {
 // library loaded at run time gets little static thread-local storage.
 struct Scratch {
     std::vector<float> floats[3];
+    std::vector<const void*> lines;
     Planes planes;
 };
 
@@ -2009,40 +2010,59 @@ inline void guidePixel(const Guide& g, int x, int y)
     spatial_store(g.guide, g.frame.format, y * g.frame.width + x, spatial_guide(g.picture, g.noise, g.frame, x, y));
 }
 
-// Row y of a texture as floats: the texture's own row, or half floats converted into scratch.
-inline const float* floatRow(const float* t, int format, int y, size_t rowFloats)
+// L floats at `p`, or L half floats converted (the values of halvesToFloats).
+template<bool Half> QP_INLINE V loadFloats(const void* p)
 {
-#if QP_ISA != 0
-    if (format == 1) {
-        std::vector<float>& converted = scratch().floats[2];
-        converted.resize(rowFloats);
-        halvesToFloats(reinterpret_cast<const uint16_t*>(t) + (size_t)y * rowFloats, converted.data(), rowFloats);
-        return converted.data();
+#if QP_ISA == 4
+    if constexpr (Half)
+        return (V)_mm512_maskz_cvtph_ps(0xffff, _mm256_loadu_si256(static_cast<const __m256i*>(p)));
+#elif QP_ISA == 3
+    if constexpr (Half)
+        return (V)_mm256_cvtph_ps(_mm_loadu_si128(static_cast<const __m128i*>(p)));
+#else
+    if constexpr (Half) {
+        V v;
+        for (int k = 0; k < L; ++k)
+            v[k] = vload_half((size_t)k, static_cast<const half*>(p));
+        return v;
     }
 #endif
-    (void)format;
-    return t + (size_t)y * rowFloats;
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-// Adds `count` floats of `add` to `sum`.
-inline void addFloats(float* sum, const float* add, size_t count)
+template<bool Half> QP_INLINE float loadFloat(const void* p)
 {
+    if constexpr (Half)
+        return vload_half(0, static_cast<const half*>(p));
+    return *static_cast<const float*>(p);
+}
+
+// out[k] = 0 + in[0][k] + in[1][k] + ... for k in [0, count), in that order: the sums of `n` lines
+// of floats (or half floats) in registers, one pass over each line.
+template<bool Half> void sumLines(float* out, const void* const* in, int n, size_t count)
+{
+    constexpr size_t size = Half ? 2 : 4;
     size_t k = 0;
     for (; k + L <= count; k += L) {
-        V a;
-        V b;
-        std::memcpy(&a, sum + k, sizeof a);
-        std::memcpy(&b, add + k, sizeof b);
-        a += b;
-        std::memcpy(sum + k, &a, sizeof a);
+        V sum{};
+        for (int j = 0; j < n; ++j)
+            sum += loadFloats<Half>(static_cast<const char*>(in[j]) + k * size);
+        std::memcpy(out + k, &sum, sizeof sum);
     }
-    for (; k < count; ++k)
-        sum[k] += add[k];
+    for (; k < count; ++k) {
+        float sum = 0.0f;
+        for (int j = 0; j < n; ++j)
+            sum += loadFloat<Half>(static_cast<const char*>(in[j]) + k * size);
+        out[k] = sum;
+    }
 }
 
-// Row y of a float texture. The box is separable: the sums down each column of its rows (clamped
-// rows), padded at both ends with the edge columns' sums (the clamped columns), then the sums of
-// 2h + 1 neighbouring column sums; the colour conversion once per box, as the kernel does.
+// Row y of a texture of floats, or of half floats with F16C. The box is separable: the sums down
+// each column of its rows (clamped rows), padded at both ends with the edge columns' sums (the
+// clamped columns), then the sums of 2h + 1 neighbouring column sums; the colour conversion once
+// per box, as the kernel does.
 void guideRow(const Guide& g, int y)
 {
     const SpatialFrame& f = g.frame;
@@ -2051,17 +2071,27 @@ void guideRow(const Guide& g, int y)
     const size_t pad = 4 * (size_t)h;
     std::vector<float>& columns = scratch().floats[0];
     std::vector<float>& box = scratch().floats[1];
-    columns.assign(rowFloats + 2 * pad, 0.0f);
-    box.assign(rowFloats, 0.0f);
+    std::vector<const void*>& lines = scratch().lines;
+    columns.resize(rowFloats + 2 * pad);
+    box.resize(rowFloats);
+    lines.resize(2 * (size_t)h + 1);
     float* c = columns.data() + pad;
+    const bool half = f.format == 1;
+    const size_t rowBytes = rowFloats * (half ? 2 : 4);
     for (int j = -h; j <= h; ++j)
-        addFloats(c, floatRow(g.picture, f.format, clamp(y + j, 0, f.height - 1), rowFloats), rowFloats);
+        lines[(size_t)(j + h)] =
+            reinterpret_cast<const char*>(g.picture) + (size_t)clamp(y + j, 0, f.height - 1) * rowBytes;
+    if (half)
+        sumLines<true>(c, lines.data(), 2 * h + 1, rowFloats);
+    else
+        sumLines<false>(c, lines.data(), 2 * h + 1, rowFloats);
     for (size_t x = 1; x <= (size_t)h; ++x) {
         std::memcpy(c - 4 * x, c, 4 * sizeof(float));
         std::memcpy(c + rowFloats - 4 + 4 * x, c + rowFloats - 4, 4 * sizeof(float));
     }
     for (int i = -h; i <= h; ++i)
-        addFloats(box.data(), c + 4 * i, rowFloats);
+        lines[(size_t)(i + h)] = c + 4 * i;
+    sumLines<false>(box.data(), lines.data(), 2 * h + 1, rowFloats);
     const float area = (float)(2 * h + 1) * (float)(2 * h + 1);
     const size_t row = (size_t)y * (size_t)f.width;
     int x = 0;
@@ -2125,6 +2155,22 @@ inline TapRule tapRule(const SpatialNoise& n)
     return {n.lumaCut * n.lumaCut, n.chromaCut * n.chromaCut, sl * sl, sc * sc, exp(-1.0f / (2.0f * s * s))};
 }
 
+// The spatial weights ws[k] of taps k = 1 .. r (ws[0] = 1), by the kernel's recurrence: worked out
+// once per band, so that no chain of products runs through the tap loop.
+void spatialWeights(const TapRule& rule, int r, std::vector<float>& ws)
+{
+    ws.resize((size_t)r + 1);
+    ws[0] = 1.0f;
+    const float q2 = rule.q * rule.q;
+    float w = 1.0f;
+    float grow = rule.q;
+    for (int k = 1; k <= r; ++k) {
+        w *= grow;
+        grow *= q2;
+        ws[(size_t)k] = w;
+    }
+}
+
 struct Denoise {
     const float* picture;
     const float* unfiltered;
@@ -2133,6 +2179,7 @@ struct Denoise {
     SpatialNoise noise;
     SpatialFrame frame;
     TapRule rule;
+    std::vector<float> spatial; // spatialWeights
 };
 
 Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
@@ -2143,10 +2190,12 @@ Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
               static_cast<const float*>(args[3].data),
               {},
               {},
+              {},
               {}};
     std::memcpy(&d.noise, args[4].data, sizeof d.noise);
     std::memcpy(&d.frame, args[5].data, sizeof d.frame);
     d.rule = tapRule(d.noise);
+    spatialWeights(d.rule, spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius), d.spatial);
     return d;
 }
 
@@ -2272,14 +2321,15 @@ inline void addTap(NoiseSums& sums, const Taps& t, V wl, V wc)
     sums.cr += wc * t.cr;
 }
 
-// spatial_denoise_tap of a neighbour with spatial weight ws. Most neighbours lie within both cuts,
-// where the falloff is exactly 1: one test for both, and exp only when a lane of either needs it.
+// The weights of spatial_denoise_tap of a neighbour whose guide is (gx, gy, gz), spatial weight ws,
+// into w[0] (luma) and w[1] (chroma). Most neighbours lie within both cuts, where the falloff is
+// exactly 1: one test for both, and exp only when a lane of either needs it.
 template<bool Luma, bool Chroma>
-QP_INLINE void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, const Taps& t, float ws)
+QP_INLINE void tapWeights(const TapRule& n, const Taps& q, V gx, V gy, V gz, float ws, V* w)
 {
-    const V dx = t.gx - q.gx;
-    const V dy = t.gy - q.gy;
-    const V dz = t.gz - q.gz;
+    const V dx = gx - q.gx;
+    const V dy = gy - q.gy;
+    const V dz = gz - q.gz;
     const V lumaExcess = dx * dx - n.lumaCut2;
     const V chromaExcess = dy * dy + dz * dz - n.chromaCut2;
     const VI lumaOver = Luma ? lumaExcess > 0.0f : VI{};
@@ -2292,46 +2342,90 @@ QP_INLINE void denoiseTap(NoiseSums& sums, const TapRule& n, const Taps& q, cons
         if (Chroma)
             wc = ws * sel(chromaOver, falloffExp(-chromaExcess / n.chromaSoftness2), splat(1.0f));
     }
-    addTap(sums, t, wl, wc);
+    w[0] = wl;
+    w[1] = wc;
 }
 
-// The sums of the L pixels whose plane values lie at `at`, the taps `step` floats apart.
+// Plane c's L values `offset` floats from `at`.
+QP_INLINE V planeAt(const float* const at[6], int c, ptrdiff_t offset)
+{
+    V v;
+    std::memcpy(&v, at[c] + offset, sizeof v);
+    return v;
+}
+
+// Lanes of a comparison: a mask register on AVX-512, a vector of all-ones lanes elsewhere.
+#if QP_ISA == 4
+using Lanes = __mmask16;
+QP_INLINE Lanes above0(V x) { return _mm512_cmp_ps_mask((__m512)x, _mm512_setzero_ps(), _CMP_GT_OQ); }
+QP_INLINE bool anyOf(Lanes m) { return m != 0; }
+#else
+using Lanes = VI;
+QP_INLINE Lanes above0(V x) { return x > 0.0f; }
+QP_INLINE bool anyOf(Lanes m) { return anyLane(m); }
+#endif
+
+// Tap distances taken at once. Within both cuts a tap's weights are its spatial weight: the taps of
+// a chunk are first added so, noting whether a lane lies past a cut, and the few chunks where one
+// does are added again from the sums before them, with the falloffs. The exp and the test that
+// needs it then stay off the sums' path.
+constexpr int kChunk = 8;
+
+// The sums of the L pixels whose plane values lie at `at`, the taps `step` floats apart, with the
+// spatial weights `ws`.
 template<bool Luma, bool Chroma>
-NoiseSums denoiseSums(const TapRule& rule, const float* const at[6], ptrdiff_t step, int r)
+QP_INLINE NoiseSums denoiseSums(const TapRule& rule, const float* ws, const float* const at[6], ptrdiff_t step, int r)
 {
     const Taps q = tapsAt(at, 0);
     NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
     // The pixel itself: weight 1 where a cut is off, as the kernel's k0.
     addTap(sums, q, splat(1.0f), splat(1.0f));
-    const float q2 = rule.q * rule.q;
-    float ws = 1.0f;
-    float grow = rule.q;
-    for (int k = 1; k <= r; ++k) {
-        ws *= grow;
-        grow *= q2;
-        denoiseTap<Luma, Chroma>(sums, rule, q, tapsAt(at, -(ptrdiff_t)k * step), ws);
-        denoiseTap<Luma, Chroma>(sums, rule, q, tapsAt(at, (ptrdiff_t)k * step), ws);
+    for (int k0 = 1; k0 <= r; k0 += kChunk) {
+        const int k1 = std::min(r, k0 + kChunk - 1);
+        const NoiseSums before = sums;
+        Lanes past{};
+        for (int k = k0; k <= k1; ++k) {
+            const V wl = splat(Luma ? ws[k] : 0.0f);
+            const V wc = splat(Chroma ? ws[k] : 0.0f);
+            for (const ptrdiff_t offset : {-(ptrdiff_t)k * step, (ptrdiff_t)k * step}) {
+                if (Luma) {
+                    const V dx = planeAt(at, 0, offset) - q.gx;
+                    past |= above0(dx * dx - rule.lumaCut2);
+                }
+                if (Chroma) {
+                    const V dy = planeAt(at, 1, offset) - q.gy;
+                    const V dz = planeAt(at, 2, offset) - q.gz;
+                    past |= above0(dy * dy + dz * dz - rule.chromaCut2);
+                }
+                sums.lumaWeights += wl;
+                sums.chromaWeights += wc;
+                sums.y += wl * planeAt(at, 3, offset);
+                sums.cb += wc * planeAt(at, 4, offset);
+                sums.cr += wc * planeAt(at, 5, offset);
+            }
+        }
+        if (!anyOf(past))
+            continue;
+        sums = before;
+        for (int k = k0; k <= k1; ++k)
+            for (const ptrdiff_t offset : {-(ptrdiff_t)k * step, (ptrdiff_t)k * step}) {
+                V w[2];
+                tapWeights<Luma, Chroma>(rule, q, planeAt(at, 0, offset), planeAt(at, 1, offset),
+                                         planeAt(at, 2, offset), ws[k], w);
+                sums.lumaWeights += w[0];
+                sums.chromaWeights += w[1];
+                sums.y += w[0] * planeAt(at, 3, offset);
+                sums.cb += w[1] * planeAt(at, 4, offset);
+                sums.cr += w[1] * planeAt(at, 5, offset);
+            }
     }
     return sums;
 }
 
-// Pixels x .. x + L - 1 of row y, every tap (clamped to the texture) in `planes`.
-void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& planes)
+// The filtered colour of the run of L pixels from texture index i, blended with the unfiltered one.
+QP_INLINE void storeDenoised(const Denoise& d, size_t i, const NoiseSums& sums)
 {
     const SpatialFrame& f = d.frame;
-    const SpatialNoise& n = d.noise;
-    const size_t i = (size_t)y * (size_t)f.width + (size_t)x;
-    const size_t own = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
-    const float* at[6];
-    for (int c = 0; c < 6; ++c)
-        at[c] = planes.values[c].data() + own;
-    const ptrdiff_t step = rows ? 1 : (ptrdiff_t)planes.stride;
-    const bool luma = n.lumaCut > 0.0f;
-    const bool chroma = n.chromaCut > 0.0f;
-    const TapRule& rule = d.rule;
-    const NoiseSums sums = luma
-        ? (chroma ? denoiseSums<true, true>(rule, at, step, r) : denoiseSums<true, false>(rule, at, step, r))
-        : (chroma ? denoiseSums<false, true>(rule, at, step, r) : denoiseSums<false, false>(rule, at, step, r));
     const V yf = sums.y / sums.lumaWeights;
     const V cbf = sums.cb / sums.chromaWeights;
     const V crf = sums.cr / sums.chromaWeights;
@@ -2342,8 +2436,27 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     loadTexels(d.unfiltered, f.format, i, ur, ug, ub, ua);
     V pr, pg, pb, pa;
     loadTexels(d.picture, f.format, i, pr, pg, pb, pa);
-    const float blend = n.blend;
+    const float blend = d.noise.blend;
     storeTexels(d.output, f.format, i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
+}
+
+// Pixels x .. x + L - 1 of row y, every tap (clamped to the texture) in `planes`.
+void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& planes)
+{
+    const SpatialNoise& n = d.noise;
+    const size_t own = (size_t)(y - planes.firstRow) * planes.stride + planes.pad + (size_t)(x - planes.firstColumn);
+    const float* at[6];
+    for (int c = 0; c < 6; ++c)
+        at[c] = planes.values[c].data() + own;
+    const ptrdiff_t step = rows ? 1 : (ptrdiff_t)planes.stride;
+    const bool luma = n.lumaCut > 0.0f;
+    const bool chroma = n.chromaCut > 0.0f;
+    const TapRule& rule = d.rule;
+    const float* ws = d.spatial.data();
+    const NoiseSums sums = luma
+        ? (chroma ? denoiseSums<true, true>(rule, ws, at, step, r) : denoiseSums<true, false>(rule, ws, at, step, r))
+        : (chroma ? denoiseSums<false, true>(rule, ws, at, step, r) : denoiseSums<false, false>(rule, ws, at, step, r));
+    storeDenoised(d, (size_t)y * (size_t)d.frame.width + (size_t)x, sums);
 }
 
 // Row y; along columns `band` holds the planes of every row its taps read.
@@ -2371,8 +2484,7 @@ void denoiseAlongColumns(const Denoise& d, int from, int to, int r)
         const int x1 = std::min(runs, x0 + kStrip);
         buildPlanes(d, from - r, to + r, x0, x1, 0, band);
         for (int y = from; y < to; ++y)
-            for (int x = x0; x < x1; x += L)
-                denoiseRun(d, x, y, r, false, band);
+            denoiseRun(d, x0, y, r, false, band);
     }
     for (int y = from; y < to; ++y)
         for (int x = runs; x < d.frame.width; ++x)
