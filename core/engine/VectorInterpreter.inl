@@ -90,14 +90,15 @@ QP_INLINE void gatherPair(const float* t, VI i, V& lo, V& hi)
     lo = (V)_mm512_permutex2var_ps(a, even, b);
     hi = (V)_mm512_permutex2var_ps(a, odd, b);
 #elif QP_ISA == 3
-    typedef int32_t VI4 __attribute__((vector_size(16)));
-    const VI4 first = __builtin_shufflevector(i, i, 0, 1, 2, 3);
-    const VI4 second = __builtin_shufflevector(i, i, 4, 5, 6, 7);
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    const __m256 a =
-        _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), (const double*)t, (__m128i)first, all, 4));
-    const __m256 b =
-        _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), (const double*)t, (__m128i)second, all, 4));
+    // Eight loads of a float pair each: on AMD's cores a gather of doubles costs about three times as much.
+    alignas(32) int32_t at[8];
+    std::memcpy(at, &i, sizeof at);
+    auto pairs = [&](int k) {
+        const __m128d p = _mm_loadl_pd(_mm_setzero_pd(), reinterpret_cast<const double*>(t + at[k]));
+        return _mm_loadh_pd(p, reinterpret_cast<const double*>(t + at[k + 1]));
+    };
+    const __m256 a = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(0)), pairs(2), 1));
+    const __m256 b = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(4)), pairs(6), 1));
     // a: l0 h0 l1 h1 | l2 h2 l3 h3, b: l4 h4 l5 h5 | l6 h6 l7 h7.
     lo = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xd8));
     hi = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xdd)), 0xd8));
