@@ -1,7 +1,8 @@
 // Block forms of kernels of QuorinPro.cl for the CPU device: the op-list interpreter (mirandelApply,
 // mirandelSegment) over a batch of blocks of QP_LANES pixels, the op list decoded once per batch and
 // each op run over its blocks as GCC vectors with SLEEF's vector maths (within 1 or 3.5 ulp, powers
-// as below); the blur, the noise reduction and its guide over float textures in vectors of floats
+// as below; a division by an op's operand is a multiplication by its reciprocal, within 1.5 ulp of
+// the quotient); the blur, the noise reduction and its guide over float textures in vectors of floats
 // or runs of pixels (the blur over half floats too); local contrast, sharpen, the qualifier's matte
 // and key mix in blocks of either texture format. Compiled once per instruction set by
 // quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
@@ -335,7 +336,7 @@ inline void decode(Block* c, int n, int code, const float* table)
         return eachChannel(c, n, [](V v) {
             const V a = 1023.0f * v;
             return sel(v >= 0.16736099187966763f, exp10v((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f,
-                       (a - 95.0f) * 0.01125f / 76.21029469289999f);
+                       (a - 95.0f) * (0.01125f / 76.21029469289999f));
         });
     default:
         return eachChannel(c, n, [&](V v) { return eachLane(v, [&](float x) { return qp_decode(x, code, table); }); });
@@ -418,18 +419,45 @@ inline Block wheels(const float* w, const Block& c)
 // Curves of up to this many knots find each lane's segment by selects rather than lookups.
 constexpr int kFewKnots = 8;
 
-// Op 6 at one channel, as qp_curve.
-inline V curve(const float* o, V x)
+// Op 6's operands, read once per batch.
+struct Curve {
+    int channel;
+    int n;
+    int form;
+    const float* xs;
+    const float* ys;
+    const float* slopes;
+    float below;
+    float above;
+    // For a few knots, each segment's slope (a multiplication per lane instead of a division).
+    float rise[kFewKnots - 1];
+};
+
+inline Curve curveOf(const float* o)
 {
-    const int n = (int)o[1];
-    const int form = (int)o[2];
-    const float* xs = o + 3;
-    const float* ys = xs + n;
-    const float* slopes = ys + n;
-    const float below = slopes[n];
-    const float above = slopes[n + 1];
+    Curve k{};
+    k.channel = (int)o[0];
+    k.n = (int)o[1];
+    k.form = (int)o[2];
+    k.xs = o + 3;
+    k.ys = k.xs + k.n;
+    k.slopes = k.ys + k.n;
+    k.below = k.slopes[k.n];
+    k.above = k.slopes[k.n + 1];
+    if (k.n <= kFewKnots)
+        for (int i = 0; i + 1 < k.n; ++i)
+            k.rise[i] = (k.ys[i + 1] - k.ys[i]) / (k.xs[i + 1] - k.xs[i]);
+    return k;
+}
+
+// Op 6 at one channel, as qp_curve.
+inline V curve(const Curve& k, V x)
+{
+    const int n = k.n;
+    const float* xs = k.xs;
+    const float* ys = k.ys;
     V inside;
-    if (form == 2) {
+    if (k.form == 2) {
         const float h = (xs[n - 1] - xs[0]) / (float)(n - 1);
         const VI i = toInt(vclamp((x - xs[0]) / h, 0.0f, (float)(n - 2)));
         const V xi = gather(xs, i);
@@ -438,53 +466,51 @@ inline V curve(const float* o, V x)
         const V t3 = t2 * t;
         V y0, y1, s0, s1;
         gatherPair(ys, i, y0, y1);
-        gatherPair(slopes, i, s0, s1);
+        gatherPair(k.slopes, i, s0, s1);
         inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * y0 + (t3 - 2.0f * t2 + t) * h * s0 + (3.0f * t2 - 2.0f * t3) * y1 +
             (t3 - t2) * h * s1;
     } else {
         // The kernel steps while x passes the next knot: count the steps each lane takes, or for a
-        // few knots carry the knots of each step along (selects are cheaper than four lookups).
+        // few knots carry the knot and slope of each step along (selects are cheaper than lookups).
         VI going = VI{} - 1;
-        V xi, xj, yi, yj;
         if (n <= kFewKnots) {
-            xi = splat(xs[0]);
-            xj = splat(xs[1]);
-            yi = splat(ys[0]);
-            yj = splat(ys[1]);
-            for (int k = 1; k <= n - 2; ++k) {
-                going &= x >= xs[k];
-                xi = sel(going, splat(xs[k]), xi);
-                xj = sel(going, splat(xs[k + 1]), xj);
-                yi = sel(going, splat(ys[k]), yi);
-                yj = sel(going, splat(ys[k + 1]), yj);
+            V xi = splat(xs[0]);
+            V yi = splat(ys[0]);
+            V rise = splat(k.rise[0]);
+            for (int j = 1; j <= n - 2; ++j) {
+                going &= x >= xs[j];
+                xi = sel(going, splat(xs[j]), xi);
+                yi = sel(going, splat(ys[j]), yi);
+                rise = sel(going, splat(k.rise[j]), rise);
             }
+            inside = yi + (x - xi) * rise;
         } else {
             VI i = VI{};
-            for (int k = 1; k <= n - 2; ++k) {
-                going &= x >= xs[k];
+            for (int j = 1; j <= n - 2; ++j) {
+                going &= x >= xs[j];
                 i -= going;
             }
+            V xi, xj, yi, yj;
             gatherPair(xs, i, xi, xj);
             gatherPair(ys, i, yi, yj);
+            inside = yi + (x - xi) * (yj - yi) / (xj - xi);
         }
-        inside = yi + (x - xi) * (yj - yi) / (xj - xi);
     }
-    const V result =
-        sel(x <= xs[0], ys[0] + below * (x - xs[0]), sel(x >= xs[n - 1], ys[n - 1] + above * (x - xs[n - 1]), inside));
+    const V result = sel(x <= xs[0], ys[0] + k.below * (x - xs[0]),
+                         sel(x >= xs[n - 1], ys[n - 1] + k.above * (x - xs[n - 1]), inside));
     return sel(visfinite(x), result, x);
 }
 
-inline Block toneCurve(const float* o, const Block& c)
+inline Block toneCurve(const Curve& k, const Block& c)
 {
-    const int channel = (int)o[0];
-    if (channel == 1)
-        return {curve(o, c.r), c.g, c.b};
-    if (channel == 2)
-        return {c.r, curve(o, c.g), c.b};
-    if (channel == 3)
-        return {c.r, c.g, curve(o, c.b)};
+    if (k.channel == 1)
+        return {curve(k, c.r), c.g, c.b};
+    if (k.channel == 2)
+        return {c.r, curve(k, c.g), c.b};
+    if (k.channel == 3)
+        return {c.r, c.g, curve(k, c.b)};
     const V u = luma(c, 0.2126f, 0.7152f, 0.0722f);
-    const V d = curve(o, u) - u;
+    const V d = curve(k, u) - u;
     return {c.r + d, c.g + d, c.b + d};
 }
 
@@ -507,15 +533,54 @@ inline V ramp(V x)
     return sel(x > knee, x, sel(x < -knee, splat(0.0f), (x + knee) * (x + knee) / (4.0f * knee)));
 }
 
+// Op 12's operands, read once per batch; its divisions by them as multiplications by reciprocals.
+struct Primaries {
+    const float* o;
+    float reciprocal[4]; // of the lift plus inverse gain: red, green, blue, luma
+    float offsetLuma;
+    float pivot;
+    int mode;
+    float factor;
+    int n;
+    const float* low;
+    float belowScale; // 1 / pivot
+    float aboveScale; // 1 / (1 - pivot)
+    bool anyWheel;
+};
+
+constexpr float kPrimariesLuma[3] = {0.2126f, 0.7152f, 0.0722f};
+
+inline Primaries primariesOf(const float* o)
+{
+    Primaries p{};
+    p.o = o;
+    for (int k = 0; k < 3; ++k)
+        p.reciprocal[k] = 1.0f / (o[k] + o[3 + k]);
+    p.reciprocal[3] = 1.0f / (o[12] + o[13]);
+    p.offsetLuma = kPrimariesLuma[0] * o[9] + kPrimariesLuma[1] * o[10] + kPrimariesLuma[2] * o[11];
+    p.pivot = o[15];
+    p.mode = (int)o[16];
+    p.factor = o[17];
+    p.n = (int)o[30];
+    p.low = o + 31;
+    p.belowScale = 1.0f / p.pivot;
+    p.aboveScale = 1.0f / (1.0f - p.pivot);
+    for (int k = 18; k < 27; ++k)
+        p.anyWheel = p.anyWheel || o[k] != 0.0f;
+    return p;
+}
+
 // qp_primariesContrast's two response tables (high follows low) in one pass: each lane samples the
 // one of its side of the pivot, by qp_sampleResponse's sums.
-inline V primariesResponse(V x, float pivot, const float* low, int n)
+inline V primariesResponse(V x, const Primaries& p)
 {
+    const float pivot = p.pivot;
+    const int n = p.n;
+    const float* low = p.low;
     const float* high = low + n;
     const int last = n - 1;
     const VI below = x < pivot;
-    // One division: each lane's quotient is that of its side.
-    const V u = sel(below, pivot - x, x - pivot) / sel(below, splat(pivot), splat(1.0f - pivot));
+    const V u = sel(below, pivot - x, x - pivot) * sel(below, splat(p.belowScale), splat(p.aboveScale));
     const V a = sel(u > 0.0f, u, splat(0.0f)) * (float)last;
     const VI i = vmini(toInt(vmin(a, splat((float)last))), last - 1);
     V ti, tj;
@@ -527,13 +592,13 @@ inline V primariesResponse(V x, float pivot, const float* low, int n)
     return sel(below, pivot - pivot * s, pivot + (1.0f - pivot) * s);
 }
 
-inline V primariesContrast(V x, float pivot, int mode, float factor, const float* low, int n)
+inline V primariesContrast(V x, const Primaries& p)
 {
-    if (mode == 1)
-        return pivot + (x - pivot) * factor;
-    if (mode == 2)
-        return sel(x < pivot, splat(0.0f), sel(x > pivot, splat(1.0f), splat(pivot)));
-    return primariesResponse(x, pivot, low, n);
+    if (p.mode == 1)
+        return p.pivot + (x - p.pivot) * p.factor;
+    if (p.mode == 2)
+        return sel(x < p.pivot, splat(0.0f), sel(x > p.pivot, splat(1.0f), splat(p.pivot)));
+    return primariesResponse(x, p);
 }
 
 inline V primariesWheel(V x, float shadow, float midtone, float highlight, float low, float high)
@@ -546,33 +611,26 @@ inline V primariesWheel(V x, float shadow, float midtone, float highlight, float
 }
 
 // Op 12, as qp_primaries.
-inline Block primaries(const float* o, const Block& c)
+inline Block primaries(const Primaries& p, const Block& c)
 {
-    const float wr = 0.2126f;
-    const float wg = 0.7152f;
-    const float wb = 0.0722f;
+    const float* o = p.o;
+    const float wr = kPrimariesLuma[0];
+    const float wg = kPrimariesLuma[1];
+    const float wb = kPrimariesLuma[2];
     const V in[3] = {c.r, c.g, c.b};
     V v[3];
     for (int k = 0; k < 3; ++k)
-        v[k] = signedPow(o[9 + k] + (in[k] + o[k]) / (o[k] + o[3 + k]), o[6 + k]);
-    V m = (wr * o[9] + wg * o[10] + wb * o[11]) + (luma(c, wr, wg, wb) + o[12]) / (o[12] + o[13]);
+        v[k] = signedPow(o[9 + k] + (in[k] + o[k]) * p.reciprocal[k], o[6 + k]);
+    V m = p.offsetLuma + (luma(c, wr, wg, wb) + o[12]) * p.reciprocal[3];
     m = signedPow(m, o[14]);
-    const float pivot = o[15];
-    const int mode = (int)o[16];
-    const float factor = o[17];
-    const int n = (int)o[30];
-    if (mode != 0) {
-        const float* low = o + 31;
+    if (p.mode != 0) {
         for (int k = 0; k < 3; ++k)
-            v[k] = primariesContrast(v[k], pivot, mode, factor, low, n);
-        m = primariesContrast(m, pivot, mode, factor, low, n);
+            v[k] = primariesContrast(v[k], p);
+        m = primariesContrast(m, p);
     }
     const V d = m - (wr * v[0] + wg * v[1] + wb * v[2]);
-    bool anyWheel = false;
-    for (int k = 18; k < 27; ++k)
-        anyWheel = anyWheel || o[k] != 0.0f;
     for (int k = 0; k < 3; ++k)
-        v[k] = anyWheel ? primariesWheel(v[k] + d, o[18 + k], o[21 + k], o[24 + k], o[27], o[28]) : v[k] + d;
+        v[k] = p.anyWheel ? primariesWheel(v[k] + d, o[18 + k], o[21 + k], o[24 + k], o[27], o[28]) : v[k] + d;
     const float saturation = o[29];
     if (saturation != 1.0f) {
         const V y = 0.21f * v[0] + 0.7f * v[1] + 0.09f * v[2];
@@ -637,10 +695,12 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
             forEach(n, [&](int k) { c[k] = channels(c[k], decodeIntermediate); });
             pc += 1;
             break;
-        case kOpCurve:
-            forEach(n, [&](int k) { c[k] = toneCurve(o, c[k]); });
+        case kOpCurve: {
+            const Curve curve = curveOf(o);
+            forEach(n, [&](int k) { c[k] = toneCurve(curve, c[k]); });
             pc += 1 + 3 + 3 * (int)o[1] + 2;
             break;
+        }
         case kOpContrast: {
             const float exponent = o[0];
             const float pivot = o[1];
@@ -677,10 +737,12 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
             });
             pc += 2;
             break;
-        case kOpPrimaries:
-            forEach(n, [&](int k) { c[k] = primaries(o, c[k]); });
+        case kOpPrimaries: {
+            const Primaries p = primariesOf(o);
+            forEach(n, [&](int k) { c[k] = primaries(p, c[k]); });
             pc += 1 + 31 + 2 * (int)o[30];
             break;
+        }
         case kOpCubeLUT: {
             const int size = o[0] < 0.0f ? -(int)o[0] : (int)o[0];
             forEach(n, [&](int k) { c[k] = cubeLUT(o, c[k]); });
