@@ -642,10 +642,12 @@ inline Block primaries(const Primaries& p, const Block& c)
 
 #include "core/engine/VectorCubeLUT.inl"
 
-// Where a block lies in the picture: u and v of each lane, and the picture's ratio.
+// Where a block lies in the picture: u of each lane as across / width (divided only by the ops that
+// read it), v of its row and the picture's ratio.
 struct Where {
-    V u;
-    V v;
+    V across;
+    float width;
+    float v;
     float ratio;
 };
 
@@ -783,8 +785,9 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
             const int count = (int)o[0];
             forEach(n, [&](int k) {
                 windowSource[k] = c[k];
+                const V u = where[k].across / where[k].width;
                 for (int j = 0; j < L; ++j)
-                    mask[k][j] = windowMatte(o + 1, count, where[k].u[j], where[k].v[j], where[k].ratio);
+                    mask[k][j] = windowMatte(o + 1, count, u[j], where[k].v, where[k].ratio);
             });
             windowOpen = true;
             pc += 2 + count;
@@ -975,7 +978,7 @@ void runSpan(const Apply& a, int y, int x0, int x1)
             const float* in = a.input + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
             // Integral and below 2^24: the same float as the kernel's (float)(originX + x).
             const V column = vmin(lane, splat((float)(count - 1))) + (float)(p.originX + x);
-            where[k] = {(column + 0.5f) / w, splat(v), w / h};
+            where[k] = {column + 0.5f, w, v, w / h};
             if (QP_ISA != 0 && count == L) {
                 loadPixels(in, c[k].r, c[k].g, c[k].b, alpha[k]);
                 return;
@@ -1076,12 +1079,12 @@ void segmentSpan(const Segment& g, int y, int x0, int x1)
         forEach(n, [&](int k) {
             const int x = start + k * L;
             const int count = std::min(L, x1 - x);
-            where[k] = {V{}, splat(py / p.height), p.width / p.height};
+            where[k] = {V{}, p.width, py / p.height, p.width / p.height};
             if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
                 const size_t at = (size_t)y * (size_t)f.width + (size_t)x;
                 loadTexels(g.input, f.inputFormat, at, c[k].r, c[k].g, c[k].b, alpha[k]);
                 // Integral and below 2^24: the same floats as the kernel's (float)at.
-                where[k].u = (p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f)) / p.width;
+                where[k].across = p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f);
                 return;
             }
             for (int j = 0; j < L; ++j) {
@@ -1091,7 +1094,7 @@ void segmentSpan(const Segment& g, int y, int x0, int x1)
                 c[k].g[j] = texel.y;
                 c[k].b[j] = texel.z;
                 alpha[k][j] = texel.w;
-                where[k].u[j] = (p.xOrigin + p.xStep * ((float)at + 0.5f)) / p.width;
+                where[k].across[j] = p.xOrigin + p.xStep * ((float)at + 0.5f);
             }
         });
         program(c, n, g.tables, g.list, 0, g.gamut, g.gamutSize, where);
