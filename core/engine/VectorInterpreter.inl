@@ -44,7 +44,8 @@ typedef int32_t VI __attribute__((vector_size(4 * QP_LANES)));
 
 // ---- lane-wise basics, with the shim's NaN rules
 
-inline V splat(float s) { return V{} + s; }
+// s - 0 is s for every s, -0 too, so this is a bare broadcast (0 + s costs an add and makes -0 +0).
+inline V splat(float s) { return s - V{}; }
 inline V sel(VI m, V a, V b) { return m ? a : b; }
 // Casts between vectors of one size keep the bits.
 inline VI bits(V x) { return (VI)x; }
