@@ -243,10 +243,18 @@ inline Block blend(const Block& source, const Block& c, V level)
 
 inline Block aroundLuma(const Block& c, V y, V k) { return {y + (c.r - y) * k, y + (c.g - y) * k, y + (c.b - y) * k}; }
 
-inline Block matrix(const float* m, const Block& c)
+// The first n blocks of a batch through the column-major matrix m, its entries broadcast once for
+// all (read inside the loop, they would be read again for every block: stores to a block may alias m).
+inline void matrix(const float* m, Block* c, int n)
 {
-    return {m[0] * c.r + m[3] * c.g + m[6] * c.b, m[1] * c.r + m[4] * c.g + m[7] * c.b,
-            m[2] * c.r + m[5] * c.g + m[8] * c.b};
+    V e[9];
+    for (int i = 0; i < 9; ++i)
+        e[i] = splat(m[i]);
+    for (int k = 0; k < n; ++k) {
+        const Block b = c[k];
+        c[k] = {e[0] * b.r + e[3] * b.g + e[6] * b.b, e[1] * b.r + e[4] * b.g + e[7] * b.b,
+                e[2] * b.r + e[5] * b.g + e[8] * b.b};
+    }
 }
 
 template<class F> inline Block channels(const Block& c, F f) { return {f(c.r), f(c.g), f(c.b)}; }
@@ -388,7 +396,7 @@ inline void transform(const float* o, Block* c, int n, const float* tables)
     const float* inTable = tables + (int)o[0] * QP_TABLE_SAMPLES;
     const float* outTable = tables + (int)o[2] * QP_TABLE_SAMPLES;
     decode(c, n, inCode, inTable);
-    forEach(n, [&](int k) { c[k] = matrix(o + 4, c[k]); });
+    matrix(o + 4, c, n);
     if (outCode >= 0 && outCode <= 3) {
         if ((flags & 1) != 0)
             forEach(n, [&](int k) { c[k] = compressHighlights(c[k]); });
@@ -679,7 +687,7 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
             break;
         }
         case kOpMatrix:
-            forEach(n, [&](int k) { c[k] = matrix(o, c[k]); });
+            matrix(o, c, n);
             pc += 10;
             break;
         case kOpWheels:
