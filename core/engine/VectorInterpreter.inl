@@ -193,6 +193,59 @@ QP_MATH1(vlog10, log10, u10)
 // x^0 is 1 for every x.
 inline V vpow(V x, V y) { return sel(y == 0.0f, splat(1.0f), vexp2(y * vlog2(x))); }
 
+// For the transfer curves' branches, whose selected lanes never reach the ends of the range that
+// SLEEF's forms handle: each lane outside the stated range gets some value, for a select to drop.
+// Inline on AVX2, where they take fewer instructions than SLEEF's calls; with AVX-512 and SSE2,
+// SLEEF's are the faster.
+#if QP_ISA == 3
+// 2^x for x >= -64, within 1 ulp (0.91 at worst over [-64, 128]); infinity from 128 up, NaN as NaN.
+// The polynomial is 2^f's on [-0.5, 0.5] (Cephes' exp2f).
+QP_INLINE V exp2Above(V x)
+{
+    x = sel(x < -64.0f, splat(-64.0f), sel(x > 128.0f, splat(128.0f), x));
+    // Rounded to the nearest integer by adding and taking away 1.5 * 2^23.
+    const V n = (x + 12582912.0f) - 12582912.0f;
+    const V f = x - n;
+    V p = splat(1.535336188319500e-4f);
+    p = p * f + 1.339887440266574e-3f;
+    p = p * f + 9.618437357674640e-3f;
+    p = p * f + 5.550332471162809e-2f;
+    p = p * f + 2.402264791363012e-1f;
+    p = p * f + 6.931472028550421e-1f;
+    p = p * f + 1.0f;
+    // 2^(n - 1) then 2: n = 128 gives infinity, as it should.
+    return p * fromBits((toInt(n) + 126) << 23) * 2.0f;
+}
+
+// log2 x for normal x > 0 (from 2^-126), within 2 ulp (1.75 at worst); infinity and NaN as
+// themselves. The polynomial is ln(1 + u)'s on [sqrt(1/2) - 1, sqrt(2) - 1] (Cephes' logf).
+QP_INLINE V log2Normal(V x)
+{
+    const VI b = bits(x);
+    VI e = ((b >> 23) & 0xff) - 127;
+    V m = fromBits((b & 0x007fffff) | 0x3f800000);
+    const VI high = m > 1.41421356f;
+    m = sel(high, m * 0.5f, m);
+    e -= high;
+    const V u = m - 1.0f;
+    const V z = u * u;
+    V p = splat(7.0376836292e-2f);
+    p = p * u - 1.1514610310e-1f;
+    p = p * u + 1.1676998740e-1f;
+    p = p * u - 1.2420140846e-1f;
+    p = p * u + 1.4249322787e-1f;
+    p = p * u - 1.6668057665e-1f;
+    p = p * u + 2.0000714765e-1f;
+    p = p * u - 2.4999993993e-1f;
+    p = p * u + 3.3333331174e-1f;
+    const V y = u * z * p - 0.5f * z;
+    return sel(visfinite(x), (y + u) * 1.44269504088896341f + toFloat(e), x);
+}
+#else
+QP_INLINE V exp2Above(V x) { return vexp2(x); }
+QP_INLINE V log2Normal(V x) { return vlog2(x); }
+#endif
+
 // ---- the block
 
 struct Block {
@@ -259,7 +312,6 @@ inline void matrix(const float* m, Block* c, int n)
 
 template<class F> inline Block channels(const Block& c, F f) { return {f(c.r), f(c.g), f(c.b)}; }
 
-inline V exp10v(V y) { return vexp2(y * 3.3219280948873623f); }
 inline V mirroredPow(V v, float g) { return vcopysign(vpow(vfabs(v), splat(g)), v); }
 inline V clamp01(V x) { return sel(x > 0.0f, vfmin(x, splat(1.0f)), splat(0.0f)); }
 
@@ -311,14 +363,15 @@ inline V keyOf(const float* q, const Block& c)
     return (flags & 8) != 0 ? 1.0f - k : k;
 }
 
-inline V decodeIntermediate(V v)
+// The exponential's lanes are above -6.7, the logarithm's above 0.01.
+QP_INLINE V decodeIntermediate(V v)
 {
-    return sel(v > 0.02740668f, vexp2(v * 13.6439646f - 7.0f) - 0.0075f, v * 0.0957462933f);
+    return sel(v > 0.02740668f, exp2Above(v * 13.6439646f - 7.0f) - 0.0075f, v * 0.0957462933f);
 }
 
-inline V encodeIntermediate(V x)
+QP_INLINE V encodeIntermediate(V x)
 {
-    return sel(x > 0.00262409f, (vlog2(x + 0.0075f) + 7.0f) * 0.07329248f, x * 10.44426855f);
+    return sel(x > 0.00262409f, (log2Normal(x + 0.0075f) + 7.0f) * 0.07329248f, x * 10.44426855f);
 }
 
 // The first n blocks of a batch through f, channel by channel.
@@ -344,7 +397,8 @@ inline void decode(Block* c, int n, int code, const float* table)
     case 8:
         return eachChannel(c, n, [](V v) {
             const V a = 1023.0f * v;
-            return sel(v >= 0.16736099187966763f, exp10v((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f,
+            return sel(v >= 0.16736099187966763f,
+                       exp2Above((a - 420.0f) * 0.00382409178f * 3.3219280948873623f) * 0.19f - 0.01f,
                        (a - 95.0f) * (0.01125f / 76.21029469289999f));
         });
     default:
@@ -385,7 +439,12 @@ inline Block compressHighlights(const Block& c)
     return {sel(on, c.r * k, c.r), sel(on, c.g * k, c.g), sel(on, c.b * k, c.b)};
 }
 
-inline V oetf709(V x) { return vfmax(sel(x < 0.018f, 4.5f * x, 1.099f * vpow(x, splat(0.45f)) - 0.099f), splat(0.0f)); }
+// The power's lanes are from 0.018 up.
+QP_INLINE V oetf709(V x)
+{
+    const V power = exp2Above(0.45f * log2Normal(x));
+    return vfmax(sel(x < 0.018f, 4.5f * x, 1.099f * power - 0.099f), splat(0.0f));
+}
 
 // Op 9 over a batch, as qp_transform.
 inline void transform(const float* o, Block* c, int n, const float* tables)
