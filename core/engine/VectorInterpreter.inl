@@ -202,10 +202,10 @@ inline V vpow(V x, V y) { return sel(y == 0.0f, splat(1.0f), vexp2(y * vlog2(x))
 // The polynomial is 2^f's on [-0.5, 0.5] (Cephes' exp2f).
 QP_INLINE V exp2Above(V x)
 {
-    x = sel(x < -64.0f, splat(-64.0f), sel(x > 128.0f, splat(128.0f), x));
-    // Rounded to the nearest integer by adding and taking away 1.5 * 2^23.
-    const V n = (x + 12582912.0f) - 12582912.0f;
-    const V f = x - n;
+    x = sel(x > 128.0f, splat(128.0f), x);
+    // t's low bits hold n + 126, n = x rounded to the nearest integer (adding 1.5 * 2^23 rounds).
+    const V t = x + (12582912.0f + 126.0f);
+    const V f = x - (t - (12582912.0f + 126.0f));
     V p = splat(1.535336188319500e-4f);
     p = p * f + 1.339887440266574e-3f;
     p = p * f + 9.618437357674640e-3f;
@@ -213,8 +213,8 @@ QP_INLINE V exp2Above(V x)
     p = p * f + 2.402264791363012e-1f;
     p = p * f + 6.931472028550421e-1f;
     p = p * f + 1.0f;
-    // 2^(n - 1) then 2: n = 128 gives infinity, as it should.
-    return p * fromBits((toInt(n) + 126) << 23) * 2.0f;
+    // 2^(n - 1) (n + 126 shifted into the exponent) then 2: n = 128 gives infinity, as it should.
+    return p * fromBits(bits(t) << 23) * 2.0f;
 }
 
 // log2 x for normal x > 0 (from 2^-126), within 2 ulp (1.75 at worst); infinity and NaN as
@@ -222,7 +222,8 @@ QP_INLINE V exp2Above(V x)
 QP_INLINE V log2Normal(V x)
 {
     const VI b = bits(x);
-    VI e = ((b >> 23) & 0xff) - 127;
+    // The sign bit is 0 in the lanes that count.
+    VI e = (b >> 23) - 127;
     V m = fromBits((b & 0x007fffff) | 0x3f800000);
     const VI high = m > 1.41421356f;
     m = sel(high, m * 0.5f, m);
