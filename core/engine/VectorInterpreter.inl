@@ -92,7 +92,31 @@ QP_INLINE void gatherPair(const float* t, VI i, V& lo, V& hi)
     lo = (V)_mm512_permutex2var_ps(a, even, b);
     hi = (V)_mm512_permutex2var_ps(a, odd, b);
 #elif QP_ISA == 3
-    // Eight loads of a float pair each: on AMD's cores a gather of doubles costs about three times as much.
+    typedef int32_t VI4 __attribute__((vector_size(16)));
+    const VI4 first = __builtin_shufflevector(i, i, 0, 1, 2, 3);
+    const VI4 second = __builtin_shufflevector(i, i, 4, 5, 6, 7);
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const __m256 a =
+        _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), (const double*)t, (__m128i)first, all, 4));
+    const __m256 b =
+        _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), (const double*)t, (__m128i)second, all, 4));
+    // a: l0 h0 l1 h1 | l2 h2 l3 h3, b: l4 h4 l5 h5 | l6 h6 l7 h7.
+    lo = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xd8));
+    hi = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xdd)), 0xd8));
+#else
+    for (int k = 0; k < L; ++k) {
+        lo[k] = t[i[k]];
+        hi[k] = t[i[k] + 1];
+    }
+#endif
+}
+
+// The same for the op list's tables. On AVX2, eight loads of a float pair each, which took fewer
+// cycles than the gathers of doubles in the op list (and more in the spatial passes, which keep
+// the gathers).
+QP_INLINE void lookupPair(const float* t, VI i, V& lo, V& hi)
+{
+#if QP_ISA == 3
     alignas(32) int32_t at[8];
     std::memcpy(at, &i, sizeof at);
     auto pairs = [&](int k) {
@@ -105,10 +129,7 @@ QP_INLINE void gatherPair(const float* t, VI i, V& lo, V& hi)
     lo = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xd8));
     hi = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xdd)), 0xd8));
 #else
-    for (int k = 0; k < L; ++k) {
-        lo[k] = t[i[k]];
-        hi[k] = t[i[k] + 1];
-    }
+    gatherPair(t, i, lo, hi);
 #endif
 }
 
@@ -534,8 +555,8 @@ inline V curve(const Curve& k, V x)
         const V t2 = t * t;
         const V t3 = t2 * t;
         V y0, y1, s0, s1;
-        gatherPair(ys, i, y0, y1);
-        gatherPair(k.slopes, i, s0, s1);
+        lookupPair(ys, i, y0, y1);
+        lookupPair(k.slopes, i, s0, s1);
         inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * y0 + (t3 - 2.0f * t2 + t) * h * s0 + (3.0f * t2 - 2.0f * t3) * y1 +
             (t3 - t2) * h * s1;
     } else {
@@ -560,8 +581,8 @@ inline V curve(const Curve& k, V x)
                 i -= going;
             }
             V xi, xj, yi, yj;
-            gatherPair(xs, i, xi, xj);
-            gatherPair(ys, i, yi, yj);
+            lookupPair(xs, i, xi, xj);
+            lookupPair(ys, i, yi, yj);
             inside = yi + (x - xi) * (yj - yi) / (xj - xi);
         }
     }
@@ -590,7 +611,7 @@ inline V toneMap(V x, const float* t, int n)
     const V a = vfmin(encodeIntermediate(x), splat(1.0f)) * (float)(n - 1);
     const VI i = vmini(toInt(a), n - 2);
     V ti, tj;
-    gatherPair(t, i, ti, tj);
+    lookupPair(t, i, ti, tj);
     return ti + (a - toFloat(i)) * (tj - ti);
 }
 
@@ -653,7 +674,7 @@ inline V primariesResponse(V x, const Primaries& p)
     const V a = sel(u > 0.0f, u, splat(0.0f)) * (float)last;
     const VI i = vmini(toInt(vmin(a, splat((float)last))), last - 1);
     V ti, tj;
-    gatherPair(low, i + (~below & n), ti, tj);
+    lookupPair(low, i + (~below & n), ti, tj);
     const V inside = ti + (a - toFloat(i)) * (tj - ti);
     const V end = sel(below, splat(low[last]), splat(high[last]));
     const V before = sel(below, splat(low[last - 1]), splat(high[last - 1]));
