@@ -264,8 +264,15 @@ QP_INLINE V log2Normal(V x)
     return sel(visfinite(x), (y + u) * 1.44269504088896341f + toFloat(e), x);
 }
 #else
-QP_INLINE V exp2Above(V x) { return vexp2(x); }
-QP_INLINE V log2Normal(V x) { return vlog2(x); }
+inline V exp2Above(V x) { return vexp2(x); }
+inline V log2Normal(V x) { return vlog2(x); }
+#endif
+
+// The curves that call them: inline where those are.
+#if QP_ISA == 3
+#define QP_CURVE_INLINE QP_INLINE
+#else
+#define QP_CURVE_INLINE inline
 #endif
 
 // ---- the block
@@ -386,12 +393,12 @@ inline V keyOf(const float* q, const Block& c)
 }
 
 // The exponential's lanes are above -6.7, the logarithm's above 0.01.
-QP_INLINE V decodeIntermediate(V v)
+QP_CURVE_INLINE V decodeIntermediate(V v)
 {
     return sel(v > 0.02740668f, exp2Above(v * 13.6439646f - 7.0f) - 0.0075f, v * 0.0957462933f);
 }
 
-QP_INLINE V encodeIntermediate(V x)
+QP_CURVE_INLINE V encodeIntermediate(V x)
 {
     return sel(x > 0.00262409f, (log2Normal(x + 0.0075f) + 7.0f) * 0.07329248f, x * 10.44426855f);
 }
@@ -462,7 +469,7 @@ inline Block compressHighlights(const Block& c)
 }
 
 // The power's lanes are from 0.018 up.
-QP_INLINE V oetf709(V x)
+QP_CURVE_INLINE V oetf709(V x)
 {
     const V power = exp2Above(0.45f * log2Normal(x));
     return vfmax(sel(x < 0.018f, 4.5f * x, 1.099f * power - 0.099f), splat(0.0f));
