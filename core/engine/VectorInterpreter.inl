@@ -1,7 +1,8 @@
 // Block forms of kernels of QuorinPro.cl for the CPU device: the op-list interpreter (mirandelApply,
 // mirandelSegment) over a batch of blocks of QP_LANES pixels, the op list decoded once per batch and
 // each op run over its blocks as GCC vectors with SLEEF's vector maths (within 1 or 3.5 ulp, powers
-// as below); the blur, the noise reduction and its guide over float textures in vectors of floats
+// as below; a division by an op's operand is a multiplication by its reciprocal, within 1.5 ulp of
+// the quotient); the blur, the noise reduction and its guide over float textures in vectors of floats
 // or runs of pixels (the blur over half floats too); local contrast, sharpen, the qualifier's matte
 // and key mix in blocks of either texture format. Compiled once per instruction set by
 // quorin_cpu_kernel_variants, which defines QP_VARIANT (a name), QP_ISA (0 baseline, 3 x86-64-v3,
@@ -44,7 +45,8 @@ typedef int32_t VI __attribute__((vector_size(4 * QP_LANES)));
 
 // ---- lane-wise basics, with the shim's NaN rules
 
-inline V splat(float s) { return V{} + s; }
+// s - 0 is s for every s, -0 too, so this is a bare broadcast (0 + s costs an add and makes -0 +0).
+inline V splat(float s) { return s - V{}; }
 inline V sel(VI m, V a, V b) { return m ? a : b; }
 // Casts between vectors of one size keep the bits.
 inline VI bits(V x) { return (VI)x; }
@@ -107,6 +109,28 @@ QP_INLINE void gatherPair(const float* t, VI i, V& lo, V& hi)
         lo[k] = t[i[k]];
         hi[k] = t[i[k] + 1];
     }
+#endif
+}
+
+// The same for the op list's tables. On AVX2, eight loads of a float pair each, which took fewer
+// cycles than the gathers of doubles in the op list (and more in the spatial passes, which keep
+// the gathers).
+QP_INLINE void lookupPair(const float* t, VI i, V& lo, V& hi)
+{
+#if QP_ISA == 3
+    alignas(32) int32_t at[8];
+    std::memcpy(at, &i, sizeof at);
+    auto pairs = [&](int k) {
+        const __m128d p = _mm_loadl_pd(_mm_setzero_pd(), reinterpret_cast<const double*>(t + at[k]));
+        return _mm_loadh_pd(p, reinterpret_cast<const double*>(t + at[k + 1]));
+    };
+    const __m256 a = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(0)), pairs(2), 1));
+    const __m256 b = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(4)), pairs(6), 1));
+    // a: l0 h0 l1 h1 | l2 h2 l3 h3, b: l4 h4 l5 h5 | l6 h6 l7 h7.
+    lo = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xd8));
+    hi = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xdd)), 0xd8));
+#else
+    gatherPair(t, i, lo, hi);
 #endif
 }
 
@@ -217,6 +241,67 @@ inline V fmodNear(V x, float y)
     return sel(a >= y, x - vcopysign(n, x), x);
 }
 
+// For the transfer curves' branches, whose selected lanes never reach the ends of the range that
+// SLEEF's forms handle: each lane outside the stated range gets some value, for a select to drop.
+// Inline on AVX2, where they take fewer instructions than SLEEF's calls; with AVX-512 and SSE2,
+// SLEEF's are the faster.
+#if QP_ISA == 3
+// 2^x for x >= -64, within 1 ulp (0.91 at worst over [-64, 128]); infinity from 128 up, NaN as NaN.
+// The polynomial is 2^f's on [-0.5, 0.5] (Cephes' exp2f).
+QP_INLINE V exp2Above(V x)
+{
+    x = sel(x > 128.0f, splat(128.0f), x);
+    // t's low bits hold n + 126, n = x rounded to the nearest integer (adding 1.5 * 2^23 rounds).
+    const V t = x + (12582912.0f + 126.0f);
+    const V f = x - (t - (12582912.0f + 126.0f));
+    V p = splat(1.535336188319500e-4f);
+    p = p * f + 1.339887440266574e-3f;
+    p = p * f + 9.618437357674640e-3f;
+    p = p * f + 5.550332471162809e-2f;
+    p = p * f + 2.402264791363012e-1f;
+    p = p * f + 6.931472028550421e-1f;
+    p = p * f + 1.0f;
+    // 2^(n - 1) (n + 126 shifted into the exponent) then 2: n = 128 gives infinity, as it should.
+    return p * fromBits(bits(t) << 23) * 2.0f;
+}
+
+// log2 x for normal x > 0 (from 2^-126), within 2 ulp (1.75 at worst); infinity and NaN as
+// themselves. The polynomial is ln(1 + u)'s on [sqrt(1/2) - 1, sqrt(2) - 1] (Cephes' logf).
+QP_INLINE V log2Normal(V x)
+{
+    const VI b = bits(x);
+    // The sign bit is 0 in the lanes that count.
+    VI e = (b >> 23) - 127;
+    V m = fromBits((b & 0x007fffff) | 0x3f800000);
+    const VI high = m > 1.41421356f;
+    m = sel(high, m * 0.5f, m);
+    e -= high;
+    const V u = m - 1.0f;
+    const V z = u * u;
+    V p = splat(7.0376836292e-2f);
+    p = p * u - 1.1514610310e-1f;
+    p = p * u + 1.1676998740e-1f;
+    p = p * u - 1.2420140846e-1f;
+    p = p * u + 1.4249322787e-1f;
+    p = p * u - 1.6668057665e-1f;
+    p = p * u + 2.0000714765e-1f;
+    p = p * u - 2.4999993993e-1f;
+    p = p * u + 3.3333331174e-1f;
+    const V y = u * z * p - 0.5f * z;
+    return sel(visfinite(x), (y + u) * 1.44269504088896341f + toFloat(e), x);
+}
+#else
+inline V exp2Above(V x) { return vexp2(x); }
+inline V log2Normal(V x) { return vlog2(x); }
+#endif
+
+// The curves that call them: inline where those are.
+#if QP_ISA == 3
+#define QP_CURVE_INLINE QP_INLINE
+#else
+#define QP_CURVE_INLINE inline
+#endif
+
 // ---- the block
 
 struct Block {
@@ -267,15 +352,22 @@ inline Block blend(const Block& source, const Block& c, V level)
 
 inline Block aroundLuma(const Block& c, V y, V k) { return {y + (c.r - y) * k, y + (c.g - y) * k, y + (c.b - y) * k}; }
 
-inline Block matrix(const float* m, const Block& c)
+// The first n blocks of a batch through the column-major matrix m, its entries broadcast once for
+// all (read inside the loop, they would be read again for every block: stores to a block may alias m).
+inline void matrix(const float* m, Block* c, int n)
 {
-    return {m[0] * c.r + m[3] * c.g + m[6] * c.b, m[1] * c.r + m[4] * c.g + m[7] * c.b,
-            m[2] * c.r + m[5] * c.g + m[8] * c.b};
+    V e[9];
+    for (int i = 0; i < 9; ++i)
+        e[i] = splat(m[i]);
+    for (int k = 0; k < n; ++k) {
+        const Block b = c[k];
+        c[k] = {e[0] * b.r + e[3] * b.g + e[6] * b.b, e[1] * b.r + e[4] * b.g + e[7] * b.b,
+                e[2] * b.r + e[5] * b.g + e[8] * b.b};
+    }
 }
 
 template<class F> inline Block channels(const Block& c, F f) { return {f(c.r), f(c.g), f(c.b)}; }
 
-inline V exp10v(V y) { return vexp2(y * 3.3219280948873623f); }
 inline V mirroredPow(V v, float g) { return vcopysign(vpow(vfabs(v), splat(g)), v); }
 inline V clamp01(V x) { return sel(x > 0.0f, vfmin(x, splat(1.0f)), splat(0.0f)); }
 
@@ -327,14 +419,15 @@ inline V keyOf(const float* q, const Block& c)
     return (flags & 8) != 0 ? 1.0f - k : k;
 }
 
-inline V decodeIntermediate(V v)
+// The exponential's lanes are above -6.7, the logarithm's above 0.01.
+QP_CURVE_INLINE V decodeIntermediate(V v)
 {
-    return sel(v > 0.02740668f, vexp2(v * 13.6439646f - 7.0f) - 0.0075f, v * 0.0957462933f);
+    return sel(v > 0.02740668f, exp2Above(v * 13.6439646f - 7.0f) - 0.0075f, v * 0.0957462933f);
 }
 
-inline V encodeIntermediate(V x)
+QP_CURVE_INLINE V encodeIntermediate(V x)
 {
-    return sel(x > 0.00262409f, (vlog2(x + 0.0075f) + 7.0f) * 0.07329248f, x * 10.44426855f);
+    return sel(x > 0.00262409f, (log2Normal(x + 0.0075f) + 7.0f) * 0.07329248f, x * 10.44426855f);
 }
 
 // The first n blocks of a batch through f, channel by channel.
@@ -360,8 +453,9 @@ inline void decode(Block* c, int n, int code, const float* table)
     case 8:
         return eachChannel(c, n, [](V v) {
             const V a = 1023.0f * v;
-            return sel(v >= 0.16736099187966763f, exp10v((a - 420.0f) * 0.00382409178f) * 0.19f - 0.01f,
-                       (a - 95.0f) * 0.01125f / 76.21029469289999f);
+            return sel(v >= 0.16736099187966763f,
+                       exp2Above((a - 420.0f) * 0.00382409178f * 3.3219280948873623f) * 0.19f - 0.01f,
+                       (a - 95.0f) * (0.01125f / 76.21029469289999f));
         });
     default:
         return eachChannel(c, n, [&](V v) { return eachLane(v, [&](float x) { return qp_decode(x, code, table); }); });
@@ -401,7 +495,12 @@ inline Block compressHighlights(const Block& c)
     return {sel(on, c.r * k, c.r), sel(on, c.g * k, c.g), sel(on, c.b * k, c.b)};
 }
 
-inline V oetf709(V x) { return vfmax(sel(x < 0.018f, 4.5f * x, 1.099f * vpow(x, splat(0.45f)) - 0.099f), splat(0.0f)); }
+// The power's lanes are from 0.018 up.
+QP_CURVE_INLINE V oetf709(V x)
+{
+    const V power = exp2Above(0.45f * log2Normal(x));
+    return vfmax(sel(x < 0.018f, 4.5f * x, 1.099f * power - 0.099f), splat(0.0f));
+}
 
 // Op 9 over a batch, as qp_transform.
 inline void transform(const float* o, Block* c, int n, const float* tables)
@@ -412,7 +511,7 @@ inline void transform(const float* o, Block* c, int n, const float* tables)
     const float* inTable = tables + (int)o[0] * QP_TABLE_SAMPLES;
     const float* outTable = tables + (int)o[2] * QP_TABLE_SAMPLES;
     decode(c, n, inCode, inTable);
-    forEach(n, [&](int k) { c[k] = matrix(o + 4, c[k]); });
+    matrix(o + 4, c, n);
     if (outCode >= 0 && outCode <= 3) {
         if ((flags & 1) != 0)
             forEach(n, [&](int k) { c[k] = compressHighlights(c[k]); });
@@ -444,18 +543,45 @@ inline Block wheels(const float* w, const Block& c)
 // Curves of up to this many knots find each lane's segment by selects rather than lookups.
 constexpr int kFewKnots = 8;
 
-// Op 6 at one channel, as qp_curve.
-inline V curve(const float* o, V x)
+// Op 6's operands, read once per batch.
+struct Curve {
+    int channel;
+    int n;
+    int form;
+    const float* xs;
+    const float* ys;
+    const float* slopes;
+    float below;
+    float above;
+    // For a few knots, each segment's slope (a multiplication per lane instead of a division).
+    float rise[kFewKnots - 1];
+};
+
+inline Curve curveOf(const float* o)
 {
-    const int n = (int)o[1];
-    const int form = (int)o[2];
-    const float* xs = o + 3;
-    const float* ys = xs + n;
-    const float* slopes = ys + n;
-    const float below = slopes[n];
-    const float above = slopes[n + 1];
+    Curve k{};
+    k.channel = (int)o[0];
+    k.n = (int)o[1];
+    k.form = (int)o[2];
+    k.xs = o + 3;
+    k.ys = k.xs + k.n;
+    k.slopes = k.ys + k.n;
+    k.below = k.slopes[k.n];
+    k.above = k.slopes[k.n + 1];
+    if (k.n <= kFewKnots)
+        for (int i = 0; i + 1 < k.n; ++i)
+            k.rise[i] = (k.ys[i + 1] - k.ys[i]) / (k.xs[i + 1] - k.xs[i]);
+    return k;
+}
+
+// Op 6 at one channel, as qp_curve.
+inline V curve(const Curve& k, V x)
+{
+    const int n = k.n;
+    const float* xs = k.xs;
+    const float* ys = k.ys;
     V inside;
-    if (form == 2) {
+    if (k.form == 2) {
         const float h = (xs[n - 1] - xs[0]) / (float)(n - 1);
         const VI i = toInt(vclamp((x - xs[0]) / h, 0.0f, (float)(n - 2)));
         const V xi = gather(xs, i);
@@ -463,54 +589,52 @@ inline V curve(const float* o, V x)
         const V t2 = t * t;
         const V t3 = t2 * t;
         V y0, y1, s0, s1;
-        gatherPair(ys, i, y0, y1);
-        gatherPair(slopes, i, s0, s1);
+        lookupPair(ys, i, y0, y1);
+        lookupPair(k.slopes, i, s0, s1);
         inside = (2.0f * t3 - 3.0f * t2 + 1.0f) * y0 + (t3 - 2.0f * t2 + t) * h * s0 + (3.0f * t2 - 2.0f * t3) * y1 +
             (t3 - t2) * h * s1;
     } else {
         // The kernel steps while x passes the next knot: count the steps each lane takes, or for a
-        // few knots carry the knots of each step along (selects are cheaper than four lookups).
+        // few knots carry the knot and slope of each step along (selects are cheaper than lookups).
         VI going = VI{} - 1;
-        V xi, xj, yi, yj;
         if (n <= kFewKnots) {
-            xi = splat(xs[0]);
-            xj = splat(xs[1]);
-            yi = splat(ys[0]);
-            yj = splat(ys[1]);
-            for (int k = 1; k <= n - 2; ++k) {
-                going &= x >= xs[k];
-                xi = sel(going, splat(xs[k]), xi);
-                xj = sel(going, splat(xs[k + 1]), xj);
-                yi = sel(going, splat(ys[k]), yi);
-                yj = sel(going, splat(ys[k + 1]), yj);
+            V xi = splat(xs[0]);
+            V yi = splat(ys[0]);
+            V rise = splat(k.rise[0]);
+            for (int j = 1; j <= n - 2; ++j) {
+                going &= x >= xs[j];
+                xi = sel(going, splat(xs[j]), xi);
+                yi = sel(going, splat(ys[j]), yi);
+                rise = sel(going, splat(k.rise[j]), rise);
             }
+            inside = yi + (x - xi) * rise;
         } else {
             VI i = VI{};
-            for (int k = 1; k <= n - 2; ++k) {
-                going &= x >= xs[k];
+            for (int j = 1; j <= n - 2; ++j) {
+                going &= x >= xs[j];
                 i -= going;
             }
-            gatherPair(xs, i, xi, xj);
-            gatherPair(ys, i, yi, yj);
+            V xi, xj, yi, yj;
+            lookupPair(xs, i, xi, xj);
+            lookupPair(ys, i, yi, yj);
+            inside = yi + (x - xi) * (yj - yi) / (xj - xi);
         }
-        inside = yi + (x - xi) * (yj - yi) / (xj - xi);
     }
-    const V result =
-        sel(x <= xs[0], ys[0] + below * (x - xs[0]), sel(x >= xs[n - 1], ys[n - 1] + above * (x - xs[n - 1]), inside));
+    const V result = sel(x <= xs[0], ys[0] + k.below * (x - xs[0]),
+                         sel(x >= xs[n - 1], ys[n - 1] + k.above * (x - xs[n - 1]), inside));
     return sel(visfinite(x), result, x);
 }
 
-inline Block toneCurve(const float* o, const Block& c)
+inline Block toneCurve(const Curve& k, const Block& c)
 {
-    const int channel = (int)o[0];
-    if (channel == 1)
-        return {curve(o, c.r), c.g, c.b};
-    if (channel == 2)
-        return {c.r, curve(o, c.g), c.b};
-    if (channel == 3)
-        return {c.r, c.g, curve(o, c.b)};
+    if (k.channel == 1)
+        return {curve(k, c.r), c.g, c.b};
+    if (k.channel == 2)
+        return {c.r, curve(k, c.g), c.b};
+    if (k.channel == 3)
+        return {c.r, c.g, curve(k, c.b)};
     const V u = luma(c, 0.2126f, 0.7152f, 0.0722f);
-    const V d = curve(o, u) - u;
+    const V d = curve(k, u) - u;
     return {c.r + d, c.g + d, c.b + d};
 }
 
@@ -521,7 +645,7 @@ inline V toneMap(V x, const float* t, int n)
     const V a = vfmin(encodeIntermediate(x), splat(1.0f)) * (float)(n - 1);
     const VI i = vmini(toInt(a), n - 2);
     V ti, tj;
-    gatherPair(t, i, ti, tj);
+    lookupPair(t, i, ti, tj);
     return ti + (a - toFloat(i)) * (tj - ti);
 }
 
@@ -533,19 +657,58 @@ inline V ramp(V x)
     return sel(x > knee, x, sel(x < -knee, splat(0.0f), (x + knee) * (x + knee) / (4.0f * knee)));
 }
 
+// Op 12's operands, read once per batch; its divisions by them as multiplications by reciprocals.
+struct Primaries {
+    const float* o;
+    float reciprocal[4]; // of the lift plus inverse gain: red, green, blue, luma
+    float offsetLuma;
+    float pivot;
+    int mode;
+    float factor;
+    int n;
+    const float* low;
+    float belowScale; // 1 / pivot
+    float aboveScale; // 1 / (1 - pivot)
+    bool anyWheel;
+};
+
+constexpr float kPrimariesLuma[3] = {0.2126f, 0.7152f, 0.0722f};
+
+inline Primaries primariesOf(const float* o)
+{
+    Primaries p{};
+    p.o = o;
+    for (int k = 0; k < 3; ++k)
+        p.reciprocal[k] = 1.0f / (o[k] + o[3 + k]);
+    p.reciprocal[3] = 1.0f / (o[12] + o[13]);
+    p.offsetLuma = kPrimariesLuma[0] * o[9] + kPrimariesLuma[1] * o[10] + kPrimariesLuma[2] * o[11];
+    p.pivot = o[15];
+    p.mode = (int)o[16];
+    p.factor = o[17];
+    p.n = (int)o[30];
+    p.low = o + 31;
+    p.belowScale = 1.0f / p.pivot;
+    p.aboveScale = 1.0f / (1.0f - p.pivot);
+    for (int k = 18; k < 27; ++k)
+        p.anyWheel = p.anyWheel || o[k] != 0.0f;
+    return p;
+}
+
 // qp_primariesContrast's two response tables (high follows low) in one pass: each lane samples the
 // one of its side of the pivot, by qp_sampleResponse's sums.
-inline V primariesResponse(V x, float pivot, const float* low, int n)
+inline V primariesResponse(V x, const Primaries& p)
 {
+    const float pivot = p.pivot;
+    const int n = p.n;
+    const float* low = p.low;
     const float* high = low + n;
     const int last = n - 1;
     const VI below = x < pivot;
-    // One division: each lane's quotient is that of its side.
-    const V u = sel(below, pivot - x, x - pivot) / sel(below, splat(pivot), splat(1.0f - pivot));
+    const V u = sel(below, pivot - x, x - pivot) * sel(below, splat(p.belowScale), splat(p.aboveScale));
     const V a = sel(u > 0.0f, u, splat(0.0f)) * (float)last;
     const VI i = vmini(toInt(vmin(a, splat((float)last))), last - 1);
     V ti, tj;
-    gatherPair(low, i + (~below & n), ti, tj);
+    lookupPair(low, i + (~below & n), ti, tj);
     const V inside = ti + (a - toFloat(i)) * (tj - ti);
     const V end = sel(below, splat(low[last]), splat(high[last]));
     const V before = sel(below, splat(low[last - 1]), splat(high[last - 1]));
@@ -553,13 +716,13 @@ inline V primariesResponse(V x, float pivot, const float* low, int n)
     return sel(below, pivot - pivot * s, pivot + (1.0f - pivot) * s);
 }
 
-inline V primariesContrast(V x, float pivot, int mode, float factor, const float* low, int n)
+inline V primariesContrast(V x, const Primaries& p)
 {
-    if (mode == 1)
-        return pivot + (x - pivot) * factor;
-    if (mode == 2)
-        return sel(x < pivot, splat(0.0f), sel(x > pivot, splat(1.0f), splat(pivot)));
-    return primariesResponse(x, pivot, low, n);
+    if (p.mode == 1)
+        return p.pivot + (x - p.pivot) * p.factor;
+    if (p.mode == 2)
+        return sel(x < p.pivot, splat(0.0f), sel(x > p.pivot, splat(1.0f), splat(p.pivot)));
+    return primariesResponse(x, p);
 }
 
 inline V primariesWheel(V x, float shadow, float midtone, float highlight, float low, float high)
@@ -572,33 +735,26 @@ inline V primariesWheel(V x, float shadow, float midtone, float highlight, float
 }
 
 // Op 12, as qp_primaries.
-inline Block primaries(const float* o, const Block& c)
+inline Block primaries(const Primaries& p, const Block& c)
 {
-    const float wr = 0.2126f;
-    const float wg = 0.7152f;
-    const float wb = 0.0722f;
+    const float* o = p.o;
+    const float wr = kPrimariesLuma[0];
+    const float wg = kPrimariesLuma[1];
+    const float wb = kPrimariesLuma[2];
     const V in[3] = {c.r, c.g, c.b};
     V v[3];
     for (int k = 0; k < 3; ++k)
-        v[k] = signedPow(o[9 + k] + (in[k] + o[k]) / (o[k] + o[3 + k]), o[6 + k]);
-    V m = (wr * o[9] + wg * o[10] + wb * o[11]) + (luma(c, wr, wg, wb) + o[12]) / (o[12] + o[13]);
+        v[k] = signedPow(o[9 + k] + (in[k] + o[k]) * p.reciprocal[k], o[6 + k]);
+    V m = p.offsetLuma + (luma(c, wr, wg, wb) + o[12]) * p.reciprocal[3];
     m = signedPow(m, o[14]);
-    const float pivot = o[15];
-    const int mode = (int)o[16];
-    const float factor = o[17];
-    const int n = (int)o[30];
-    if (mode != 0) {
-        const float* low = o + 31;
+    if (p.mode != 0) {
         for (int k = 0; k < 3; ++k)
-            v[k] = primariesContrast(v[k], pivot, mode, factor, low, n);
-        m = primariesContrast(m, pivot, mode, factor, low, n);
+            v[k] = primariesContrast(v[k], p);
+        m = primariesContrast(m, p);
     }
     const V d = m - (wr * v[0] + wg * v[1] + wb * v[2]);
-    bool anyWheel = false;
-    for (int k = 18; k < 27; ++k)
-        anyWheel = anyWheel || o[k] != 0.0f;
     for (int k = 0; k < 3; ++k)
-        v[k] = anyWheel ? primariesWheel(v[k] + d, o[18 + k], o[21 + k], o[24 + k], o[27], o[28]) : v[k] + d;
+        v[k] = p.anyWheel ? primariesWheel(v[k] + d, o[18 + k], o[21 + k], o[24 + k], o[27], o[28]) : v[k] + d;
     const float saturation = o[29];
     if (saturation != 1.0f) {
         const V y = 0.21f * v[0] + 0.7f * v[1] + 0.09f * v[2];
@@ -610,10 +766,12 @@ inline Block primaries(const float* o, const Block& c)
 
 #include "core/engine/VectorCubeLUT.inl"
 
-// Where a block lies in the picture: u and v of each lane, and the picture's ratio.
+// Where a block lies in the picture: u of each lane as across / width (divided only by the ops that
+// read it), v of its row and the picture's ratio.
 struct Where {
-    V u;
-    V v;
+    V across;
+    float width;
+    float v;
     float ratio;
 };
 
@@ -644,7 +802,7 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
             break;
         }
         case kOpMatrix:
-            forEach(n, [&](int k) { c[k] = matrix(o, c[k]); });
+            matrix(o, c, n);
             pc += 10;
             break;
         case kOpWheels:
@@ -663,10 +821,12 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
             forEach(n, [&](int k) { c[k] = channels(c[k], decodeIntermediate); });
             pc += 1;
             break;
-        case kOpCurve:
-            forEach(n, [&](int k) { c[k] = toneCurve(o, c[k]); });
+        case kOpCurve: {
+            const Curve curve = curveOf(o);
+            forEach(n, [&](int k) { c[k] = toneCurve(curve, c[k]); });
             pc += 1 + 3 + 3 * (int)o[1] + 2;
             break;
+        }
         case kOpContrast: {
             const float exponent = o[0];
             const float pivot = o[1];
@@ -703,10 +863,12 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
             });
             pc += 2;
             break;
-        case kOpPrimaries:
-            forEach(n, [&](int k) { c[k] = primaries(o, c[k]); });
+        case kOpPrimaries: {
+            const Primaries p = primariesOf(o);
+            forEach(n, [&](int k) { c[k] = primaries(p, c[k]); });
             pc += 1 + 31 + 2 * (int)o[30];
             break;
+        }
         case kOpCubeLUT: {
             const int size = o[0] < 0.0f ? -(int)o[0] : (int)o[0];
             forEach(n, [&](int k) { c[k] = cubeLUT(o, c[k]); });
@@ -747,8 +909,9 @@ void program(Block* c, int n, const float* tables, const float* list, int start,
             const int count = (int)o[0];
             forEach(n, [&](int k) {
                 windowSource[k] = c[k];
+                const V u = where[k].across / where[k].width;
                 for (int j = 0; j < L; ++j)
-                    mask[k][j] = windowMatte(o + 1, count, where[k].u[j], where[k].v[j], where[k].ratio);
+                    mask[k][j] = windowMatte(o + 1, count, u[j], where[k].v, where[k].ratio);
             });
             windowOpen = true;
             pc += 2 + count;
@@ -946,7 +1109,7 @@ void runSpan(const Apply& a, int y, int x0, int x1)
             const float* in = a.input + 4 * ((size_t)y * (size_t)p.width + (size_t)x);
             // Integral and below 2^24: the same float as the kernel's (float)(originX + x).
             const V column = vmin(lane, splat((float)(count - 1))) + (float)(p.originX + x);
-            where[k] = {(column + 0.5f) / w, splat(v), w / h};
+            where[k] = {column + 0.5f, w, v, w / h};
             if (QP_ISA != 0 && count == L) {
                 loadPixels(in, c[k].r, c[k].g, c[k].b, alpha[k]);
                 return;
@@ -1047,12 +1210,12 @@ void segmentSpan(const Segment& g, int y, int x0, int x1)
         forEach(n, [&](int k) {
             const int x = start + k * L;
             const int count = std::min(L, x1 - x);
-            where[k] = {V{}, splat(py / p.height), p.width / p.height};
+            where[k] = {V{}, p.width, py / p.height, p.width / p.height};
             if (count == L && blockFormat(f.inputFormat) && blockFormat(f.format)) {
                 const size_t at = (size_t)y * (size_t)f.width + (size_t)x;
                 loadTexels(g.input, f.inputFormat, at, c[k].r, c[k].g, c[k].b, alpha[k]);
                 // Integral and below 2^24: the same floats as the kernel's (float)at.
-                where[k].u = (p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f)) / p.width;
+                where[k].across = p.xOrigin + p.xStep * ((lane + (float)x) + 0.5f);
                 return;
             }
             for (int j = 0; j < L; ++j) {
@@ -1062,7 +1225,7 @@ void segmentSpan(const Segment& g, int y, int x0, int x1)
                 c[k].g[j] = texel.y;
                 c[k].b[j] = texel.z;
                 alpha[k][j] = texel.w;
-                where[k].u[j] = (p.xOrigin + p.xStep * ((float)at + 0.5f)) / p.width;
+                where[k].across[j] = p.xOrigin + p.xStep * ((float)at + 0.5f);
             }
         });
         program(c, n, g.tables, g.list, 0, g.gamut, g.gamutSize, where);

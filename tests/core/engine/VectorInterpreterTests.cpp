@@ -414,6 +414,71 @@ TEST_P(VectorInterpreter, EveryTransferCodeBothWaysMatchesTheKernelText)
         }
 }
 
+// Components over the whole float range: both signs of zero, denormals, the ends of the normal
+// range, infinities and NaN, values on and beside each curve's break, a sweep by factors of 1.06
+// from 1e-38 to 3e38 of both signs and a fine one over [-0.1, 1.5].
+std::vector<float> wholeRange()
+{
+    std::vector<float> v{kNaN,
+                         kInf,
+                         -kInf,
+                         0.0f,
+                         -0.0f,
+                         1e-45f,
+                         -1e-45f,
+                         1e-40f,
+                         -1e-40f,
+                         std::numeric_limits<float>::min(),
+                         std::numeric_limits<float>::max(),
+                         -std::numeric_limits<float>::max()};
+    for (const float at : {0.018f, 0.0031308f, 0.00262409f, 0.02740668f, 0.16736099f, 1.0f})
+        for (const float x : {at, std::nextafter(at, 0.0f), std::nextafter(at, 2.0f)})
+            v.insert(v.end(), {x, -x});
+    for (float x = 1e-38f; x < 3e38f; x *= 1.06f)
+        v.insert(v.end(), {x, -x});
+    for (int i = 0; i <= 16000; ++i)
+        v.push_back(-0.1f + 1.6f * float(i) / 16000.0f);
+    return v;
+}
+
+// The log and video curves, alone and in the ops that use them, over every kind of component.
+TEST_P(VectorInterpreter, TransferCurvesOverTheWholeRangeMatchTheKernelText)
+{
+    const std::vector<float> values = wholeRange();
+    const int width = int(values.size() + 2) / 3;
+    // Each value in each channel: three pictures, the values shifted a channel each.
+    auto identity = [](int outCode, int flags, int inCode) {
+        return std::vector<float>{
+            op(Op::transform), 0,          float(outCode), 0, float(flags), 1, 0, 0, 0, 1, 0, 0, 0, 1,
+            float(inCode),     op(Op::end)};
+    };
+    std::vector<float> toneCurve{op(Op::toneCurve), 33};
+    for (int i = 0; i < 33; ++i)
+        toneCurve.push_back(std::pow(float(i) / 32.0f, 1.7f));
+    toneCurve.push_back(op(Op::end));
+    const std::vector<std::vector<float>> lists{identity(5, 0, 8),
+                                                identity(5, 0, 4),
+                                                identity(4, 0, 5),
+                                                identity(0, 2, 5),
+                                                identity(4, 1, 8),
+                                                identity(0, 3, 4),
+                                                {op(Op::encode), op(Op::end)},
+                                                {op(Op::decode), op(Op::end)},
+                                                toneCurve};
+    for (int shift = 0; shift < 3; ++shift) {
+        std::vector<float> pixels(size_t(width) * 4, 1.0f);
+        for (size_t i = 0; i < values.size(); ++i)
+            pixels[(i / 3) * 4 + (i + size_t(shift)) % 3] = values[i];
+        for (const std::vector<float>& list : lists) {
+            const auto program = m_blocks->upload(list, {0}, m_gamut);
+            const std::vector<float> expected = m_pixels->run(program, pixels, width, 1);
+            const std::vector<float> actual = m_blocks->run(program, pixels, width, 1);
+            ASSERT_EQ(compare(pixels, expected, actual, kOpTolerance), "")
+                << m_variant.name << ", op list " << describe(list);
+        }
+    }
+}
+
 TEST_P(VectorInterpreter, RandomOpListsMatchTheKernelText)
 {
     OpListMaker maker(unsigned(3000 + GetParam()));
