@@ -79,6 +79,16 @@ inline V gather(const float* t, VI i)
 #endif
 }
 
+#if QP_ISA == 3
+// Eight (t[i], t[i + 1]) pairs, four in each of a and b, as the lanes' lows and highs.
+QP_INLINE void splitPairs(__m256 a, __m256 b, V& lo, V& hi)
+{
+    // a: l0 h0 l1 h1 | l2 h2 l3 h3, b: l4 h4 l5 h5 | l6 h6 l7 h7.
+    lo = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xd8));
+    hi = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xdd)), 0xd8));
+}
+#endif
+
 // t[i] and t[i + 1] of each lane: one gather of float pairs, half the elements of two gathers.
 QP_INLINE void gatherPair(const float* t, VI i, V& lo, V& hi)
 {
@@ -101,9 +111,7 @@ QP_INLINE void gatherPair(const float* t, VI i, V& lo, V& hi)
         _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), (const double*)t, (__m128i)first, all, 4));
     const __m256 b =
         _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), (const double*)t, (__m128i)second, all, 4));
-    // a: l0 h0 l1 h1 | l2 h2 l3 h3, b: l4 h4 l5 h5 | l6 h6 l7 h7.
-    lo = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xd8));
-    hi = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xdd)), 0xd8));
+    splitPairs(a, b, lo, hi);
 #else
     for (int k = 0; k < L; ++k) {
         lo[k] = t[i[k]];
@@ -126,9 +134,7 @@ QP_INLINE void lookupPair(const float* t, VI i, V& lo, V& hi)
     };
     const __m256 a = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(0)), pairs(2), 1));
     const __m256 b = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(pairs(4)), pairs(6), 1));
-    // a: l0 h0 l1 h1 | l2 h2 l3 h3, b: l4 h4 l5 h5 | l6 h6 l7 h7.
-    lo = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xd8));
-    hi = (V)_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xdd)), 0xd8));
+    splitPairs(a, b, lo, hi);
 #else
     gatherPair(t, i, lo, hi);
 #endif
@@ -1701,25 +1707,30 @@ inline float blurFloat(const float* in, const float* w, int r, size_t step)
     return sum;
 }
 
-// Four blocks of sums into `out`. A frame-sized texture does not stay in cache for the next pass:
+// A block of sums into `out`. A frame-sized texture does not stay in cache for the next pass:
 // streamed, and `out` aligned, the sums go straight to memory without first reading the lines
 // they replace (the callers fence the band's stores before its task ends).
-template<bool Stream> QP_INLINE void storeFloats(float* out, const V (&sum)[4])
+template<bool Stream> QP_INLINE void storeVector(float* out, V sum)
 {
 #if QP_ISA == 4
     if (Stream && ((uintptr_t)out & 63) == 0) {
-        for (int v = 0; v < 4; ++v)
-            _mm512_stream_ps(out + v * L, (__m512)sum[v]);
+        _mm512_stream_ps(out, (__m512)sum);
         return;
     }
 #elif QP_ISA == 3
     if (Stream && ((uintptr_t)out & 31) == 0) {
-        for (int v = 0; v < 4; ++v)
-            _mm256_stream_ps(out + v * L, (__m256)sum[v]);
+        _mm256_stream_ps(out, (__m256)sum);
         return;
     }
 #endif
-    std::memcpy(out, sum, sizeof sum);
+    std::memcpy(out, &sum, sizeof sum);
+}
+
+// Four blocks of sums into `out`.
+template<bool Stream> QP_INLINE void storeFloats(float* out, const V (&sum)[4])
+{
+    for (int v = 0; v < 4; ++v)
+        storeVector<Stream>(out + v * L, sum[v]);
 }
 
 // Four blocks of floats side by side: four independent chains of sums keep the multiply-adds
@@ -1776,21 +1787,8 @@ inline void blurFourRows(const float* in, size_t step, float* out, size_t outSte
             for (int m = 0; m < 4; ++m)
                 sum[m] += w[k] * (before[m] + after[m]);
         }
-        for (int m = 0; m < 4; ++m) {
-            float* o = out + (size_t)m * outStep + j;
-#if QP_ISA == 4
-            if (Stream && ((uintptr_t)o & 63) == 0) {
-                _mm512_stream_ps(o, (__m512)sum[m]);
-                continue;
-            }
-#elif QP_ISA == 3
-            if (Stream && ((uintptr_t)o & 31) == 0) {
-                _mm256_stream_ps(o, (__m256)sum[m]);
-                continue;
-            }
-#endif
-            std::memcpy(o, &sum[m], sizeof(V));
-        }
+        for (int m = 0; m < 4; ++m)
+            storeVector<Stream>(out + (size_t)m * outStep + j, sum[m]);
     }
     for (; j < count; ++j)
         for (int m = 0; m < 4; ++m)
@@ -2051,17 +2049,13 @@ void blurHalfBand(const Blur& b, int from, int to)
         sums.resize(width);
         float* middle = source.data() + pad;
         middle += (L - ((uintptr_t)middle / sizeof(float)) % L) % L;
-        const bool aligned = ((uintptr_t)middle & (sizeof(V) - 1)) == 0;
         for (int y = from; y < to; ++y) {
             halvesToFloats(in + (size_t)y * width, middle, width);
             for (size_t k = 4; k <= pad; k += 4) {
                 std::memcpy(middle - k, middle, 4 * sizeof(float));
                 std::memcpy(middle + width - 4 + k, middle + width - 4, 4 * sizeof(float));
             }
-            if (aligned)
-                blurRowAligned<false>(middle, sums.data(), width, b.weights, r);
-            else
-                blurSpan(middle, sums.data(), width, b.weights, r, 4);
+            blurRowAligned<false>(middle, sums.data(), width, b.weights, r);
             floatsToHalves(sums.data(), out + (size_t)y * width, width);
         }
         return;
