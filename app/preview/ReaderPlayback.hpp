@@ -12,6 +12,7 @@
 #include "app/preview/AudioPlayer.hpp"
 #include "app/preview/FramesAhead.hpp"
 #include "app/preview/Preview.hpp"
+#include "platform/media/FramePool.hpp"
 #include "platform/dispatch/Task.hpp"
 #include "platform/dispatch/WorkItem.hpp"
 
@@ -35,6 +36,8 @@ public:
         double to = 0.0;
         int divisor = 1;
         double volume = 1.0;
+        // The frames are decoded into; the picture shown holds its frame until it is replaced.
+        platform::media::FramePool frames;
     };
 
     struct Hooks {
