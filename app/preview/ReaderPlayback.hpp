@@ -12,9 +12,9 @@
 #include "app/preview/AudioPlayer.hpp"
 #include "app/preview/FramesAhead.hpp"
 #include "app/preview/Preview.hpp"
-#include "platform/media/FramePool.hpp"
 #include "platform/dispatch/Task.hpp"
 #include "platform/dispatch/WorkItem.hpp"
+#include "platform/media/FramePool.hpp"
 
 namespace platform::media {
 class SequentialReader;

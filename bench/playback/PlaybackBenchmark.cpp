@@ -5,7 +5,7 @@
 // The target is 24 shown frames a second with none dropped.
 // Looped playback at full quality for QUORIN_BENCH_LOOP_SECONDS (60 by default) reports the
 // process's resident memory (at the start, its highest, and its plateau: the median of the second
-// half) and what holds it near the end.
+// half) and what holds it near the end; run it by itself, as the process's first benchmark.
 
 #include <QApplication>
 #include <QThreadPool>

@@ -19,10 +19,10 @@ Image scaledToFit(Image image, int maxSize);
 // The same two from a picture that is left as it is, so that a reader's full-size picture keeps
 // its storage for the next frame; these always make a new picture.
 Image resizedCopy(const Image& image, int width, int height);
+Image scaledToFitCopy(const Image& image, int maxSize);
 // resizedCopy into `into`, in its storage when it has room, with `scratch` for the rows on the way
 // (a reader keeps both from frame to frame).
 void resizedInto(const Image& image, int width, int height, Image& into, std::vector<float>& scratch);
-Image scaledToFitCopy(const Image& image, int maxSize);
 
 // The picture as the display transform shows it; only quarter turns and mirrorings are applied,
 // any other transform leaves the picture as stored.
