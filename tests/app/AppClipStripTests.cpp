@@ -166,3 +166,50 @@ TEST_F(AppClipStripTest, TheSelectedCardShowsItsThumbnailOnceRendered)
 }
 
 } // namespace
+
+namespace {
+
+// Cards are laid out the moment the strip is rebuilt, with the window shown as well as hidden.
+TEST_F(AppClipStripTest, ARebuildWhileTheWindowIsShownLaysOutEveryCard)
+{
+    AppDelegate app;
+    app.makeMainWindow();
+    app.project.clips = {clip("Opening"), clip("Street"), clip("Close")};
+    for (const bool shown : {false, true}) {
+        app.window->setVisible(shown);
+        app.rebuildStrip();
+        const std::vector<ClipCard*> cards = app.clipCards();
+        ASSERT_EQ(cards.size(), 3u);
+        const int right = cards.back()->mapTo(app.clipStrip.get(), cards.back()->rect().bottomRight()).x();
+        EXPECT_GE(app.clipStrip->width(), right + 1) << "the strip holds its cards; shown: " << shown;
+        for (ClipCard* card : cards)
+            EXPECT_EQ(card->isVisible(), shown);
+    }
+}
+
+// A chart's card shows its graded picture at once; a clip of media shows the film until the
+// thumbnail job brings its picture.
+TEST_F(AppClipStripTest, CardsShowTheirChartAtOnceAndTheFilmUntilTheirThumbnail)
+{
+    AppDelegate app;
+    app.makeMainWindow();
+    app.project = Project::demonstration();
+    app.project.clips.push_back(clip("Street"));
+    app.thumbnails.clear();
+    app.rebuildStrip();
+    std::vector<ClipCard*> cards = app.clipCards();
+    ASSERT_EQ(cards.size(), 3u);
+    for (int chart : {0, 1}) {
+        ASSERT_TRUE(cards[size_t(chart)]->thumbnail()) << chart;
+        EXPECT_EQ(cards[size_t(chart)]->picture->accessibleName(), "");
+    }
+    EXPECT_FALSE(cards[2]->thumbnail());
+    EXPECT_EQ(cards[2]->picture->accessibleName(), "Local Media");
+
+    app.loadThumbnails();
+    ASSERT_TRUE(waitUntil([&] { return cards[2]->thumbnail().has_value(); }, 60000));
+    EXPECT_EQ(cards[2]->picture->accessibleName(), "");
+    EXPECT_EQ(app.thumbnails.count(app.project.clips[2].id), 1u);
+}
+
+} // namespace
