@@ -169,12 +169,14 @@ TEST_F(AppClipStripTest, TheSelectedCardShowsItsThumbnailOnceRendered)
 
 namespace {
 
-// Cards are laid out the moment the strip is rebuilt, with the window shown as well as hidden.
+// Cards, boxed or alone, are laid out the moment the strip is rebuilt, with the window shown as
+// well as hidden.
 TEST_F(AppClipStripTest, ARebuildWhileTheWindowIsShownLaysOutEveryCard)
 {
     AppDelegate app;
     app.makeMainWindow();
-    app.project.clips = {clip("Opening"), clip("Street"), clip("Close")};
+    const ClipContainer compound{ClipContainer::Kind::compound, "Intro", std::nullopt};
+    app.project.clips = {clip("Opening", compound), clip("Street", compound), clip("Close")};
     for (const bool shown : {false, true}) {
         app.window->setVisible(shown);
         app.rebuildStrip();
