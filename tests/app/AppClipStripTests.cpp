@@ -1,6 +1,7 @@
 // The controller's clip strip and clip selection: cards after launch and after adopting a
 // timeline, Ctrl and Shift clicks on cards, and a first selection converting a grade to flows.
 
+#include <QThreadPool>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,24 @@ TEST_F(AppClipStripTest, CardsShowTheirChartAtOnceAndTheFilmUntilTheirThumbnail)
     ASSERT_TRUE(waitUntil([&] { return cards[2]->thumbnail().has_value(); }, 60000));
     EXPECT_EQ(cards[2]->picture->accessibleName(), "");
     EXPECT_EQ(app.thumbnails.count(app.project.clips[2].id), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The thumbnail job reads the process's tables on a pool thread: the controller does not end
+// before it, so nothing of it runs on while the process exits.
+TEST_F(AppClipStripTest, TheControllerEndsAfterTheThumbnailItIsMaking)
+{
+    auto app = std::make_unique<AppDelegate>();
+    app->makeMainWindow();
+    app->project.clips = {clip("Opening"), clip("Street")};
+    app->rebuildStrip();
+    app->loadThumbnails();
+    ASSERT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0) << "a thumbnail is being made";
+    app.reset();
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
 }
 
 } // namespace
