@@ -59,7 +59,8 @@ struct Launch {
 struct EventMonitors {
     bool panningFlow = false;
     std::optional<QPointF> panAnchor;
-    // Declared after the pan state it changes, so it goes first.
+    // Declared after the pan state it changes and its host, so it goes first.
+    std::unique_ptr<LaunchEventMonitor::Host> eventMonitorHost;
     std::unique_ptr<LaunchEventMonitor> eventMonitor;
 };
 
