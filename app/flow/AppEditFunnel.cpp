@@ -56,6 +56,11 @@ public:
         if (m_app.flowDocument)
             m_app.flowDocument->setFocus(Qt::MouseFocusReason);
     }
+    void focusFlowLabel() override
+    {
+        m_app.flowLabel->setFocus(Qt::OtherFocusReason);
+        m_app.flowLabel->selectAll();
+    }
     int toolSegment() const override { return m_app.gradingTabs ? m_app.gradingTabs->currentIndex() : -1; }
     double flowRowY() const override { return m_app.flowRowY(); }
     bool autoArrange() const override { return m_app.autoArrangeFlows(); }

@@ -36,6 +36,8 @@ public:
         virtual void showInspectorTab(int tab) = 0;
         virtual void scrollCardIntoView(int flow) = 0;
         virtual void focusFlowDocument() = 0;
+        // Puts the keyboard focus in the flow label field with its whole text selected.
+        virtual void focusFlowLabel() = 0;
         // The grading-tool selector's segment; negative when none is selected.
         virtual int toolSegment() const = 0;
         virtual double flowRowY() const = 0;
@@ -89,6 +91,10 @@ public:
     };
     // A click on the card of flow `tag`; no modifiers when there is no current event.
     void selectFlow(int tag, std::optional<Modifiers> modifiers);
+    // The rubber band touches the cards of `hits`: the selection follows it live.
+    void marquee(std::vector<int> hits);
+    // The card menu's "Flow Label…" on the card of flow `tag`.
+    void editNodeLabel(int tag);
     void showTool(const std::string& tool);
 
     // --- Creation ---
@@ -107,6 +113,8 @@ public:
     void deleteNode(int index);
     void deleteMenuNode(int tag);
     void deleteFlows(const std::set<int>& indices);
+    // The inspector's delete button and the Delete key: every chosen flow.
+    void deleteSelectedNode();
     bool autoArrangeFlows() const;
     void arrangeFlowsIfAuto(Grade& grade) const;
     void toggleAutoArrangeFlows();

@@ -157,6 +157,8 @@ void FlowEditor::deleteFlows(const std::set<int>& indices)
     m_host.syncControls();
 }
 
+void FlowEditor::deleteSelectedNode() { deleteFlows(selectedFlows()); }
+
 bool FlowEditor::autoArrangeFlows() const { return m_host.autoArrange(); }
 
 void FlowEditor::arrangeFlowsIfAuto(Grade& grade) const

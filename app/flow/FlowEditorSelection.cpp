@@ -88,6 +88,31 @@ void FlowEditor::selectFlow(int tag, std::optional<Modifiers> modifiers)
     m_host.requestRender();
 }
 
+void FlowEditor::marquee(std::vector<int> hits)
+{
+    std::sort(hits.begin(), hits.end());
+    if (hits.empty()) {
+        m_state.extraSelectedFlows.clear();
+    } else {
+        if (std::find(hits.begin(), hits.end(), m_state.selectedFlow) == hits.end()) {
+            m_state.selectedFlow = hits.front();
+            m_host.syncControls();
+        }
+        m_state.extraSelectedFlows = std::set<int>(hits.begin(), hits.end());
+        m_state.extraSelectedFlows.erase(m_state.selectedFlow);
+    }
+    m_host.refreshFlow(false);
+}
+
+void FlowEditor::editNodeLabel(int tag)
+{
+    // The tag is taken as it is: one outside the flows counts as no selection.
+    m_state.selectedFlow = tag;
+    m_host.refreshFlow(true);
+    m_host.syncControls();
+    m_host.focusFlowLabel();
+}
+
 void FlowEditor::showTool(const std::string& tool)
 {
     const ToolRoute route = ToolRoute::of(tool);

@@ -28,8 +28,12 @@ class AppRenderHost : public preview::RenderScheduler::Host {
 public:
     explicit AppRenderHost(AppDelegate& app) : m_app(app), m_weak(&app) { }
 
-    // Every change that renders is also one the host editor's effects should see.
-    void renderRequested() override { m_app.scheduleFinalCutPush(); }
+    // Every change that renders may change the legend, and is one the host editor's effects should see.
+    void renderRequested() override
+    {
+        m_app.updateZoneLegend();
+        m_app.scheduleFinalCutPush();
+    }
     bool readyToRender() override
     {
         return m_app.source && !m_app.project.clips.empty() &&
@@ -54,7 +58,14 @@ public:
                                      preview::VideoScope::histogram) != a.activeScopeModes.end();
         s.style = a.scopeStyle;
         s.brightness = float(a.waveformBrightness->doubleValue());
+        // The waveform and the parade trace at their views' pixel sizes; the vectorscope keeps its own.
+        for (const preview::VideoScope mode : s.scopes)
+            if (mode != preview::VideoScope::vectorscope) {
+                const QSize size = a.scopeViews[std::size_t(mode)]->panelPixelSize();
+                s.traceSizes[mode] = preview::PixelSize{size.width(), size.height()};
+            }
         s.inspecting = a.selectedFlow;
+        s.stage = a.hueCurvesShown() ? CorrectionStage::hueCurves : CorrectionStage::curves;
         s.serial = a.sourceSerial;
         return s;
     }
@@ -105,6 +116,8 @@ void AppDelegate::installRender(const preview::RenderResult& result)
     const QImage image = preview::imageOf(std::get<preview::Bitmap>(result.picture));
     const QPixmap picture = QPixmap::fromImage(image);
     imageView->setImage(image);
+    curveView->setHistogram(result.stage == CorrectionStage::curves ? result.curveHistogram : std::nullopt);
+    hueCurveView->setHistogram(result.stage == CorrectionStage::hueCurves ? result.curveHistogram : std::nullopt);
     player()->layoutPicture();
     installScopes(result);
     installedRender = result;

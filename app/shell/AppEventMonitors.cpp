@@ -32,7 +32,7 @@ public:
     void deleteSelectedFlows() override
     {
         if (m_app)
-            m_app->flowEditor().deleteFlows(m_app->selectedFlows());
+            m_app->flowEditor().deleteSelectedNode();
     }
 
 private:

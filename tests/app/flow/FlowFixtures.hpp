@@ -87,6 +87,7 @@ struct RecordingHost : FlowEditor::Host {
     void showInspectorTab(int tab) override { tabs.push_back(tab); }
     void scrollCardIntoView(int) override { }
     void focusFlowDocument() override { }
+    void focusFlowLabel() override { calls.push_back("label"); }
     int toolSegment() const override { return segment; }
     double flowRowY() const override { return 44.0; }
     bool autoArrange() const override { return autoArrangeOn; }

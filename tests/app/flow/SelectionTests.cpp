@@ -81,6 +81,36 @@ TEST(Selection, PlainClickShowsTheLastToolAndTheSettingsTab)
     EXPECT_EQ(b.host.renders, 2);
 }
 
+TEST(Selection, AMarqueeFollowsTheBandAndSyncsOncePerChangeOfTheSelectedFlow)
+{
+    struct Step {
+        std::vector<int> hits;
+        int wantSelected;
+        std::set<int> wantExtra;
+        int wantSyncs;
+    };
+    Bench b({namedFlows(5)});
+    b.state.selectedFlow = 0;
+    for (const Step& step :
+         {Step{{4, 2}, 2, {4}, 1}, Step{{2, 3, 4}, 2, {3, 4}, 1}, Step{{3}, 3, {}, 2}, Step{{}, 3, {}, 2}}) {
+        b.editor.marquee(step.hits);
+        EXPECT_EQ(b.state.selectedFlow, step.wantSelected) << step.hits.size();
+        EXPECT_EQ(b.state.extraSelectedFlows, step.wantExtra) << step.hits.size();
+        EXPECT_EQ(b.host.syncs, step.wantSyncs) << step.hits.size();
+    }
+    EXPECT_EQ(b.host.rebuilds, 0);
+    EXPECT_TRUE(b.state.undoHistory.empty());
+}
+
+TEST(Selection, TheLabelItemSelectsTheCardShowsItsFlowAndFocusesTheField)
+{
+    Bench b({namedFlows(3)});
+    b.state.selectedFlow = 1;
+    b.editor.editNodeLabel(2);
+    EXPECT_EQ(b.state.selectedFlow, 2);
+    EXPECT_EQ(b.host.calls, (std::vector<std::string>{"cards", "sync", "label"}));
+}
+
 TEST(ShowTool, TheRoutingTable)
 {
     using Then = ToolRoute::Then;
