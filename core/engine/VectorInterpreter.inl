@@ -1416,6 +1416,10 @@ struct Planes {
     size_t stride = 0;
     size_t pad = 0;
     std::vector<float> values[6];
+    // Of the guide's planes (windowBounds): the least and the greatest value of each window of
+    // taps, in the same layout.
+    std::vector<float> low[3];
+    std::vector<float> high[3];
 };
 
 // The working rows of the block forms of one thread. On the heap, one pointer per thread: a
@@ -2295,21 +2299,32 @@ void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
 // ---- mirandelDenoise: float textures, runs of L pixels whose taps need no clamping, in vectors
 
 // The pass's constants of spatial_denoise and its taps, worked out once per dispatched band: the
-// squared cuts and softnesses, and the spatial weight's q = exp(-1 / 2 s^2).
+// squared cuts and softnesses, the spatial weight's q = exp(-1 / 2 s^2), and the bounds under which
+// a window's spread of guide values (withinCuts) keeps every tap of it within a cut.
 struct TapRule {
     float lumaCut2;
     float chromaCut2;
     float lumaSoftness2;
     float chromaSoftness2;
     float q;
+    float lumaSpread2;
+    float chromaSpread2;
 };
+
+// A squared spread of at most this keeps a tap's squared difference within the squared cut c2 in
+// any rounding of either: 2^-16 of room covers the few roundings of both sums. Below 2^-100 no
+// window counts as within (subnormal squares round too coarsely for that room).
+inline float spreadBound(float c2) { return c2 >= 0x1p-100f ? c2 * (1.0f - 0x1p-16f) : -1.0f; }
 
 inline TapRule tapRule(const SpatialNoise& n)
 {
     const float sl = max(n.lumaSoftness, 0.000001f);
     const float sc = max(n.chromaSoftness, 0.000001f);
     const float s = max(n.sigma, 0.001f);
-    return {n.lumaCut * n.lumaCut, n.chromaCut * n.chromaCut, sl * sl, sc * sc, exp(-1.0f / (2.0f * s * s))};
+    const float lumaCut2 = n.lumaCut * n.lumaCut;
+    const float chromaCut2 = n.chromaCut * n.chromaCut;
+    return {lumaCut2, chromaCut2, sl * sl, sc * sc, exp(-1.0f / (2.0f * s * s)), spreadBound(lumaCut2),
+            spreadBound(chromaCut2)};
 }
 
 // The spatial weights ws[k] of taps k = 1 .. r (ws[0] = 1), by the kernel's recurrence: worked out
@@ -2328,6 +2343,10 @@ void spatialWeights(const TapRule& rule, int r, std::vector<float>& ws)
     }
 }
 
+// Tap distances taken at once: a chunk's taps on one side of a pixel lie in one window of guide
+// values, whose spread tells whether every one of them is within the cuts.
+constexpr int kChunk = 8;
+
 struct Denoise {
     const float* picture;
     const float* unfiltered;
@@ -2336,7 +2355,9 @@ struct Denoise {
     SpatialNoise noise;
     SpatialFrame frame;
     TapRule rule;
-    std::vector<float> spatial; // spatialWeights
+    std::vector<float> spatial;      // spatialWeights
+    std::vector<float> chunkWeights; // the sum of the spatial weights of each chunk of taps
+    float allWeights = 0.0f;         // of every tap on both sides
 };
 
 Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
@@ -2348,11 +2369,21 @@ Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
               {},
               {},
               {},
-              {}};
+              {},
+              {},
+              0.0f};
     std::memcpy(&d.noise, args[4].data, sizeof d.noise);
     std::memcpy(&d.frame, args[5].data, sizeof d.frame);
     d.rule = tapRule(d.noise);
-    spatialWeights(d.rule, spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius), d.spatial);
+    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
+    spatialWeights(d.rule, r, d.spatial);
+    for (int k0 = 1; k0 <= r; k0 += kChunk) {
+        float sum = 0.0f;
+        for (int k = k0; k <= std::min(r, k0 + kChunk - 1); ++k)
+            sum += d.spatial[(size_t)k];
+        d.chunkWeights.push_back(sum);
+        d.allWeights += 2.0f * sum;
+    }
     return d;
 }
 
@@ -2515,68 +2546,223 @@ QP_INLINE V planeAt(const float* const at[6], int c, ptrdiff_t offset)
 #if QP_ISA == 4
 using Lanes = __mmask16;
 QP_INLINE Lanes above0(V x) { return _mm512_cmp_ps_mask((__m512)x, _mm512_setzero_ps(), _CMP_GT_OQ); }
+QP_INLINE Lanes atMost(V x, float bound) { return _mm512_cmp_ps_mask((__m512)x, (__m512)splat(bound), _CMP_LE_OQ); }
+QP_INLINE Lanes everyLane() { return 0xffff; }
 QP_INLINE bool anyOf(Lanes m) { return m != 0; }
+QP_INLINE bool allOf(Lanes m) { return m == 0xffff; }
 #else
 using Lanes = VI;
 QP_INLINE Lanes above0(V x) { return x > 0.0f; }
+QP_INLINE Lanes atMost(V x, float bound) { return x <= bound; }
+QP_INLINE Lanes everyLane() { return VI{} == 0; }
 QP_INLINE bool anyOf(Lanes m) { return anyLane(m); }
+QP_INLINE bool allOf(Lanes m) { return !anyLane(~m); }
 #endif
 
-// Tap distances taken at once. Within both cuts a tap's weights are its spatial weight: the taps of
-// a chunk are first added so, noting whether a lane lies past a cut, and the few chunks where one
-// does are added again from the sums before them, with the falloffs. The exp and the test that
-// needs it then stay off the sums' path.
-constexpr int kChunk = 8;
 
-// The sums of the L pixels whose plane values lie at `at`, the taps `step` floats apart, with the
-// spatial weights `ws`.
+// The least and the greatest of the guide's planes over windows of `window` values `step` floats
+// apart: low[c][i] <= values[c][i + j step] <= high[c][i] for j in [0, window), for every i whose
+// window lies within the first `count` values. By doubling spans: min(m_s[i], m_s[i + s step]) is
+// m_2s[i], and two overlapping spans cover any window up to twice their length. A NaN counts as
+// -inf below and +inf above, so that a window holding one is within no cut (a min or max that meets
+// a NaN would otherwise drop the value beside it).
+void windowBounds(Planes& planes, size_t count, size_t step, int window)
+{
+    for (int c = 0; c < 3; ++c) {
+        const float* v = planes.values[c].data();
+        std::vector<float>& lowPlane = planes.low[c];
+        std::vector<float>& highPlane = planes.high[c];
+        lowPlane.resize(count);
+        highPlane.resize(count);
+        float* low = lowPlane.data();
+        float* high = highPlane.data();
+        size_t i = 0;
+        for (; i + L <= count; i += L) {
+            V x;
+            std::memcpy(&x, v + i, sizeof x);
+            const VI number = x == x;
+            const V lo = sel(number, x, splat(-INFINITY));
+            const V hi = sel(number, x, splat(INFINITY));
+            std::memcpy(low + i, &lo, sizeof lo);
+            std::memcpy(high + i, &hi, sizeof hi);
+        }
+        for (; i < count; ++i) {
+            low[i] = isnan(v[i]) ? -INFINITY : v[i];
+            high[i] = isnan(v[i]) ? INFINITY : v[i];
+        }
+        // In place from the front: m[i + offset] is still the shorter span's when m[i] is made.
+        auto combine = [&](size_t offset, size_t n) {
+            size_t k = 0;
+            for (; k + L <= n; k += L) {
+                V lo, lo2, hi, hi2;
+                std::memcpy(&lo, low + k, sizeof lo);
+                std::memcpy(&lo2, low + k + offset, sizeof lo2);
+                std::memcpy(&hi, high + k, sizeof hi);
+                std::memcpy(&hi2, high + k + offset, sizeof hi2);
+                lo = vmin(lo, lo2);
+                hi = vmax(hi, hi2);
+                std::memcpy(low + k, &lo, sizeof lo);
+                std::memcpy(high + k, &hi, sizeof hi);
+            }
+            for (; k < n; ++k) {
+                low[k] = std::min(low[k], low[k + offset]);
+                high[k] = std::max(high[k], high[k + offset]);
+            }
+        };
+        size_t valid = count;
+        int span = 1;
+        for (; 2 * span <= window; span *= 2) {
+            valid -= (size_t)span * step;
+            combine((size_t)span * step, valid);
+        }
+        if (span < window) {
+            valid -= (size_t)(window - span) * step;
+            combine((size_t)(window - span) * step, valid);
+        }
+    }
+}
+
+// The lanes of pixels q whose taps in the L windows of guide values at `offset` from `bound` (low
+// and high of each plane) are all within the cuts: the largest difference from q of each plane,
+// squared, within the spread bounds.
 template<bool Luma, bool Chroma>
-QP_INLINE NoiseSums denoiseSums(const TapRule& rule, const float* ws, const float* const at[6], ptrdiff_t step, int r)
+QP_INLINE Lanes withinCuts(const TapRule& rule, const Taps& q, const float* const bound[6], ptrdiff_t offset)
+{
+    Lanes inside = everyLane();
+    if (Luma) {
+        const V dx = vmax(planeAt(bound, 1, offset) - q.gx, q.gx - planeAt(bound, 0, offset));
+        inside &= atMost(dx * dx, rule.lumaSpread2);
+    }
+    if (Chroma) {
+        const V dy = vmax(planeAt(bound, 3, offset) - q.gy, q.gy - planeAt(bound, 2, offset));
+        const V dz = vmax(planeAt(bound, 5, offset) - q.gz, q.gz - planeAt(bound, 4, offset));
+        inside &= atMost(dy * dy + dz * dz, rule.chromaSpread2);
+    }
+    return inside;
+}
+
+// The window of chunk [k0, k1]'s taps on one side, `step` floats a tap (negative to the left): the
+// `window` values that end at its farthest tap.
+inline ptrdiff_t windowStart(ptrdiff_t step, int k1, ptrdiff_t window)
+{
+    return step < 0 ? k1 * step : (k1 - window + 1) * step;
+}
+
+// Adds the tap `offset` floats away with spatial weight ws, within both cuts, to the colour sums.
+template<bool Luma, bool Chroma> QP_INLINE void addWithin(NoiseSums& sums, const float* const at[6], ptrdiff_t offset, float ws)
+{
+    const V wl = splat(Luma ? ws : 0.0f);
+    const V wc = splat(Chroma ? ws : 0.0f);
+    sums.y += wl * planeAt(at, 3, offset);
+    sums.cb += wc * planeAt(at, 4, offset);
+    sums.cr += wc * planeAt(at, 5, offset);
+}
+
+// Adds the taps k0 .. k1 on one side to `sums`: with their spatial weights alone where the chunk's
+// window lies within the cuts, else with each tap's falloffs. Returns whether the first; its
+// weights are then the caller's to add, being the same in every lane.
+template<bool Luma, bool Chroma>
+bool chunkSide(NoiseSums& sums, const TapRule& rule, const float* ws, const Taps& q, const float* const at[6],
+               const float* const bound[6], ptrdiff_t step, int k0, int k1, ptrdiff_t window)
+{
+    if (allOf(withinCuts<Luma, Chroma>(rule, q, bound, windowStart(step, k1, window)))) {
+        for (int k = k0; k <= k1; ++k)
+            addWithin<Luma, Chroma>(sums, at, k * step, ws[k]);
+        return true;
+    }
+    for (int k = k0; k <= k1; ++k) {
+        const ptrdiff_t offset = k * step;
+        V w[2];
+        tapWeights<Luma, Chroma>(rule, q, planeAt(at, 0, offset), planeAt(at, 1, offset), planeAt(at, 2, offset),
+                                 ws[k], w);
+        sums.lumaWeights += w[0];
+        sums.chromaWeights += w[1];
+        sums.y += w[0] * planeAt(at, 3, offset);
+        sums.cb += w[1] * planeAt(at, 4, offset);
+        sums.cr += w[1] * planeAt(at, 5, offset);
+    }
+    return false;
+}
+
+// The spatial weights of a band's taps: each tap's, each chunk's sum, and the sum of all of them
+// on both sides.
+struct SpatialWeights {
+    const float* taps;
+    const float* chunks;
+    float all;
+};
+
+// The sums of runs whose every tap is within the cuts: the taps by their spatial weights alone, in
+// four chains of sums that overlap, and the weights' sums the same in every lane.
+template<bool Luma, bool Chroma>
+QP_INLINE NoiseSums sumsWithin(const SpatialWeights& weights, const Taps& q, const float* const at[6], ptrdiff_t step,
+                               int r)
+{
+    const float* ws = weights.taps;
+    NoiseSums s0{V{}, V{}, V{}, V{}, V{}};
+    NoiseSums s1 = s0;
+    NoiseSums s2 = s0;
+    NoiseSums s3 = s0;
+    // The pixel itself: weight 1 where a cut is off, as the kernel's k0.
+    addTap(s0, q, splat(1.0f), splat(1.0f));
+    int k = 1;
+    for (; k + 1 <= r; k += 2) {
+        addWithin<Luma, Chroma>(s0, at, -k * step, ws[k]);
+        addWithin<Luma, Chroma>(s1, at, k * step, ws[k]);
+        addWithin<Luma, Chroma>(s2, at, -(k + 1) * step, ws[k + 1]);
+        addWithin<Luma, Chroma>(s3, at, (k + 1) * step, ws[k + 1]);
+    }
+    if (k <= r) {
+        addWithin<Luma, Chroma>(s0, at, -k * step, ws[k]);
+        addWithin<Luma, Chroma>(s1, at, k * step, ws[k]);
+    }
+    return {s0.lumaWeights + (Luma ? weights.all : 0.0f), s0.chromaWeights + (Chroma ? weights.all : 0.0f),
+            (s0.y + s1.y) + (s2.y + s3.y), (s0.cb + s1.cb) + (s2.cb + s3.cb), (s0.cr + s1.cr) + (s2.cr + s3.cr)};
+}
+
+// The sums of other runs, chunk by chunk and side by side.
+template<bool Luma, bool Chroma>
+NoiseSums sumsByChunk(const TapRule& rule, const SpatialWeights& weights, const Taps& q, const float* const at[6],
+                      const float* const bound[6], ptrdiff_t step, int r)
+{
+    const ptrdiff_t window = std::min(kChunk, r);
+    NoiseSums left{V{}, V{}, V{}, V{}, V{}};
+    NoiseSums right = left;
+    addTap(right, q, splat(1.0f), splat(1.0f));
+    float uniform = 0.0f;
+    for (int k0 = 1, chunk = 0; k0 <= r; k0 += kChunk, ++chunk) {
+        const int k1 = std::min(r, k0 + kChunk - 1);
+        if (chunkSide<Luma, Chroma>(left, rule, weights.taps, q, at, bound, -step, k0, k1, window))
+            uniform += weights.chunks[chunk];
+        if (chunkSide<Luma, Chroma>(right, rule, weights.taps, q, at, bound, step, k0, k1, window))
+            uniform += weights.chunks[chunk];
+    }
+    return {left.lumaWeights + right.lumaWeights + (Luma ? uniform : 0.0f),
+            left.chromaWeights + right.chromaWeights + (Chroma ? uniform : 0.0f), left.y + right.y,
+            left.cb + right.cb, left.cr + right.cr};
+}
+
+// The sums of the L pixels whose plane values lie at `at` and their windows' bounds at `bound`, the
+// taps `step` floats apart: sumsWithin where every window of the run's taps is within the cuts
+// (most runs), else sumsByChunk.
+template<bool Luma, bool Chroma>
+QP_INLINE NoiseSums denoiseSums(const TapRule& rule, const SpatialWeights& weights, const float* const at[6],
+                                const float* const bound[6], ptrdiff_t step, int r)
 {
     const Taps q = tapsAt(at, 0);
-    NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
-    // The pixel itself: weight 1 where a cut is off, as the kernel's k0.
-    addTap(sums, q, splat(1.0f), splat(1.0f));
-    for (int k0 = 1; k0 <= r; k0 += kChunk) {
-        const int k1 = std::min(r, k0 + kChunk - 1);
-        const NoiseSums before = sums;
-        Lanes past{};
-        for (int k = k0; k <= k1; ++k) {
-            const V wl = splat(Luma ? ws[k] : 0.0f);
-            const V wc = splat(Chroma ? ws[k] : 0.0f);
-            for (const ptrdiff_t offset : {-(ptrdiff_t)k * step, (ptrdiff_t)k * step}) {
-                if (Luma) {
-                    const V dx = planeAt(at, 0, offset) - q.gx;
-                    past |= above0(dx * dx - rule.lumaCut2);
-                }
-                if (Chroma) {
-                    const V dy = planeAt(at, 1, offset) - q.gy;
-                    const V dz = planeAt(at, 2, offset) - q.gz;
-                    past |= above0(dy * dy + dz * dz - rule.chromaCut2);
-                }
-                sums.lumaWeights += wl;
-                sums.chromaWeights += wc;
-                sums.y += wl * planeAt(at, 3, offset);
-                sums.cb += wc * planeAt(at, 4, offset);
-                sums.cr += wc * planeAt(at, 5, offset);
-            }
-        }
-        if (!anyOf(past))
-            continue;
-        sums = before;
-        for (int k = k0; k <= k1; ++k)
-            for (const ptrdiff_t offset : {-(ptrdiff_t)k * step, (ptrdiff_t)k * step}) {
-                V w[2];
-                tapWeights<Luma, Chroma>(rule, q, planeAt(at, 0, offset), planeAt(at, 1, offset),
-                                         planeAt(at, 2, offset), ws[k], w);
-                sums.lumaWeights += w[0];
-                sums.chromaWeights += w[1];
-                sums.y += w[0] * planeAt(at, 3, offset);
-                sums.cb += w[1] * planeAt(at, 4, offset);
-                sums.cr += w[1] * planeAt(at, 5, offset);
-            }
+    if (r == 0)
+        return sumsWithin<Luma, Chroma>(weights, q, at, step, r);
+    const ptrdiff_t window = std::min(kChunk, r);
+    Lanes inside = everyLane();
+    for (int k1 = std::min(r, kChunk);; k1 = std::min(r, k1 + kChunk)) {
+        inside &= withinCuts<Luma, Chroma>(rule, q, bound, windowStart(-step, k1, window)) &
+            withinCuts<Luma, Chroma>(rule, q, bound, windowStart(step, k1, window));
+        if (k1 == r)
+            break;
     }
-    return sums;
+    if (allOf(inside))
+        return sumsWithin<Luma, Chroma>(weights, q, at, step, r);
+    return sumsByChunk<Luma, Chroma>(rule, weights, q, at, bound, step, r);
 }
 
 // The filtered colour of the run of L pixels from texture index i, blended with the unfiltered one.
@@ -2605,14 +2791,20 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     const float* at[6];
     for (int c = 0; c < 6; ++c)
         at[c] = planes.values[c].data() + own;
+    const float* bound[6];
+    for (int c = 0; c < 3; ++c) {
+        bound[2 * c] = planes.low[c].data() + own;
+        bound[2 * c + 1] = planes.high[c].data() + own;
+    }
     const ptrdiff_t step = rows ? 1 : (ptrdiff_t)planes.stride;
     const bool luma = n.lumaCut > 0.0f;
     const bool chroma = n.chromaCut > 0.0f;
     const TapRule& rule = d.rule;
-    const float* ws = d.spatial.data();
-    const NoiseSums sums = luma
-        ? (chroma ? denoiseSums<true, true>(rule, ws, at, step, r) : denoiseSums<true, false>(rule, ws, at, step, r))
-        : (chroma ? denoiseSums<false, true>(rule, ws, at, step, r) : denoiseSums<false, false>(rule, ws, at, step, r));
+    const SpatialWeights w{d.spatial.data(), d.chunkWeights.data(), d.allWeights};
+    const NoiseSums sums = luma ? (chroma ? denoiseSums<true, true>(rule, w, at, bound, step, r)
+                                          : denoiseSums<true, false>(rule, w, at, bound, step, r))
+                                : (chroma ? denoiseSums<false, true>(rule, w, at, bound, step, r)
+                                          : denoiseSums<false, false>(rule, w, at, bound, step, r));
     storeDenoised(d, (size_t)y * (size_t)d.frame.width + (size_t)x, sums);
 }
 
@@ -2622,6 +2814,7 @@ void denoiseAlongRow(const Denoise& d, int y, int r)
 {
     Planes& row = scratch().planes;
     buildPlanes(d, y, y + 1, 0, d.frame.width, (size_t)r, row);
+    windowBounds(row, row.stride, 1, std::min(kChunk, r));
     int x = 0;
     for (; x + L <= d.frame.width; x += L)
         denoiseRun(d, x, y, r, true, row);
@@ -2640,6 +2833,7 @@ void denoiseAlongColumns(const Denoise& d, int from, int to, int r)
     for (int x0 = 0; x0 < runs; x0 += kStrip) {
         const int x1 = std::min(runs, x0 + kStrip);
         buildPlanes(d, from - r, to + r, x0, x1, 0, band);
+        windowBounds(band, band.values[0].size(), band.stride, std::min(kChunk, r));
         for (int y = from; y < to; ++y)
             denoiseRun(d, x0, y, r, false, band);
     }
