@@ -2220,53 +2220,109 @@ template<bool Half> void sumLines(float* out, const void* const* in, int n, size
     }
 }
 
-// Row y of a texture of floats, or of half floats with F16C. The box is separable: the sums down
-// each column of its rows (clamped rows), padded at both ends with the edge columns' sums (the
-// clamped columns), then the sums of 2h + 1 neighbouring column sums; the colour conversion once
-// per box, as the kernel does.
-void guideRow(const Guide& g, int y)
+// out0[k] = in[0][k] + C[k] and out1[k] = C[k] + in[n + 1][k], C[k] = 0 + in[1][k] + ... + in[n][k]:
+// the sums of two boxes of lines one apart, the n lines they share added once.
+template<bool Half> void sumLinePair(float* out0, float* out1, const void* const* in, int n, size_t count)
+{
+    constexpr size_t size = Half ? 2 : 4;
+    auto at = [&](int j, size_t k) { return static_cast<const char*>(in[j]) + k * size; };
+    size_t k = 0;
+    for (; k + L <= count; k += L) {
+        V shared{};
+        for (int j = 1; j <= n; ++j)
+            shared += loadFloats<Half>(at(j, k));
+        const V first = loadFloats<Half>(at(0, k)) + shared;
+        const V second = shared + loadFloats<Half>(at(n + 1, k));
+        std::memcpy(out0 + k, &first, sizeof first);
+        std::memcpy(out1 + k, &second, sizeof second);
+    }
+    for (; k < count; ++k) {
+        float shared = 0.0f;
+        for (int j = 1; j <= n; ++j)
+            shared += loadFloat<Half>(at(j, k));
+        out0[k] = loadFloat<Half>(at(0, k)) + shared;
+        out1[k] = shared + loadFloat<Half>(at(n + 1, k));
+    }
+}
+
+// Pixels of a guide row at a time: their box sums stay in the first-level cache until converted.
+constexpr int kGuideSegment = 128;
+
+// Row y of the guide from `c`, the sums down each column of its box's rows, padded at both ends
+// with the edge columns' sums (the clamped columns): the sums of 2h + 1 neighbouring column sums,
+// then the colour conversion once per box, as the kernel does. Streamed: the guide is read by the
+// next pass, after a whole frame's worth of other rows.
+void guideFromColumns(const Guide& g, float* c, int y, int h)
+{
+    const SpatialFrame& f = g.frame;
+    const size_t rowFloats = (size_t)f.width * 4;
+    for (size_t x = 1; x <= (size_t)h; ++x) {
+        std::memcpy(c - 4 * x, c, 4 * sizeof(float));
+        std::memcpy(c + rowFloats - 4 + 4 * x, c + rowFloats - 4, 4 * sizeof(float));
+    }
+    std::vector<float>& box = scratch().floats[2];
+    std::vector<const void*>& lines = scratch().lines;
+    box.resize(4 * (size_t)kGuideSegment);
+    lines.resize(2 * (size_t)h + 1);
+    const float area = (float)(2 * h + 1) * (float)(2 * h + 1);
+    const size_t row = (size_t)y * (size_t)f.width;
+    for (int x0 = 0; x0 < f.width; x0 += kGuideSegment) {
+        const int n = std::min(kGuideSegment, f.width - x0);
+        for (int i = -h; i <= h; ++i)
+            lines[(size_t)(i + h)] = c + 4 * (x0 + i);
+        sumLines<false>(box.data(), lines.data(), 2 * h + 1, 4 * (size_t)n);
+        int x = 0;
+        for (; x + L <= n; x += L) {
+            V r, gr, b, a;
+            loadPixels(box.data() + 4 * (size_t)x, r, gr, b, a);
+            const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
+            storeTexels<true>(g.guide, f.format, row + (size_t)(x0 + x), luma / area, (b - luma) / kSpatialCb / area,
+                              (r - luma) / kSpatialCr / area, V{});
+        }
+        for (; x < n; ++x) {
+            const float* p = box.data() + 4 * (size_t)x;
+            const float4 sum = spatial_ycc(make_float4(p[0], p[1], p[2], p[3]));
+            spatial_store(g.guide, f.format, y * f.width + x0 + x,
+                          make_float4(sum.x / area, sum.y / area, sum.z / area, 0.0f));
+        }
+    }
+}
+
+// Rows [from, to) of a texture of floats, or of half floats with F16C, two at a time. The box is
+// separable: the sums down each column of its rows (clamped rows), then along the row.
+void guideBand(const Guide& g, int from, int to)
 {
     const SpatialFrame& f = g.frame;
     const int h = spatial_count(g.noise.patch, 0, kSpatialMaxRadius);
     const size_t rowFloats = (size_t)f.width * 4;
     const size_t pad = 4 * (size_t)h;
-    std::vector<float>& columns = scratch().floats[0];
-    std::vector<float>& box = scratch().floats[1];
-    std::vector<const void*>& lines = scratch().lines;
-    columns.resize(rowFloats + 2 * pad);
-    box.resize(rowFloats);
-    lines.resize(2 * (size_t)h + 1);
-    float* c = columns.data() + pad;
+    std::vector<float>& first = scratch().floats[0];
+    std::vector<float>& second = scratch().floats[1];
+    first.resize(rowFloats + 2 * pad);
+    second.resize(rowFloats + 2 * pad);
+    std::vector<const void*> rows(2 * (size_t)h + 2);
     const bool half = f.format == 1;
     const size_t rowBytes = rowFloats * (half ? 2 : 4);
-    for (int j = -h; j <= h; ++j)
-        lines[(size_t)(j + h)] =
-            reinterpret_cast<const char*>(g.picture) + (size_t)clamp(y + j, 0, f.height - 1) * rowBytes;
-    if (half)
-        sumLines<true>(c, lines.data(), 2 * h + 1, rowFloats);
-    else
-        sumLines<false>(c, lines.data(), 2 * h + 1, rowFloats);
-    for (size_t x = 1; x <= (size_t)h; ++x) {
-        std::memcpy(c - 4 * x, c, 4 * sizeof(float));
-        std::memcpy(c + rowFloats - 4 + 4 * x, c + rowFloats - 4, 4 * sizeof(float));
-    }
-    for (int i = -h; i <= h; ++i)
-        lines[(size_t)(i + h)] = c + 4 * i;
-    sumLines<false>(box.data(), lines.data(), 2 * h + 1, rowFloats);
-    const float area = (float)(2 * h + 1) * (float)(2 * h + 1);
-    const size_t row = (size_t)y * (size_t)f.width;
-    int x = 0;
-    for (; x + L <= f.width; x += L) {
-        V r, gr, b, a;
-        loadPixels(box.data() + 4 * (size_t)x, r, gr, b, a);
-        const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
-        storeTexels(g.guide, f.format, row + (size_t)x, luma / area, (b - luma) / kSpatialCb / area,
-                    (r - luma) / kSpatialCr / area, V{});
-    }
-    for (; x < f.width; ++x) {
-        const float* p = box.data() + 4 * (size_t)x;
-        const float4 sum = spatial_ycc(make_float4(p[0], p[1], p[2], p[3]));
-        spatial_store(g.guide, f.format, y * f.width + x, make_float4(sum.x / area, sum.y / area, sum.z / area, 0.0f));
+    for (int y = from; y < to; y += 2) {
+        for (int j = -h; j <= h + 1; ++j)
+            rows[(size_t)(j + h)] =
+                reinterpret_cast<const char*>(g.picture) + (size_t)clamp(y + j, 0, f.height - 1) * rowBytes;
+        float* c0 = first.data() + pad;
+        float* c1 = second.data() + pad;
+        if (y + 1 == to) {
+            if (half)
+                sumLines<true>(c0, rows.data(), 2 * h + 1, rowFloats);
+            else
+                sumLines<false>(c0, rows.data(), 2 * h + 1, rowFloats);
+            guideFromColumns(g, c0, y, h);
+            break;
+        }
+        if (half)
+            sumLinePair<true>(c0, c1, rows.data(), 2 * h, rowFloats);
+        else
+            sumLinePair<false>(c0, c1, rows.data(), 2 * h, rowFloats);
+        guideFromColumns(g, c0, y, h);
+        guideFromColumns(g, c1, y + 1, h);
     }
 }
 
@@ -2274,15 +2330,17 @@ void guideRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, s
 {
     const Guide g = unpackGuide(args);
     const int width = std::min((int)grid.width, g.frame.width);
-    for (size_t row = rowBegin; row < rowEnd; ++row) {
-        if (row >= grid.height || (int)row >= g.frame.height)
-            continue;
-        if (width == g.frame.width && blockFormat(g.frame.format))
-            guideRow(g, (int)row);
-        else
+    const int end = (int)std::min({rowEnd, grid.height, (size_t)g.frame.height});
+    if ((int)rowBegin >= end)
+        return;
+    if (width == g.frame.width && blockFormat(g.frame.format))
+        guideBand(g, (int)rowBegin, end);
+    else
+        for (int y = (int)rowBegin; y < end; ++y)
             for (int x = 0; x < width; ++x)
-                guidePixel(g, x, (int)row);
-    }
+                guidePixel(g, x, y);
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -2780,7 +2838,14 @@ QP_INLINE void storeDenoised(const Denoise& d, size_t i, const NoiseSums& sums)
     V pr, pg, pb, pa;
     loadTexels(d.picture, f.format, i, pr, pg, pb, pa);
     const float blend = d.noise.blend;
-    storeTexels(d.output, f.format, i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
+    const V r = ur + (rf - ur) * blend;
+    const V g = ug + (gf - ug) * blend;
+    const V b = ub + (bf - ub) * blend;
+    // Float rows streamed: the output is read by the next pass, after a whole frame's worth of other rows.
+    if (f.format == 0)
+        storeTexels<true>(d.output, f.format, i, r, g, b, pa);
+    else
+        storeTexels(d.output, f.format, i, r, g, b, pa);
 }
 
 // Pixels x .. x + L - 1 of row y, every tap (clamped to the texture) in `planes`.
@@ -2822,46 +2887,63 @@ void denoiseAlongRow(const Denoise& d, int y, int r)
         denoisePixel(d, x, y);
 }
 
-// Rows [from, to) of a float texture along columns, in strips one run wide: the strip's planes (the
-// band's rows and the radius above and below it) lie one line per row and stay in the first-level
-// cache. The planes of a row are made once per band whatever the strip's width.
-void denoiseAlongColumns(const Denoise& d, int from, int to, int r)
+// Rows of a strip at a time along columns: the planes of a segment (its rows and the radius above
+// and below it) stay in the second-level cache, a tap's lines of them in the first.
+constexpr int kDenoiseSegment = 256;
+
+// Along columns, in strips one run wide, each down every row in segments: a task given rows
+// [rowBegin, rowEnd) of the grid's `gridRows` takes the same share of the strips instead, so that only a
+// segment, not a band of the task's rows, reads the radius of rows above and below it again (in
+// bands of 67 rows the radius of 21 at 1080p read 109). The choice depends on the dispatch alone,
+// so that every task makes the same; the columns that fill no run go by the task's rows.
+void denoiseAlongColumns(const Denoise& d, size_t gridRows, size_t rowBegin, size_t rowEnd, int r)
 {
-    constexpr int kStrip = L;
     Planes& band = scratch().planes;
-    const int runs = d.frame.width / L * L;
-    for (int x0 = 0; x0 < runs; x0 += kStrip) {
-        const int x1 = std::min(runs, x0 + kStrip);
-        buildPlanes(d, from - r, to + r, x0, x1, 0, band);
-        windowBounds(band, band.values[0].size(), band.stride, std::min(kChunk, r));
-        for (int y = from; y < to; ++y)
-            denoiseRun(d, x0, y, r, false, band);
+    const int height = d.frame.height;
+    const size_t runs = (size_t)(d.frame.width / L);
+    for (size_t strip = rowBegin * runs / gridRows; strip < rowEnd * runs / gridRows; ++strip) {
+        const int x0 = (int)strip * L;
+        for (int from = 0; from < height; from += kDenoiseSegment) {
+            const int to = std::min(height, from + kDenoiseSegment);
+            buildPlanes(d, from - r, to + r, x0, x0 + L, 0, band);
+            windowBounds(band, band.values[0].size(), band.stride, std::min(kChunk, r));
+            for (int y = from; y < to; ++y)
+                denoiseRun(d, x0, y, r, false, band);
+        }
     }
-    for (int y = from; y < to; ++y)
-        for (int x = runs; x < d.frame.width; ++x)
+    for (int y = (int)rowBegin; y < std::min((int)rowEnd, height); ++y)
+        for (int x = (int)runs * L; x < d.frame.width; ++x)
             denoisePixel(d, x, y);
 }
 
-void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+void denoiseRowRange(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
 {
     const Denoise d = unpackDenoise(args);
     const int width = std::min((int)grid.width, d.frame.width);
+    const bool blocks = blockFormat(d.frame.format) && width == d.frame.width;
+    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
+    if (blocks && d.noise.vertical != 0.0f) {
+        denoiseAlongColumns(d, grid.height, rowBegin, std::min(rowEnd, grid.height), r);
+        return;
+    }
     const int end = (int)std::min({rowEnd, grid.height, (size_t)d.frame.height});
     if ((int)rowBegin >= end)
         return;
-    if (!blockFormat(d.frame.format) || width != d.frame.width) {
+    if (!blocks) {
         for (int y = (int)rowBegin; y < end; ++y)
             for (int x = 0; x < width; ++x)
                 denoisePixel(d, x, y);
         return;
     }
-    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
-    if (d.noise.vertical != 0.0f) {
-        denoiseAlongColumns(d, (int)rowBegin, end, r);
-        return;
-    }
     for (int y = (int)rowBegin; y < end; ++y)
         denoiseAlongRow(d, y, r);
+}
+
+void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    denoiseRowRange(args, grid, rowBegin, rowEnd);
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void denoiseItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -2894,7 +2976,7 @@ Variant QP_NAME(variant_, QP_VARIANT)()
                 Runner{"mirandelKeyMix", &clk::QP_VARIANT::keyMixRows, &clk::QP_VARIANT::keyMixItems},
                 Runner{"mirandelMatte", &clk::QP_VARIANT::matteRows, &clk::QP_VARIANT::matteItems},
                 Runner{"mirandelLocal", &clk::QP_VARIANT::localRows, &clk::QP_VARIANT::localItems},
-                Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems},
+                Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems, true},
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
                 Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},
                 Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems, true},
