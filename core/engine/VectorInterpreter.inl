@@ -2510,8 +2510,10 @@ void buildPlanes(const Denoise& d, int rowFrom, int rowTo, int columnFrom, int c
     planes.firstColumn = columnFrom;
     planes.stride = stride;
     planes.pad = pad;
+    // Grown only: the planes of the strips of a pass are of a few sizes, and shrinking then growing
+    // would clear the difference each time.
     for (std::vector<float>& v : planes.values)
-        v.resize((size_t)(rowTo - rowFrom) * stride);
+        v.resize(std::max(v.size(), (size_t)(rowTo - rowFrom) * stride));
     for (int y = rowFrom; y < rowTo; ++y) {
         const size_t source = (size_t)clamp(y, 0, d.frame.height - 1) * width + (size_t)columnFrom;
         const size_t row = (size_t)(y - rowFrom) * stride;
@@ -2630,8 +2632,8 @@ void windowBounds(Planes& planes, size_t count, size_t step, int window)
         const float* v = planes.values[c].data();
         std::vector<float>& lowPlane = planes.low[c];
         std::vector<float>& highPlane = planes.high[c];
-        lowPlane.resize(count);
-        highPlane.resize(count);
+        lowPlane.resize(std::max(lowPlane.size(), count));
+        highPlane.resize(std::max(highPlane.size(), count));
         float* low = lowPlane.data();
         float* high = highPlane.data();
         size_t i = 0;
@@ -2887,8 +2889,8 @@ void denoiseAlongRow(const Denoise& d, int y, int r)
         denoisePixel(d, x, y);
 }
 
-// Rows of a strip at a time along columns: the planes of a segment (its rows and the radius above
-// and below it) stay in the second-level cache, a tap's lines of them in the first.
+// Rows of a strip at a time along columns, at most: the planes of a segment (its rows and the
+// radius above and below it) stay in the second-level cache, a tap's lines of them in the first.
 constexpr int kDenoiseSegment = 256;
 
 // Along columns, in strips one run wide, each down every row in segments: a task given rows
@@ -2901,12 +2903,15 @@ void denoiseAlongColumns(const Denoise& d, size_t gridRows, size_t rowBegin, siz
     Planes& band = scratch().planes;
     const int height = d.frame.height;
     const size_t runs = (size_t)(d.frame.width / L);
+    // Segments of equal height, so that the last reads no more rows around it than the others.
+    const int segments = (height + kDenoiseSegment - 1) / kDenoiseSegment;
+    const int segment = (height + segments - 1) / segments;
     for (size_t strip = rowBegin * runs / gridRows; strip < rowEnd * runs / gridRows; ++strip) {
         const int x0 = (int)strip * L;
-        for (int from = 0; from < height; from += kDenoiseSegment) {
-            const int to = std::min(height, from + kDenoiseSegment);
+        for (int from = 0; from < height; from += segment) {
+            const int to = std::min(height, from + segment);
             buildPlanes(d, from - r, to + r, x0, x0 + L, 0, band);
-            windowBounds(band, band.values[0].size(), band.stride, std::min(kChunk, r));
+            windowBounds(band, (size_t)(to - from + 2 * r) * band.stride, band.stride, std::min(kChunk, r));
             for (int y = from; y < to; ++y)
                 denoiseRun(d, x0, y, r, false, band);
         }
