@@ -2357,13 +2357,14 @@ void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
 // ---- mirandelDenoise: float textures, runs of L pixels whose taps need no clamping, in vectors
 
 // The pass's constants of spatial_denoise and its taps, worked out once per dispatched band: the
-// squared cuts and softnesses, the spatial weight's q = exp(-1 / 2 s^2), and the bounds under which
-// a window's spread of guide values (withinCuts) keeps every tap of it within a cut.
+// squared cuts, -1 / softness^2 (a falloff's exponent per excess: a product within an ulp of the
+// kernel's quotient), the spatial weight's q = exp(-1 / 2 s^2), and the bounds under which a
+// window's spread of guide values (withinCuts) keeps every tap of it within a cut.
 struct TapRule {
     float lumaCut2;
     float chromaCut2;
-    float lumaSoftness2;
-    float chromaSoftness2;
+    float lumaFalloff;
+    float chromaFalloff;
     float q;
     float lumaSpread2;
     float chromaSpread2;
@@ -2381,7 +2382,12 @@ inline TapRule tapRule(const SpatialNoise& n)
     const float s = max(n.sigma, 0.001f);
     const float lumaCut2 = n.lumaCut * n.lumaCut;
     const float chromaCut2 = n.chromaCut * n.chromaCut;
-    return {lumaCut2, chromaCut2, sl * sl, sc * sc, exp(-1.0f / (2.0f * s * s)), spreadBound(lumaCut2),
+    return {lumaCut2,
+            chromaCut2,
+            -1.0f / (sl * sl),
+            -1.0f / (sc * sc),
+            exp(-1.0f / (2.0f * s * s)),
+            spreadBound(lumaCut2),
             spreadBound(chromaCut2)};
 }
 
@@ -2586,9 +2592,9 @@ QP_INLINE void tapWeights(const TapRule& n, const Taps& q, V gx, V gy, V gz, flo
     V wc = splat(Chroma ? ws : 0.0f);
     if (anyLane(lumaOver | chromaOver)) {
         if (Luma)
-            wl = ws * sel(lumaOver, falloffExp(-lumaExcess / n.lumaSoftness2), splat(1.0f));
+            wl = ws * sel(lumaOver, falloffExp(lumaExcess * n.lumaFalloff), splat(1.0f));
         if (Chroma)
-            wc = ws * sel(chromaOver, falloffExp(-chromaExcess / n.chromaSoftness2), splat(1.0f));
+            wc = ws * sel(chromaOver, falloffExp(chromaExcess * n.chromaFalloff), splat(1.0f));
     }
     w[0] = wl;
     w[1] = wc;
@@ -2618,7 +2624,6 @@ QP_INLINE Lanes everyLane() { return VI{} == 0; }
 QP_INLINE bool anyOf(Lanes m) { return anyLane(m); }
 QP_INLINE bool allOf(Lanes m) { return !anyLane(~m); }
 #endif
-
 
 // The least and the greatest of the guide's planes over windows of `window` values `step` floats
 // apart: low[c][i] <= values[c][i + j step] <= high[c][i] for j in [0, window), for every i whose
@@ -2709,7 +2714,8 @@ inline ptrdiff_t windowStart(ptrdiff_t step, int k1, ptrdiff_t window)
 }
 
 // Adds the tap `offset` floats away with spatial weight ws, within both cuts, to the colour sums.
-template<bool Luma, bool Chroma> QP_INLINE void addWithin(NoiseSums& sums, const float* const at[6], ptrdiff_t offset, float ws)
+template<bool Luma, bool Chroma>
+QP_INLINE void addWithin(NoiseSums& sums, const float* const at[6], ptrdiff_t offset, float ws)
 {
     const V wl = splat(Luma ? ws : 0.0f);
     const V wc = splat(Chroma ? ws : 0.0f);
@@ -2733,8 +2739,8 @@ bool chunkSide(NoiseSums& sums, const TapRule& rule, const float* ws, const Taps
     for (int k = k0; k <= k1; ++k) {
         const ptrdiff_t offset = k * step;
         V w[2];
-        tapWeights<Luma, Chroma>(rule, q, planeAt(at, 0, offset), planeAt(at, 1, offset), planeAt(at, 2, offset),
-                                 ws[k], w);
+        tapWeights<Luma, Chroma>(rule, q, planeAt(at, 0, offset), planeAt(at, 1, offset), planeAt(at, 2, offset), ws[k],
+                                 w);
         sums.lumaWeights += w[0];
         sums.chromaWeights += w[1];
         sums.y += w[0] * planeAt(at, 3, offset);
@@ -2798,8 +2804,8 @@ NoiseSums sumsByChunk(const TapRule& rule, const SpatialWeights& weights, const 
             uniform += weights.chunks[chunk];
     }
     return {left.lumaWeights + right.lumaWeights + (Luma ? uniform : 0.0f),
-            left.chromaWeights + right.chromaWeights + (Chroma ? uniform : 0.0f), left.y + right.y,
-            left.cb + right.cb, left.cr + right.cr};
+            left.chromaWeights + right.chromaWeights + (Chroma ? uniform : 0.0f), left.y + right.y, left.cb + right.cb,
+            left.cr + right.cr};
 }
 
 // The sums of the L pixels whose plane values lie at `at` and their windows' bounds at `bound`, the

@@ -672,9 +672,10 @@ TEST_P(VectorInterpreter, NoiseReductionOverSmoothGuidesWithSpikesMatchesTheKern
                         default: g[channel] += 3.0f * cut; break;
                         }
                     }
-                const kernel::SpatialNoise noise{radius, 6.0f,  cut, cut, maker.uniform(0.5f, 1.0f), vertical, 0.0f,
-                                                 0.002f, 0.003f, 1.0f};
-                const std::vector<float> expected = denoiseThroughKernel(pixels, picture, picture, guide, format, noise);
+                const kernel::SpatialNoise noise{radius,   6.0f, cut,    cut,    maker.uniform(0.5f, 1.0f),
+                                                 vertical, 0.0f, 0.002f, 0.003f, 1.0f};
+                const std::vector<float> expected =
+                    denoiseThroughKernel(pixels, picture, picture, guide, format, noise);
                 const std::vector<float> actual = denoiseThroughKernel(blocks, picture, picture, guide, format, noise);
                 const float scale = neighbourhoodScale({&picture}).front();
                 // Half floats: sums a rounding apart may round to neighbouring halves.
