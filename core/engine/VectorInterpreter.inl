@@ -9,7 +9,11 @@
 // 4 x86-64-v4) and QP_LANES.
 //
 // The kernel text stays the definition of every op and pass: the maths below follow it comparison
-// for comparison and sum for sum (a branch becomes a select on the same test), and what is not
+// for comparison and sum for sum (a branch becomes a select on the same test), but for the noise
+// reduction and its guide, whose sums run in other orders within float rounding of the kernel's
+// (two rows' boxes share rows; a run's taps add in chains that overlap, those of a window of guide
+// values within the cuts by their spatial weights alone, which are then what the kernel's are),
+// and what is not
 // written here (the lookup textures, hue curves, the rarer transfer curves, the ends of rows that
 // fill no block, half floats of the noise reduction and in the baseline build) calls the kernel
 // text's own functions. The tests in
