@@ -2249,6 +2249,33 @@ template<bool Half> void sumLinePair(float* out0, float* out1, const void* const
     }
 }
 
+// out[k] = 0 + c[k - 4h] + c[k - 4h + 4] + ... + c[k + 4h] for k in [0, count): the sums of 2h + 1
+// neighbouring pixels of a row of float pixels, two vectors at a time.
+inline void boxAlongRow(const float* c, float* out, int h, size_t count)
+{
+    size_t k = 0;
+    for (; k + 2 * L <= count; k += 2 * L) {
+        V first{};
+        V second{};
+        for (const float* p = c + k - 4 * h; p <= c + k + 4 * h; p += 4) {
+            V a;
+            V b;
+            std::memcpy(&a, p, sizeof a);
+            std::memcpy(&b, p + L, sizeof b);
+            first += a;
+            second += b;
+        }
+        std::memcpy(out + k, &first, sizeof first);
+        std::memcpy(out + k + L, &second, sizeof second);
+    }
+    for (; k < count; ++k) {
+        float sum = 0.0f;
+        for (int i = -h; i <= h; ++i)
+            sum += c[(ptrdiff_t)k + 4 * i];
+        out[k] = sum;
+    }
+}
+
 // Pixels of a guide row at a time: their box sums stay in the first-level cache until converted.
 constexpr int kGuideSegment = 128;
 
@@ -2265,16 +2292,12 @@ void guideFromColumns(const Guide& g, float* c, int y, int h)
         std::memcpy(c + rowFloats - 4 + 4 * x, c + rowFloats - 4, 4 * sizeof(float));
     }
     std::vector<float>& box = scratch().floats[2];
-    std::vector<const void*>& lines = scratch().lines;
     box.resize(4 * (size_t)kGuideSegment);
-    lines.resize(2 * (size_t)h + 1);
     const float area = (float)(2 * h + 1) * (float)(2 * h + 1);
     const size_t row = (size_t)y * (size_t)f.width;
     for (int x0 = 0; x0 < f.width; x0 += kGuideSegment) {
         const int n = std::min(kGuideSegment, f.width - x0);
-        for (int i = -h; i <= h; ++i)
-            lines[(size_t)(i + h)] = c + 4 * (x0 + i);
-        sumLines<false>(box.data(), lines.data(), 2 * h + 1, 4 * (size_t)n);
+        boxAlongRow(c + 4 * (size_t)x0, box.data(), h, 4 * (size_t)n);
         int x = 0;
         for (; x + L <= n; x += L) {
             V r, gr, b, a;
