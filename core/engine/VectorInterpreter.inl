@@ -2638,17 +2638,13 @@ QP_INLINE V planeAt(const float* const at[6], int c, ptrdiff_t offset)
 // Lanes of a comparison: a mask register on AVX-512, a vector of all-ones lanes elsewhere.
 #if QP_ISA == 4
 using Lanes = __mmask16;
-QP_INLINE Lanes above0(V x) { return _mm512_cmp_ps_mask((__m512)x, _mm512_setzero_ps(), _CMP_GT_OQ); }
 QP_INLINE Lanes atMost(V x, float bound) { return _mm512_cmp_ps_mask((__m512)x, (__m512)splat(bound), _CMP_LE_OQ); }
 QP_INLINE Lanes everyLane() { return 0xffff; }
-QP_INLINE bool anyOf(Lanes m) { return m != 0; }
 QP_INLINE bool allOf(Lanes m) { return m == 0xffff; }
 #else
 using Lanes = VI;
-QP_INLINE Lanes above0(V x) { return x > 0.0f; }
 QP_INLINE Lanes atMost(V x, float bound) { return x <= bound; }
 QP_INLINE Lanes everyLane() { return VI{} == 0; }
-QP_INLINE bool anyOf(Lanes m) { return anyLane(m); }
 QP_INLINE bool allOf(Lanes m) { return !anyLane(~m); }
 #endif
 
