@@ -215,7 +215,7 @@ QWidget* AppDelegate::makePlayerColumn()
     for (QPushButton* matte : {playerHighlight.get(), playerInvert.get()}) {
         matte->setCheckable(true);
         matte->setEnabled(false);
-        // togglePlayerMatte: the shape and HSL mask editors' handler.
+        connect(matte, &QPushButton::clicked, this, [this, matte] { togglePlayerMatte(matte); });
     }
     playerHighlight->setToolTip("Highlight: show the HSL Mask's selection (the rest in gray); on the Shape Mask "
                                 "page, the selected shape's");
@@ -230,7 +230,8 @@ QWidget* AppDelegate::makePlayerColumn()
     safeZoneButton->setCheckable(true);
     connect(safeZoneButton.get(), &QPushButton::clicked, this, [this] { toggleSafeZones(); });
     headerIcon(legendButton, "list.bullet.rectangle", "Show the False Color Legend");
-    legendButton->setCheckable(true); // toggleZoneLegend: the false-colour legend's handler
+    legendButton->setCheckable(true);
+    connect(legendButton.get(), &QPushButton::clicked, this, [this] { toggleZoneLegend(); });
     legendButton->hide();
     headerIcon(bypass, "eye", "Show Original");
     bypass->setCheckable(true);
