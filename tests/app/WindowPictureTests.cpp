@@ -177,7 +177,11 @@ TEST_F(WindowPicture, ThePlayersToolBarKeepsWholeTitlesAtItsNarrowest)
     ASSERT_EQ(titles.size(), 1);
     EXPECT_FALSE(titles.front()->isHidden()) << "room for the title at the default width";
 
+    // The widest it gets: the legend shown and a zoom title of four characters.
     app->legendButton->show();
+    app->player()->setSourcePixels(QSizeF(960, 540));
+    app->chooseZoom(200);
+    ASSERT_EQ(app->zoomMenu->text(), "200%");
     app->flowDividerShare = panels::playerMinimum / app->previewPanel->width();
     app->placeDivider();
     QApplication::processEvents();
