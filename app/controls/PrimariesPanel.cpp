@@ -75,7 +75,7 @@ QColor blendedWithWhite(const QColor& c)
 
 constexpr std::array<QRgb, 4> kComponentColours{0xffffffff, 0xffff3b30, 0xff28cd41, 0xff007aff};
 
-QString number(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QString number(double v, int decimals) { return QString::fromStdString(primaries_maths::fieldText(v, decimals)); }
 
 void setTint(QPushButton* button, const char* name, const QColor& tint, double size)
 {

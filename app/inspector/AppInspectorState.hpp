@@ -174,6 +174,12 @@ struct GradingPalettes {
     Kept<HueCurveView> hueCurveView{new HueCurveView};
     std::vector<QPointer<PaletteWidthRule>> paletteWidths;
     QPointer<ClickRelay> playerClicks;
+    // What each panel that reports its whole value was last shown of the selected flow
+    // (app/inspector/PanelValues.hpp); before its first sync, what a new panel shows.
+    ResolvePrimaries shownPrimaries;
+    AdvancedWhiteBalance shownBalance;
+    ToneCurve shownCurve = ToneCurve::neutral();
+    HueCurve shownHueCurve;
 };
 
 // The HSL Mask page's range strips (app/inspector/AppQualifierPalette.cpp): hue, saturation, luminance.
@@ -188,6 +194,8 @@ struct QualifierPalette {
 struct ShapeMaskControls {
     Kept<MaskWindowPanel> maskWindowPanel{new MaskWindowPanel};
     Kept<WindowOverlayView> windowOverlay{new WindowOverlayView};
+    // The shapes the panel and the overlay were last shown of the selected flow.
+    WindowSettings shownShapes;
 };
 
 } // namespace app_state

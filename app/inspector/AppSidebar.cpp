@@ -131,6 +131,9 @@ QWidget* AppDelegate::makeSidebar()
             flowLabel->setModified(false);
             flowEditor().renameFlow(flowLabel->text().toStdString());
         }
+        // Return ends the editing as leaving the field does.
+        if (flowLabel->hasFocus())
+            flowLabel->clearFocus();
     });
 
     // 5-12. The transform groups.
@@ -199,10 +202,8 @@ QWidget* AppDelegate::makeSidebar()
         if (flowEditor().validFlow(selectedFlow))
             flowEditor().resetNode(selectedFlow);
     });
-    QObject::connect(deleteFlowButton.get(), &QPushButton::clicked, this, [this] {
-        if (flowEditor().validFlow(selectedFlow))
-            flowEditor().deleteNode(selectedFlow);
-    });
+    QObject::connect(deleteFlowButton.get(), &QPushButton::clicked, this,
+                     [this] { flowEditor().deleteSelectedNode(); });
     StackView* header = stack({inspectorTitle}, false, 6);
     header->addFlexibleSpace();
     for (QWidget* button : {enableFlowButton.get(), resetFlowButton.get(), deleteFlowButton.get()})

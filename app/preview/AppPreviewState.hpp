@@ -41,7 +41,8 @@ using platform::ui::Kept;
 
 // One render at a time on the render queue, at most one pending (the flags of RenderFlags).
 struct RenderScheduling : preview::RenderFlags {
-    // Made at the first request.
+    // Made at the first request; the host (the controller's side of the scheduler) outlives it.
+    std::unique_ptr<preview::RenderScheduler::Host> renderHost;
     std::unique_ptr<preview::RenderScheduler> renderScheduler;
     // The float picture of `source`, made again when the source changes (its cache key); the
     // renderer caches its scaled samples by this object.

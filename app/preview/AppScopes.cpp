@@ -399,6 +399,10 @@ void AppDelegate::toggleBefore()
 
 void AppDelegate::installScopes(const preview::RenderResult& result)
 {
+    // The ungraded picture has no traces: its scopes show no signal.
+    if (result.bypass)
+        for (const VideoScope mode : result.scopes)
+            scopeViews[std::size_t(mode)]->show(std::nullopt, {});
     for (const auto& [trace, bitmaps] : result.traces) {
         std::vector<QImage> images;
         for (const preview::Bitmap& bitmap : bitmaps)

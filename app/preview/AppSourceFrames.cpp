@@ -8,9 +8,9 @@
 #include <exception>
 
 #include "app/preview/ClipInfoController.hpp"
+#include "app/preview/ClipThumbnail.hpp"
 #include "app/preview/PopoverPlacement.hpp"
 #include "app/preview/Preview.hpp"
-#include "app/preview/QtPictures.hpp"
 #include "app/preview/SourceFrame.hpp"
 #include "app/shell/App.hpp"
 #include "app/shell/Diagnostics.hpp"
@@ -27,7 +27,6 @@ struct FrameOutcome {
 };
 
 constexpr double kScrubTolerance = 0.25;
-constexpr int kThumbnailSize = 400;
 // Without a window the picture is sized for a 2x display.
 constexpr double kDefaultScale = 2.0;
 
@@ -52,22 +51,6 @@ void readFrame(AppDelegate& app, const ClipRecord& clip, int maxSize, double tol
         });
 }
 
-// A clip's picture at thumbnail size with its own grade; none when it cannot be read or rendered.
-std::optional<QImage> thumbnailOf(const ClipRecord& clip)
-{
-    try {
-        const SourceFrame frame = preview::readSourceFrame(clip, kThumbnailSize, 0.0);
-        preview::RenderOptions options;
-        options.grade = clip.grade;
-        std::vector<preview::ScopeTrace> traces;
-        std::optional<preview::CurveHistogram> histogram;
-        return preview::imageOf(
-            preview::Preview::renderOnCpu(preview::sourceOf(frame.image), options, traces, histogram));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 // Makes the thumbnails of clips[from...] one at a time, skipping clips without a file and those
 // already cached, until the job is cancelled.
 void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
@@ -80,7 +63,7 @@ void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
     QPointer<AppDelegate> weak(&app);
     const ClipRecord& clip = (*clips)[from];
     platform::dispatch::background<std::optional<QImage>>(
-        [clip](const platform::dispatch::Task&) { return thumbnailOf(clip); },
+        [clip](const platform::dispatch::Task&) { return preview::clipThumbnail(clip); },
         [weak, job, clips, from](std::optional<QImage> picture) {
             if (!weak || job->isCancelled())
                 return;

@@ -217,7 +217,7 @@ QWidget* AppDelegate::makePlayerColumn()
                                    static_cast<QAbstractButton*>(playerInvert.get())}) {
         matte->setCheckable(true);
         matte->setEnabled(false);
-        // togglePlayerMatte: the shape and HSL mask editors' handler.
+        connect(matte, &QAbstractButton::clicked, this, [this, matte] { togglePlayerMatte(matte); });
     }
     playerHighlight->setToolTip("Highlight: show the HSL Mask's selection (the rest in gray); on the Shape Mask "
                                 "page, the selected shape's");
@@ -232,7 +232,8 @@ QWidget* AppDelegate::makePlayerColumn()
     safeZoneButton->setCheckable(true);
     connect(safeZoneButton.get(), &QPushButton::clicked, this, [this] { toggleSafeZones(); });
     headerIcon(legendButton, "list.bullet.rectangle", "Show the False Color Legend");
-    legendButton->setCheckable(true); // toggleZoneLegend: the false-colour legend's handler
+    legendButton->setCheckable(true);
+    connect(legendButton.get(), &QPushButton::clicked, this, [this] { toggleZoneLegend(); });
     legendButton->hide();
     headerIcon(bypass, "eye", "Show Original");
     bypass->setCheckable(true);

@@ -65,8 +65,13 @@ public:
                            opener == Opener::none ? bin : bin + ":" + environment.value("PATH", "/usr/bin:/bin"));
         environment.insert("OPENED_LOG", QString::fromStdString(m_opened.string()));
         environment.remove("OPEN_WITH");
-        for (const auto& [name, value] : more)
+        // Without a data folder of its own the host's is the one of the user database's home.
+        environment.remove("XDG_DATA_HOME");
+        for (const auto& [name, value] : more) {
             environment.insert(name, value);
+            if (name == QStringLiteral("XDG_DATA_HOME"))
+                m_dataHome = value.toStdString();
+        }
         m_process.setProcessEnvironment(environment);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
             m_buffer += m_process.readAllStandardOutput().toStdString();
@@ -140,7 +145,7 @@ public:
         return waitUntil([&] { return opened().size() >= count; });
     }
 
-    std::filesystem::path incoming() const { return m_account / ".local/share/Quorin Pro/Final Cut/incoming.fcpxml"; }
+    std::filesystem::path incoming() const { return m_dataHome / "Quorin Pro/Final Cut/incoming.fcpxml"; }
     const std::filesystem::path& folder() const { return m_folder.path(); }
     const std::filesystem::path& environmentHome() const { return m_environmentHome; }
     QProcess& process() { return m_process; }
@@ -167,6 +172,7 @@ private:
     std::filesystem::path m_account = m_folder / "account";
     std::filesystem::path m_environmentHome = m_folder / "environment-home";
     std::filesystem::path m_opened = m_folder / "opened";
+    std::filesystem::path m_dataHome = m_account / ".local/share";
     std::string m_databaseHome;
     QProcess m_process;
     std::string m_buffer;

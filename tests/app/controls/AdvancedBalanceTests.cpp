@@ -8,6 +8,7 @@
 #include "app/controls/AdvancedBalancePanel.hpp"
 #include "app/controls/BalanceMaths.hpp"
 #include "tests/app/controls/MouseEvents.hpp"
+#include "tests/support/DecimalCommaLocale.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
 namespace {
@@ -140,6 +141,31 @@ TEST(AdvancedBalancePanel, AColumnEyedropperPressSetsThePickerAndReportsOnlyTheP
     EXPECT_TRUE(shown.reports.empty());
     shown.panel.showPicker();
     EXPECT_TRUE(shown.panel.columnPicker()->isChecked());
+}
+
+TEST(AdvancedBalancePanel, TypedAndScrubbedNumbersReadTheSameUnderADecimalCommaLocale)
+{
+    // After the application, which sets the locale from the environment when it starts.
+    widgetApplication();
+    const DecimalCommaLocale comma(QUORIN_TEST_LOCALES);
+    ASSERT_TRUE(comma.active()) << "the C library takes \",\" as the decimal mark";
+    ShownBalance shown;
+    AdvancedWhiteBalance start;
+    start.intensity = 0.5;
+    start.red = 1;
+    shown.panel.setValue(start);
+    EXPECT_EQ(shown.panel.fields()[1]->text(), "0.50");
+    shown.panel.fields()[1]->setText("0.8");
+    shown.panel.fields()[1]->action();
+    ASSERT_FALSE(shown.reports.empty());
+    EXPECT_DOUBLE_EQ(shown.reports.back().red, 1.6);
+    // A scrub of the G field by ten steps of 0.005 shows 0.05, stored divided by the intensity.
+    ScrubField* green = shown.panel.fields()[2];
+    press(green, {10, 8});
+    drag(green, {20, 8});
+    release(green, {20, 8});
+    EXPECT_DOUBLE_EQ(shown.reports.back().green, 0.1);
+    EXPECT_EQ(green->text(), "0.05");
 }
 
 } // namespace
