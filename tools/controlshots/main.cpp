@@ -26,7 +26,7 @@
 namespace {
 
 // A grading page's size in the main window at its default size (`windowshots` shows the window).
-constexpr QSize kDefaultPage{781, 255};
+constexpr QSize kDefaultPage{793, 255};
 
 // Bell-shaped counts, the shape of an ordinary picture's histogram.
 std::vector<int> bell(double centre, double width, double height)

@@ -72,7 +72,7 @@ struct ShownBalance {
 TEST(AdvancedBalancePanel, TheSwatchesFollowTheWheelBesideIt)
 {
     ShownBalance shown;
-    shown.panel.resize(781, 255);
+    shown.panel.resize(793, 255);
     QApplication::processEvents();
     const auto in = [&](const QWidget* w) { return QRect(w->mapTo(&shown.panel, QPoint()), w->size()); };
     const QRect wheel = in(shown.panel.wheel());
