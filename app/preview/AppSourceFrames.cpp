@@ -52,6 +52,15 @@ void readFrame(AppDelegate& app, const ClipRecord& clip, int maxSize, double tol
 
 // Makes the thumbnails of clips[from...] one at a time, skipping clips without a file and those
 // already cached, until the job is cancelled.
+// Whether a clip of this id is in the project, looked for first where the job's list had it.
+bool inProject(const Project& project, const Uuid& id, std::size_t where)
+{
+    const auto& clips = project.clips;
+    if (where < clips.size() && clips[where].id == id)
+        return true;
+    return std::any_of(clips.begin(), clips.end(), [&](const ClipRecord& c) { return c.id == id; });
+}
+
 void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
                     std::shared_ptr<const std::vector<ClipRecord>> clips, std::size_t from)
 {
@@ -67,9 +76,7 @@ void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
             if (!weak || job->isCancelled())
                 return;
             const Uuid id = (*clips)[from].id;
-            const bool inProject = std::any_of(weak->project.clips.begin(), weak->project.clips.end(),
-                                               [&](const ClipRecord& c) { return c.id == id; });
-            if (picture && !picture->isNull() && inProject && !weak->thumbnails.count(id)) {
+            if (picture && !picture->isNull() && !weak->thumbnails.count(id) && inProject(weak->project, id, from)) {
                 weak->thumbnails[id] = QPixmap::fromImage(*picture);
                 weak->updateCardThumbnail(id);
             }
