@@ -97,7 +97,8 @@ void run(benchmark::State& state, bool again)
     const int clips = int(state.range(0));
     double stall = 0;
     double total = 0;
-    int round = 0;
+    // Every timeline is one the application has not stored before.
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto shown = std::make_unique<ShownApp>();
