@@ -434,7 +434,7 @@ public:
     void useTimeline(const FinalCutTimeline::Timeline& timeline);
     // Installs another project (clip ids made unique) and resets what belonged to the old one,
     // saving the old one first when it has unsaved edits.
-    void replaceProject(const Project& replacement, const std::optional<std::filesystem::path>& url);
+    void replaceProject(Project replacement, const std::optional<std::filesystem::path>& url);
     // Logs the text as a problem and shows it in an alert on the sheet window.
     void showError(const std::string& message);
 

@@ -1,12 +1,14 @@
 // The controller's clip strip and clip selection: cards after launch and after adopting a
 // timeline, Ctrl and Shift clicks on cards, and a first selection converting a grade to flows.
 
+#include <QScrollBar>
 #include <QThreadPool>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "app/library/ClipCard.hpp"
+#include "app/library/GradeMark.hpp"
 #include "app/shell/App.hpp"
 #include "app/timeline/ProjectStore.hpp"
 #include "tests/app/StripCards.hpp"
@@ -232,6 +234,61 @@ TEST_F(AppClipStripTest, TheControllerEndsAfterTheThumbnailItIsMaking)
     ASSERT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0) << "a thumbnail is being made";
     app.reset();
     EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A long timeline in the shown window: the strip makes the cards it shows, and a card made when it
+// is scrolled to shows what one made with the strip would: its title, selection, picks and mark.
+TEST_F(AppClipStripTest, CardsOfALongTimelineMadeWhenScrolledToShowTheirClipsState)
+{
+    AppDelegate app;
+    app.makeMainWindow();
+    app.window->resize(1600, 900);
+    app.window->show();
+    FinalCutTimeline::Timeline timeline;
+    timeline.name = "Long Strip";
+    for (int i = 0; i < 3000; ++i) {
+        timeline.clips.push_back(clip("Shot " + std::to_string(i + 1)));
+        timeline.clips.back().path = std::nullopt; // no thumbnails to make
+        timeline.clips.back().timelineStart = double(i);
+    }
+    app.useTimeline(timeline);
+    QScrollBar* bar = app.clipScroll->horizontalScrollBar();
+    ASSERT_TRUE(app.clipStrip->card(0));
+    EXPECT_FALSE(app.clipStrip->card(2999)) << "far cards are not made";
+
+    // Shift on the last card picks everything before it; the far cards are made picked.
+    bar->setValue(bar->maximum());
+    ClipCard* last = app.clipStrip->card(2999);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->title->text(), "3000. Shot 3000");
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_FALSE(last->isSelected());
+    last->onSelect(Qt::ShiftModifier);
+    EXPECT_EQ(app.chosenClips().size(), 3000u);
+    EXPECT_TRUE(last->isPicked());
+    bar->setValue(bar->maximum() / 2);
+    const auto middle = app.clipStrip->madeCards().begin();
+    ASSERT_NE(middle, app.clipStrip->madeCards().end());
+    EXPECT_GT(middle->first, 0);
+    EXPECT_TRUE(middle->second->isPicked()) << middle->first;
+
+    // A plain click selects a middle clip; back at the start, the first card is no longer selected.
+    middle->second->onSelect(Qt::NoModifier);
+    const int chosen = middle->first;
+    EXPECT_EQ(app.current(), chosen);
+    bar->setValue(0);
+    ASSERT_TRUE(app.clipStrip->card(0));
+    EXPECT_FALSE(app.clipStrip->card(0)->isSelected());
+    EXPECT_FALSE(app.clipStrip->card(0)->isPicked());
+    bar->setValue(bar->maximum() / 2);
+    ASSERT_TRUE(app.clipStrip->card(chosen));
+    EXPECT_TRUE(app.clipStrip->card(chosen)->isSelected());
+    EXPECT_EQ(app.clipStrip->card(chosen)->isGraded(), hasGrade(app.project.clips[size_t(chosen)].grade));
+    ASSERT_TRUE(waitUntil([&] { return !app.frameLoading; }, 60000));
 }
 
 } // namespace
