@@ -344,9 +344,10 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
             display = p.display;
         }
         graded[i] = output;
+        // Clamped before the alpha multiplies: a colour byte never exceeds the alpha byte.
         const float a = pv_clamp01(pixel.w);
-        shown[i] = pv_byte(display.x * a) | (pv_byte(display.y * a) << 8) | (pv_byte(display.z * a) << 16) |
-            (pv_byte(a) << 24);
+        shown[i] = pv_byte(pv_clamp01(display.x) * a) | (pv_byte(pv_clamp01(display.y) * a) << 8) |
+            (pv_byte(pv_clamp01(display.z) * a) << 16) | (pv_byte(a) << 24);
     }
 }
 

@@ -84,6 +84,7 @@ std::optional<QImage> libraryImage(const inspector::ToolLibraryEntry& entry)
 
 QLabel* AppDelegate::fieldCaption(const QString& text)
 {
+    // Captions stay whole: the control beside them gives way.
     return label(text, 12, platform::ui::calibratedWhite(inspector_look::kLabelWhite));
 }
 
@@ -256,6 +257,8 @@ QWidget* AppDelegate::makeSidebar()
     // 24. The scroll view over the document.
     auto* document = new QWidget;
     document->setObjectName("FlowDocument");
+    // As wide as the column shows, scroll bar or not: what is wider gives way inside it.
+    document->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     inspector_look::paintBackground(document, platform::ui::calibratedWhite(0.11), 0);
     auto* documentLayout = new QVBoxLayout(document);
     documentLayout->setContentsMargins(14, 12, 14, 0);

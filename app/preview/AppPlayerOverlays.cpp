@@ -72,7 +72,7 @@ void AppDelegate::toggleZoneLegend()
 
 bool AppDelegate::maskWindowShown() const { return gradingSegment() == maskWindowPage; }
 
-void AppDelegate::togglePlayerMatte(QPushButton* sender)
+void AppDelegate::togglePlayerMatte(QAbstractButton* sender)
 {
     const bool invert = sender->property("tag").toInt() != 0;
     const bool on = sender->isChecked();

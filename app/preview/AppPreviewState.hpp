@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/controls/MatteToggle.hpp"
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
 #include "app/controls/ValueSlider.hpp"
@@ -131,8 +132,8 @@ struct Scopes {
 struct PlayerOverlays {
     // Made on first use, from the picture and the scrubber.
     QPointer<PreviewTransportView> playerView;
-    Kept<QPushButton> playerHighlight{new QPushButton("Highlight")};
-    Kept<QPushButton> playerInvert{new QPushButton("Invert")};
+    Kept<MatteToggle> playerHighlight{new MatteToggle(false)};
+    Kept<MatteToggle> playerInvert{new MatteToggle(true)};
     Kept<QPushButton> safeZoneButton{new QPushButton};
     Kept<QPushButton> legendButton{new QPushButton};
     Kept<QPushButton> zoomMenu{pullDownButton()};
@@ -149,6 +150,8 @@ struct Playback {
     // The reader playback running, and its sound.
     std::shared_ptr<preview::ReaderPlayback> playbackTask;
     std::shared_ptr<preview::AudioPlayer> audioPlayer;
+    // The frames reader playback decodes into, kept from one run to the next while it loops.
+    platform::media::FramePool playbackFrames;
     // The clock reader playback paces its frames by.
     std::function<double()> mediaClock = platform::dispatch::monotonicSeconds;
     // Frames shown and skipped by the latest reader playback.

@@ -9,6 +9,7 @@
 
 #include "app/preview/ClipInfoController.hpp"
 #include "app/preview/ClipThumbnail.hpp"
+#include "app/preview/PopoverPlacement.hpp"
 #include "app/preview/Preview.hpp"
 #include "app/preview/SourceFrame.hpp"
 #include "app/shell/App.hpp"
@@ -242,10 +243,9 @@ QWidget* AppDelegate::showClipInfo(int index, QWidget* view)
     layout->addWidget(content);
     content->loadView();
     popover->show();
-    // Placed once shown, when the content has its size: centred on the view, above its top edge.
+    // Placed once shown, when the content has its size, and again as the read's rows change it.
     popover->adjustSize();
-    const QPoint top = view->mapToGlobal(QPoint(view->width() / 2, 0));
-    popover->move(top.x() - popover->width() / 2, top.y() - popover->height());
+    new PopoverAnchor(popover, view);
     return popover;
 }
 

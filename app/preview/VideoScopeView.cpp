@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "app/preview/DensityReduction.hpp"
 #include "app/preview/ScopeGeometry.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Fonts.hpp"
@@ -121,7 +122,7 @@ void VideoScopeView::paintEvent(QPaintEvent*)
     if (m_mode == VideoScope::vectorscope) {
         if (const auto square = scope::vectorSquare(size())) {
             drawVectorGrid(painter, *square);
-            drawDensity(painter, {*square});
+            drawVectorDensity(painter, *square);
         }
     } else if (m_mode == VideoScope::histogram) {
         drawHistogram(painter);
@@ -263,6 +264,22 @@ void VideoScopeView::drawVectorGrid(QPainter& painter, const QRectF& square) con
         painter.setPen(calibratedWhite(0.62));
         painter.drawText(QRectF(at.x() - 20, at.y() - 10, 40, 20), Qt::AlignCenter, target.label);
     }
+}
+
+void VideoScopeView::drawVectorDensity(QPainter& painter, const QRectF& square) const
+{
+    if (m_densityImages.empty())
+        return;
+    // Reduced once per picture and size, then drawn a pixel for a pixel: each shown pixel keeps the
+    // opacity of the densest cell under it, where a smoothed reduction would average a patch away.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QImage& image = m_densityImages.front();
+    const QSize pixels(int(std::lround(square.width() * ratio)), int(std::lround(square.height() * ratio)));
+    if (m_reduced.source != image.cacheKey() || m_reduced.picture.size() != pixels) {
+        m_reduced = {image.cacheKey(), scope::reducedByMaximum(image, pixels)};
+        m_reduced.picture.setDevicePixelRatio(ratio);
+    }
+    painter.drawImage(square.topLeft(), m_reduced.picture);
 }
 
 void VideoScopeView::drawDensity(QPainter& painter, const std::vector<QRectF>& rects) const

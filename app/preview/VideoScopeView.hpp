@@ -41,9 +41,16 @@ private:
     void drawHistogramCurves(QPainter& painter, const QRectF& area) const;
     void drawVectorGrid(QPainter& painter, const QRectF& square) const;
     void drawDensity(QPainter& painter, const std::vector<QRectF>& rects) const;
+    void drawVectorDensity(QPainter& painter, const QRectF& square) const;
 
     preview::VideoScope m_mode = preview::VideoScope::waveform;
     std::vector<QImage> m_densityImages;
     preview::ScopeStyle m_style;
     std::optional<preview::CurveHistogram> m_histogram;
+    // The vectorscope's image as last drawn, and the image it was reduced from.
+    struct Reduced {
+        qint64 source = 0;
+        QImage picture;
+    };
+    mutable Reduced m_reduced;
 };

@@ -202,7 +202,7 @@ public:
     void toggleZoneLegend();
     // Highlight (tag 0) or Invert (tag 1) was clicked: the selected shape's flag on the Shape Mask
     // page, else the selected flow's HSL Mask's.
-    void togglePlayerMatte(QPushButton* sender);
+    void togglePlayerMatte(QAbstractButton* sender);
     // The Shape Mask page is in front.
     bool maskWindowShown() const;
     // A zoom item's percentage; 0 fits.

@@ -18,6 +18,7 @@
 #include "platform/defaults/Defaults.hpp"
 #include "platform/paths/Paths.hpp"
 #include "platform/system/Log.hpp"
+#include "platform/ui/DarkLook.hpp"
 #include "platform/ui/Display.hpp"
 #include "platform/urls/SingleInstance.hpp"
 
@@ -60,6 +61,12 @@ std::vector<std::string> openedURLs(const QStringList& arguments)
 
 } // namespace
 
+std::unique_ptr<AppDelegate> Mirandel::makeController()
+{
+    platform::ui::applyDarkLook(*qApp);
+    return std::make_unique<AppDelegate>();
+}
+
 int Mirandel::main(int argc, char** argv)
 {
     if (!platform::ui::hasDisplay()) {
@@ -80,7 +87,7 @@ int Mirandel::main(int argc, char** argv)
     QGuiApplication::setDesktopFileName("quorin-pro");
     termination_signals::quitOnTermination();
     // The application holds its controller weakly; this reference keeps it until the loop returns.
-    auto controller = std::make_unique<AppDelegate>();
+    std::unique_ptr<AppDelegate> controller = makeController();
     AppDelegate* delegate = controller.get();
     // One application per session: a later start hands its URLs to the running one and ends.
     platform::urls::SingleInstance instance(instanceService());

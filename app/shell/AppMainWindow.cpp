@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/controls/GiveWay.hpp"
 #include "app/controls/SharedUI.hpp"
 #include "app/shell/App.hpp"
 #include "app/timeline/TimelineDropView.hpp"
@@ -211,10 +212,11 @@ QWidget* AppDelegate::makePlayerColumn()
 {
     playerHighlight->setProperty("tag", 0);
     playerInvert->setProperty("tag", 1);
-    for (QPushButton* matte : {playerHighlight.get(), playerInvert.get()}) {
+    for (QAbstractButton* matte : {static_cast<QAbstractButton*>(playerHighlight.get()),
+                                   static_cast<QAbstractButton*>(playerInvert.get())}) {
         matte->setCheckable(true);
         matte->setEnabled(false);
-        connect(matte, &QPushButton::clicked, this, [this, matte] { togglePlayerMatte(matte); });
+        connect(matte, &QAbstractButton::clicked, this, [this, matte] { togglePlayerMatte(matte); });
     }
     playerHighlight->setToolTip("Highlight: show the HSL Mask's selection (the rest in gray); on the Shape Mask "
                                 "page, the selected shape's");
@@ -257,7 +259,8 @@ QWidget* AppDelegate::makePlayerColumn()
             weak->updateZoomTitle();
     };
 
-    StackView* toolBar = stack({caption("Player")}, false, 10);
+    QLabel* toolBarTitle = caption("Player");
+    StackView* toolBar = stack({toolBarTitle}, false, 10);
     toolBar->addFlexibleSpace();
     for (QWidget* view : {static_cast<QWidget*>(legendButton.get()), static_cast<QWidget*>(playerHighlight.get()),
                           static_cast<QWidget*>(playerInvert.get()), static_cast<QWidget*>(wipeButton.get()),
@@ -265,6 +268,8 @@ QWidget* AppDelegate::makePlayerColumn()
                           static_cast<QWidget*>(zoomMenu.get())})
         toolBar->addView(view);
     toolBar->setFixedHeight(kToolBarHeight);
+    // In a narrow player the title goes first, then the safe-zone and wipe switches: no title is cut.
+    new GiveWay(toolBar, {toolBarTitle, safeZoneButton.get(), wipeButton.get()});
 
     scrubber->setToolTip("Time in the clip: drag to move through it");
     scrubber->setAccessibleName("Clip Time");

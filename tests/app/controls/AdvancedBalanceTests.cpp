@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <cmath>
 
@@ -64,6 +66,30 @@ struct ShownBalance {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
     }
 };
+
+// At a grading page's size: the wheel's column as the primaries' columns are, the swatches level
+// with the wheel and sized after it, right of it, with whole titles.
+TEST(AdvancedBalancePanel, TheSwatchesFollowTheWheelBesideIt)
+{
+    ShownBalance shown;
+    shown.panel.resize(793, 255);
+    QApplication::processEvents();
+    const auto in = [&](const QWidget* w) { return QRect(w->mapTo(&shown.panel, QPoint()), w->size()); };
+    const QRect wheel = in(shown.panel.wheel());
+    EXPECT_GE(wheel.width(), 100);
+    EXPECT_GE(in(shown.panel.fields()[1]).top(), wheel.bottom() + 1 + 8) << "the fields clear of the wheel";
+    for (const QWidget* swatch : {shown.panel.neutralSwatch(), shown.panel.editedSwatch()}) {
+        const QRect placed = in(swatch);
+        EXPECT_NEAR(placed.height(), 0.73 * wheel.height(), 1);
+        EXPECT_NEAR(placed.width(), 0.86 * placed.height(), 1);
+        EXPECT_GE(placed.left(), wheel.right() + 36);
+        EXPECT_NEAR(in(swatch->parentWidget()->parentWidget()).center().y(), wheel.center().y(), 1)
+            << "the pair level with the wheel";
+        const auto* title = swatch->parentWidget()->findChild<QLabel*>();
+        ASSERT_NE(title, nullptr);
+        EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+    }
+}
 
 TEST(AdvancedBalancePanel, AWheelDragReportsAndADoubleClickCentres)
 {

@@ -137,15 +137,34 @@ TEST_P(GPUPreviewOnEachBackend, GivesTheCpuRenderersPictureForAWholeGrade)
     EXPECT_TRUE(nearBytes(gpuPicture(gpu(), source, everything()), cpuPicture(source, everything()), 1));
 }
 
-// Premultiplied edges are graded un-premultiplied; rows that do not fill the width still count.
+// Premultiplied edges are graded un-premultiplied; rows that do not fill the width still count. A
+// display colour above 1 is clamped before the alpha multiplies, so no colour byte exceeds alpha.
 TEST_P(GPUPreviewOnEachBackend, GivesTheCpuRenderersPictureForSemiTransparentPixels)
 {
     const SourcePicture source = picture(40, 23, [](int x, int y) -> std::array<float, 4> {
         const float a = x < 10 ? 0.0f : x < 20 ? 0.25f + 0.02f * float(y) : 1.0f;
         return {0.6f * a, (0.2f + 0.01f * float(x)) * a, 0.3f * a, a};
     });
-    const Grade grade = builders::typicalGrade();
-    EXPECT_TRUE(nearBytes(gpuPicture(gpu(), source, grade), cpuPicture(source, grade), 1));
+    Grade brighter;
+    brighter.exposure = 2;
+    const std::string exposure = builders::stage(CorrectionStage::exposure);
+    const struct {
+        const char* name;
+        Grade grade;
+        bool beyondDisplay;
+    } cases[] = {{"typical grade", builders::typicalGrade(), false},
+                 {"two stops brighter, red beyond the display's 1",
+                  builders::graded({builders::flow({exposure}, brighter)}), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap cpu = cpuPicture(source, c.grade);
+        EXPECT_TRUE(nearBytes(gpuPicture(gpu(), source, c.grade), cpu, 1));
+        if (c.beyondDisplay) {
+            const std::uint8_t* edge = cpu.pixel(15, 11);
+            EXPECT_TRUE(edge[3] < 255 && edge[0] == edge[3])
+                << "red reaches the display's 1 at the half-clear edge: " << int(edge[0]) << " of " << int(edge[3]);
+        }
+    }
 }
 
 TEST_P(GPUPreviewOnEachBackend, GivesTheCpuRenderersPictureWithEachMonitoringAid)
