@@ -184,7 +184,8 @@ void AppDelegate::play(const std::filesystem::path& file, const Uuid& clip, doub
     const auto found = std::find_if(project.clips.begin(), project.clips.end(),
                                     [&](const ClipRecord& record) { return record.id == clip; });
     ReaderPlayback::Request request{file, from, to, playbackDivisor(),
-                                    found != project.clips.end() ? found->volume.value_or(1.0) : 1.0};
+                                    found != project.clips.end() ? found->volume.value_or(1.0) : 1.0,
+                                    playbackFrames};
     playbackTask =
         ReaderPlayback::start(std::move(request), std::make_unique<PlaybackRunHost>(this, clip, std::move(done)));
 }
@@ -204,6 +205,8 @@ void AppDelegate::stopPlayback()
         audioPlayer->pause();
         audioPlayer.reset();
     }
+    // The run's frames are freed as they are let go; the next run fills a pool of its own.
+    playbackFrames = {};
     updatePlayButton();
     if (!wasReading || project.clips.empty())
         return;

@@ -150,6 +150,8 @@ struct Playback {
     // The reader playback running, and its sound.
     std::shared_ptr<preview::ReaderPlayback> playbackTask;
     std::shared_ptr<preview::AudioPlayer> audioPlayer;
+    // The frames reader playback decodes into, kept from one run to the next while it loops.
+    platform::media::FramePool playbackFrames;
     // The clock reader playback paces its frames by.
     std::function<double()> mediaClock = platform::dispatch::monotonicSeconds;
     // Frames shown and skipped by the latest reader playback.

@@ -107,7 +107,7 @@ void ReaderPlayback::opened(const std::shared_ptr<Opened>& result)
         end(result->failure);
         return;
     }
-    m_frames = FramesAhead::start(std::move(result->reader), kFramesAhead);
+    m_frames = FramesAhead::start(std::move(result->reader), kFramesAhead, m_request.frames);
     if (!result->hasSound) {
         startClock();
         return;
@@ -189,8 +189,9 @@ void ReaderPlayback::convert(double seconds)
     m_step = platform::dispatch::background<Converted>(
         [frame](const platform::dispatch::Task&) {
             Converted converted;
+            // The picture keeps its frame, which returns to the pool once the picture is let go.
             if (frame)
-                converted.pixels = std::make_shared<const platform::media::Image>(std::move(frame->image));
+                converted.pixels = SourcePicture(frame, &frame->image);
             converted.picture = imageSharing(converted.pixels);
             return converted;
         },

@@ -13,6 +13,7 @@
 #include "app/preview/Preview.hpp"
 #include "platform/dispatch/Task.hpp"
 #include "platform/dispatch/WorkItem.hpp"
+#include "platform/media/FramePool.hpp"
 
 namespace platform::media {
 class SequentialReader;
@@ -34,6 +35,8 @@ public:
         double to = 0.0;
         int divisor = 1;
         double volume = 1.0;
+        // The frames are decoded into; the picture shown holds its frame until it is replaced.
+        platform::media::FramePool frames;
     };
 
     // What one run asks of its owner, on the main thread: the controller implements every member
