@@ -170,6 +170,8 @@ public:
     // --- Scope views, dock and floating panel (app/preview/AppScopes.cpp) ---
     // The scope area and its controls, with the scope defaults registered and read.
     void makeScopes();
+    // Each waveform and parade view renders again when its panel's pixel size changes.
+    void watchTracePanels();
     void updateScopeButton();
     void styleScopeToggles();
     void updateBrightnessValue();
