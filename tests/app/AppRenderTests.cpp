@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,38 @@ TEST_F(ShownRenderTest, TracesAreDrawnAtTheirScopeViewsPixelSize)
         ASSERT_FALSE(images.empty()) << preview::title(trace.mode);
         for (const preview::Bitmap& image : images)
             EXPECT_EQ(QSize(image.width, image.height), panel) << preview::title(trace.mode);
+    }
+}
+
+// Floating, docking and a smaller window lay the scope views out anew after the render: each traces
+// again at its new panel size, and the images installed are those of that size.
+TEST_F(ShownRenderTest, TracesFollowTheirPanelsLaidOutAnew)
+{
+    app->scopeMenu->setCurrentIndex(4);
+    app->changeScope();
+    rendered();
+    const auto atPanelSizes = [&] {
+        if (app->isRendering || app->renderPending || !app->installedRender)
+            return false;
+        for (const auto& [trace, images] : app->installedRender->traces)
+            for (const preview::Bitmap& image : images)
+                if (trace.mode != preview::VideoScope::vectorscope &&
+                    QSize(image.width, image.height) != scope(trace.mode)->panelPixelSize())
+                    return false;
+        return true;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> layouts{
+        {"floating", [&] { QTest::mouseClick(app->scopesButton.data(), Qt::LeftButton); }},
+        {"docked", [&] { QTest::mouseClick(app->scopesButton.data(), Qt::LeftButton); }},
+        {"smaller window", [&] { app->window->resize(1300, 820); }}};
+    for (const auto& [name, layOut] : layouts) {
+        SCOPED_TRACE(name);
+        const QSize before = scope(preview::VideoScope::waveform)->panelPixelSize();
+        layOut();
+        ASSERT_TRUE(waitUntil([&] { return scope(preview::VideoScope::waveform)->panelPixelSize() != before; }));
+        EXPECT_TRUE(waitUntil(atPanelSizes, 20000));
+        for (const auto& [trace, images] : app->installedRender->traces)
+            EXPECT_FALSE(images.empty()) << preview::title(trace.mode);
     }
 }
 

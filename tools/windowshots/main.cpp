@@ -1,10 +1,11 @@
 // windowshots FOLDER [WIDTHxHEIGHT]: launches the application as a user starts it, gives the main
 // window's content the size (1440x900 by default), and draws it into FOLDER: once with each grading
-// tab ("tab-N.png", and the Primaries' log wheels "tab-0-log.png"), with the vectorscope and with
-// the three scopes ("scopes-2.png", "scopes-4.png"), and with the inspector's Settings of a
-// colour-space transform, a False Color and a LUT flow, scrolled to the top and to the end
-// ("settings-NAME.png", "settings-NAME-end.png"). Run with QT_QPA_PLATFORM=offscreen where there is no
-// display and with HOME and the XDG folders pointing at a scratch folder.
+// tab ("tab-N.png", and the Primaries' log wheels "tab-0-log.png"), with the parade, the vectorscope
+// and the three scopes ("scopes-1.png", "scopes-2.png", "scopes-4.png"), the waveform in the floating
+// scope panel ("scopes-floating.png"), and with the inspector's Settings of a colour-space transform,
+// a False Color and a LUT flow, scrolled to the top and to the end ("settings-NAME.png",
+// "settings-NAME-end.png"). Run with QT_QPA_PLATFORM=offscreen where there is no display and with
+// HOME and the XDG folders pointing at a scratch folder.
 
 #include <QApplication>
 #include <QDir>
@@ -127,13 +128,18 @@ int main(int argc, char** argv)
     app.primariesPanel->setLogMode(true);
     failures += !save(app, folder, QStringLiteral("tab-0-log"));
     app.primariesPanel->setLogMode(false);
-    // The vectorscope alone and the three scopes together, then the waveform again.
-    for (const int scope : {2, 4, 0}) {
+    // The parade and the vectorscope alone and the three scopes together, then the waveform again,
+    // docked and in the floating panel.
+    for (const int scope : {1, 2, 4, 0}) {
         app.scopeMenu->setCurrentIndex(scope);
         app.changeScope();
         if (scope != 0)
             failures += !save(app, folder, QStringLiteral("scopes-%1").arg(scope));
     }
+    app.setFloatingScopes(true);
+    settle(app);
+    failures += !app.scopePanel->grab().save(folder.filePath("scopes-floating.png"), "PNG");
+    app.setFloatingScopes(false);
     const auto flows = demoFlows(folder);
     std::vector<Flow>& list = app.project.clips.at(std::size_t(app.current())).grade.flows.emplace();
     for (const auto& [name, shown] : flows)

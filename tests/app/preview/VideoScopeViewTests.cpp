@@ -92,6 +92,47 @@ TEST_F(ScopeViewTest, TheWaveformDrawsItsScaleAndItsImageIntoTheGraticule)
     EXPECT_TRUE(near(picture.pixelColor(20, 130), kBackground)) << "the image stays in its box";
 }
 
+// A trace made at another size than its box's pixels, until the render at the box's size is in:
+// reduced, each pixel shown keeps the most opaque texel under it, where smooth sampling would let
+// most lines of one texel fall between its samples.
+TEST_F(ScopeViewTest, ATraceLargerThanItsBoxKeepsEveryLineOfOneTexel)
+{
+    // The box of a 537 x 224 view is x 31...528, y 24...211; the trace is 2.4 and 4.7 times larger.
+    const QRect box(31, 24, 497, 187);
+    QImage trace(1200, 886, QImage::Format_RGBA8888_Premultiplied);
+    trace.fill(Qt::transparent);
+    const std::array<double, 6> levels{0.21, 0.72, 0.07, 0.93, 0.28, 0.79};
+    for (const double level : levels)
+        for (int x = 0; x < trace.width(); ++x)
+            trace.setPixelColor(x, int((1 - level) * trace.height()), Qt::white);
+    // The jump from 28 to 79 % in one texel column.
+    for (int y = int(0.21 * trace.height()); y < int(0.72 * trace.height()); ++y)
+        trace.setPixelColor(600, y, Qt::white);
+    VideoScopeView view;
+    view.show(std::nullopt, {trace});
+    const QImage picture = drawn(view, {537, 224});
+    // Lit: white within a pixel of the place.
+    const auto lit = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.pixelColor(x + dx, y + dy).red() > 200)
+                    return true;
+        return false;
+    };
+    for (const double level : levels) {
+        const int y = box.top() + int((1 - level) * box.height());
+        int dark = 0;
+        for (int x = box.left() + 1; x < box.right(); ++x)
+            dark += !lit(x, y);
+        EXPECT_EQ(dark, 0) << "level " << level;
+    }
+    const int x = box.left() + 600 * box.width() / trace.width();
+    int dark = 0;
+    for (int y = box.top() + int(0.22 * box.height()); y < box.top() + int(0.71 * box.height()); ++y)
+        dark += !lit(x, y);
+    EXPECT_EQ(dark, 0) << "the jump";
+}
+
 TEST_F(ScopeViewTest, TheParadeDrawsItsThreeImagesIntoThreeBoxes)
 {
     VideoScopeView view;
