@@ -8,6 +8,15 @@ if(QUORIN_WERROR)
   list(APPEND QUORIN_WARNINGS -Werror)
 endif()
 
+# The link option of the shared libraries that hosts load: every symbol they use is found at the
+# link, not at the load. Under clang's sanitizers the runtime is linked into programs only, and a
+# library leaves its symbols to the program that loads it.
+if(QUORIN_SANITIZE OR QUORIN_FUZZ)
+  set(QUORIN_NO_UNDEFINED "")
+else()
+  set(QUORIN_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
 # quorin_warnings(<target>): the project's warning set on one target.
 function(quorin_warnings target)
   target_compile_options(${target} PRIVATE ${QUORIN_WARNINGS})
