@@ -2,10 +2,16 @@
 // Runs a helper program in a child process with a few environment variables changed, for tests that
 // need a second process (a reader, a writer, a crash).
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,16 +29,19 @@ struct ChildStatus {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// Starts program with the arguments and this process's environment with the given variables
-// replaced or added. Returns the child's id, or -1 when it could not be started.
-inline pid_t startChild(const std::string& program, const std::vector<std::string>& arguments,
-                        const Environment& changes = {})
+namespace detail {
+
+inline pid_t spawnChild(const std::string& program, const std::vector<std::string>& arguments,
+                        const Environment& changes, const std::vector<std::string>& removed,
+                        const posix_spawn_file_actions_t* actions)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         bool replaced = false;
         for (const auto& [name, value] : changes)
+            replaced = replaced || text.starts_with(name + "=");
+        for (const std::string& name : removed)
             replaced = replaced || text.starts_with(name + "=");
         if (!replaced)
             environment.push_back(text);
@@ -50,9 +59,20 @@ inline pid_t startChild(const std::string& program, const std::vector<std::strin
     envp.push_back(nullptr);
 
     pid_t child = -1;
-    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+    if (::posix_spawn(&child, program.c_str(), actions, nullptr, argv.data(), envp.data()) != 0)
         return -1;
     return child;
+}
+
+} // namespace detail
+
+// Starts program with the arguments and this process's environment with the given variables
+// replaced or added. Returns the child's id, or -1 when it could not be started. posix_spawn, not
+// a fork: ThreadSanitizer's runtime of clang 14 dies in the child of the clone that QProcess makes.
+inline pid_t startChild(const std::string& program, const std::vector<std::string>& arguments,
+                        const Environment& changes = {})
+{
+    return detail::spawnChild(program, arguments, changes, {}, nullptr);
 }
 
 inline ChildStatus waitChild(pid_t child)
@@ -75,6 +95,89 @@ inline ChildStatus runChild(const std::string& program, const std::vector<std::s
                             const Environment& changes = {})
 {
     return waitChild(startChild(program, arguments, changes));
+}
+
+// What a child wrote to its standard output and error, and how it ended.
+struct ChildOutput {
+    bool finished = false; // false when it was killed at the time-out
+    ChildStatus status;
+    std::string out;
+    std::string err;
+};
+
+// Runs program as startChild does, without the `removed` variables, collecting what it writes, for
+// at most `timeout`; `whileWaiting` runs between looks (a test's event loop, when the child talks
+// to this process). A child still running at the time-out is killed.
+inline ChildOutput collectChild(const std::string& program, const std::vector<std::string>& arguments,
+                                const Environment& changes, std::chrono::milliseconds timeout,
+                                const std::function<void()>& whileWaiting = {},
+                                const std::vector<std::string>& removed = {})
+{
+    ChildOutput result;
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return result;
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    const pid_t child = detail::spawnChild(program, arguments, changes, removed, &actions);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (child < 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&result.out, &result.err};
+    int status = 0;
+    bool exited = false;
+    while (!exited || ends[0].fd >= 0 || ends[1].fd >= 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            break;
+        }
+        if (::poll(ends, 2, 10) > 0) {
+            for (int i = 0; i < 2; ++i) {
+                if (ends[i].fd < 0 || ends[i].revents == 0)
+                    continue;
+                char buffer[4096];
+                const ssize_t got = ::read(ends[i].fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    texts[i]->append(buffer, size_t(got));
+                } else if (got == 0 || errno != EINTR) {
+                    ::close(ends[i].fd);
+                    ends[i].fd = -1;
+                }
+            }
+        }
+        if (whileWaiting)
+            whileWaiting();
+        if (!exited && ::waitpid(child, &status, WNOHANG) == child) {
+            exited = true;
+            result.finished = true;
+            if (WIFEXITED(status)) {
+                result.status.exited = true;
+                result.status.exitCode = WEXITSTATUS(status);
+            } else if (WIFSIGNALED(status)) {
+                result.status.signaled = true;
+                result.status.signal = WTERMSIG(status);
+            }
+        }
+    }
+    for (const pollfd& end : ends)
+        if (end.fd >= 0)
+            ::close(end.fd);
+    return result;
 }
 
 } // namespace testing_support
