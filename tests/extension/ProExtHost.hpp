@@ -64,9 +64,10 @@ public:
             {"NSS_WRAPPER_GROUP", (m_folder / "group").string()},
             {"PATH", opener == Opener::none ? bin : bin + ":" + (path ? path : "/usr/bin:/bin")},
             {"OPENED_LOG", m_opened.string()}};
-        for (const auto& [name, value] : more) {
-            std::erase_if(environment, [&](const auto& entry) { return entry.first == name.toStdString(); });
-            environment.emplace_back(name.toStdString(), value.toStdString());
+        for (const auto& variable : more) {
+            const std::string name = variable.first.toStdString();
+            std::erase_if(environment, [&](const auto& entry) { return entry.first == name; });
+            environment.emplace_back(name, variable.second.toStdString());
         }
         m_process.start(PROEXTHOST, arguments, environment, {"OPEN_WITH"});
         m_ready = line("ready").has_value();
