@@ -64,7 +64,7 @@ function(quorin_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QUORIN_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-                                             QUORIN_SHARED_DIR="${QUORIN_SHARED_DIR}")
+                                             QUORIN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   quorin_warnings(${name})
   # Each test is a process of its own and runs beside the others, so each gets a home of its own:
   # tests of one program would otherwise see each other's files.

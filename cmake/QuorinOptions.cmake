@@ -13,10 +13,9 @@ set(QUORIN_UPDATE_FEED "" CACHE STRING "Update feed of the released application"
 set(QUORIN_UPDATE_KEY "" CACHE STRING "Public key of the update archives")
 # The build number of the application; by default the version itself.
 set(QUORIN_BUILD_VERSION "${PROJECT_VERSION}" CACHE STRING "Build number of the application")
-# The shared folder beside the repository (fixtures that are not ours to copy), when it exists; a
-# work tree elsewhere names it.
-get_filename_component(quorin_shared_default ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)
-set(QUORIN_SHARED_DIR ${quorin_shared_default} CACHE PATH "The shared folder of test documents")
+# Where the install puts the libraries that hosts load (the plug-in service, the extension),
+# relative to the prefix; they find their resources from there.
+set(QUORIN_INSTALL_LIBRARY_DIR lib/quorin-pro)
 
 # Symbols are hidden unless marked: a shared library built from these objects (the plug-in service,
 # the extension) exports only its entry points.

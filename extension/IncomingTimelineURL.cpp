@@ -10,10 +10,11 @@ bool IncomingTimelineURL(std::filesystem::path& file, std::error_code& error)
     std::filesystem::path home;
     if (!platform::paths::accountHome(home, error))
         return false;
-    // The link folder's place inside the data folder, as the application names it.
+    // The link folder's place inside the data folder, as the application names it; the data folder
+    // by the application's rule, from the real home.
     const std::filesystem::path inData =
         FinalCutLink::incomingTimelineURL().lexically_relative(platform::paths::dataHome());
-    file = platform::paths::defaultDataHome(home) / inData;
+    file = platform::paths::dataHome(home) / inData;
     return true;
 }
 

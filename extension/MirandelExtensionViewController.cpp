@@ -180,8 +180,11 @@ void MirandelExtensionViewController::openMirandel() { openURL(FinalCutLink::lin
 
 void MirandelExtensionViewController::openURL(const std::string& url)
 {
-    if (!platform::urls::open(url))
-        setStatus(QString::fromUtf8(kNotInstalled));
+    // The desktop's answer comes later; a failed hand-over replaces whatever the status says then.
+    platform::urls::open(url, &m_mainQueue, [this](bool opened) {
+        if (!opened)
+            setStatus(QString::fromUtf8(kNotInstalled));
+    });
 }
 
 void MirandelExtensionViewController::activeSequenceChanged()
@@ -218,8 +221,9 @@ void MirandelExtensionViewController::playheadRequested()
 void MirandelExtensionViewController::seek(const std::string& object)
 {
     const auto sequence = m_timeline ? m_timeline->activeSequence() : std::nullopt;
-    // Any process may post a seek: only finite times from the start on move the playhead.
-    const auto seconds = FinalCutLink::readSeconds(object);
+    // Any process may post a seek: text that is no number seeks to the start, and only finite
+    // times move the playhead.
+    const auto seconds = FinalCutLink::readLeadingSeconds(object);
     if (!sequence || !seconds)
         return;
     const std::int32_t timescale =

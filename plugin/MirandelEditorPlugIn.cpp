@@ -13,7 +13,7 @@
 #include "plugin/QuorinHeaderView.hpp"
 #include "plugin/QuorinVersionView.hpp"
 #include "plugin/ServiceLog.hpp"
-#include "plugin/ServiceVersion.hpp"
+#include "plugin/ServiceBundle.hpp"
 
 using namespace platform::fxplug;
 using namespace EffectParameterIDs;

@@ -1,6 +1,6 @@
 #pragma once
 // The camera-profile resource as the catalogue reads it: loaded once per process from the plug-in's
-// own resources, with the reason when it could not be.
+// own resources (those of the library's install prefix), with the reason when it could not be.
 
 #include <filesystem>
 #include <optional>
@@ -19,10 +19,6 @@ struct LoadedProfiles {
 
 // Reads one resource file; a missing, unreadable or malformed file gives no profiles and the reason.
 LoadedProfiles LoadProfiles(const std::filesystem::path& file);
-
-// The plug-in's resource folder: $QUORIN_RESOURCES, else "share/quorin-pro" beside the folder of
-// the library that holds the catalogue, else the platform's resource folder.
-std::filesystem::path ResourceFolder();
 
 // The resource of the plug-in, loaded on first use and kept for the process. Null when it could not
 // be read; that is logged once, and ProfilesError says why.

@@ -14,11 +14,12 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 84;
 constexpr int kLogoHeight = 30;
 
-QLabel* label(const QString& text, int pointSize, QFont::Weight weight, QWidget* parent)
+// Sizes in pixels, as the view's frames are: a point-sized font outgrows its frame on a 96 dpi screen.
+QLabel* label(const QString& text, int size, QFont::Weight weight, QWidget* parent)
 {
     auto* made = new QLabel(text, parent);
     QFont font = made->font();
-    font.setPointSize(pointSize);
+    font.setPixelSize(size);
     font.setWeight(weight);
     made->setFont(font);
     return made;

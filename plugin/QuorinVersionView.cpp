@@ -37,7 +37,7 @@ QuorinVersionView::QuorinVersionView(const QString& version, QWidget* parent) : 
     setObjectName(QStringLiteral("QuorinVersionView"));
     m_version = new QLabel(QStringLiteral("Version: %1").arg(shownVersion(version)), this);
     QFont font = m_version->font();
-    font.setPointSize(11);
+    font.setPixelSize(11);
     m_version->setFont(font);
     m_version->setForegroundRole(QPalette::PlaceholderText);
     m_version->adjustSize();

@@ -5,7 +5,7 @@
 #include "plugin/MirandelEditorPlugIn.hpp"
 #include "plugin/MirandelPlugIn.hpp"
 #include "plugin/MirandelTimelinePlugIn.hpp"
-#include "plugin/ServiceVersion.hpp"
+#include "plugin/ServiceBundle.hpp"
 
 namespace ServiceEffects {
 namespace {
@@ -20,10 +20,9 @@ template<class Effect> std::unique_ptr<FxTileableEffect> make(PROAPIAccessing* a
 }
 
 const std::array<FxEffectClass, 3> kClasses{{
-    {"MirandelPlugIn", "Quorin Pro CST", kServiceName, "8C0E5B52-3F4A-4D1E-9B7C-2A61D0F4E301", make<MirandelPlugIn>},
-    {"MirandelEditorPlugIn", "Quorin Pro", kServiceName, "8C0E5B52-3F4A-4D1E-9B7C-2A61D0F4E302",
-     make<MirandelEditorPlugIn>},
-    {"MirandelTimelinePlugIn", "Quorin Pro Timeline", kServiceName, "8C0E5B52-3F4A-4D1E-9B7C-2A61D0F4E303",
+    {"MirandelPlugIn", "Quorin Pro CST", kServiceName, QUORIN_SERVICE_CST_EFFECT_ID, make<MirandelPlugIn>},
+    {"MirandelEditorPlugIn", "Quorin Pro", kServiceName, QUORIN_SERVICE_CLIP_EFFECT_ID, make<MirandelEditorPlugIn>},
+    {"MirandelTimelinePlugIn", "Quorin Pro Timeline", kServiceName, QUORIN_SERVICE_TIMELINE_EFFECT_ID,
      make<MirandelTimelinePlugIn>},
 }};
 
@@ -35,7 +34,7 @@ const platform::fxplug::FxPrincipal& principal()
 {
     static const platform::fxplug::FxPrincipal shared{
         platform::fxplug::kFxPlugInterfaceVersion,
-        kBundleIdentifier,
+        QUORIN_SERVICE_IDENTIFIER,
         QUORIN_SERVICE_VERSION,
         QUORIN_SERVICE_SHORT_VERSION,
         classes().data(),

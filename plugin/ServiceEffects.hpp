@@ -7,7 +7,6 @@
 
 namespace ServiceEffects {
 
-inline constexpr const char* kBundleIdentifier = "com.quorinpro.service";
 inline constexpr const char* kServiceName = "Quorin Pro";
 
 std::span<const platform::fxplug::FxEffectClass> classes();

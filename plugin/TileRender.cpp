@@ -105,9 +105,10 @@ bool encodeProgram(platform::gpu::ComputeCommandEncoder& encoder, const std::sha
     const Texture& input = *draw.input;
     const bool direct = draw.tile.offsetX == 0 && draw.tile.offsetY == 0 && size_t(draw.tile.width) == input.width() &&
         size_t(draw.tile.height) == input.height() && draw.tile.outputFormat != 2;
-    std::shared_ptr<Texture> graded = direct ? draw.output
-                                             : device->makeTexture(platform::gpu::TextureDescriptor::texture2D(
-                                                   PixelFormat::rgba32Float, input.width(), input.height()));
+    auto gradedTexture = platform::gpu::TextureDescriptor::texture2D(PixelFormat::rgba32Float, input.width(),
+                                                                     input.height());
+    gradedTexture.zeroed = false; // the segment pass writes every texel
+    std::shared_ptr<Texture> graded = direct ? draw.output : device->makeTexture(gradedTexture);
     if (!graded)
         return false;
     const kernel::SpatialPlace place{draw.place[0], draw.place[1], draw.place[2],

@@ -18,11 +18,15 @@ PixelFormat textureFormat(uint32_t surfaceFormat)
     }
 }
 
+// Uncleared: an upload replaces every texel, and the render writes every texel of its output.
 std::shared_ptr<platform::gpu::Texture> make(platform::gpu::Device& device, const FxSurface& surface,
                                              PixelFormat format)
 {
-    return device.makeTexture(platform::gpu::TextureDescriptor::texture2D(
-        format, size_t(surface.width), size_t(surface.height), platform::gpu::StorageMode::shared));
+    auto descriptor = platform::gpu::TextureDescriptor::texture2D(format, size_t(surface.width),
+                                                                  size_t(surface.height),
+                                                                  platform::gpu::StorageMode::shared);
+    descriptor.zeroed = false;
+    return device.makeTexture(descriptor);
 }
 
 // BGRA bytes as RGBA floats, rows packed.

@@ -344,9 +344,10 @@ __kernel void mirandelFrame(__global const float4* input, __global float4* grade
             display = p.display;
         }
         graded[i] = output;
+        // Clamped before the alpha multiplies: a colour byte never exceeds the alpha byte.
         const float a = pv_clamp01(pixel.w);
-        shown[i] = pv_byte(display.x * a) | (pv_byte(display.y * a) << 8) | (pv_byte(display.z * a) << 16) |
-            (pv_byte(a) << 24);
+        shown[i] = pv_byte(pv_clamp01(display.x) * a) | (pv_byte(pv_clamp01(display.y) * a) << 8) |
+            (pv_byte(pv_clamp01(display.z) * a) << 16) | (pv_byte(a) << 24);
     }
 }
 
@@ -583,16 +584,33 @@ static inline float pv_traceX(TraceParams p, int v)
     return ((float)v + 0.5f) / (float)p.width * (float)p.textureWidth;
 }
 
+// A value's place down the trace image: level 1 at the centre of the top texel row, level 0 at the
+// centre of the bottom one, so that black and white are drawn (on the image's edges they would
+// fall between rows, black below the last).
+static inline float pv_traceY(TraceParams p, float value)
+{
+    return (1.0f - value) * (float)(p.textureHeight - 1) + 0.5f;
+}
+
 // One segment of a row's line: from (x0, y0) to (x1, y1), one texel per step along the longer
-// axis, the end texel left to the next segment.
+// axis, the end texel left to the next segment. A segment that steps over no texel centre (a
+// picture wider than its image) plots the texel of its start: every pixel of a row then counts at
+// least once, as the tone's norm, which weighs a count by the texels a pixel takes, assumes. Else a
+// flat run would count once a row for all the pixels it holds, and a narrow image of a flat picture
+// would fade with its width.
 static inline void pv_segment(__global uint* accumulated, TraceParams p, int low, int high, float x0, float x1,
                               float y0, float y1)
 {
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     if (fabs(dx) >= fabs(dy)) {
+        const int steps = pv_ceilInt(x0 - 0.5f);
+        if (steps == pv_ceilInt(x1 - 0.5f)) {
+            pv_plot(accumulated, p, low, high, pv_floorInt(x0), pv_floorInt(y0));
+            return;
+        }
         // Only the steps in the item's columns.
-        const int first = max(pv_ceilInt(x0 - 0.5f), low);
+        const int first = max(steps, low);
         const int end = min(pv_ceilInt(x1 - 0.5f), high);
         for (int x = first; x < end; ++x)
             pv_plot(accumulated, p, low, high, x, pv_floorInt(y0 + ((float)x + 0.5f - x0) / dx * dy));
@@ -602,6 +620,10 @@ static inline void pv_segment(__global uint* accumulated, TraceParams p, int low
     const int first = up ? pv_floorInt(y0 - 0.5f) : pv_ceilInt(y0 - 0.5f);
     const int end = up ? pv_floorInt(y1 - 0.5f) : pv_ceilInt(y1 - 0.5f);
     const int step = up ? -1 : 1;
+    if (first == end) {
+        pv_plot(accumulated, p, low, high, pv_floorInt(x0), pv_floorInt(y0));
+        return;
+    }
     // A step's fraction of dy lies in [0, 1] (a division within a few ulp of exact keeps it
     // below 1.001), and the place rises with it: where both ends fall in one texel column, so does
     // every step, and no step needs its division.
@@ -638,7 +660,6 @@ __kernel void scopeTraceLines(__global const float4* graded, __global uint* copi
     // (v + 0.5) w' / w < high + 1 (w' the texture's width), widened by a vertex each way.
     const int firstV = max(0, (low - 1) * p.width / p.textureWidth - 3);
     const int endV = min(p.width - 1, (high + 1) * p.width / p.textureWidth + 2);
-    const float th = (float)p.textureHeight;
     // Runs of segments, the places of their vertices worked out once for all the band's rows.
     for (int run = firstV; run < endV; run += 32) {
         const int runEnd = min(run + 32, endV);
@@ -647,9 +668,9 @@ __kernel void scopeTraceLines(__global const float4* graded, __global uint* copi
         for (int k = 0; k <= runEnd - run; ++k)
             xs[k] = pv_traceX(p, run + k);
         for (int row = firstRow; row < endRow; ++row) {
-            float y0 = (1.0f - pv_traceValue(graded, p, row, run)) * th;
+            float y0 = pv_traceY(p, pv_traceValue(graded, p, row, run));
             for (int v = run; v < runEnd; ++v) {
-                const float y1 = (1.0f - pv_traceValue(graded, p, row, v + 1)) * th;
+                const float y1 = pv_traceY(p, pv_traceValue(graded, p, row, v + 1));
                 pv_segment(accumulated, p, low, high, xs[v - run], xs[v - run + 1], y0, y1);
                 y0 = y1;
             }

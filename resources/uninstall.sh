@@ -2,8 +2,8 @@
 # Removes what the installation of Quorin Pro put in place, and nothing else.
 #   --user [--data]  as the user: the plug-in records, preferences and logs (with --data also the
 #                    projects, stills and LUTs)
-#   --system         as administrator (through the root-owned helper): the programs, resources,
-#                    desktop entry and icon under the install prefix
+#   --system         as administrator (through the root-owned helper): the programs, the plug-in
+#                    service and extension, resources, desktop entry and icon under the install prefix
 # The prefix is the one this script was installed into: <prefix>/share/quorin-pro/uninstall.sh.
 set -u
 
@@ -40,7 +40,7 @@ if [ "$system" = true ]; then
     rm -f "$prefix/bin/quorin-pro" "$prefix/bin/quorin-pro-cst"
     rm -f "$prefix/share/applications/quorin-pro.desktop"
     rm -f "$prefix/share/icons/hicolor/scalable/apps/quorin-pro.svg"
-    rm -rf "$prefix/share/Quorin Pro" "$prefix/libexec/quorin-pro"
+    rm -rf "$prefix/share/Quorin Pro" "$prefix/libexec/quorin-pro" "$prefix/lib/quorin-pro"
     # Last, since this script lives there.
     rm -rf "$prefix/share/quorin-pro"
 fi

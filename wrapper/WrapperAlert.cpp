@@ -8,7 +8,7 @@ void fillWrapperAlert(QMessageBox& alert)
 {
     alert.setWindowTitle(QStringLiteral("Quorin Pro CST"));
     alert.setText(QStringLiteral("Quorin Pro CST"));
-    alert.setInformativeText(QStringLiteral("In Motion, find Quorin Pro CST under Filters > Quorin Pro."));
+    alert.setInformativeText(QString::fromUtf8(kWhereToFind));
     alert.setStandardButtons(QMessageBox::NoButton);
     alert.setDefaultButton(alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
 }

@@ -5,6 +5,9 @@ class QMessageBox;
 
 namespace wrapper {
 
+// Where the filter is found: the alert's informative text.
+inline constexpr const char* kWhereToFind = "In Motion, find Quorin Pro CST under Filters > Quorin Pro.";
+
 // Fills an alert with the wrapper's texts and its one "OK" button.
 void fillWrapperAlert(QMessageBox& alert);
 

@@ -1,12 +1,15 @@
 #include "app/controls/AdvancedBalancePanel.hpp"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/controls/BalanceLayout.hpp"
 #include "app/controls/BalanceMaths.hpp"
 #include "app/controls/MasterSliderCell.hpp"
 #include "app/controls/PrimariesPanel.hpp"
 #include "app/controls/SharedUI.hpp"
+#include "app/controls/WheelColumn.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Symbols.hpp"
 
@@ -15,7 +18,6 @@ namespace {
 using platform::ui::calibratedWhite;
 
 constexpr std::array<const char*, 4> kLetters{"Y", "R", "G", "B"};
-constexpr int kWheelLimit = 220;
 
 QString swatchStyle(const QColor& c)
 {
@@ -36,15 +38,11 @@ AdvancedBalancePanel::AdvancedBalancePanel(QWidget* parent) : QWidget(parent)
     m_wheel->setToolTip(
         QStringLiteral("Drag to change the color (double-click to center). The brightness of neutral gray stays."));
     m_wheel->setAccessibleName(QStringLiteral("Advanced White Balance Wheel"));
-    m_wheel->setMinimumSize(150, 150);
-    m_wheel->setMaximumSize(kWheelLimit, kWheelLimit);
     m_wheel->changed = [this](const Wheel& w) {
         AdvancedWhiteBalance next = m_value;
         next.setWheel(w.x, w.y);
         report(next);
     };
-    auto* fieldRow = new QHBoxLayout;
-    fieldRow->setSpacing(4);
     for (int tag = 0; tag < 4; ++tag) {
         const QString name = tag == 0 ? QStringLiteral("Y (exposure, stops)")
                                       : QString::fromLatin1(kLetters[tag]) + QStringLiteral(" (gain, stops)");
@@ -56,7 +54,6 @@ AdvancedBalancePanel::AdvancedBalancePanel(QWidget* parent) : QWidget(parent)
             report(balance_maths::committed(m_value, tag, m_fields[static_cast<size_t>(tag)]->text().toStdString()));
         };
         m_fields[static_cast<size_t>(tag)] = field;
-        fieldRow->addWidget(field);
     }
     m_intensity = new ResettableSlider;
     MasterSliderCell::install(m_intensity);
@@ -74,15 +71,6 @@ AdvancedBalancePanel::AdvancedBalancePanel(QWidget* parent) : QWidget(parent)
     m_intensity->action = [this, setIntensity] { setIntensity(m_intensity->doubleValue()); };
     m_intensity->onReset = [setIntensity] { setIntensity(1); };
 
-    auto* wheelColumn = new QWidget;
-    auto* column = new QVBoxLayout(wheelColumn);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(caption(QStringLiteral("Advanced White Balance")), 0, Qt::AlignHCenter);
-    column->addWidget(m_wheel, 1, Qt::AlignHCenter);
-    column->addSpacing(4);
-    column->addLayout(fieldRow);
-    column->addWidget(m_intensity);
     QPushButton* resetWheel = PrimariesPanel::iconButton(
         PrimariesPanel::symbol("arrow.counterclockwise.circle", "Reset", 12).value_or(QIcon()),
         QStringLiteral("Reset the wheel"), [this] {
@@ -90,39 +78,37 @@ AdvancedBalancePanel::AdvancedBalancePanel(QWidget* parent) : QWidget(parent)
             next.red = next.green = next.blue = 0;
             report(next);
         });
-    column->addWidget(resetWheel, 0, Qt::AlignRight);
+    QLabel* title = caption(QStringLiteral("Advanced White Balance"));
+    title->setAlignment(Qt::AlignCenter);
+    auto* wheelColumn = new WheelColumn(title, m_wheel, {m_fields.begin(), m_fields.end()}, m_intensity, resetWheel,
+                                        PrimariesPanel::fieldRowMinimum);
 
-    m_picker = eyedropper();
-    auto* getColor = new QHBoxLayout;
-    getColor->setSpacing(8);
-    getColor->addWidget(m_picker);
-    getColor->addWidget(label(QStringLiteral("Get Color"), 12, calibratedWhite(0.86)));
-    getColor->addStretch(1);
-    auto* swatches = new QHBoxLayout;
+    m_box = new QWidget;
+    // The wheel takes the first of four equal columns; the swatches follow its size.
+    QHBoxLayout* wheelRow = wheel_column::boxRow(m_box);
+    wheelRow->addWidget(wheelColumn, 1);
+    for (int i = 0; i < 3; ++i)
+        wheelRow->addWidget(new QWidget, 1);
+
+    m_swatchPair = new QWidget(m_box);
+    auto* swatches = new QHBoxLayout(m_swatchPair);
+    swatches->setContentsMargins(0, 0, 0, 0);
     swatches->setSpacing(0);
     swatches->addWidget(
         swatchColumn(QStringLiteral("Neutral Gray"), QStringLiteral("Mid gray (50%) as it is"), m_neutralSwatch));
     swatches->addWidget(
         swatchColumn(QStringLiteral("Edited"), QStringLiteral("Mid gray (50%) through this tool"), m_editedSwatch));
     m_neutralSwatch->setStyleSheet(swatchStyle(QColor::fromRgbF(0.5f, 0.5f, 0.5f)));
-    auto* swatchSide = new QVBoxLayout;
-    swatchSide->addStretch(1);
-    swatchSide->addLayout(swatches);
-    swatchSide->addSpacing(14);
-    swatchSide->addLayout(getColor);
-    swatchSide->addStretch(1);
-
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("balanceBox"));
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(
-        QStringLiteral("#balanceBox { background: %1; border-radius: 5px; }").arg(calibratedWhite(0.11).name()));
-    auto* inBox = new QHBoxLayout(box);
-    inBox->setContentsMargins(14, 8, 14, 8);
-    inBox->setSpacing(36);
-    inBox->addWidget(wheelColumn, 1);
-    inBox->addLayout(swatchSide, 1);
-    inBox->addStretch(1);
+    m_picker = eyedropper();
+    m_getColorRow = new QWidget(m_box);
+    auto* getColor = new QHBoxLayout(m_getColorRow);
+    getColor->setContentsMargins(0, 0, 0, 0);
+    getColor->setSpacing(8);
+    getColor->addWidget(m_picker);
+    getColor->addWidget(label(QStringLiteral("Get Color"), 12, calibratedWhite(0.86)));
+    wheelColumn->wheelPlaced = [this, wheelColumn](const QRect& wheel) {
+        placeSwatches(QRect(wheelColumn->mapTo(m_box, wheel.topLeft()), wheel.size()));
+    };
 
     m_columnPicker = eyedropper();
     QPushButton* resetAllButton = PrimariesPanel::iconButton(
@@ -137,7 +123,7 @@ AdvancedBalancePanel::AdvancedBalancePanel(QWidget* parent) : QWidget(parent)
 
     auto* left = new QVBoxLayout;
     left->setContentsMargins(0, 17 + 12, 0, 31);
-    left->addWidget(box, 1);
+    left->addWidget(m_box, 1);
     auto* whole = new QHBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->setSpacing(24);
@@ -172,10 +158,22 @@ QWidget* AdvancedBalancePanel::swatchColumn(const QString& name, const QString& 
     swatch->setAttribute(Qt::WA_StyledBackground);
     swatch->setToolTip(tip);
     swatch->setAccessibleName(name);
-    swatch->setFixedSize(69, 80);
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addWidget(swatch, 0, Qt::AlignHCenter);
     return holder;
+}
+
+void AdvancedBalancePanel::placeSwatches(const QRect& wheel)
+{
+    QSize title;
+    for (const QLabel* name : m_swatchPair->findChildren<QLabel*>())
+        title = title.expandedTo(name->sizeHint());
+    const balance_layout::Swatches placed =
+        balance_layout::swatches(wheel, m_box->width(), title, m_getColorRow->sizeHint());
+    for (QWidget* swatch : {m_neutralSwatch, m_editedSwatch})
+        swatch->setFixedSize(placed.swatch);
+    m_swatchPair->setGeometry(placed.pair);
+    m_getColorRow->setGeometry(placed.getColor);
 }
 
 void AdvancedBalancePanel::setValue(const AdvancedWhiteBalance& value)

@@ -39,6 +39,7 @@ public:
 private:
     QPushButton* eyedropper();
     QWidget* swatchColumn(const QString& name, const QString& tip, QWidget*& swatch);
+    void placeSwatches(const QRect& wheel);
     void report(const AdvancedWhiteBalance& next);
     void pressPicker(QPushButton* pressed);
 
@@ -50,5 +51,8 @@ private:
     ResettableSlider* m_intensity = nullptr;
     QWidget* m_neutralSwatch = nullptr;
     QWidget* m_editedSwatch = nullptr;
+    QWidget* m_box = nullptr;
+    QWidget* m_swatchPair = nullptr;
+    QWidget* m_getColorRow = nullptr;
     bool m_updating = false;
 };

@@ -6,6 +6,7 @@
 
 #include "core/model/ColorEngineGamuts.hpp"
 #include "core/model/TransferFormulas.hpp"
+#include "platform/ui/NumberText.hpp"
 
 namespace balance_maths {
 
@@ -13,14 +14,6 @@ namespace {
 
 constexpr double kLinearMidGray = 0.21404114048223255; // sRGB 0.5 decoded
 constexpr double kZeroBelow = 0.005;
-
-double readNumber(std::string text)
-{
-    std::replace(text.begin(), text.end(), ',', '.');
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    return end == text.c_str() || !std::isfinite(v) ? 0.0 : v;
-}
 
 double encoded(double linear)
 {
@@ -40,16 +33,11 @@ double displayed(const AdvancedWhiteBalance& value, int tag)
     }
 }
 
-std::string fieldText(double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", std::abs(v) < kZeroBelow ? 0.0 : v);
-    return text;
-}
+std::string fieldText(double v) { return platform::ui::formatFixed(std::abs(v) < kZeroBelow ? 0.0 : v, 2); }
 
 AdvancedWhiteBalance committed(AdvancedWhiteBalance value, int tag, std::string text)
 {
-    const double v = readNumber(std::move(text));
+    const double v = platform::ui::parseNumber(text).value_or(0.0);
     const double gain = v / std::max(value.intensity, kLeastIntensity);
     if (tag == 0)
         value.master = v;

@@ -15,9 +15,10 @@ constexpr double kLeastIntensity = 0.05;
 
 // The number field `tag` shows: 0 the master, 1...3 red, green and blue times the intensity.
 double displayed(const AdvancedWhiteBalance& value, int tag);
-// "%.2f", with magnitudes below 0.005 as a positive zero.
+// "%.2f" whatever the process locale, with magnitudes below 0.005 as a positive zero.
 std::string fieldText(double v);
-// The balance after typing `text` into field `tag` (text that is not a number counts as 0).
+// The balance after typing `text` into field `tag` ("," or "." as the decimal mark; text that is
+// not a number counts as 0).
 AdvancedWhiteBalance committed(AdvancedWhiteBalance value, int tag, std::string text);
 // The wheel's ball, on the rim when the balance lies beyond it.
 Wheel ball(const AdvancedWhiteBalance& value);

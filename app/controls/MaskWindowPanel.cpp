@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 
 #include "app/controls/PrimariesPanel.hpp"
 #include "app/controls/SharedUI.hpp"
@@ -19,8 +21,23 @@ constexpr int kHeaderHeight = 17;
 constexpr int kBoxTop = kHeaderHeight + 12;
 constexpr int kBoxBottom = 31;
 constexpr int kResetGap = 24;
+// The box ends this far from the panel's trailing edge: the reset column's room.
+constexpr int kBoxTrailing = 44;
 constexpr double kAddSymbol = 14;
 constexpr int kMinimumFeatherFrame = 70;
+// Places in the box, as shares of its width: the separator, the trailing edges of the two columns
+// of transform pairs, and the feather frame's edges.
+constexpr double kSeparator = 0.63;
+constexpr double kLeftPairsEnd = 0.775;
+constexpr double kRightPairsEnd = 0.941;
+constexpr double kFeatherLeft = 0.686;
+constexpr double kFeatherRight = 0.96;
+// The inner feather frame's insets in the outer one, and the Left and Right pairs' in the inner.
+constexpr int kInnerLeading = 11;
+constexpr int kInnerTrailing = 14;
+constexpr int kSideInset = 11;
+constexpr int kRightInset = 8;
+constexpr int kPairGap = 8;
 
 QWidget* framed(QWidget* parent, double white, int radius)
 {
@@ -202,7 +219,7 @@ bool MaskWindowPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
         if (watched == this) {
-            const int boxWidth = std::max(0, width() - 44);
+            const int boxWidth = std::max(0, width() - kBoxTrailing);
             m_box->setGeometry(0, kBoxTop, boxWidth, std::max(0, height() - kBoxTop - kBoxBottom));
             if (QWidget* top = findChild<QWidget*>(QStringLiteral("header"), Qt::FindDirectChildrenOnly))
                 top->setGeometry(0, 0, boxWidth, kHeaderHeight);
@@ -222,7 +239,7 @@ void MaskWindowPanel::layoutBox()
     const double w = m_box->width();
     const double h = m_box->height();
     centreAt(m_shapesTitle, 13, 0.07 * h);
-    const int separatorX = int(0.63 * w);
+    const int separatorX = int(kSeparator * w);
     m_separator->setGeometry(separatorX, int(0.084 * h), 1, int((0.96 - 0.084) * h));
     const int listTop = std::max(int(0.128 * h), m_shapesTitle->geometry().bottom() + 5);
     const QSize hint = m_hint->sizeHint();
@@ -235,14 +252,14 @@ void MaskWindowPanel::layoutBox()
     constexpr std::array<double, 3> kRowCentres{0.18, 0.275, 0.38};
     for (size_t tag = 0; tag < m_transformPairs.size(); ++tag) {
         QWidget* pair = m_transformPairs[tag];
-        const double trailing = (tag % 2 == 0 ? 0.775 : 0.941) * w;
+        const double trailing = (tag % 2 == 0 ? kLeftPairsEnd : kRightPairsEnd) * w;
         centreAt(pair, int(trailing - pair->sizeHint().width()), kRowCentres[tag / 2] * h);
     }
     centreAt(m_featherTitle, int(0.681 * w), 0.47 * h);
     const int frameTop = int(0.53 * h);
     const int frameHeight = std::max(kMinimumFeatherFrame, int(0.966 * h) - frameTop);
-    m_featherFrame->setGeometry(int(0.686 * w), frameTop, int((0.96 - 0.686) * w), frameHeight);
-    m_innerFrame->setGeometry(11, 9, std::max(0, m_featherFrame->width() - 11 - 14),
+    m_featherFrame->setGeometry(int(kFeatherLeft * w), frameTop, int((kFeatherRight - kFeatherLeft) * w), frameHeight);
+    m_innerFrame->setGeometry(kInnerLeading, 9, std::max(0, m_featherFrame->width() - kInnerLeading - kInnerTrailing),
                               std::max(0, m_featherFrame->height() - 9 - 8));
 }
 
@@ -257,11 +274,25 @@ void MaskWindowPanel::layoutFeather(const QRect& inner)
         std::min(inner.height() - 3 - bottomSize.height(), int(0.873 * inner.height() - bottomSize.height() / 2.0));
     m_featherPairs[1]->setGeometry((inner.width() - bottomSize.width()) / 2, bottomY, bottomSize.width(),
                                    bottomSize.height());
-    centreAt(m_featherPairs[2], 11, inner.height() / 2.0);
+    centreAt(m_featherPairs[2], kSideInset, inner.height() / 2.0);
     const QSize rightSize = sized(m_featherPairs[3]);
     centreAt(m_featherPairs[3],
-             std::max(m_featherPairs[2]->geometry().right() + 8, inner.width() - 8 - rightSize.width()),
+             std::max(m_featherPairs[2]->geometry().right() + kPairGap, inner.width() - kRightInset - rightSize.width()),
              inner.height() / 2.0);
+}
+
+QSize MaskWindowPanel::minimumSizeHint() const
+{
+    // The box is as wide as its shares need for the pairs they hold: the Left and Right feather
+    // pairs side by side in the feather frame, each transform pair in its column.
+    const int sides = kSideInset + m_featherPairs[2]->sizeHint().width() + kPairGap +
+        m_featherPairs[3]->sizeHint().width() + kRightInset + kInnerLeading + kInnerTrailing;
+    double box = sides / (kFeatherRight - kFeatherLeft);
+    for (std::size_t tag = 0; tag < m_transformPairs.size(); ++tag) {
+        const double column = tag % 2 == 0 ? kLeftPairsEnd - kSeparator : kRightPairsEnd - kLeftPairsEnd;
+        box = std::max(box, m_transformPairs[tag]->sizeHint().width() / column);
+    }
+    return {int(std::ceil(box)) + kBoxTrailing, QWidget::minimumSizeHint().height()};
 }
 
 void MaskWindowPanel::setValue(const WindowSettings& value)

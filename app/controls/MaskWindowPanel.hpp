@@ -21,6 +21,8 @@
 class MaskWindowPanel : public QWidget {
 public:
     explicit MaskWindowPanel(QWidget* parent = nullptr);
+    // Wide enough for the transform and feather pairs at the shares of the box they stand at.
+    QSize minimumSizeHint() const override;
     ~MaskWindowPanel() override;
     MaskWindowPanel(const MaskWindowPanel&) = delete;
     MaskWindowPanel& operator=(const MaskWindowPanel&) = delete;

@@ -14,6 +14,7 @@ public:
     explicit MatteToggle(bool inverts, QWidget* parent = nullptr);
 
     bool inverts() const { return m_inverts; }
+    QSize sizeHint() const override { return {kWidth, kHeight}; }
 
     struct Look {
         QColor box;

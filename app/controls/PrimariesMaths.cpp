@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+
+#include "platform/ui/NumberText.hpp"
 
 namespace primaries_maths {
 
@@ -122,16 +123,9 @@ ResolvePrimaries movedMaster(const ResolvePrimaries& p, Kind kind, double s)
     return stored(p, kind, std::nullopt, {q(s - m + v.rgb[0]), q(s - m + v.rgb[1]), q(s - m + v.rgb[2])});
 }
 
-std::optional<double> parseNumber(std::string text)
-{
-    std::replace(text.begin(), text.end(), ',', '.');
-    const char* start = text.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(start, &end);
-    if (end == start || *end != '\0' || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
+std::optional<double> parseNumber(std::string text) { return platform::ui::parseNumber(text); }
+
+std::string fieldText(double v, int decimals) { return platform::ui::formatFixed(v, decimals); }
 
 ResolvePrimaries withTop(ResolvePrimaries p, std::string_view name, double v)
 {

@@ -42,8 +42,10 @@ Range masterRange(Kind kind);
 double masterValue(const WheelValues& v);
 ResolvePrimaries movedMaster(const ResolvePrimaries& primaries, Kind kind, double s);
 
-// A typed number: "," as the decimal point; none unless finite.
+// A typed number: "," as the decimal point; none unless finite. Any process locale reads the same.
 std::optional<double> parseNumber(std::string text);
+// A number as a field shows it, "." as the decimal point whatever the process locale.
+std::string fieldText(double v, int decimals);
 // A top parameter set to v as the panel stores it (clamped, 0 as none for the optional ones).
 ResolvePrimaries withTop(ResolvePrimaries primaries, std::string_view name, double v);
 // Where a top parameter's bar sits, 0...1.

@@ -1,14 +1,16 @@
 #include "app/controls/PrimariesPanel.hpp"
 
-#include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/controls/MasterSliderCell.hpp"
 #include "app/controls/SharedUI.hpp"
+#include "app/controls/WheelColumn.hpp"
 #include "platform/ui/Colors.hpp"
+#include "platform/ui/Fonts.hpp"
 #include "platform/ui/Symbols.hpp"
 
 namespace {
@@ -39,7 +41,8 @@ constexpr std::array<TopParameter, 10> kTopParameters{{
 constexpr std::array<const char*, 4> kComponents{"Y", "R", "G", "B"};
 constexpr double kWheelStep = 0.005;
 constexpr double kOffsetStep = 0.1;
-constexpr int kWheelHeightLimit = 220;
+constexpr int kSecondStripHeight = 31;
+constexpr int kSecondRowMiddle = 13;
 
 double topValue(const ResolvePrimaries& p, const std::string& name)
 {
@@ -72,7 +75,7 @@ QColor blendedWithWhite(const QColor& c)
 
 constexpr std::array<QRgb, 4> kComponentColours{0xffffffff, 0xffff3b30, 0xff28cd41, 0xff007aff};
 
-QString number(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QString number(double v, int decimals) { return QString::fromStdString(primaries_maths::fieldText(v, decimals)); }
 
 void setTint(QPushButton* button, const char* name, const QColor& tint, double size)
 {
@@ -93,10 +96,11 @@ ScrubField* PrimariesPanel::numberField(const QString& prefix, double step, int 
     field->decimals = decimals;
     field->setToolTip(prefix + ": drag to change (Option for fine steps), click to type");
     field->setAlignment(Qt::AlignCenter);
-    QFont font = field->font();
-    font.setPointSizeF(size);
-    field->setFont(font);
+    field->setFont(platform::ui::monospacedDigitFont(size));
     field->setFrame(false);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, platform::ui::labelColor());
+    field->setPalette(palette);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border-radius: 3px; padding: 0; }")
                              .arg(calibratedWhite(0.045).name()));
     field->setAccessibilityLabel(prefix);
@@ -133,8 +137,7 @@ const QIcon& PrimariesPanel::logIcon()
         // The circle 4 points above the bottom edge, the text below it to the right.
         painter.drawPixmap(QRectF(0, 1, 15, 15), platform::ui::symbolPixmap("smallcircle.filled.circle", 13, Qt::black),
                            QRectF());
-        QFont font = painter.font();
-        font.setPointSizeF(7);
+        QFont font = platform::ui::systemFont(7);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(Qt::black);
@@ -182,21 +185,24 @@ PrimariesPanel::PrimariesPanel(QWidget* parent) : QWidget(parent)
     }
 
     auto* wheelArea = new QWidget;
-    wheelArea->setObjectName(QStringLiteral("wheelArea"));
-    wheelArea->setAttribute(Qt::WA_StyledBackground);
-    wheelArea->setStyleSheet(
-        QStringLiteral("#wheelArea { background: %1; border-radius: 5px; }").arg(calibratedWhite(0.11).name()));
-    auto* wheelStack = new QHBoxLayout(wheelArea);
-    wheelStack->setContentsMargins(14, 8, 14, 8);
-    wheelStack->setSpacing(10);
+    QHBoxLayout* wheelStack = wheel_column::boxRow(wheelArea);
     for (int k = 0; k < 4; ++k)
-        wheelStack->addWidget(wheelColumn(k), 1, Qt::AlignTop);
+        wheelStack->addWidget(wheelColumn(k), 1);
 
+    // The second row's middle 13 above the panel's bottom, the wheel area's bottom 31 above it.
+    auto* secondStrip = new QWidget;
+    secondStrip->setFixedHeight(kSecondStripHeight);
+    auto* strip = new QVBoxLayout(secondStrip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addStretch(1);
+    strip->addLayout(secondRow);
+    strip->addSpacing(std::max(0, kSecondRowMiddle - secondRow->sizeHint().height() / 2));
     auto* left = new QVBoxLayout;
-    left->setSpacing(12);
+    left->setSpacing(0);
     left->addLayout(topRow);
+    left->addSpacing(12);
     left->addWidget(wheelArea, 1);
-    left->addLayout(secondRow);
+    left->addWidget(secondStrip);
     auto* whole = new QHBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->setSpacing(24);
@@ -229,18 +235,10 @@ QWidget* PrimariesPanel::topParameter(const char* name, double step, int decimal
 
 QWidget* PrimariesPanel::wheelColumn(int k)
 {
-    auto* column = new QWidget;
-    auto* stackLayout = new QVBoxLayout(column);
-    stackLayout->setContentsMargins(0, 0, 0, 0);
-    stackLayout->setSpacing(4);
     QLabel* title = caption(QString());
+    title->setAlignment(Qt::AlignCenter);
     auto* wheel = new WheelView;
-    wheel->setMinimumSize(150, 150);
-    wheel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    wheel->setMaximumSize(kWheelHeightLimit, kWheelHeightLimit);
     wheel->changed = [this, k](const Wheel& value) { moveBall(k, value); };
-    auto* fieldRow = new QHBoxLayout;
-    fieldRow->setSpacing(4);
     std::array<ScrubField*, 4> fields{};
     for (int i = 0; i < 4; ++i) {
         fields[i] = numberField(QString::fromLatin1(kComponents[i]), kWheelStep, 2, wheelFieldWidth, 10);
@@ -249,22 +247,14 @@ QWidget* PrimariesPanel::wheelColumn(int k)
         palette.setColor(QPalette::Text, componentColor(i));
         fields[i]->setPalette(palette);
         fields[i]->action = [this, k, i] { commitField(k, i); };
-        fieldRow->addWidget(fields[i]);
     }
     auto* master = new ValueSlider(0, -1, 1);
     MasterSliderCell::install(master);
     master->setFixedHeight(18);
     master->action = [this, k] { moveMaster(k); };
-    stackLayout->addWidget(title, 0, Qt::AlignHCenter);
-    stackLayout->addWidget(wheel, 1, Qt::AlignHCenter);
-    stackLayout->addSpacing(4);
-    stackLayout->addLayout(fieldRow);
-    stackLayout->addWidget(master);
     QPushButton* reset = iconButton(symbol("arrow.counterclockwise.circle", "Reset", 12).value_or(QIcon()),
                                     QStringLiteral("Reset this wheel"), [this, k] { moveBall(k, Wheel()); });
-    reset->setParent(column);
-    wheel->installEventFilter(this);
-    m_resets.push_back(reset);
+    auto* column = new WheelColumn(title, wheel, {fields.begin(), fields.end()}, master, reset, fieldRowMinimum);
     m_wheels.push_back(wheel);
     m_titles.push_back(title);
     m_fields.push_back(fields);
@@ -303,20 +293,6 @@ std::array<Kind, 4> PrimariesPanel::kinds() const
     if (m_logMode)
         return {Kind::shadow, Kind::midtone, Kind::highlight, Kind::offset};
     return {Kind::lift, Kind::gamma, Kind::gain, Kind::offset};
-}
-
-bool PrimariesPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
-        for (size_t k = 0; k < m_wheels.size(); ++k)
-            if (watched == m_wheels[k]) {
-                // Over the wheel's lower right corner: 4 points past its trailing edge, 2 below its bottom.
-                const QRect wheel = m_wheels[k]->QWidget::geometry();
-                m_resets[k]->move(wheel.right() + 1 + 4 - m_resets[k]->width(),
-                                  wheel.bottom() + 1 + 2 - m_resets[k]->height());
-                m_resets[k]->raise();
-            }
-    return QWidget::eventFilter(watched, event);
 }
 
 void PrimariesPanel::setPrimaries(const ResolvePrimaries& primaries)

@@ -25,6 +25,8 @@
 class PrimariesPanel : public QWidget {
 public:
     static constexpr int wheelFieldWidth = 37;
+    // The least width of a wheel's row of four fields: their widths and the three gaps of 4.
+    static constexpr int fieldRowMinimum = 4 * wheelFieldWidth + 3 * 4;
 
     explicit PrimariesPanel(QWidget* parent = nullptr);
 
@@ -60,9 +62,6 @@ public:
     // The text colour of the Y, R, G and B fields (0...3): white and the system colours, lightened.
     static QColor componentColor(int i);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* topParameter(const char* name, double step, int decimals, ValueBar::Style style);
     QWidget* wheelColumn(int k);
@@ -90,5 +89,4 @@ private:
     std::vector<QWidget*> m_logOnly;
     QWidget* m_legacyRow = nullptr;
     std::vector<QPushButton*> m_modeButtons;
-    std::vector<QPushButton*> m_resets;
 };

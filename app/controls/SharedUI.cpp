@@ -1,10 +1,11 @@
 #include "app/controls/SharedUI.hpp"
 
-#include <QMenu>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <filesystem>
 
+#include "app/controls/ElidedLabel.hpp"
+#include "app/controls/PullDownButton.hpp"
 #include "platform/paths/Paths.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Fonts.hpp"
@@ -58,6 +59,15 @@ QLabel* label(const QString& text, double size, const QColor& color)
     return view;
 }
 
+QLabel* elidedLabel(const QString& text, double size, const QColor& color, Qt::TextElideMode mode)
+{
+    auto* view = new ElidedLabel(text, mode);
+    view->setFont(platform::ui::systemFont(size));
+    view->setTextInteractionFlags(Qt::NoTextInteraction);
+    setTextColor(view, color);
+    return view;
+}
+
 QLabel* label(const QString& text, double size) { return label(text, size, platform::ui::secondaryLabelColor()); }
 
 QLabel* caption(const QString& text) { return label(text, kCaptionSize, platform::ui::calibratedWhite(kCaptionWhite)); }
@@ -69,12 +79,7 @@ QLabel* wrappingLabel(const QString& text, double size)
     return view;
 }
 
-QPushButton* pullDownButton()
-{
-    auto* button = new QPushButton;
-    button->setMenu(new QMenu(button));
-    return button;
-}
+QPushButton* pullDownButton() { return new PullDownButton; }
 
 QFrame* separatorBox()
 {

@@ -19,6 +19,8 @@ QLabel* label(const QString& text, double size, const QColor& color);
 QLabel* label(const QString& text, double size);
 // A caption of the shell (scope title, tool name, LUT name): 12 points, white 0.86.
 QLabel* caption(const QString& text);
+// A label that shortens its text with an ellipsis where its row is short of room.
+QLabel* elidedLabel(const QString& text, double size, const QColor& color, Qt::TextElideMode mode = Qt::ElideRight);
 
 // A label whose text wraps onto further lines.
 QLabel* wrappingLabel(const QString& text, double size);

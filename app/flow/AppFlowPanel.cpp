@@ -79,16 +79,7 @@ QWidget* AppDelegate::makeFlowArea()
         for (FlowColumn* column : weak->flowDocument->columns())
             if (column->cardFrame().intersects(*band))
                 hits.push_back(column->index());
-        std::sort(hits.begin(), hits.end());
-        if (hits.empty()) {
-            weak->extraSelectedFlows.clear();
-        } else {
-            if (std::find(hits.begin(), hits.end(), weak->selectedFlow) == hits.end())
-                weak->selectedFlow = hits.front();
-            weak->extraSelectedFlows = std::set<int>(hits.begin(), hits.end());
-            weak->extraSelectedFlows.erase(weak->selectedFlow);
-        }
-        weak->refreshFlow(false);
+        weak->flowEditor().marquee(std::move(hits));
     };
     flowDocument->receiveTool = [weak](const QString& payload) {
         if (!weak)
@@ -206,39 +197,11 @@ void AppDelegate::refreshFlow(bool rebuildCards)
             QObject::connect(card, &QPushButton::clicked, this, [this, i] { selectFlow(i); });
             card->setToolTip(QString::fromStdString(flow_panel::cardTooltip(i, flow)));
             card->setContextMenuPolicy(Qt::CustomContextMenu);
-            QObject::connect(card, &QWidget::customContextMenuRequested, card, [weak, card, i, flow](const QPoint& at) {
+            QObject::connect(card, &QWidget::customContextMenuRequested, card, [weak, card, i](const QPoint& at) {
+                if (!weak)
+                    return;
                 QMenu menu;
-                const auto run = [weak](std::function<void(AppDelegate&)> action) {
-                    return [weak, action] {
-                        if (weak)
-                            action(*weak);
-                    };
-                };
-                addItem(&menu, "Flow Label…", {}, run([i](AppDelegate& app) {
-                    app.selectedFlow = i;
-                    app.refreshFlow(true);
-                    app.flowLabel->setFocus();
-                    app.flowLabel->selectAll();
-                }));
-                addItem(&menu, flow.isBypassed() ? "Enable Flow" : "Disable Flow", QKeySequence("Ctrl+D"),
-                        run([i](AppDelegate& app) { app.flowEditor().toggleNode(i); }));
-                addItem(&menu, "Reset Flow Grade", {}, run([i](AppDelegate& app) { app.flowEditor().resetNode(i); }));
-                menu.addSeparator();
-                addItem(&menu, "Create Flow Before", {}, run([i](AppDelegate& app) { app.createFlow(i); }));
-                addItem(&menu, "Create Flow After", {}, run([i](AppDelegate& app) { app.createFlow(i + 1); }));
-                addItem(&menu, "New Flow", QKeySequence("Ctrl+F"), run([](AppDelegate& app) { app.newFlow(); }));
-                menu.addSeparator();
-                addItem(&menu, "Delete Flow", QKeySequence("Ctrl+Backspace"),
-                        run([i](AppDelegate& app) { app.flowEditor().deleteMenuNode(i); }));
-                if (weak) {
-                    const std::vector<QAction*> parts = weak->groupPartItems(i);
-                    if (!parts.empty())
-                        menu.addSeparator();
-                    for (QAction* item : parts) {
-                        item->setParent(&menu);
-                        menu.addAction(item);
-                    }
-                }
+                weak->fillFlowCardMenu(menu, i);
                 menu.exec(card->mapToGlobal(at));
             });
             auto* column = new FlowColumn(card, QString::fromStdString(flow.name), i);
@@ -272,6 +235,37 @@ void AppDelegate::refreshFlow(bool rebuildCards)
     flowLabel->setText(f ? QString::fromStdString(f->name) : QString());
     history->setText(QString::fromStdString(flow_panel::historyText(f)));
     showSections();
+}
+
+void AppDelegate::fillFlowCardMenu(QMenu& menu, int flow)
+{
+    QPointer<AppDelegate> weak(this);
+    const auto run = [weak](std::function<void(AppDelegate&)> action) {
+        return [weak, action] {
+            if (weak)
+                action(*weak);
+        };
+    };
+    const std::vector<Flow> list = flows();
+    const bool off = flow >= 0 && flow < static_cast<int>(list.size()) && list[static_cast<size_t>(flow)].isBypassed();
+    addItem(&menu, "Flow Label…", {}, run([flow](AppDelegate& app) { app.flowEditor().editNodeLabel(flow); }));
+    addItem(&menu, off ? "Enable Flow" : "Disable Flow", QKeySequence("Ctrl+D"),
+            run([flow](AppDelegate& app) { app.flowEditor().toggleNode(flow); }));
+    addItem(&menu, "Reset Flow Grade", {}, run([flow](AppDelegate& app) { app.flowEditor().resetNode(flow); }));
+    const std::vector<QAction*> parts = groupPartItems(flow);
+    if (!parts.empty())
+        menu.addSeparator();
+    for (QAction* item : parts) {
+        item->setParent(&menu);
+        menu.addAction(item);
+    }
+    menu.addSeparator();
+    addItem(&menu, "Create Flow Before", {}, run([flow](AppDelegate& app) { app.createFlow(flow); }));
+    addItem(&menu, "Create Flow After", {}, run([flow](AppDelegate& app) { app.createFlow(flow + 1); }));
+    addItem(&menu, "New Flow", QKeySequence("Ctrl+F"), run([](AppDelegate& app) { app.newFlow(); }));
+    menu.addSeparator();
+    addItem(&menu, "Delete Flow", QKeySequence("Ctrl+Backspace"),
+            run([flow](AppDelegate& app) { app.flowEditor().deleteMenuNode(flow); }));
 }
 
 void AppDelegate::showInspectorTab(int tab)

@@ -32,7 +32,9 @@ struct FlowSelection : FlowEditState {
     std::map<int, QPointF> flowDragOrigins;
 
 protected:
-    // Made on first use, over the controller's project and this state.
+    // Made on first use, over the controller's project and this state; the host (the controller's
+    // side of the editor) outlives it.
+    std::unique_ptr<FlowEditor::Host> m_flowHost;
     std::unique_ptr<FlowEditor> m_flowEditor;
 };
 

@@ -174,6 +174,11 @@ void FlowCard::mouseDoubleClickEvent(QMouseEvent* event)
 
 void FlowCard::dragEnterEvent(QDragEnterEvent* event)
 {
+    // Anything but a library tool (a still) is left to the document around the card.
+    if (!flow_mime::text(event->mimeData(), flow_mime::toolType)) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

@@ -6,7 +6,6 @@
 #include <chrono>
 
 #include "app/controls/ToolTitle.hpp"
-#include "app/flow/FlowLayout.hpp"
 #include "app/flow/FlowTools.hpp"
 
 namespace {
@@ -44,9 +43,8 @@ void appendHistory(Flow& flow, const std::string& line, bool skipRepeat)
 
 } // namespace
 
-FlowEditor::FlowEditor(Project& project, FlowEditState& state, Hooks hooks, Clock clock)
-    : m_project(project), m_state(state), m_hooks(std::move(hooks)),
-      m_clock(clock ? std::move(clock) : Clock(monotonicSeconds))
+FlowEditor::FlowEditor(Project& project, FlowEditState& state, Host& host, Clock clock)
+    : m_project(project), m_state(state), m_host(host), m_clock(clock ? std::move(clock) : Clock(monotonicSeconds))
 {
 }
 
@@ -68,11 +66,11 @@ void FlowEditor::editGraph(const Body& body)
     m_project.syncGroup(index);
     m_state.lastUndoMark = now;
     m_state.redoHistory.clear();
-    markDirty();
+    m_host.markDirty();
     const bool rebuild = shape(before) != shape(m_project.clips[index].grade);
-    refresh(rebuild);
-    syncControls();
-    requestRender();
+    m_host.refreshFlow(rebuild);
+    m_host.syncControls();
+    m_host.requestRender();
 }
 
 void FlowEditor::editTool(const std::string& tool, const Body& body)
@@ -96,7 +94,7 @@ void FlowEditor::editTool(const std::string& tool, const Body& body)
 
 void FlowEditor::edit(const Body& body)
 {
-    const int segment = m_hooks.toolSegment ? m_hooks.toolSegment() : 0;
+    const int segment = m_host.toolSegment();
     const auto& stages = flow_tools::barStages();
     const size_t at = static_cast<size_t>(std::min(std::max(segment, 0), 2));
     editTool(correction_stage::name(stages[at]), body);
@@ -128,43 +126,5 @@ void FlowEditor::push(UndoStep step)
     if (m_state.undoHistory.size() > undoCap)
         m_state.undoHistory.erase(m_state.undoHistory.begin());
 }
-
-void FlowEditor::refresh(bool rebuildCards)
-{
-    if (m_hooks.refreshFlow)
-        m_hooks.refreshFlow(rebuildCards);
-}
-
-void FlowEditor::syncControls()
-{
-    if (m_hooks.syncControls)
-        m_hooks.syncControls();
-}
-
-void FlowEditor::requestRender()
-{
-    if (m_hooks.requestRender)
-        m_hooks.requestRender();
-}
-
-void FlowEditor::markDirty()
-{
-    if (m_hooks.markDirty)
-        m_hooks.markDirty();
-}
-
-void FlowEditor::inspectorTab(int tab)
-{
-    if (m_hooks.showInspectorTab)
-        m_hooks.showInspectorTab(tab);
-}
-
-void FlowEditor::scrollTo(int flow)
-{
-    if (m_hooks.scrollCardIntoView)
-        m_hooks.scrollCardIntoView(flow);
-}
-
-double FlowEditor::rowY() const { return m_hooks.flowRowY ? m_hooks.flowRowY() : flow_layout::smallestRowY; }
 
 void FlowEditor::appendResetLine(Flow& flow) { appendHistory(flow, resetLine, false); }

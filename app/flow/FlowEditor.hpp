@@ -1,7 +1,7 @@
 #pragma once
 // The editing core of the flow graph: the edit funnel every grade change passes, undo and redo, the
 // flow selection, creating flows and putting tools on them, and the flow operations. It works on the
-// controller's project and flow state and reaches the views only through its hooks, so it runs
+// controller's project and flow state and reaches the views only through its host, so it runs
 // without any window.
 
 #include <functional>
@@ -16,34 +16,39 @@
 
 class FlowEditor {
 public:
-    // What the editor asks of the rest of the application; every hook may be left unset.
-    struct Hooks {
-        std::function<void(bool rebuildCards)> refreshFlow;
-        std::function<void()> syncControls;
-        std::function<void()> requestRender;
+    // What the editor asks of the rest of the application: the controller implements every member,
+    // and so do the tests' recording fakes.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual void refreshFlow(bool rebuildCards) = 0;
+        virtual void syncControls() = 0;
+        virtual void requestRender() = 0;
         // Sets the dirty flag, which schedules the autosave.
-        std::function<void()> markDirty;
-        // Makes a clip the selected one; unset, the editor selects it itself and refreshes.
-        std::function<void(const Uuid&)> select;
-        std::function<void(const Uuid&)> dropThumbnail;
-        std::function<void()> rebuildStrip;
-        std::function<void()> loadThumbnails;
-        std::function<void()> reloadGroupsPanel;
-        std::function<void(const ToolRoute&)> showTool;
-        std::function<void(int tab)> showInspectorTab;
-        std::function<void(int flow)> scrollCardIntoView;
-        std::function<void()> focusFlowDocument;
+        virtual void markDirty() = 0;
+        // Makes a clip the selected one, with everything that follows a selection.
+        virtual void select(const Uuid& clip) = 0;
+        virtual void dropThumbnail(const Uuid& clip) = 0;
+        virtual void rebuildStrip() = 0;
+        virtual void loadThumbnails() = 0;
+        virtual void reloadGroupsPanel() = 0;
+        virtual void showTool(const ToolRoute& route) = 0;
+        virtual void showInspectorTab(int tab) = 0;
+        virtual void scrollCardIntoView(int flow) = 0;
+        virtual void focusFlowDocument() = 0;
+        // Puts the keyboard focus in the flow label field with its whole text selected.
+        virtual void focusFlowLabel() = 0;
         // The grading-tool selector's segment; negative when none is selected.
-        std::function<int()> toolSegment;
-        std::function<double()> flowRowY;
-        std::function<bool()> autoArrange;
-        std::function<void(bool)> setAutoArrange;
+        virtual int toolSegment() const = 0;
+        virtual double flowRowY() const = 0;
+        virtual bool autoArrange() const = 0;
+        virtual void setAutoArrange(bool on) = 0;
         // Puts the primaries panel in or out of log mode and syncs it.
-        std::function<void(bool)> setLogMode;
-        std::function<void()> endHoverPreview;
+        virtual void setLogMode(bool log) = 0;
+        virtual void endHoverPreview() = 0;
         // Whether an installed LUT file loads, and its shown name in the LUT library.
-        std::function<bool(const std::string&)> lutLoads;
-        std::function<std::optional<std::string>(const std::string&)> lutName;
+        virtual bool lutLoads(const std::string& file) const = 0;
+        virtual std::optional<std::string> lutName(const std::string& file) const = 0;
     };
 
     using Body = std::function<void(Grade&)>;
@@ -56,10 +61,8 @@ public:
     static constexpr const char* historySuffix = " · adjusted";
     static constexpr const char* resetLine = "Flow grade reset";
 
-    // The clock defaults to a monotonic one in seconds.
-    FlowEditor(Project& project, FlowEditState& state, Hooks hooks, Clock clock = {});
-
-    Hooks& hooks() { return m_hooks; }
+    // The clock defaults to a monotonic one in seconds. The host outlives the editor.
+    FlowEditor(Project& project, FlowEditState& state, Host& host, Clock clock = {});
 
     // --- The funnel ---
     void editGraph(const Body& body);
@@ -88,6 +91,10 @@ public:
     };
     // A click on the card of flow `tag`; no modifiers when there is no current event.
     void selectFlow(int tag, std::optional<Modifiers> modifiers);
+    // The rubber band touches the cards of `hits`: the selection follows it live.
+    void marquee(std::vector<int> hits);
+    // The card menu's "Flow Label…" on the card of flow `tag`.
+    void editNodeLabel(int tag);
     void showTool(const std::string& tool);
 
     // --- Creation ---
@@ -106,26 +113,20 @@ public:
     void deleteNode(int index);
     void deleteMenuNode(int tag);
     void deleteFlows(const std::set<int>& indices);
+    // The inspector's delete button and the Delete key: every chosen flow.
+    void deleteSelectedNode();
     bool autoArrangeFlows() const;
     void arrangeFlowsIfAuto(Grade& grade) const;
     void toggleAutoArrangeFlows();
 
 private:
     void push(UndoStep step);
-    void refresh(bool rebuildCards);
-    void syncControls();
-    void requestRender();
-    void markDirty();
-    void selectClip(const Uuid& clip);
-    void inspectorTab(int tab);
-    void scrollTo(int flow);
-    double rowY() const;
     bool inGroup() const;
     void setBypass(const std::set<int>& indices, bool on);
     static void appendResetLine(Flow& flow);
 
     Project& m_project;
     FlowEditState& m_state;
-    Hooks m_hooks;
+    Host& m_host;
     Clock m_clock;
 };

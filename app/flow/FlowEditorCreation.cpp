@@ -5,7 +5,6 @@
 #include "app/flow/FlowEditor.hpp"
 #include "app/flow/FlowLayout.hpp"
 #include "app/flow/FlowTools.hpp"
-#include "core/model/CubeLUT.hpp"
 
 namespace {
 
@@ -51,9 +50,9 @@ void FlowEditor::newFlow()
     const auto output = std::find_if(list.begin(), list.end(), [](const Flow& f) { return f.holds(Flow::output); });
     const int index = static_cast<int>(output - list.begin());
     m_state.selectedFlow = index;
-    const double y = rowY();
+    const double y = m_host.flowRowY();
     editGraph([&](Grade& grade) { flow_layout::insertFlow(Flow(), index, grade, y); });
-    scrollTo(index);
+    m_host.scrollCardIntoView(index);
 }
 
 void FlowEditor::createFlow(int index)
@@ -68,9 +67,9 @@ void FlowEditor::createFlow(int index)
             flow.group = GroupPart::pre;
     }
     m_state.selectedFlow = i;
-    const double y = rowY();
+    const double y = m_host.flowRowY();
     editGraph([&](Grade& grade) { flow_layout::insertFlow(flow, i, grade, y); });
-    scrollTo(i);
+    m_host.scrollCardIntoView(i);
 }
 
 bool FlowEditor::attach(const std::string& tool, int index)
@@ -105,8 +104,8 @@ bool FlowEditor::attach(const std::string& tool, int index)
             }
     }
     showTool(tool);
-    refresh(true);
-    syncControls();
+    m_host.refreshFlow(true);
+    m_host.syncControls();
     return true;
 }
 
@@ -114,20 +113,18 @@ bool FlowEditor::addLibraryItem(const std::string& item, int index)
 {
     if (item.rfind(kLutPrefix, 0) == 0) {
         const std::string file = item.substr(std::char_traits<char>::length(kLutPrefix));
-        const bool loads = m_hooks.lutLoads ? m_hooks.lutLoads(file) : CubeLUT::named(file) != nullptr;
-        if (!validFlow(index) || !loads)
+        if (!validFlow(index) || !m_host.lutLoads(file))
             return false;
-        const std::string name = m_hooks.lutName ? m_hooks.lutName(file).value_or(file) : file;
-        if (m_hooks.endHoverPreview)
-            m_hooks.endHoverPreview();
+        const std::string name = m_host.lutName(file).value_or(file);
+        m_host.endHoverPreview();
         m_state.selectedFlow = index;
         editTool(Flow::lut, [&](Grade& settings) {
             const double intensity = settings.lut ? settings.lut->intensity : 1.0;
             settings.lut = CustomLUT{file, name, intensity, std::nullopt};
         });
-        refresh(true);
-        syncControls();
-        inspectorTab(1);
+        m_host.refreshFlow(true);
+        m_host.syncControls();
+        m_host.showInspectorTab(1);
         return true;
     }
     std::string tool = item;
@@ -154,14 +151,14 @@ bool FlowEditor::addLibraryItem(const std::string& item, int index)
         for (CorrectionStage stage : {CorrectionStage::exposure, CorrectionStage::balance, CorrectionStage::contrast})
             if (!attach(stageName(stage), index))
                 return false;
-        inspectorTab(1);
+        m_host.showInspectorTab(1);
         return true;
     }
     if (!attach(tool, index))
         return false;
-    if (tool == stageName(CorrectionStage::wheels) && m_hooks.setLogMode)
-        m_hooks.setLogMode(item == "log-wheels");
+    if (tool == stageName(CorrectionStage::wheels))
+        m_host.setLogMode(item == "log-wheels");
     if (flow_tools::isSettingsTabTool(tool))
-        inspectorTab(1);
+        m_host.showInspectorTab(1);
     return true;
 }

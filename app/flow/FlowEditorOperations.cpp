@@ -72,7 +72,7 @@ void FlowEditor::toggleAllFlows()
     for (int i = 0; i < static_cast<int>(list.size()); ++i)
         all.insert(i);
     setBypass(all, !allBypassed(list, all));
-    syncControls();
+    m_host.syncControls();
 }
 
 void FlowEditor::resetNode(int index)
@@ -92,8 +92,8 @@ void FlowEditor::resetNode(int index)
         flow.tools = std::move(kept);
         appendResetLine(flow);
     }));
-    refresh(true);
-    syncControls();
+    m_host.refreshFlow(true);
+    m_host.syncControls();
 }
 
 void FlowEditor::renameFlow(const std::string& name)
@@ -116,7 +116,7 @@ void FlowEditor::deleteNode(int index)
         grade.flows->erase(grade.flows->begin() + index);
         arrangeFlowsIfAuto(grade);
     });
-    syncControls();
+    m_host.syncControls();
 }
 
 void FlowEditor::deleteMenuNode(int tag)
@@ -154,10 +154,12 @@ void FlowEditor::deleteFlows(const std::set<int>& indices)
                 grade.flows->erase(grade.flows->begin() + i);
         arrangeFlowsIfAuto(grade);
     });
-    syncControls();
+    m_host.syncControls();
 }
 
-bool FlowEditor::autoArrangeFlows() const { return m_hooks.autoArrange ? m_hooks.autoArrange() : true; }
+void FlowEditor::deleteSelectedNode() { deleteFlows(selectedFlows()); }
+
+bool FlowEditor::autoArrangeFlows() const { return m_host.autoArrange(); }
 
 void FlowEditor::arrangeFlowsIfAuto(Grade& grade) const
 {
@@ -170,8 +172,7 @@ void FlowEditor::arrangeFlowsIfAuto(Grade& grade) const
 void FlowEditor::toggleAutoArrangeFlows()
 {
     const bool on = !autoArrangeFlows();
-    if (m_hooks.setAutoArrange)
-        m_hooks.setAutoArrange(on);
+    m_host.setAutoArrange(on);
     const std::vector<Flow> list = flows();
     if (on && std::any_of(list.begin(), list.end(), [](const Flow& f) { return f.position.has_value(); }))
         editGraph([this](Grade& grade) { arrangeFlowsIfAuto(grade); });

@@ -48,8 +48,7 @@ Grade FlowEditor::selectedSettings() const
 
 void FlowEditor::selectFlow(int tag, std::optional<Modifiers> modifiers)
 {
-    if (m_hooks.focusFlowDocument)
-        m_hooks.focusFlowDocument();
+    m_host.focusFlowDocument();
     const bool valid = validFlow(m_state.selectedFlow);
     if (modifiers && modifiers->command && valid) {
         std::set<int> chosen = selectedFlows();
@@ -61,8 +60,8 @@ void FlowEditor::selectFlow(int tag, std::optional<Modifiers> modifiers)
             m_state.selectedFlow = *chosen.begin();
         chosen.erase(m_state.selectedFlow);
         m_state.extraSelectedFlows = std::move(chosen);
-        refresh(false);
-        syncControls();
+        m_host.refreshFlow(false);
+        m_host.syncControls();
         return;
     }
     if (modifiers && modifiers->shift && valid) {
@@ -71,7 +70,7 @@ void FlowEditor::selectFlow(int tag, std::optional<Modifiers> modifiers)
             if (i != m_state.selectedFlow)
                 range.insert(i);
         m_state.extraSelectedFlows = std::move(range);
-        refresh(false);
+        m_host.refreshFlow(false);
         return;
     }
     m_state.extraSelectedFlows.clear();
@@ -82,20 +81,45 @@ void FlowEditor::selectFlow(int tag, std::optional<Modifiers> modifiers)
             showTool(flow.tools.back());
         if (std::any_of(flow.tools.begin(), flow.tools.end(),
                         [](const std::string& t) { return flow_tools::isInspectorTool(t); }))
-            inspectorTab(1);
+            m_host.showInspectorTab(1);
     }
-    refresh(false);
-    syncControls();
-    requestRender();
+    m_host.refreshFlow(false);
+    m_host.syncControls();
+    m_host.requestRender();
+}
+
+void FlowEditor::marquee(std::vector<int> hits)
+{
+    std::sort(hits.begin(), hits.end());
+    if (hits.empty()) {
+        m_state.extraSelectedFlows.clear();
+    } else {
+        if (std::find(hits.begin(), hits.end(), m_state.selectedFlow) == hits.end()) {
+            m_state.selectedFlow = hits.front();
+            m_host.syncControls();
+        }
+        m_state.extraSelectedFlows = std::set<int>(hits.begin(), hits.end());
+        m_state.extraSelectedFlows.erase(m_state.selectedFlow);
+    }
+    m_host.refreshFlow(false);
+}
+
+void FlowEditor::editNodeLabel(int tag)
+{
+    // The tag is taken as it is: one outside the flows counts as no selection.
+    m_state.selectedFlow = tag;
+    m_host.refreshFlow(true);
+    m_host.syncControls();
+    m_host.focusFlowLabel();
 }
 
 void FlowEditor::showTool(const std::string& tool)
 {
     const ToolRoute route = ToolRoute::of(tool);
     if (route.then == ToolRoute::Then::settingsTab) {
-        inspectorTab(1);
+        m_host.showInspectorTab(1);
         return;
     }
-    if (route.segment && m_hooks.showTool)
-        m_hooks.showTool(route);
+    if (route.segment)
+        m_host.showTool(route);
 }

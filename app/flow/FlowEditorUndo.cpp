@@ -34,8 +34,8 @@ UndoStep FlowEditor::restore(const UndoStep& step)
         UndoStep inverse = UndoStep::grade(saved->clip, found->grade);
         found->grade = saved->grade;
         m_project.syncGroup(static_cast<size_t>(found - clips.begin()));
-        markDirty();
-        selectClip(saved->clip);
+        m_host.markDirty();
+        m_host.select(saved->clip);
         return inverse;
     }
     const auto& saved = std::get<UndoStep::GroupsState>(step.state);
@@ -46,12 +46,12 @@ UndoStep FlowEditor::restore(const UndoStep& step)
             std::find_if(clips.begin(), clips.end(), [&](const ClipRecord& c) { return c.id == record.id; });
         if (found == clips.end())
             continue;
-        if (!(found->grade == record.grade) && m_hooks.dropThumbnail)
-            m_hooks.dropThumbnail(record.id);
+        if (!(found->grade == record.grade))
+            m_host.dropThumbnail(record.id);
         *found = record;
     }
     m_project.groups = saved.groups;
-    markDirty();
+    m_host.markDirty();
     groupsChanged();
     return inverse;
 }
@@ -65,38 +65,21 @@ void FlowEditor::editGroups(const ProjectBody& body)
     body(m_project);
     for (const ClipRecord& clip : m_project.clips) {
         const auto found = before.find(clip.id);
-        if ((found == before.end() || !(found->second == clip.grade)) && m_hooks.dropThumbnail)
-            m_hooks.dropThumbnail(clip.id);
+        if (found == before.end() || !(found->second == clip.grade))
+            m_host.dropThumbnail(clip.id);
     }
     push(std::move(step));
     m_state.redoHistory.clear();
-    markDirty();
+    m_host.markDirty();
     groupsChanged();
 }
 
 void FlowEditor::groupsChanged()
 {
-    if (m_hooks.rebuildStrip)
-        m_hooks.rebuildStrip();
-    if (m_hooks.loadThumbnails)
-        m_hooks.loadThumbnails();
-    refresh(true);
-    syncControls();
-    requestRender();
-    if (m_hooks.reloadGroupsPanel)
-        m_hooks.reloadGroupsPanel();
-}
-
-void FlowEditor::selectClip(const Uuid& clip)
-{
-    if (m_hooks.select) {
-        m_hooks.select(clip);
-        return;
-    }
-    if (m_project.selected != clip)
-        m_state.selectedFlow = 0;
-    m_project.selected = clip;
-    refresh(true);
-    syncControls();
-    requestRender();
+    m_host.rebuildStrip();
+    m_host.loadThumbnails();
+    m_host.refreshFlow(true);
+    m_host.syncControls();
+    m_host.requestRender();
+    m_host.reloadGroupsPanel();
 }

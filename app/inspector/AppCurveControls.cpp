@@ -5,6 +5,7 @@
 
 #include "app/inspector/CurveStorage.hpp"
 #include "app/inspector/PaletteButtons.hpp"
+#include "app/inspector/PanelValues.hpp"
 #include "app/shell/App.hpp"
 #include "core/model/JsonCoding.hpp"
 #include "platform/ui/Colors.hpp"
@@ -37,6 +38,8 @@ void AppDelegate::toggleCurveLink()
 
 void AppDelegate::changeCurveIntensity()
 {
+    if (!buildsOnTheFlow(shownCurve, panel_values::curve(selectedSettings(), curveChannel())))
+        return;
     const double slider = curveIntensity->doubleValue();
     curveIntensityValue->setText(percentText(std::round(slider)));
     ToneCurve curve = curveView->curve();
@@ -61,7 +64,8 @@ void AppDelegate::syncCurve()
     const ToneCurve* curve = found != curves.end() ? &found->second : nullptr;
     const bool linked = grade.curvesAreLinked();
     curveView->setChannel(channel);
-    curveView->setCurve(curve ? *curve : ToneCurve::neutral());
+    shownCurve = panel_values::curve(grade, channel);
+    curveView->setCurve(shownCurve);
     curveView->setOthers(linked ? std::map<CurveChannel, ToneCurve>{} : curves);
     const double intensity = curve_storage::sliderValue(curve);
     curveIntensity->setDoubleValue(intensity);

@@ -10,6 +10,7 @@
 #include "app/inspector/HueCurveStorage.hpp"
 #include "app/inspector/HueSwatches.hpp"
 #include "app/inspector/PaletteButtons.hpp"
+#include "app/inspector/PanelValues.hpp"
 #include "app/inspector/WhitePickers.hpp"
 #include "app/shell/App.hpp"
 #include "core/model/CorrectionStage.hpp"
@@ -143,7 +144,10 @@ QWidget* AppDelegate::makeCurveControls()
     curveIntensityValue->setFixedWidth(28);
 
     curveView->changed = [weak](const ToneCurve& curve) {
-        if (weak)
+        if (!weak)
+            return;
+        if (weak->buildsOnTheFlow(weak->shownCurve,
+                                  panel_values::curve(weak->selectedSettings(), weak->curveChannel())))
             weak->setCurve(curve);
     };
     auto [reset, resetAll] =
@@ -184,7 +188,10 @@ QWidget* AppDelegate::makeHueCurveControls()
     };
     hueModes->setAccessibleName(QStringLiteral("Hue Curve"));
     hueCurveView->changed = [weak](const HueCurve& curve) {
-        if (weak)
+        if (!weak)
+            return;
+        if (weak->buildsOnTheFlow(weak->shownHueCurve,
+                                  hue_storage::shown(weak->selectedSettings(), weak->selectedHueKind())))
             weak->setHueCurve(curve);
     };
     hueCurveView->selectionChanged = [weak] {
@@ -257,6 +264,8 @@ QWidget* AppDelegate::makeAdvancedBalance()
     advancedBalancePanel->changed = [weak](const AdvancedWhiteBalance& value) {
         if (!weak)
             return;
+        if (!weak->buildsOnTheFlow(weak->shownBalance, panel_values::advancedBalance(weak->selectedSettings())))
+            return;
         weak->editTool(json::storedName(CorrectionStage::advancedBalance),
                        [value](Grade& grade) { grade.advancedBalance = balance_storage::advanced(value); });
     };
@@ -326,7 +335,8 @@ void AppDelegate::syncHueCurve()
     }
     hueModes->setUsed(hue_storage::used(settings));
     hueCurveView->setKind(kind);
-    hueCurveView->setCurve(hue_storage::shown(settings, kind));
+    shownHueCurve = hue_storage::shown(settings, kind);
+    hueCurveView->setCurve(shownHueCurve);
     const bool periodic = hueCurveKind::periodic(kind);
     for (const QPointer<QPushButton>& swatch : hueSwatchButtons)
         if (swatch)

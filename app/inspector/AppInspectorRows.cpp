@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "app/controls/ElidedCheckBox.hpp"
+#include "app/controls/ElidedPopup.hpp"
 #include "app/controls/MasterSliderCell.hpp"
 #include "app/inspector/InspectorLook.hpp"
 #include "app/inspector/ToolGroups.hpp"
@@ -87,7 +89,7 @@ AppDelegate::ToolSliderRow AppDelegate::toolSlider(const QString& name, inspecto
     inspector_look::styleValueField(field, kFieldWidth);
     field->setToolTip(inspector::fieldTip(name));
 
-    QLabel* title = label(name, 12, platform::ui::calibratedWhite(inspector_look::kLabelWhite));
+    QLabel* title = elidedLabel(name, 12, platform::ui::calibratedWhite(inspector_look::kLabelWhite));
     StackView* line = inspector_look::captionLine(title, field);
     StackView* row = stack({line, slider}, true, 3);
     inspector_look::fillWidth(row);
@@ -96,7 +98,7 @@ AppDelegate::ToolSliderRow AppDelegate::toolSlider(const QString& name, inspecto
 
 QCheckBox* AppDelegate::toolCheckbox(const QString& title, const QString& tip, int tag, ControlAction action)
 {
-    auto* box = new QCheckBox(title);
+    auto* box = new ElidedCheckBox(title);
     box->setFont(platform::ui::systemFont(12));
     inspector::setTag(box, tag);
     box->setToolTip(tip);
@@ -110,7 +112,7 @@ QCheckBox* AppDelegate::toolCheckbox(const QString& title, const QString& tip, i
 
 QComboBox* AppDelegate::toolPopup(const std::vector<QString>& items, const QString& tip, int tag, ControlAction action)
 {
-    auto* popup = new QComboBox;
+    auto* popup = new ElidedPopup;
     popup->setFont(platform::ui::systemFont(11));
     for (const QString& item : items)
         popup->addItem(item);
@@ -222,7 +224,7 @@ QWidget* AppDelegate::sectionHeader(const char* symbol, const QString& title)
     icon->setScaledContents(false);
     icon->setAlignment(Qt::AlignCenter);
     icon->setAccessibleName(title);
-    QLabel* name = label(title, 13, platform::ui::calibratedWhite(0.86));
+    QLabel* name = elidedLabel(title, 13, platform::ui::calibratedWhite(0.86));
     StackView* header = stack({box, name}, false, 10);
     header->addFlexibleSpace();
     return header;

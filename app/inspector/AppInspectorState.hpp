@@ -18,6 +18,8 @@
 
 #include "app/controls/AdvancedBalancePanel.hpp"
 #include "app/controls/CurveChannelPicker.hpp"
+#include "app/controls/ElidedCheckBox.hpp"
+#include "app/controls/ElidedPopup.hpp"
 #include "app/controls/HueCurveView.hpp"
 #include "app/controls/HueModePicker.hpp"
 #include "app/controls/PrimariesPanel.hpp"
@@ -44,15 +46,15 @@ using platform::ui::Kept;
 struct ColorManagement {
     Kept<QLabel> nameLabel{label("", 14, platform::ui::labelColor())};
     Kept<QLabel> workingSummary{label("", 11)};
-    Kept<QComboBox> gamma{new QComboBox};
-    Kept<QComboBox> gamut{new QComboBox};
-    Kept<QComboBox> workingSpace{new QComboBox};
-    Kept<QComboBox> outputGamut{new QComboBox};
-    Kept<QComboBox> outputTransfer{new QComboBox};
-    Kept<QComboBox> highlightMapping{new QComboBox};
-    Kept<QCheckBox> forwardOOTF{new QCheckBox("Scene to Display (OOTF)")};
-    Kept<QCheckBox> autoGamut{new QCheckBox("Match Color Space to Gamma")};
-    Kept<QComboBox> gamutMapping{new QComboBox};
+    Kept<QComboBox> gamma{new ElidedPopup};
+    Kept<QComboBox> gamut{new ElidedPopup};
+    Kept<QComboBox> workingSpace{new ElidedPopup};
+    Kept<QComboBox> outputGamut{new ElidedPopup};
+    Kept<QComboBox> outputTransfer{new ElidedPopup};
+    Kept<QComboBox> highlightMapping{new ElidedPopup};
+    Kept<QCheckBox> forwardOOTF{new ElidedCheckBox("Scene to Display (OOTF)")};
+    Kept<QCheckBox> autoGamut{new ElidedCheckBox("Match Color Space to Gamma")};
+    Kept<QComboBox> gamutMapping{new ElidedPopup};
 };
 
 struct CurveControls {
@@ -147,7 +149,7 @@ struct InspectorSections {
 
     QPointer<StackView> lutSection;
     Kept<QFrame> lutSeparator{separatorBox()};
-    Kept<QLabel> lutName{caption("No LUT loaded")};
+    Kept<QLabel> lutName{elidedLabel("No LUT loaded", 12, platform::ui::calibratedWhite(0.86), Qt::ElideMiddle)};
     Kept<ResettableSlider> lutIntensity{new ResettableSlider};
     Kept<ScrubField> lutIntensityField{new ScrubField};
     Kept<QPushButton> lutChooser{pullDownButton()};
@@ -172,6 +174,12 @@ struct GradingPalettes {
     Kept<HueCurveView> hueCurveView{new HueCurveView};
     std::vector<QPointer<PaletteWidthRule>> paletteWidths;
     QPointer<ClickRelay> playerClicks;
+    // What each panel that reports its whole value was last shown of the selected flow
+    // (app/inspector/PanelValues.hpp); before its first sync, what a new panel shows.
+    ResolvePrimaries shownPrimaries;
+    AdvancedWhiteBalance shownBalance;
+    ToneCurve shownCurve = ToneCurve::neutral();
+    HueCurve shownHueCurve;
 };
 
 // The HSL Mask page's range strips (app/inspector/AppQualifierPalette.cpp): hue, saturation, luminance.
@@ -186,6 +194,8 @@ struct QualifierPalette {
 struct ShapeMaskControls {
     Kept<MaskWindowPanel> maskWindowPanel{new MaskWindowPanel};
     Kept<WindowOverlayView> windowOverlay{new WindowOverlayView};
+    // The shapes the panel and the overlay were last shown of the selected flow.
+    WindowSettings shownShapes;
 };
 
 } // namespace app_state

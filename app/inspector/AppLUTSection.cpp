@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMenu>
 
+#include "app/controls/ElidedLabel.hpp"
 #include "app/controls/MasterSliderCell.hpp"
 #include "app/inspector/InspectorLook.hpp"
 #include "app/inspector/LutMenu.hpp"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr double kNameWhite = 0.86;
+constexpr const char* kNoLUT = "No LUT loaded";
 
 void addEntries(AppDelegate& app, QMenu* menu, const std::vector<inspector::LutMenuEntry>& entries)
 {
@@ -46,9 +48,9 @@ std::filesystem::path AppDelegate::finalCutLUTFolder() { return platform::paths:
 
 StackView* AppDelegate::makeLUTSection()
 {
-    lutName->setTextFormat(Qt::PlainText);
-    lutName->setMinimumWidth(40);
-    lutName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long name gives way before the chooser, but never below the whole "No LUT loaded".
+    if (auto* name = dynamic_cast<ElidedLabel*>(lutName.get()))
+        name->setLeast(kNoLUT);
     lutChooser->setText("Choose…");
     lutChooser->setFont(platform::ui::systemFont(11));
     lutChooser->setToolTip("Choose one of Final Cut's LUTs, or a .cube from disk");
@@ -204,7 +206,7 @@ void AppDelegate::syncLUT()
             lutName, loads ? platform::ui::calibratedWhite(kNameWhite) : platform::ui::calibratedRGB(1, 0.27, 0.23));
         shown = lut->intensity * 100;
     } else {
-        lutName->setText("No LUT loaded");
+        lutName->setText(kNoLUT);
         lutName->setToolTip({});
         inspector_look::setTextColor(lutName, platform::ui::secondaryLabelColor());
     }

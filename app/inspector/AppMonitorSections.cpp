@@ -45,6 +45,8 @@ StackView* legendRow(QWidget* patch, QWidget* box, QWidget* range)
 void wrapInfo(QLabel* info, int lines)
 {
     info->setWordWrap(true);
+    // Past its last line a longer text is cut at its end, not at both.
+    info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     info->setMaximumHeight(info->fontMetrics().lineSpacing() * lines + 2);
 }
 

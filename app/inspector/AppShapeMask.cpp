@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "app/controls/WindowOverlayGeometry.hpp"
+#include "app/inspector/PanelValues.hpp"
 #include "app/shell/App.hpp"
 
 namespace {
@@ -24,7 +25,7 @@ QWidget* AppDelegate::makeMaskWindow()
 {
     QPointer<AppDelegate> weak(this);
     maskWindowPanel->changed = [weak](const WindowSettings& settings) {
-        if (!weak)
+        if (!weak || !weak->buildsOnTheFlow(weak->shownShapes, panel_values::shapes(weak->selectedSettings())))
             return;
         weak->storeShapes(settings);
         weak->syncWindowOverlay();
@@ -34,7 +35,8 @@ QWidget* AppDelegate::makeMaskWindow()
 
 void AppDelegate::syncMaskWindow()
 {
-    maskWindowPanel->setValue(selectedSettings().windows.value_or(WindowSettings()));
+    shownShapes = panel_values::shapes(selectedSettings());
+    maskWindowPanel->setValue(shownShapes);
     syncWindowOverlay();
 }
 
@@ -44,7 +46,7 @@ void AppDelegate::syncWindowOverlay()
         QPointer<AppDelegate> weak(this);
         // Every step is stored, the finished one too, so the grade follows the drag.
         windowOverlay->changed = [weak](const WindowSettings& settings, bool) {
-            if (!weak)
+            if (!weak || !weak->buildsOnTheFlow(weak->shownShapes, panel_values::shapes(weak->selectedSettings())))
                 return;
             weak->maskWindowPanel->setValue(settings);
             weak->storeShapes(settings);

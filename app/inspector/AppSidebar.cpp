@@ -84,6 +84,7 @@ std::optional<QImage> libraryImage(const inspector::ToolLibraryEntry& entry)
 
 QLabel* AppDelegate::fieldCaption(const QString& text)
 {
+    // Captions stay whole: the control beside them gives way.
     return label(text, 12, platform::ui::calibratedWhite(inspector_look::kLabelWhite));
 }
 
@@ -130,6 +131,9 @@ QWidget* AppDelegate::makeSidebar()
             flowLabel->setModified(false);
             flowEditor().renameFlow(flowLabel->text().toStdString());
         }
+        // Return ends the editing as leaving the field does.
+        if (flowLabel->hasFocus())
+            flowLabel->clearFocus();
     });
 
     // 5-12. The transform groups.
@@ -198,10 +202,8 @@ QWidget* AppDelegate::makeSidebar()
         if (flowEditor().validFlow(selectedFlow))
             flowEditor().resetNode(selectedFlow);
     });
-    QObject::connect(deleteFlowButton.get(), &QPushButton::clicked, this, [this] {
-        if (flowEditor().validFlow(selectedFlow))
-            flowEditor().deleteNode(selectedFlow);
-    });
+    QObject::connect(deleteFlowButton.get(), &QPushButton::clicked, this,
+                     [this] { flowEditor().deleteSelectedNode(); });
     StackView* header = stack({inspectorTitle}, false, 6);
     header->addFlexibleSpace();
     for (QWidget* button : {enableFlowButton.get(), resetFlowButton.get(), deleteFlowButton.get()})
@@ -255,6 +257,8 @@ QWidget* AppDelegate::makeSidebar()
     // 24. The scroll view over the document.
     auto* document = new QWidget;
     document->setObjectName("FlowDocument");
+    // As wide as the column shows, scroll bar or not: what is wider gives way inside it.
+    document->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     inspector_look::paintBackground(document, platform::ui::calibratedWhite(0.11), 0);
     auto* documentLayout = new QVBoxLayout(document);
     documentLayout->setContentsMargins(14, 12, 14, 0);

@@ -4,6 +4,7 @@
 #include "app/inspector/BalanceStatus.hpp"
 #include "app/inspector/BalanceStorage.hpp"
 #include "app/inspector/PaletteButtons.hpp"
+#include "app/inspector/PanelValues.hpp"
 #include "app/inspector/PlayerPicking.hpp"
 #include "app/inspector/QualifierPick.hpp"
 #include "app/preview/QtPictures.hpp"
@@ -17,6 +18,8 @@ QWidget* AppDelegate::makeWheels()
     QPointer<AppDelegate> weak(this);
     primariesPanel->changed = [weak](const ResolvePrimaries& primaries) {
         if (!weak)
+            return;
+        if (!weak->buildsOnTheFlow(weak->shownPrimaries, panel_values::primaries(weak->selectedSettings())))
             return;
         weak->edit([primaries](Grade& grade) { grade.primaries = balance_storage::primaries(primaries); });
     };
@@ -44,13 +47,15 @@ QWidget* AppDelegate::makeWheels()
 void AppDelegate::syncWheels()
 {
     const Grade settings = selectedSettings();
-    primariesPanel->setPrimaries(settings.primaries.value_or(ResolvePrimaries()));
+    shownPrimaries = panel_values::primaries(settings);
+    primariesPanel->setPrimaries(shownPrimaries);
     primariesPanel->setLegacyWheels(settings.wheels != Grade().wheels);
 }
 
 void AppDelegate::syncAdvancedBalance()
 {
-    advancedBalancePanel->setValue(selectedSettings().advancedBalance.value_or(AdvancedWhiteBalance()));
+    shownBalance = panel_values::advancedBalance(selectedSettings());
+    advancedBalancePanel->setValue(shownBalance);
 }
 
 void AppDelegate::pressBasicWhitePicker()

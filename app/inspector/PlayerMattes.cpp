@@ -20,4 +20,18 @@ Toggles forShape(const WindowSettings& shapes)
     return {true, shape.highlight, shape.invert};
 }
 
+std::optional<WindowSettings> withShapeMatte(WindowSettings shapes, bool invert, bool on)
+{
+    if (!window_overlay::selectionValid(shapes))
+        return std::nullopt;
+    PowerWindow& shape = shapes.windows[std::size_t(*shapes.selected)];
+    (invert ? shape.invert : shape.highlight) = on;
+    return shapes;
+}
+
+void setQualifierMatte(QualifierSettings& qualifier, bool invert, bool on)
+{
+    (invert ? qualifier.invert : qualifier.highlight) = on;
+}
+
 } // namespace player_mattes

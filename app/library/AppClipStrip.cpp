@@ -1,11 +1,13 @@
 // The clip strip: one card per clip of the project, rebuilt whole when the clips may have changed.
 
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <algorithm>
 
 #include "app/library/ClipStripLayout.hpp"
 #include "app/library/GradeMark.hpp"
+#include "app/preview/ClipThumbnail.hpp"
 #include "app/shell/App.hpp"
 
 QColor AppDelegate::color(const ClipGroup& group)
@@ -17,6 +19,11 @@ QColor AppDelegate::color(const ClipGroup& group)
 ClipCard* AppDelegate::makeClipCard(int index)
 {
     const ClipRecord& clip = project.clips[size_t(index)];
+    // A demonstration chart has no media to wait for: its graded picture is made here, once until
+    // an edit drops it. Other clips show the placeholder until the thumbnail job reaches them.
+    if (clip.demo && !thumbnails.count(clip.id))
+        if (const auto chart = preview::clipThumbnail(clip))
+            thumbnails[clip.id] = QPixmap::fromImage(*chart);
     auto* card = new ClipCard(QString::number(index + 1) + ". " + QString::fromStdString(clip.name));
     QPointer<AppDelegate> self(this);
     card->onSelect = [self, index](Qt::KeyboardModifiers modifiers) {

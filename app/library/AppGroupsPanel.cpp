@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "app/controls/SharedUI.hpp"
-#include "app/library/ElidedLabel.hpp"
+#include "app/controls/ElidedLabel.hpp"
 #include "app/library/HoverRow.hpp"
 #include "app/library/MenuAction.hpp"
 #include "app/library/PanelParts.hpp"
@@ -111,7 +111,7 @@ QWidget* AppDelegate::makeGroupsPanel()
     groupList->setVertical(true);
     groupList->setSpacing(2);
     QWidget* framed = hintedPanel(groupList,
-                                  panel_parts::hintLabel("Select clips (\u2318-click) and + to put them in a group. A "
+                                  panel_parts::hintLabel("Select clips (Ctrl-click) and + to put them in a group. A "
                                                          "group shares its input and output CST; the other flows are "
                                                          "each clip's own."),
                                   kListInset);
@@ -319,7 +319,7 @@ void AppDelegate::deleteSelectedGroup()
     const std::string name = group->name;
     editGroups([id](Project& edited) { edited.deleteGroup(id); });
     status->setText(
-        QString::fromStdString("Group " + name + " deleted; its clips keep their flows (\u2318Z brings it back)"));
+        QString::fromStdString("Group " + name + " deleted; its clips keep their flows (Ctrl+Z brings it back)"));
 }
 
 void AppDelegate::removeClipFromPanel(const QObject* sender)

@@ -244,6 +244,7 @@ void AppDelegate::applyStill(const Still& still)
     const ClipRecord& applied = project.clips[size_t(current())];
     selectedFlow = std::min(flowBefore, int(applied.grade.flows ? applied.grade.flows->size() : 0) - 1);
     refreshFlow(true);
+    syncControls();
     status->setText(QString::fromStdString("Grade from " + still.name + " applied to " + applied.name));
 }
 

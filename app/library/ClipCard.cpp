@@ -29,8 +29,10 @@ protected:
         clip.addRoundedRect(QRectF(rect()), 3, 3);
         painter.setClipPath(clip);
         painter.fillRect(rect(), Qt::black);
-        if (!m_image || m_image->isNull())
+        if (!m_image || m_image->isNull()) {
+            drawPlaceholder(painter);
             return;
+        }
         const QSizeF shown = QSizeF(m_image->size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
         const QRectF target((width() - shown.width()) / 2, (height() - shown.height()) / 2, shown.width(),
                             shown.height());
@@ -39,6 +41,18 @@ protected:
     }
 
 private:
+    // The film symbol, centred, until the clip's picture arrives.
+    void drawPlaceholder(QPainter& painter)
+    {
+        const QPixmap film = platform::ui::symbolPixmap("film", kPlaceholderPoints, platform::ui::secondaryLabelColor(),
+                                                        devicePixelRatioF());
+        if (film.isNull())
+            return;
+        const QSizeF shown = QSizeF(film.size()) / film.devicePixelRatio();
+        painter.drawPixmap(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), film);
+    }
+
+    static constexpr double kPlaceholderPoints = 30;
     const std::optional<QImage>& m_image;
 };
 
@@ -85,6 +99,7 @@ ClipCard::ClipCard(const QString& text, QWidget* parent) : QWidget(parent)
 
     picture = new ThumbnailView(m_thumbnail, this);
     picture->setGeometry(7, 24, 182, 68);
+    picture->setAccessibleName(kPlaceholderName);
 
     mark = new QLabel(this);
     mark->setPixmap(symbol("diamond.fill", 11, gradedColor()));
@@ -133,6 +148,7 @@ ClipCard::ClipCard(const QString& text, QWidget* parent) : QWidget(parent)
 void ClipCard::setThumbnail(std::optional<QImage> thumbnail)
 {
     m_thumbnail = std::move(thumbnail);
+    picture->setAccessibleName(m_thumbnail ? QString() : QString(kPlaceholderName));
     picture->update();
 }
 

@@ -22,6 +22,8 @@ public:
 
     // Named apart from QWidget::size(), which it would hide.
     static constexpr QSize cardSize{196, 122};
+    // What the picture says while it shows the film placeholder, before the thumbnail arrives.
+    static constexpr const char* kPlaceholderName = "Local Media";
     static const QColor& gradedColor();
 
     std::function<void(Qt::KeyboardModifiers)> onSelect;

@@ -64,6 +64,9 @@ void fillStrip(StackView& strip, const std::vector<ClipCard*>& cards, const std:
             view = holder(cards[size_t(run.first)]);
         strip.addView(view);
         strip.boxLayout()->setAlignment(view, Qt::AlignBottom);
+        // Shown now, not on the next turn of the event loop as a layout shows the views it takes
+        // into a visible strip: until then the layout leaves them out of the strip's size.
+        view->show();
     }
 }
 

@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
+#include "app/controls/ElidedLabel.hpp"
 #include "app/controls/SharedUI.hpp"
 #include "app/flow/FlowMime.hpp"
 #include "app/library/StillCard.hpp"
@@ -30,13 +32,12 @@ constexpr double kHoverAlpha = 0.06;
 LibraryRow::LibraryRow(const QString& title, std::optional<QImage> image, QString payload, bool available,
                        QWidget* parent)
     : QWidget(parent), m_payload(std::move(payload)), m_available(available), m_image(std::move(image)),
-      m_icon(new QLabel), m_title(new QLabel(title))
+      m_icon(new QLabel), m_title(new ElidedLabel(title, Qt::ElideRight))
 {
     m_icon->setFixedSize(kIconBox);
     m_icon->setAlignment(Qt::AlignCenter);
     m_title->setFont(platform::ui::systemFont(kTitleSize));
-    // A long title is clipped inside a narrow panel rather than widening the panel past its column.
-    m_title->setMinimumWidth(1);
+    // A long title ends in an ellipsis inside a narrow panel rather than widening the panel.
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::WindowText,
                      available ? platform::ui::calibratedWhite(kTitleWhite) : platform::ui::tertiaryLabelColor());
@@ -70,14 +71,26 @@ void LibraryRow::setLit(bool lit)
 
 QColor LibraryRow::iconTint() const { return m_lit ? accent() : platform::ui::calibratedWhite(kIconWhite); }
 
+QImage LibraryRow::iconPicture(const QImage& image)
+{
+    // Scaled down only: a symbol keeps the size it was made at, a larger picture fits the icon's box.
+    const double ratio = image.devicePixelRatio();
+    const QSizeF shown = QSizeF(image.size()) / ratio;
+    if (shown.width() <= kIconSide && shown.height() <= kIconSide)
+        return image;
+    const int side = int(std::lround(kIconSide * ratio));
+    QImage fitted = image.scaled(QSize(side, side), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    return fitted;
+}
+
 void LibraryRow::updateIcon()
 {
     if (!m_image || m_image->isNull()) {
         m_icon->clear();
         return;
     }
-    const QImage fitted = m_image->scaled(QSize(kIconSide, kIconSide), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    m_icon->setPixmap(QPixmap::fromImage(platform::ui::tinted(fitted, iconTint())));
+    m_icon->setPixmap(QPixmap::fromImage(platform::ui::tinted(iconPicture(*m_image), iconTint())));
 }
 
 std::unique_ptr<QMimeData> LibraryRow::dragData() const { return flow_mime::toolData(m_payload); }

@@ -36,6 +36,8 @@ public:
 
     // The drag's data: the payload as text of the flow panel's library type.
     std::unique_ptr<QMimeData> dragData() const;
+    // The picture the icon shows of `image`: as it is, or scaled down into the 17-point box.
+    static QImage iconPicture(const QImage& image);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -104,6 +104,14 @@ std::vector<Entry> list(const std::filesystem::path& root)
     return entries;
 }
 
+std::optional<std::string> nameOf(const std::vector<Entry>& entries, const std::string& file)
+{
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.file == file; });
+    if (found == entries.end())
+        return std::nullopt;
+    return found->name;
+}
+
 std::vector<std::filesystem::path> importedFiles(const std::vector<std::filesystem::path>& chosen)
 {
     std::vector<std::filesystem::path> files;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Entry {
 // The .cube files below root (hidden files and folders left out), sorted: the top level first, then
 // by folder, within a folder by name, both in natural order. Empty when root cannot be walked.
 std::vector<Entry> list(const std::filesystem::path& root);
+// The shown name of the first entry listing `file`; none when no entry does.
+std::optional<std::string> nameOf(const std::vector<Entry>& entries, const std::string& file);
 std::string shownName(const std::string& baseName);
 // Case-insensitive with runs of digits compared by value ("LUT 2" before "LUT 10").
 bool naturalLess(const std::string& a, const std::string& b);

@@ -38,6 +38,75 @@ void zoomCanvas(FlowCanvasView& canvas, double factor)
                             QPointF(canvas.viewport()->rect().center()));
 }
 
+// One run of reader playback as the controller sees it; it does nothing once the controller is gone.
+class PlaybackRunHost : public ReaderPlayback::Host {
+public:
+    PlaybackRunHost(AppDelegate* app, const Uuid& clip, std::function<void(ReaderPlayback::Outcome)> done)
+        : m_app(app), m_clip(clip), m_done(std::move(done))
+    {
+    }
+
+    double clock() override { return m_app ? m_app->mediaClock() : 0.0; }
+    bool isRendering() override { return m_app && m_app->isRendering; }
+    void skipped() override
+    {
+        if (m_app)
+            ++m_app->playbackCounts.skipped;
+    }
+    void soundStarted(std::shared_ptr<preview::AudioPlayer> sound) override
+    {
+        if (!m_app)
+            return;
+        if (m_app->audioPlayer)
+            m_app->audioPlayer->pause();
+        m_app->audioPlayer = std::move(sound);
+    }
+    void show(const QImage& picture, const preview::SourcePicture& pixels, double seconds) override
+    {
+        if (!m_app || m_app->project.clips.empty())
+            return;
+        AppDelegate& app = *m_app;
+        ClipRecord& shown = app.project.clips[size_t(app.current())];
+        if (shown.id != m_clip)
+            return;
+        ++app.playbackCounts.shown;
+        app.source = picture;
+        app.sourceID = m_clip;
+        // The render takes the decoded pixels as they are: no copy on the main thread.
+        app.sourcePicture = pixels;
+        app.sourcePictureKey = picture.cacheKey();
+        app.scrubber->setDoubleValue(seconds);
+        shown.seconds = seconds;
+        const double minimum = app.scrubber->minValue();
+        app.timeLabel->setText(timeText(seconds - minimum, app.scrubber->maxValue() - minimum));
+        app.requestRender();
+    }
+    void finished(ReaderPlayback::Outcome outcome) override
+    {
+        if (!m_app)
+            return;
+        if (m_app->audioPlayer) {
+            m_app->audioPlayer->pause();
+            m_app->audioPlayer.reset();
+        }
+        if (outcome == ReaderPlayback::Outcome::handedOver) {
+            QPointer<AppDelegate> weak = m_app;
+            m_app->playback = std::make_unique<platform::dispatch::RepeatingTimer>();
+            m_app->playback->start(preview::kPlaybackStep, [weak] {
+                if (weak)
+                    weak->advancePreview();
+            });
+            m_app->playbackTask.reset();
+        }
+        m_done(outcome);
+    }
+
+private:
+    QPointer<AppDelegate> m_app;
+    Uuid m_clip;
+    std::function<void(ReaderPlayback::Outcome)> m_done;
+};
+
 } // namespace
 
 bool AppDelegate::playing() const { return playback || playbackTask; }
@@ -115,58 +184,10 @@ void AppDelegate::play(const std::filesystem::path& file, const Uuid& clip, doub
     const auto found = std::find_if(project.clips.begin(), project.clips.end(),
                                     [&](const ClipRecord& record) { return record.id == clip; });
     ReaderPlayback::Request request{file, from, to, playbackDivisor(),
-                                    found != project.clips.end() ? found->volume.value_or(1.0) : 1.0};
-    QPointer<AppDelegate> weak(this);
-    ReaderPlayback::Hooks hooks;
-    hooks.clock = [weak] { return weak ? weak->mediaClock() : 0.0; };
-    hooks.isRendering = [weak] { return weak && weak->isRendering; };
-    hooks.skipped = [weak] {
-        if (weak)
-            ++weak->playbackCounts.skipped;
-    };
-    hooks.soundStarted = [weak](std::shared_ptr<preview::AudioPlayer> sound) {
-        if (!weak)
-            return;
-        if (weak->audioPlayer)
-            weak->audioPlayer->pause();
-        weak->audioPlayer = std::move(sound);
-    };
-    hooks.show = [weak, clip](const QImage& picture, const preview::SourcePicture& pixels, double seconds) {
-        if (!weak || weak->project.clips.empty())
-            return;
-        ClipRecord& shown = weak->project.clips[size_t(weak->current())];
-        if (shown.id != clip)
-            return;
-        ++weak->playbackCounts.shown;
-        weak->source = picture;
-        weak->sourceID = clip;
-        // The render takes the decoded pixels as they are: no copy on the main thread.
-        weak->sourcePicture = pixels;
-        weak->sourcePictureKey = picture.cacheKey();
-        weak->scrubber->setDoubleValue(seconds);
-        shown.seconds = seconds;
-        const double minimum = weak->scrubber->minValue();
-        weak->timeLabel->setText(timeText(seconds - minimum, weak->scrubber->maxValue() - minimum));
-        weak->requestRender();
-    };
-    hooks.finished = [weak, done = std::move(done)](ReaderPlayback::Outcome outcome) {
-        if (!weak)
-            return;
-        if (weak->audioPlayer) {
-            weak->audioPlayer->pause();
-            weak->audioPlayer.reset();
-        }
-        if (outcome == ReaderPlayback::Outcome::handedOver) {
-            weak->playback = std::make_unique<platform::dispatch::RepeatingTimer>();
-            weak->playback->start(preview::kPlaybackStep, [weak] {
-                if (weak)
-                    weak->advancePreview();
-            });
-            weak->playbackTask.reset();
-        }
-        done(outcome);
-    };
-    playbackTask = ReaderPlayback::start(std::move(request), std::move(hooks));
+                                    found != project.clips.end() ? found->volume.value_or(1.0) : 1.0,
+                                    playbackFrames};
+    playbackTask =
+        ReaderPlayback::start(std::move(request), std::make_unique<PlaybackRunHost>(this, clip, std::move(done)));
 }
 
 void AppDelegate::stopPlayback()
@@ -184,6 +205,8 @@ void AppDelegate::stopPlayback()
         audioPlayer->pause();
         audioPlayer.reset();
     }
+    // The run's frames are freed as they are let go; the next run fills a pool of its own.
+    playbackFrames = {};
     updatePlayButton();
     if (!wasReading || project.clips.empty())
         return;

@@ -1,12 +1,16 @@
-// The player and its overlays: the safe-zone switch, the zoom menu and fit, and the separate video
-// window for a second monitor.
+// The player and its overlays: the safe-zone switch, the false-colour legend and its switch, the
+// Highlight and Invert switches, the zoom menu and fit, and the separate video window for a second
+// monitor.
 
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 
+#include "app/inspector/MonitorRows.hpp"
+#include "app/inspector/PlayerMattes.hpp"
 #include "app/preview/DetachedVideoView.hpp"
 #include "app/preview/VideoWindowPlacement.hpp"
+#include "app/preview/ZoneLegendRows.hpp"
 #include "app/shell/App.hpp"
 #include "platform/ui/Colors.hpp"
 
@@ -36,6 +40,63 @@ void AppDelegate::toggleSafeZones()
     const bool on = safeZoneButton->isChecked();
     player()->safeZones()->setHidden(!on);
     tintButton(safeZoneButton, on);
+}
+
+void AppDelegate::updateZoneLegend()
+{
+    if (project.clips.empty())
+        return;
+    const ClipRecord& clip = project.clips[size_t(current())];
+    const ZoneLegendState state =
+        zoneLegendState(clip.grade.flows.value_or(std::vector<Flow>{}), bypass->isChecked(), inspector::rangeText);
+    legendButton->setVisible(state.buttonVisible);
+    legendButton->setChecked(state.buttonOn);
+    tintButton(legendButton, state.buttonOn);
+    ZoneLegendView* legend = player()->zoneLegend();
+    if (!sameLegendText(state.rows, legend->zones()))
+        legend->setZones(state.rows);
+}
+
+void AppDelegate::toggleZoneLegend()
+{
+    if (project.clips.empty() || !project.clips[size_t(current())].grade.flows)
+        return;
+    const bool on = legendButton->isChecked();
+    editGraph([on](Grade& grade) {
+        if (grade.flows)
+            setLegendShown(*grade.flows, on);
+    });
+    syncMonitors();
+    updateZoneLegend();
+}
+
+bool AppDelegate::maskWindowShown() const { return gradingSegment() == maskWindowPage; }
+
+void AppDelegate::togglePlayerMatte(QAbstractButton* sender)
+{
+    const bool invert = sender->property("tag").toInt() != 0;
+    const bool on = sender->isChecked();
+    if (maskWindowShown()) {
+        if (!buildsOnTheFlow(shownShapes, panel_values::shapes(selectedSettings())))
+            return;
+        const std::optional<WindowSettings> changed =
+            player_mattes::withShapeMatte(maskWindowPanel->value(), invert, on);
+        if (!changed) {
+            syncQualifier();
+            return;
+        }
+        maskWindowPanel->setValue(*changed);
+        // Without a selected flow the edit makes one first.
+        storeShapes(*changed);
+        syncQualifier();
+        syncWindowOverlay();
+        return;
+    }
+    const std::vector<Flow> list = flows();
+    if (flowEditor().validFlow(selectedFlow) && list[size_t(selectedFlow)].holds(Flow::qualifier))
+        editQualifier([invert, on](QualifierSettings& q) { player_mattes::setQualifierMatte(q, invert, on); });
+    // The switches show the model again, so a click on a flow without the HSL Mask is undone on screen.
+    syncQualifier();
 }
 
 void AppDelegate::chooseZoom(double percent)

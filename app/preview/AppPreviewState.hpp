@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/controls/MatteToggle.hpp"
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
 #include "app/controls/ValueSlider.hpp"
@@ -40,7 +41,8 @@ using platform::ui::Kept;
 
 // One render at a time on the render queue, at most one pending (the flags of RenderFlags).
 struct RenderScheduling : preview::RenderFlags {
-    // Made at the first request.
+    // Made at the first request; the host (the controller's side of the scheduler) outlives it.
+    std::unique_ptr<preview::RenderScheduler::Host> renderHost;
     std::unique_ptr<preview::RenderScheduler> renderScheduler;
     // The float picture of `source`, made again when the source changes (its cache key); the
     // renderer caches its scaled samples by this object.
@@ -130,8 +132,8 @@ struct Scopes {
 struct PlayerOverlays {
     // Made on first use, from the picture and the scrubber.
     QPointer<PreviewTransportView> playerView;
-    Kept<QPushButton> playerHighlight{new QPushButton("Highlight")};
-    Kept<QPushButton> playerInvert{new QPushButton("Invert")};
+    Kept<MatteToggle> playerHighlight{new MatteToggle(false)};
+    Kept<MatteToggle> playerInvert{new MatteToggle(true)};
     Kept<QPushButton> safeZoneButton{new QPushButton};
     Kept<QPushButton> legendButton{new QPushButton};
     Kept<QPushButton> zoomMenu{pullDownButton()};
@@ -148,6 +150,8 @@ struct Playback {
     // The reader playback running, and its sound.
     std::shared_ptr<preview::ReaderPlayback> playbackTask;
     std::shared_ptr<preview::AudioPlayer> audioPlayer;
+    // The frames reader playback decodes into, kept from one run to the next while it loops.
+    platform::media::FramePool playbackFrames;
     // The clock reader playback paces its frames by.
     std::function<double()> mediaClock = platform::dispatch::monotonicSeconds;
     // Frames shown and skipped by the latest reader playback.

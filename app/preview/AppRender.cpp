@@ -22,56 +22,86 @@ void setStatusColour(QLabel& status, const QColor& colour)
     status.setPalette(palette);
 }
 
+// The scheduler's needs met by the controller. The render queue is the controller's and drains
+// before this host goes, so a job never outlives it.
+class AppRenderHost : public preview::RenderScheduler::Host {
+public:
+    explicit AppRenderHost(AppDelegate& app) : m_app(app), m_weak(&app) { }
+
+    // Every change that renders may change the legend, and is one the host editor's effects should see.
+    void renderRequested() override
+    {
+        m_app.updateZoneLegend();
+        m_app.scheduleFinalCutPush();
+    }
+    bool readyToRender() override
+    {
+        return m_app.source && !m_app.project.clips.empty() &&
+            m_app.sourceID == m_app.project.clips[size_t(m_app.current())].id;
+    }
+    preview::RenderSnapshot snapshot() override
+    {
+        AppDelegate& a = m_app;
+        if (!a.sourcePicture || a.source->cacheKey() != a.sourcePictureKey) {
+            a.sourcePicture = preview::sourceOf(*a.source);
+            a.sourcePictureKey = a.source->cacheKey();
+        }
+        preview::RenderSnapshot s;
+        s.source = a.sourcePicture;
+        s.before = a.before->isChecked();
+        s.bypass = a.bypass->isChecked();
+        s.grade = a.hoverGrade ? *a.hoverGrade : a.project.clips[size_t(a.current())].grade;
+        if (s.before)
+            s.grade = s.grade.withoutCorrections();
+        s.scopes = preview::withoutHistogram(a.activeScopeModes);
+        s.histogramScope = std::find(a.activeScopeModes.begin(), a.activeScopeModes.end(),
+                                     preview::VideoScope::histogram) != a.activeScopeModes.end();
+        s.style = a.scopeStyle;
+        s.brightness = float(a.waveformBrightness->doubleValue());
+        // The waveform and the parade trace at their views' pixel sizes; the vectorscope keeps its own.
+        for (const preview::VideoScope mode : s.scopes)
+            if (mode != preview::VideoScope::vectorscope) {
+                const QSize size = a.scopeViews[std::size_t(mode)]->panelPixelSize();
+                s.traceSizes[mode] = preview::PixelSize{size.width(), size.height()};
+            }
+        s.inspecting = a.selectedFlow;
+        s.stage = a.hueCurvesShown() ? CorrectionStage::hueCurves : CorrectionStage::curves;
+        s.serial = a.sourceSerial;
+        return s;
+    }
+    void toRenderQueue(preview::RenderScheduler::Task task) override { m_app.queue.async(std::move(task)); }
+    void toMain(preview::RenderScheduler::Task task) override
+    {
+        platform::dispatch::mainAsync([weak = m_weak, task = std::move(task)] {
+            if (weak)
+                task();
+        });
+    }
+    preview::RenderResult render(const preview::RenderSnapshot& snapshot) override
+    {
+        return preview::runRenderJob(snapshot, preview::GPUPreview::shared().get());
+    }
+    preview::RenderControls controls() override
+    {
+        return preview::RenderControls{m_app.sourceSerial, preview::withoutHistogram(m_app.activeScopeModes),
+                                       m_app.bypass->isChecked(), m_app.before->isChecked()};
+    }
+    void install(const preview::RenderResult& result) override { m_app.installRender(result); }
+
+private:
+    AppDelegate& m_app;
+    // Read on the render queue: a copy of the pointer, never the controller itself.
+    const QPointer<AppDelegate> m_weak;
+};
+
 } // namespace
 
 preview::RenderScheduler& AppDelegate::renderScheduling()
 {
     if (renderScheduler)
         return *renderScheduler;
-    QPointer<AppDelegate> weak(this);
-    preview::RenderScheduler::Hooks hooks;
-    // Every change that renders is also one the host editor's effects should see.
-    hooks.onRequest = [this] { scheduleFinalCutPush(); };
-    hooks.ready = [this] {
-        return source && !project.clips.empty() && sourceID == project.clips[size_t(current())].id;
-    };
-    hooks.snapshot = [this] {
-        if (!sourcePicture || source->cacheKey() != sourcePictureKey) {
-            sourcePicture = preview::sourceOf(*source);
-            sourcePictureKey = source->cacheKey();
-        }
-        preview::RenderSnapshot s;
-        s.source = sourcePicture;
-        s.before = before->isChecked();
-        s.bypass = bypass->isChecked();
-        s.grade = hoverGrade ? *hoverGrade : project.clips[size_t(current())].grade;
-        if (s.before)
-            s.grade = s.grade.withoutCorrections();
-        s.scopes = preview::withoutHistogram(activeScopeModes);
-        s.histogramScope = std::find(activeScopeModes.begin(), activeScopeModes.end(),
-                                     preview::VideoScope::histogram) != activeScopeModes.end();
-        s.style = scopeStyle;
-        s.brightness = float(waveformBrightness->doubleValue());
-        s.inspecting = selectedFlow;
-        s.serial = sourceSerial;
-        return s;
-    };
-    hooks.toRenderQueue = [this](preview::RenderScheduler::Task task) { queue.async(std::move(task)); };
-    hooks.toMain = [weak](preview::RenderScheduler::Task task) {
-        platform::dispatch::mainAsync([weak, task = std::move(task)] {
-            if (weak)
-                task();
-        });
-    };
-    hooks.render = [](const preview::RenderSnapshot& s) {
-        return preview::runRenderJob(s, preview::GPUPreview::shared().get());
-    };
-    hooks.controls = [this] {
-        return preview::RenderControls{sourceSerial, preview::withoutHistogram(activeScopeModes), bypass->isChecked(),
-                                       before->isChecked()};
-    };
-    hooks.install = [this](const preview::RenderResult& result) { installRender(result); };
-    renderScheduler = std::make_unique<preview::RenderScheduler>(std::move(hooks), *this);
+    renderHost = std::make_unique<AppRenderHost>(*this);
+    renderScheduler = std::make_unique<preview::RenderScheduler>(*renderHost, *this);
     return *renderScheduler;
 }
 
@@ -86,6 +116,8 @@ void AppDelegate::installRender(const preview::RenderResult& result)
     const QImage image = preview::imageOf(std::get<preview::Bitmap>(result.picture));
     const QPixmap picture = QPixmap::fromImage(image);
     imageView->setImage(image);
+    curveView->setHistogram(result.stage == CorrectionStage::curves ? result.curveHistogram : std::nullopt);
+    hueCurveView->setHistogram(result.stage == CorrectionStage::hueCurves ? result.curveHistogram : std::nullopt);
     player()->layoutPicture();
     installScopes(result);
     installedRender = result;

@@ -8,6 +8,7 @@
 
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
+#include "platform/dispatch/MainQueue.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Fonts.hpp"
 #include "platform/ui/Symbols.hpp"
@@ -118,6 +119,7 @@ void AppDelegate::makeScopes()
         connect(toggle, &QPushButton::clicked, this, [this] { changeScopeStyle(); });
     for (const auto& view : scopeViews)
         view->setStyle(scopeStyle);
+    watchTracePanels();
     styleScopeToggles();
 
     StackView* header = stack({scopeTitle}, false, 8);
@@ -166,6 +168,20 @@ void AppDelegate::makeScopes()
     rebuildScopeGrid();
     updateScopeToggles();
     embedScopes(scopeDock, kDockLeading, 0);
+}
+
+void AppDelegate::watchTracePanels()
+{
+    // The GPU draws the waveform and parade traces at their panels' pixel sizes: a panel laid out
+    // anew renders them again at its size, once the layout pass that resized it is over.
+    QPointer<AppDelegate> weak(this);
+    for (const auto& view : scopeViews)
+        view->onPanelPixelSizeChange = [weak, mode = view->mode()] {
+            platform::dispatch::mainAsync([weak, mode] {
+                if (weak && shows(weak->activeScopeModes, mode))
+                    weak->requestRender();
+            });
+        };
 }
 
 void AppDelegate::updateScopeButton()
@@ -399,6 +415,10 @@ void AppDelegate::toggleBefore()
 
 void AppDelegate::installScopes(const preview::RenderResult& result)
 {
+    // The ungraded picture has no traces: its scopes show no signal.
+    if (result.bypass)
+        for (const VideoScope mode : result.scopes)
+            scopeViews[std::size_t(mode)]->show(std::nullopt, {});
     for (const auto& [trace, bitmaps] : result.traces) {
         std::vector<QImage> images;
         for (const preview::Bitmap& bitmap : bitmaps)

@@ -8,8 +8,9 @@
 #include <exception>
 
 #include "app/preview/ClipInfoController.hpp"
+#include "app/preview/ClipThumbnail.hpp"
+#include "app/preview/PopoverPlacement.hpp"
 #include "app/preview/Preview.hpp"
-#include "app/preview/QtPictures.hpp"
 #include "app/preview/SourceFrame.hpp"
 #include "app/shell/App.hpp"
 #include "app/shell/Diagnostics.hpp"
@@ -26,7 +27,6 @@ struct FrameOutcome {
 };
 
 constexpr double kScrubTolerance = 0.25;
-constexpr int kThumbnailSize = 400;
 // Without a window the picture is sized for a 2x display.
 constexpr double kDefaultScale = 2.0;
 
@@ -51,22 +51,6 @@ void readFrame(AppDelegate& app, const ClipRecord& clip, int maxSize, double tol
         });
 }
 
-// A clip's picture at thumbnail size with its own grade; none when it cannot be read or rendered.
-std::optional<QImage> thumbnailOf(const ClipRecord& clip)
-{
-    try {
-        const SourceFrame frame = preview::readSourceFrame(clip, kThumbnailSize, 0.0);
-        preview::RenderOptions options;
-        options.grade = clip.grade;
-        std::vector<preview::ScopeTrace> traces;
-        std::optional<preview::CurveHistogram> histogram;
-        return preview::imageOf(
-            preview::Preview::renderOnCpu(preview::sourceOf(frame.image), options, traces, histogram));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 // Makes the thumbnails of clips[from...] one at a time, skipping clips without a file and those
 // already cached, until the job is cancelled.
 void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
@@ -79,7 +63,7 @@ void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
     QPointer<AppDelegate> weak(&app);
     const ClipRecord& clip = (*clips)[from];
     platform::dispatch::background<std::optional<QImage>>(
-        [clip](const platform::dispatch::Task&) { return thumbnailOf(clip); },
+        [clip](const platform::dispatch::Task&) { return preview::clipThumbnail(clip); },
         [weak, job, clips, from](std::optional<QImage> picture) {
             if (!weak || job->isCancelled())
                 return;
@@ -242,10 +226,9 @@ QWidget* AppDelegate::showClipInfo(int index, QWidget* view)
     layout->addWidget(content);
     content->loadView();
     popover->show();
-    // Placed once shown, when the content has its size: centred on the view, above its top edge.
+    // Placed once shown, when the content has its size, and again as the read's rows change it.
     popover->adjustSize();
-    const QPoint top = view->mapToGlobal(QPoint(view->width() / 2, 0));
-    popover->move(top.x() - popover->width() / 2, top.y() - popover->height());
+    new PopoverAnchor(popover, view);
     return popover;
 }
 

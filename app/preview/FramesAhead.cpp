@@ -1,22 +1,21 @@
 #include "app/preview/FramesAhead.hpp"
 
-#include <optional>
-
 #include "platform/dispatch/Task.hpp"
 #include "platform/media/MediaError.hpp"
 
 namespace preview {
 
 std::shared_ptr<FramesAhead> FramesAhead::start(std::unique_ptr<platform::media::SequentialReader> reader,
-                                                std::size_t depth)
+                                                std::size_t depth, platform::media::FramePool pool)
 {
-    auto frames = std::make_shared<FramesAhead>(std::move(reader), depth);
+    auto frames = std::make_shared<FramesAhead>(std::move(reader), depth, std::move(pool));
     platform::dispatch::runInBackground([frames] { frames->produce(); });
     return frames;
 }
 
-FramesAhead::FramesAhead(std::unique_ptr<platform::media::SequentialReader> reader, std::size_t depth)
-    : m_reader(std::move(reader)), m_depth(std::max<std::size_t>(depth, 1))
+FramesAhead::FramesAhead(std::unique_ptr<platform::media::SequentialReader> reader, std::size_t depth,
+                         platform::media::FramePool frames)
+    : m_reader(std::move(reader)), m_depth(std::max<std::size_t>(depth, 1)), m_frames(std::move(frames))
 {
 }
 
@@ -29,10 +28,10 @@ void FramesAhead::produce()
             if (m_stopped)
                 return;
         }
-        std::shared_ptr<platform::media::Frame> frame;
+        std::shared_ptr<platform::media::Frame> frame = m_frames.take();
         try {
-            if (std::optional<platform::media::Frame> decoded = m_reader->next())
-                frame = std::make_shared<platform::media::Frame>(std::move(*decoded));
+            if (!m_reader->next(*frame))
+                frame.reset();
         } catch (const platform::media::MediaError&) {
             frame.reset();
         }

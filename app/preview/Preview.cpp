@@ -28,12 +28,14 @@ constexpr int maxWaveformMaxSize = 3840;
 
 std::atomic<int> g_waveformMaxSize{defaultWaveformMaxSize};
 
-// The float samples of the last source drawn, at the size it was drawn.
+// The float samples of the last source drawn, at the size it was drawn. The source is not held:
+// a playback frame goes back to its pool as soon as the preview lets it go.
 struct SampleCache {
     std::mutex lock;
-    SourcePicture image;
+    std::weak_ptr<const platform::media::Image> image;
     PixelSize size;
-    std::shared_ptr<const std::vector<float>> samples;
+    std::shared_ptr<std::vector<float>> samples;
+    std::vector<float> rows; // the rows scaled on the way
 };
 
 SampleCache& sampleCache()
@@ -44,20 +46,34 @@ SampleCache& sampleCache()
 
 std::shared_ptr<const std::vector<float>> samplesOf(const SourcePicture& image, PixelSize size)
 {
+    // At its own size the picture is its samples.
+    if (image->width == size.width && image->height == size.height)
+        return {image, &image->rgba};
     SampleCache& cache = sampleCache();
+    std::shared_ptr<std::vector<float>> samples;
+    std::vector<float> rows;
     {
         const std::lock_guard guard(cache.lock);
-        if (cache.image == image && cache.size == size)
+        if (cache.image.lock() == image && cache.size == size)
             return cache.samples;
+        // Samples that nobody holds any more are scaled again in their own storage, so that
+        // playback allocates nothing per frame here either.
+        if (cache.samples.use_count() == 1)
+            samples = std::move(cache.samples);
+        cache.samples.reset();
+        rows.swap(cache.rows);
     }
-    platform::media::Image scaled = image->width == size.width && image->height == size.height
-        ? *image
-        : platform::media::resized(*image, size.width, size.height);
-    auto samples = std::make_shared<const std::vector<float>>(std::move(scaled.rgba));
+    if (!samples)
+        samples = std::make_shared<std::vector<float>>();
+    platform::media::Image scaled;
+    scaled.rgba.swap(*samples);
+    platform::media::resizedInto(*image, size.width, size.height, scaled, rows);
+    samples->swap(scaled.rgba);
     const std::lock_guard guard(cache.lock);
     cache.image = image;
     cache.size = size;
     cache.samples = samples;
+    cache.rows.swap(rows);
     return samples;
 }
 

@@ -29,14 +29,15 @@ struct ReaderPlayback::Opened {
     bool hasSound = false;
 };
 
-std::shared_ptr<ReaderPlayback> ReaderPlayback::start(Request request, Hooks hooks)
+std::shared_ptr<ReaderPlayback> ReaderPlayback::start(Request request, std::unique_ptr<Host> host)
 {
-    auto playback = std::make_shared<ReaderPlayback>(std::move(request), std::move(hooks));
+    auto playback = std::make_shared<ReaderPlayback>(std::move(request), std::move(host));
     playback->open();
     return playback;
 }
 
-ReaderPlayback::ReaderPlayback(Request request, Hooks hooks) : m_request(std::move(request)), m_hooks(std::move(hooks))
+ReaderPlayback::ReaderPlayback(Request request, std::unique_ptr<Host> host)
+    : m_request(std::move(request)), m_host(std::move(host))
 {
 }
 
@@ -106,7 +107,7 @@ void ReaderPlayback::opened(const std::shared_ptr<Opened>& result)
         end(result->failure);
         return;
     }
-    m_frames = FramesAhead::start(std::move(result->reader), kFramesAhead);
+    m_frames = FramesAhead::start(std::move(result->reader), kFramesAhead, m_request.frames);
     if (!result->hasSound) {
         startClock();
         return;
@@ -118,7 +119,7 @@ void ReaderPlayback::opened(const std::shared_ptr<Opened>& result)
             return;
         if (sound) {
             sound->play();
-            self->m_hooks.soundStarted(sound);
+            self->m_host->soundStarted(sound);
         }
         self->startClock();
     });
@@ -126,7 +127,7 @@ void ReaderPlayback::opened(const std::shared_ptr<Opened>& result)
 
 void ReaderPlayback::startClock()
 {
-    m_start = m_hooks.clock();
+    m_start = m_host->clock();
     readNext();
 }
 
@@ -157,11 +158,11 @@ void ReaderPlayback::pace(double seconds)
         m_hasBase = true;
         m_base = seconds;
     }
-    const FramePacing pacing = paceFrame(m_hooks.clock(), m_start + (seconds - m_base), m_hooks.isRendering());
+    const FramePacing pacing = paceFrame(m_host->clock(), m_start + (seconds - m_base), m_host->isRendering());
     switch (pacing.action) {
     case FramePacing::Action::skip:
         m_pending.reset();
-        m_hooks.skipped();
+        m_host->skipped();
         readNext();
         return;
     case FramePacing::Action::wait: {
@@ -188,8 +189,9 @@ void ReaderPlayback::convert(double seconds)
     m_step = platform::dispatch::background<Converted>(
         [frame](const platform::dispatch::Task&) {
             Converted converted;
+            // The picture keeps its frame, which returns to the pool once the picture is let go.
             if (frame)
-                converted.pixels = std::make_shared<const platform::media::Image>(std::move(frame->image));
+                converted.pixels = SourcePicture(frame, &frame->image);
             converted.picture = imageSharing(converted.pixels);
             return converted;
         },
@@ -198,7 +200,7 @@ void ReaderPlayback::convert(double seconds)
             if (!self || self->m_cancelled)
                 return;
             if (!converted.picture.isNull())
-                self->m_hooks.show(converted.picture, converted.pixels, seconds);
+                self->m_host->show(converted.picture, converted.pixels, seconds);
             self->readNext();
         });
 }
@@ -207,7 +209,7 @@ void ReaderPlayback::end(Outcome outcome)
 {
     if (m_frames)
         m_frames->stop();
-    m_hooks.finished(outcome);
+    m_host->finished(outcome);
 }
 
 } // namespace preview

@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 #include "app/preview/AudioPlayer.hpp"
@@ -14,6 +13,7 @@
 #include "app/preview/Preview.hpp"
 #include "platform/dispatch/Task.hpp"
 #include "platform/dispatch/WorkItem.hpp"
+#include "platform/media/FramePool.hpp"
 
 namespace platform::media {
 class SequentialReader;
@@ -35,22 +35,28 @@ public:
         double to = 0.0;
         int divisor = 1;
         double volume = 1.0;
+        // The frames are decoded into; the picture shown holds its frame until it is replaced.
+        platform::media::FramePool frames;
     };
 
-    struct Hooks {
+    // What one run asks of its owner, on the main thread: the controller implements every member
+    // (one host per run), and so do the tests' fakes.
+    class Host {
+    public:
+        virtual ~Host() = default;
         // Seconds on the media clock.
-        std::function<double()> clock;
+        virtual double clock() = 0;
         // A render is running: late frames are skipped.
-        std::function<bool()> isRendering;
+        virtual bool isRendering() = 0;
         // A converted frame at presentation time `seconds`: the picture, and the same pixels as the
         // preview's source picture (shared, not copied).
-        std::function<void(const QImage& picture, const SourcePicture& pixels, double seconds)> show;
+        virtual void show(const QImage& picture, const SourcePicture& pixels, double seconds) = 0;
         // A frame was skipped for being late.
-        std::function<void()> skipped;
+        virtual void skipped() = 0;
         // The sound has just started; the player is kept by the owner until the end.
-        std::function<void(std::shared_ptr<AudioPlayer>)> soundStarted;
+        virtual void soundStarted(std::shared_ptr<AudioPlayer> sound) = 0;
         // Not called after cancel().
-        std::function<void(Outcome)> finished;
+        virtual void finished(Outcome outcome) = 0;
     };
 
     // Frames shown and frames skipped, as the owner counts them.
@@ -59,13 +65,13 @@ public:
         int skipped = 0;
     };
 
-    static std::shared_ptr<ReaderPlayback> start(Request request, Hooks hooks);
+    static std::shared_ptr<ReaderPlayback> start(Request request, std::unique_ptr<Host> host);
 
-    // No hook runs after this, and no frame is shown.
+    // The host is called no more after this, and no frame is shown.
     void cancel();
     bool isCancelled() const { return m_cancelled; }
 
-    ReaderPlayback(Request request, Hooks hooks);
+    ReaderPlayback(Request request, std::unique_ptr<Host> host);
     ~ReaderPlayback();
     ReaderPlayback(const ReaderPlayback&) = delete;
     ReaderPlayback& operator=(const ReaderPlayback&) = delete;
@@ -81,7 +87,7 @@ private:
     void end(Outcome outcome);
 
     Request m_request;
-    Hooks m_hooks;
+    std::unique_ptr<Host> m_host;
     std::shared_ptr<FramesAhead> m_frames;
     // The frame read and not yet shown or skipped.
     std::shared_ptr<platform::media::Frame> m_pending;

@@ -6,9 +6,8 @@ namespace preview {
 
 void RenderScheduler::requestRender()
 {
-    if (m_hooks.onRequest)
-        m_hooks.onRequest();
-    if (!m_hooks.ready || !m_hooks.ready())
+    m_host.renderRequested();
+    if (!m_host.readyToRender())
         return;
     if (m_flags.isRendering) {
         m_flags.renderPending = true;
@@ -16,18 +15,18 @@ void RenderScheduler::requestRender()
     }
     m_flags.isRendering = true;
     m_flags.renderPending = false;
-    auto job = std::make_shared<RenderSnapshot>(m_hooks.snapshot());
-    m_hooks.toRenderQueue([render = m_hooks.render, toMain = m_hooks.toMain, job, this] {
-        auto result = std::make_shared<RenderResult>(render(*job));
-        toMain([this, result] { finish(*result); });
+    auto job = std::make_shared<RenderSnapshot>(m_host.snapshot());
+    m_host.toRenderQueue([this, job] {
+        auto result = std::make_shared<RenderResult>(m_host.render(*job));
+        m_host.toMain([this, result] { finish(*result); });
     });
 }
 
 void RenderScheduler::finish(const RenderResult& result)
 {
     m_flags.isRendering = false;
-    if (stillCurrent(result, m_hooks.controls()))
-        m_hooks.install(result);
+    if (stillCurrent(result, m_host.controls()))
+        m_host.install(result);
     if (m_flags.renderPending)
         requestRender();
 }

@@ -4,7 +4,6 @@
 // scheduler lives on the main thread; the render itself runs on the render queue.
 
 #include <functional>
-#include <optional>
 
 #include "app/preview/RenderJob.hpp"
 
@@ -22,28 +21,32 @@ class RenderScheduler {
 public:
     using Task = std::function<void()>;
 
-    struct Hooks {
+    // What the scheduler asks of its owner: the controller implements every member, and so do the
+    // tests' recording fakes. `render` runs on the render queue and touches no controller state;
+    // everything else runs on the main thread.
+    class Host {
+    public:
+        virtual ~Host() = default;
         // Runs on every request first (zone legend, the pushes to Final Cut).
-        std::function<void()> onRequest;
+        virtual void renderRequested() = 0;
         // False when there is no source, no clip, or the source belongs to another clip.
-        std::function<bool()> ready;
+        virtual bool readyToRender() = 0;
         // Everything the render needs, copied.
-        std::function<RenderSnapshot()> snapshot;
+        virtual RenderSnapshot snapshot() = 0;
         // Runs a task on the serial render queue.
-        std::function<void(Task)> toRenderQueue;
-        // Runs a task on the main thread.
-        std::function<void(Task)> toMain;
-        // The render job (on the render queue).
-        std::function<RenderResult(const RenderSnapshot&)> render;
+        virtual void toRenderQueue(Task task) = 0;
+        // Runs a task on the main thread; tasks must be dropped once the scheduler's owner is gone.
+        virtual void toMain(Task task) = 0;
+        // The render job.
+        virtual RenderResult render(const RenderSnapshot& snapshot) = 0;
         // The controls now, to drop stale results.
-        std::function<RenderControls()> controls;
+        virtual RenderControls controls() = 0;
         // Installs a current result (picture or error).
-        std::function<void(const RenderResult&)> install;
+        virtual void install(const RenderResult& result) = 0;
     };
 
-    // A job holds copies of the render and toMain hooks only; the main-thread step calls back into
-    // the scheduler, so toMain must drop tasks once the scheduler's owner is gone.
-    RenderScheduler(Hooks hooks, RenderFlags& flags) : m_hooks(std::move(hooks)), m_flags(flags) { }
+    // The host outlives the scheduler and every job it sent to the render queue.
+    RenderScheduler(Host& host, RenderFlags& flags) : m_host(host), m_flags(flags) { }
 
     // Main thread only.
     void requestRender();
@@ -56,7 +59,7 @@ public:
 private:
     void finish(const RenderResult& result);
 
-    Hooks m_hooks;
+    Host& m_host;
     RenderFlags& m_flags;
 };
 

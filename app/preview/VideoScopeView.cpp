@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "app/preview/DensityReduction.hpp"
 #include "app/preview/ScopeGeometry.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Fonts.hpp"
@@ -103,6 +104,19 @@ QSize VideoScopeView::panelPixelSize() const
     return scope::panelPixelSize(m_mode, size(), scale);
 }
 
+void VideoScopeView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_mode != VideoScope::waveform && m_mode != VideoScope::parade)
+        return;
+    const QSize pixels = panelPixelSize();
+    if (m_toldPanelPixels == pixels)
+        return;
+    m_toldPanelPixels = pixels;
+    if (onPanelPixelSizeChange)
+        onPanelPixelSizeChange();
+}
+
 QImage VideoScopeView::toImage(const preview::Bitmap& bitmap)
 {
     if (bitmap.empty() || bitmap.bytes.size() < std::size_t(bitmap.width) * std::size_t(bitmap.height) * 4)
@@ -121,7 +135,7 @@ void VideoScopeView::paintEvent(QPaintEvent*)
     if (m_mode == VideoScope::vectorscope) {
         if (const auto square = scope::vectorSquare(size())) {
             drawVectorGrid(painter, *square);
-            drawDensity(painter, {*square});
+            drawVectorDensity(painter, *square);
         }
     } else if (m_mode == VideoScope::histogram) {
         drawHistogram(painter);
@@ -265,11 +279,39 @@ void VideoScopeView::drawVectorGrid(QPainter& painter, const QRectF& square) con
     }
 }
 
+void VideoScopeView::drawVectorDensity(QPainter& painter, const QRectF& square) const
+{
+    if (m_densityImages.empty())
+        return;
+    // Reduced once per picture and size, then drawn a pixel for a pixel: each shown pixel keeps the
+    // opacity of the densest cell under it, where a smoothed reduction would average a patch away.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QSize pixels(int(std::lround(square.width() * ratio)), int(std::lround(square.height() * ratio)));
+    const QImage& shown = reduced(m_reduced, m_densityImages.front(), pixels);
+    painter.drawImage(QRectF(square.topLeft(), QSizeF(shown.size()) / ratio), shown);
+}
+
+const QImage& VideoScopeView::reduced(Reduced& kept, const QImage& image, QSize pixels)
+{
+    if (kept.source != image.cacheKey() || kept.picture.size() != pixels)
+        kept = {image.cacheKey(), scope::reducedByMaximum(image, pixels)};
+    return kept.picture;
+}
+
 void VideoScopeView::drawDensity(QPainter& painter, const std::vector<QRectF>& rects) const
 {
+    // A trace drawn at another size than its box's pixels (until the render at the new size is in)
+    // is reduced by maximum where it is larger: sampled smoothly, its lines of one pixel would fall
+    // between the samples and vanish. Where it is smaller, it is enlarged smoothly.
+    const double ratio = painter.device()->devicePixelRatioF();
+    m_reducedTraces.resize(m_densityImages.size());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (std::size_t i = 0; i < rects.size() && i < m_densityImages.size(); ++i)
-        painter.drawImage(rects[i], m_densityImages[i]);
+    for (std::size_t i = 0; i < rects.size() && i < m_densityImages.size(); ++i) {
+        const QImage& image = m_densityImages[i];
+        const QSize box(int(std::lround(rects[i].width() * ratio)), int(std::lround(rects[i].height() * ratio)));
+        const QSize pixels = image.size().boundedTo(box);
+        painter.drawImage(rects[i], pixels == image.size() ? image : reduced(m_reducedTraces[i], image, pixels));
+    }
     painter.restore();
 }

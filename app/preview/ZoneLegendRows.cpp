@@ -25,6 +25,21 @@ bool uses(const Flow& flow, const char* tool)
     return std::find(flow.tools.begin(), flow.tools.end(), tool) != flow.tools.end();
 }
 
+// The first flow that is not bypassed and uses the tool.
+std::vector<Flow>::iterator firstUsing(std::vector<Flow>& flows, const char* tool)
+{
+    return std::find_if(flows.begin(), flows.end(),
+                        [tool](const Flow& flow) { return !flow.isBypassed() && uses(flow, tool); });
+}
+
+// The settings (their defaults when absent) with the legend switched.
+template<class Settings> void showLegend(std::optional<Settings>& settings, bool on)
+{
+    Settings changed = settings.value_or(Settings{});
+    changed.setLegend(on);
+    settings = changed;
+}
+
 } // namespace
 
 std::vector<LegendZone> skinLegendRows(const SkinFalseColorSettings& s)
@@ -92,4 +107,17 @@ bool sameLegendText(const std::vector<LegendZone>& a, const std::vector<LegendZo
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
                return x.name == y.name && x.range == y.range;
            });
+}
+
+bool setLegendShown(std::vector<Flow>& flows, bool on)
+{
+    if (const auto skin = firstUsing(flows, Flow::skinFalseColor); skin != flows.end()) {
+        showLegend(skin->settings.skinFalseColor, on);
+        return true;
+    }
+    if (const auto colour = firstUsing(flows, Flow::falseColor); colour != flows.end()) {
+        showLegend(colour->settings.falseColor, on);
+        return true;
+    }
+    return false;
 }

@@ -27,3 +27,7 @@ std::vector<LegendZone> falseColorLegendRows(const FalseColorSettings& settings,
 ZoneLegendState zoneLegendState(const std::vector<Flow>& flows, bool bypass, const ZoneRangeText& rangeText);
 // Rows are replaced only when their names or ranges differ (a change of colour alone does not).
 bool sameLegendText(const std::vector<LegendZone>& a, const std::vector<LegendZone>& b);
+// The legend switch now `on`: the legend setting of the flow that decides (the first flow not
+// bypassed with the skin-tone tool, else with the false-colour tool) follows it. False when no flow
+// decides.
+bool setLegendShown(std::vector<Flow>& flows, bool on);

@@ -32,6 +32,7 @@
 #include "app/timeline/FinalCutTimelineDrop.hpp"
 // app/inspector
 #include "app/inspector/ControlRow.hpp"
+#include "app/inspector/PanelValues.hpp"
 #include "core/engine/Prepared.hpp"
 
 class QAction;
@@ -179,6 +180,8 @@ public:
     // --- Scope views, dock and floating panel (app/preview/AppScopes.cpp) ---
     // The scope area and its controls, with the scope defaults registered and read.
     void makeScopes();
+    // Each waveform and parade view renders again when its panel's pixel size changes.
+    void watchTracePanels();
     void updateScopeButton();
     void styleScopeToggles();
     void updateBrightnessValue();
@@ -205,6 +208,15 @@ public:
     // The player, made on first use from the picture and the scrubber.
     PreviewTransportView* player();
     void toggleSafeZones();
+    // The legend button and the false-colour legend from the current clip's flows; every render
+    // request runs it.
+    void updateZoneLegend();
+    void toggleZoneLegend();
+    // Highlight (tag 0) or Invert (tag 1) was clicked: the selected shape's flag on the Shape Mask
+    // page, else the selected flow's HSL Mask's.
+    void togglePlayerMatte(QAbstractButton* sender);
+    // The Shape Mask page is in front.
+    bool maskWindowShown() const;
     // A zoom item's percentage; 0 fits.
     void chooseZoom(double percent);
     void zoomToFit();
@@ -419,6 +431,8 @@ public:
     // --- Flow panel (app/flow/AppFlowPanel.cpp) ---
     QWidget* makeFlowArea();
     void refreshFlow(bool rebuildCards);
+    // A flow card's context menu, filled anew each time it opens.
+    void fillFlowCardMenu(QMenu& menu, int flow);
     void showInspectorTab(int tab);
     double flowRowY() const;
     void placeFlowColumns();
@@ -606,6 +620,17 @@ public:
     void syncControls();
     // The selected flow's transform when it is a transform node; none otherwise.
     std::optional<ColorSpaceTransform> selectedCST();
+    // An edit of a panel that reports its whole value is taken only while `stored`, what the
+    // selected flow holds now, is `shown`, what the panel was last shown of it
+    // (app/inspector/PanelValues.hpp); otherwise every control is shown the flow again and the edit
+    // is refused.
+    template<class T> bool buildsOnTheFlow(const T& shown, const T& stored)
+    {
+        if (shown == stored)
+            return true;
+        syncControls();
+        return false;
+    }
     // The edit marks of the grading-tool selector from the selected flow.
     void syncToolMarks();
     // The section syncs syncControls runs after the transform controls, in this order.

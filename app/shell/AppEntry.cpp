@@ -23,6 +23,8 @@
 #include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
 #include "platform/system/Log.hpp"
+#include "platform/ui/DarkLook.hpp"
+#include "platform/ui/Display.hpp"
 #include "platform/urls/SingleInstance.hpp"
 
 namespace {
@@ -39,23 +41,6 @@ void migrateLegacyFolder()
 {
     legacy_migration::migrateFolder(platform::paths::applicationSupport(kLegacyFolderName),
                                     platform::paths::productSupport());
-}
-
-bool nonEmpty(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
-// Platforms that draw without a display server (offscreen, minimal, vnc) need none; the desktop
-// platforms need an X11 or Wayland display.
-bool hasDisplay()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const std::string_view name = platform != nullptr ? platform : "";
-    if (!name.empty() && !name.starts_with("xcb") && !name.starts_with("wayland"))
-        return true;
-    return nonEmpty("DISPLAY") || nonEmpty("WAYLAND_DISPLAY");
 }
 
 // Tests that start several programs at once give each its own instance name.
@@ -107,11 +92,17 @@ void removeStaleTemporaries()
 
 } // namespace
 
+std::unique_ptr<AppDelegate> Mirandel::makeController()
+{
+    platform::ui::applyDarkLook(*qApp);
+    return std::make_unique<AppDelegate>();
+}
+
 int Mirandel::main(int argc, char** argv)
 {
-    if (!hasDisplay()) {
-        std::fputs("quorin-pro: no display to show the application on (DISPLAY and WAYLAND_DISPLAY are unset)\n",
-                   stderr);
+    if (!platform::ui::hasDisplay()) {
+        std::fprintf(stderr, "quorin-pro: no display to show the application on (%s)\n",
+                     platform::ui::kNoDisplayReason);
         return 1;
     }
     migrateLegacyDefaults();
@@ -127,7 +118,7 @@ int Mirandel::main(int argc, char** argv)
     QGuiApplication::setDesktopFileName("quorin-pro");
     termination_signals::quitOnTermination();
     // The application holds its controller weakly; this reference keeps it until the loop returns.
-    auto controller = std::make_unique<AppDelegate>();
+    std::unique_ptr<AppDelegate> controller = makeController();
     AppDelegate* delegate = controller.get();
     // One application per session: a later start hands its URLs to the running one and ends.
     platform::urls::SingleInstance instance(instanceService());

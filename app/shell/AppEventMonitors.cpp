@@ -7,27 +7,43 @@
 #include "app/shell/App.hpp"
 #include "app/shell/LaunchEventMonitor.hpp"
 
+namespace {
+
+// The monitor's needs met by the controller, while it lives.
+class AppEventMonitorHost : public LaunchEventMonitor::Host {
+public:
+    explicit AppEventMonitorHost(AppDelegate& app) : m_app(&app) { }
+
+    QWidget* mainWindow() override { return m_app ? m_app->window.get() : nullptr; }
+    QWidget* videoWindow() override { return m_app ? m_app->videoWindow.get() : nullptr; }
+    QWidget* canvas() override { return m_app ? m_app->flowCanvas.get() : nullptr; }
+    QWidget* flowDocument() override { return m_app ? m_app->flowDocument.data() : nullptr; }
+    bool pointerOverCanvas() override { return m_app && m_app->pointerOverFlowCanvas(); }
+    void togglePlayback() override
+    {
+        if (m_app)
+            m_app->togglePlay();
+    }
+    void pan(QPointF delta) override
+    {
+        if (m_app)
+            m_app->panFlowCanvas(delta);
+    }
+    void deleteSelectedFlows() override
+    {
+        if (m_app)
+            m_app->flowEditor().deleteSelectedNode();
+    }
+
+private:
+    QPointer<AppDelegate> m_app;
+};
+
+} // namespace
+
 void AppDelegate::installEventMonitors()
 {
-    QPointer<AppDelegate> weak(this);
-    LaunchEventMonitor::Hooks hooks;
-    hooks.mainWindow = [weak]() -> QWidget* { return weak ? weak->window.get() : nullptr; };
-    hooks.videoWindow = [weak]() -> QWidget* { return weak ? weak->videoWindow.get() : nullptr; };
-    hooks.canvas = [weak]() -> QWidget* { return weak ? weak->flowCanvas.get() : nullptr; };
-    hooks.flowDocument = [weak]() -> QWidget* { return weak ? weak->flowDocument.data() : nullptr; };
-    hooks.pointerOverCanvas = [weak] { return weak && weak->pointerOverFlowCanvas(); };
-    hooks.pan = [weak](QPointF delta) {
-        if (weak)
-            weak->panFlowCanvas(delta);
-    };
-    hooks.deleteSelectedFlows = [weak] {
-        if (weak)
-            weak->flowEditor().deleteFlows(weak->selectedFlows());
-    };
-    hooks.togglePlayback = [weak] {
-        if (weak)
-            weak->togglePlay();
-    };
-    eventMonitor = std::make_unique<LaunchEventMonitor>(panningFlow, panAnchor, std::move(hooks), nullptr);
+    eventMonitorHost = std::make_unique<AppEventMonitorHost>(*this);
+    eventMonitor = std::make_unique<LaunchEventMonitor>(panningFlow, panAnchor, *eventMonitorHost, nullptr);
     qApp->installEventFilter(eventMonitor.get());
 }

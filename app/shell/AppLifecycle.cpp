@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QThreadPool>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr const char* kWindowFullScreenKey = "WindowFullScreen";
 constexpr const char* kMatchColorSpaceKey = "MatchColorSpaceToGamma";
+// A frame read or a thumbnail takes well under this; a read that hangs does not hold the quit.
+constexpr int kBackgroundWorkWaitMs = 10000;
 
 bool isVisible(const QWidget* window) { return window != nullptr && window->isVisible(); }
 
@@ -41,6 +44,14 @@ AppDelegate::~AppDelegate()
 {
     if (autosave)
         autosave->cancel();
+    // The pool's work (frame reads, thumbnails, playback's decoding) reads tables of the process that
+    // its exit destroys: it ends with the controller, not after it.
+    if (thumbnailTask)
+        thumbnailTask->cancel();
+    if (playbackTask)
+        playbackTask->cancel();
+    audioPlayer.reset();
+    QThreadPool::globalInstance()->waitForDone(kBackgroundWorkWaitMs);
 }
 
 void AppDelegate::setDirty(bool dirty)

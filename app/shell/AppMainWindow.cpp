@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/controls/GiveWay.hpp"
 #include "app/controls/SharedUI.hpp"
 #include "app/shell/App.hpp"
 #include "app/timeline/TimelineDropView.hpp"
@@ -212,10 +213,11 @@ QWidget* AppDelegate::makePlayerColumn()
 {
     playerHighlight->setProperty("tag", 0);
     playerInvert->setProperty("tag", 1);
-    for (QPushButton* matte : {playerHighlight.get(), playerInvert.get()}) {
+    for (QAbstractButton* matte : {static_cast<QAbstractButton*>(playerHighlight.get()),
+                                   static_cast<QAbstractButton*>(playerInvert.get())}) {
         matte->setCheckable(true);
         matte->setEnabled(false);
-        // togglePlayerMatte: the shape and HSL mask editors' handler.
+        connect(matte, &QAbstractButton::clicked, this, [this, matte] { togglePlayerMatte(matte); });
     }
     playerHighlight->setToolTip("Highlight: show the HSL Mask's selection (the rest in gray); on the Shape Mask "
                                 "page, the selected shape's");
@@ -230,7 +232,8 @@ QWidget* AppDelegate::makePlayerColumn()
     safeZoneButton->setCheckable(true);
     connect(safeZoneButton.get(), &QPushButton::clicked, this, [this] { toggleSafeZones(); });
     headerIcon(legendButton, "list.bullet.rectangle", "Show the False Color Legend");
-    legendButton->setCheckable(true); // toggleZoneLegend: the false-colour legend's handler
+    legendButton->setCheckable(true);
+    connect(legendButton.get(), &QPushButton::clicked, this, [this] { toggleZoneLegend(); });
     legendButton->hide();
     headerIcon(bypass, "eye", "Show Original");
     bypass->setCheckable(true);
@@ -257,7 +260,8 @@ QWidget* AppDelegate::makePlayerColumn()
             weak->updateZoomTitle();
     };
 
-    StackView* toolBar = stack({caption("Player")}, false, 10);
+    QLabel* toolBarTitle = caption("Player");
+    StackView* toolBar = stack({toolBarTitle}, false, 10);
     toolBar->addFlexibleSpace();
     for (QWidget* view : {static_cast<QWidget*>(legendButton.get()), static_cast<QWidget*>(playerHighlight.get()),
                           static_cast<QWidget*>(playerInvert.get()), static_cast<QWidget*>(wipeButton.get()),
@@ -265,6 +269,8 @@ QWidget* AppDelegate::makePlayerColumn()
                           static_cast<QWidget*>(zoomMenu.get())})
         toolBar->addView(view);
     toolBar->setFixedHeight(kToolBarHeight);
+    // In a narrow player the title goes first, then the safe-zone and wipe switches: no title is cut.
+    new GiveWay(toolBar, {toolBarTitle, safeZoneButton.get(), wipeButton.get()});
 
     scrubber->setToolTip("Time in the clip: drag to move through it");
     scrubber->setAccessibleName("Clip Time");

@@ -91,7 +91,7 @@ void AppDelegate::makeMenu()
                 {"Grab Still", QKeySequence("Ctrl+Alt+G"), [this] { grabStill(); }},
                 {"Apply Grade from Still", {}, [this] { applySelectedStill(); }},
                 {"Reset Flow Grade", {}, [this] { flowEditor().resetNode(selectedFlow); }},
-                {"Delete Flow", QKeySequence("Ctrl+Backspace"), [this] { flowEditor().deleteFlows(selectedFlows()); }},
+                {"Delete Flow", QKeySequence("Ctrl+Backspace"), [this] { flowEditor().deleteSelectedNode(); }},
             });
 
     QMenu* help = mainMenu->addMenu("Help");

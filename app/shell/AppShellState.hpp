@@ -29,6 +29,7 @@
 #include "platform/dispatch/WorkItem.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Kept.hpp"
+#include "platform/ui/WheelGuard.hpp"
 
 namespace app_state {
 
@@ -52,6 +53,9 @@ protected:
 
 // The launch: the main window and the menu bar it carries.
 struct Launch {
+    // Made before every control of the controller, so that it sees each of them polished: a scroll
+    // over a control without the focus edits nothing.
+    platform::ui::WheelGuard wheelGuard;
     std::unique_ptr<QMainWindow> window;
     // Built before the window exists, given to it when it is made.
     std::unique_ptr<QMenuBar> mainMenu;
@@ -61,7 +65,8 @@ struct Launch {
 struct EventMonitors {
     bool panningFlow = false;
     std::optional<QPointF> panAnchor;
-    // Declared after the pan state it changes, so it goes first.
+    // Declared after the pan state it changes and its host, so it goes first.
+    std::unique_ptr<LaunchEventMonitor::Host> eventMonitorHost;
     std::unique_ptr<LaunchEventMonitor> eventMonitor;
 };
 

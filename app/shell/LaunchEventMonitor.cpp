@@ -21,8 +21,6 @@ bool editsText(const QWidget* focus)
         qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus);
 }
 
-QWidget* call(const std::function<QWidget*()>& hook) { return hook ? hook() : nullptr; }
-
 QPointF windowPosition(const QWidget* receiver, const QMouseEvent& mouse)
 {
     return receiver->mapTo(receiver->window(), mouse.position());
@@ -30,9 +28,9 @@ QPointF windowPosition(const QWidget* receiver, const QMouseEvent& mouse)
 
 } // namespace
 
-LaunchEventMonitor::LaunchEventMonitor(bool& panningFlow, std::optional<QPointF>& panAnchor, Hooks hooks,
+LaunchEventMonitor::LaunchEventMonitor(bool& panningFlow, std::optional<QPointF>& panAnchor, Host& host,
                                        QObject* parent)
-    : QObject(parent), m_panningFlow(panningFlow), m_panAnchor(panAnchor), m_hooks(std::move(hooks))
+    : QObject(parent), m_panningFlow(panningFlow), m_panAnchor(panAnchor), m_host(host)
 {
 }
 
@@ -64,22 +62,20 @@ bool LaunchEventMonitor::spaceDown(QWidget* receiver, const QKeyEvent& key)
     if (key.key() != Qt::Key_Space || !plain(key))
         return false;
     QWidget* window = receiver->window();
-    QWidget* main = call(m_hooks.mainWindow);
-    if (window != main && (window == nullptr || window != call(m_hooks.videoWindow)))
+    QWidget* main = m_host.mainWindow();
+    if (window != main && (window == nullptr || window != m_host.videoWindow()))
         return false;
     if (editsText(window->focusWidget()))
         return false;
     if (m_panningFlow)
         return true;
-    if (window == main && m_hooks.pointerOverCanvas && m_hooks.pointerOverCanvas()) {
+    if (window == main && m_host.pointerOverCanvas()) {
         m_panningFlow = true;
         QGuiApplication::setOverrideCursor(Qt::OpenHandCursor);
         return true;
     }
-    if (!m_hooks.togglePlayback)
-        return false;
     if (!key.isAutoRepeat())
-        m_hooks.togglePlayback();
+        m_host.togglePlayback();
     return true;
 }
 
@@ -108,15 +104,14 @@ void LaunchEventMonitor::endPan()
 
 bool LaunchEventMonitor::panDrag(QWidget* receiver, QEvent& event)
 {
-    if (!m_panningFlow || receiver->window() != call(m_hooks.mainWindow))
+    if (!m_panningFlow || receiver->window() != m_host.mainWindow())
         return false;
     const auto& mouse = static_cast<const QMouseEvent&>(event);
     const QPointF at = windowPosition(receiver, mouse);
     switch (event.type()) {
     case QEvent::MouseMove:
         if (m_panAnchor) {
-            if (m_hooks.pan)
-                m_hooks.pan(at - *m_panAnchor);
+            m_host.pan(at - *m_panAnchor);
             m_panAnchor = at;
         }
         break;
@@ -141,8 +136,8 @@ bool LaunchEventMonitor::panDrag(QWidget* receiver, QEvent& event)
 
 bool LaunchEventMonitor::flowPanelFocused(QWidget* window) const
 {
-    QWidget* document = call(m_hooks.flowDocument);
-    return window != nullptr && window == call(m_hooks.mainWindow) && document != nullptr &&
+    QWidget* document = m_host.flowDocument();
+    return window != nullptr && window == m_host.mainWindow() && document != nullptr &&
         window->focusWidget() == document;
 }
 
@@ -152,15 +147,14 @@ bool LaunchEventMonitor::deleteKey(QWidget* receiver, const QKeyEvent& key)
         return false;
     if (!flowPanelFocused(receiver->window()))
         return false;
-    if (m_hooks.deleteSelectedFlows)
-        m_hooks.deleteSelectedFlows();
+    m_host.deleteSelectedFlows();
     return true;
 }
 
 void LaunchEventMonitor::clickOutsideCanvas(QWidget* receiver, const QMouseEvent& click)
 {
     QWidget* window = receiver->window();
-    QWidget* canvas = call(m_hooks.canvas);
+    QWidget* canvas = m_host.canvas();
     if (canvas == nullptr || canvas->window() != window || !flowPanelFocused(window))
         return;
     const QPointF inCanvas = canvas->mapFrom(window, windowPosition(receiver, click));

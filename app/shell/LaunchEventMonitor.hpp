@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPointF>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -18,20 +17,25 @@ class QMouseEvent;
 
 class LaunchEventMonitor : public QObject {
 public:
-    struct Hooks {
-        std::function<QWidget*()> mainWindow;
-        std::function<QWidget*()> videoWindow;
+    // What the monitor asks of the controller, which implements every member, as do the tests'
+    // recording fakes.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual QWidget* mainWindow() = 0;
+        virtual QWidget* videoWindow() = 0;
         // The flow canvas and the document inside it that holds the focus while it is in use.
-        std::function<QWidget*()> canvas;
-        std::function<QWidget*()> flowDocument;
-        std::function<bool()> pointerOverCanvas;
-        // Plays or stops; while unset, Space outside the canvas goes on to the focused control.
-        std::function<void()> togglePlayback;
-        std::function<void(QPointF delta)> pan;
-        std::function<void()> deleteSelectedFlows;
+        virtual QWidget* canvas() = 0;
+        virtual QWidget* flowDocument() = 0;
+        virtual bool pointerOverCanvas() = 0;
+        // Plays or stops.
+        virtual void togglePlayback() = 0;
+        virtual void pan(QPointF delta) = 0;
+        virtual void deleteSelectedFlows() = 0;
     };
 
-    LaunchEventMonitor(bool& panningFlow, std::optional<QPointF>& panAnchor, Hooks hooks, QObject* parent);
+    // The host outlives the monitor.
+    LaunchEventMonitor(bool& panningFlow, std::optional<QPointF>& panAnchor, Host& host, QObject* parent);
 
     // Ends a pan, popping every cursor it pushed; nothing while no pan runs.
     void endPan();
@@ -49,5 +53,5 @@ private:
 
     bool& m_panningFlow;
     std::optional<QPointF>& m_panAnchor;
-    Hooks m_hooks;
+    Host& m_host;
 };

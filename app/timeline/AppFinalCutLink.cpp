@@ -63,7 +63,9 @@ void AppDelegate::linkFinalCut(const std::string& given)
     });
     const auto name = linkedBefore ? std::nullopt : clipEffectName(*instance);
     const FinalCutLinking::ClipLink link = FinalCutLinking::linkClip(project, *instance, grade, name);
-    project.selected = project.clips[link.index].id;
+    if (link.added)
+        rebuildStrip();
+    select(project.clips[link.index].id);
     if (link.added)
         updateWaitingView();
     setDirty(true);
@@ -121,8 +123,10 @@ void AppDelegate::receiveFinalCutFrame(const std::string& instance)
         if (!clip.finalCutInstance || !FinalCutLinking::sameInstance(*clip.finalCutInstance, instance))
             continue;
         if (FinalCutLinking::takesTimelineName(clip.name))
-            if (auto name = clipEffectName(instance))
+            if (auto name = clipEffectName(instance)) {
                 clip.name = *name;
+                rebuildStrip();
+            }
         break;
     }
     const auto selected = ProjectFacts::selectedClip(project);

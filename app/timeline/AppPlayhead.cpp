@@ -2,12 +2,14 @@
 // changes of the timeline in Final Cut.
 
 #include <QGuiApplication>
+#include <QPointer>
 
 #include "app/shell/App.hpp"
 #include "app/preview/FrameImages.hpp"
 #include "app/timeline/PlayheadFollow.hpp"
 #include "app/timeline/SheetAlert.hpp"
 #include "core/link/FrameFile.hpp"
+#include "platform/dispatch/MainQueue.hpp"
 
 namespace {
 
@@ -23,7 +25,7 @@ bool AppDelegate::finalCutPlayheadMoved(double seconds, const std::string& sourc
 void AppDelegate::selectFollowedClip(std::size_t index)
 {
     followingPlayhead = true;
-    project.selected = project.clips[index].id;
+    select(project.clips[index].id);
     followingPlayhead = false;
 }
 
@@ -37,8 +39,19 @@ void AppDelegate::followPlayhead(double seconds)
     if (step.kind == PlayheadFollow::Step::Kind::none)
         return;
     project.clips[step.index].seconds = step.file;
-    if (step.kind == PlayheadFollow::Step::Kind::select)
+    if (step.kind == PlayheadFollow::Step::Kind::select) {
         selectFollowedClip(step.index);
+        return;
+    }
+    // A timeline effect that sends frames shows them itself; otherwise the frame is read again
+    // once the playhead rests.
+    if (project.finalCutTimeline && timelineFrame)
+        return;
+    QPointer<AppDelegate> weak(this);
+    platform::dispatch::debounce(playheadFrame, PlayheadFollow::kReloadDelay, [weak] {
+        if (weak)
+            weak->reloadFrame();
+    });
 }
 
 void AppDelegate::receiveTimelineFrame(const std::string& instance)
@@ -66,6 +79,7 @@ void AppDelegate::receiveTimelineFrame(const std::string& instance)
         playheadFrame->cancel();
     source = std::move(image);
     sourceID = project.clips[step.index].id;
+    scrubber->setDoubleValue(project.clips[step.index].seconds);
     requestRender();
 }
 
@@ -75,5 +89,6 @@ void AppDelegate::timelineEditedInFinalCut(const std::optional<std::string>& nam
         return;
     timelineStale = true;
     timelineNotice += PlayheadFollow::kStaleNotice;
+    requestRender();
     showSheetAlert(sheetWindow(), PlayheadFollow::kStaleMessage, PlayheadFollow::kStaleDetails, "timelineChangedAlert");
 }

@@ -83,19 +83,23 @@ void AppDelegate::replaceProject(const Project& replacement, const std::optional
             clip.id = Uuid::random();
     project = std::move(installed);
     projectURL = url;
+    openProjectStills();
     if (window)
         window->setWindowTitle(QString::fromStdString(project.timelineName ? "Quorin Pro — " + *project.timelineName
                                                                            : std::string("Quorin Pro")));
     timelineNotice = project.timelineName ? kImportedNotice : "";
     thumbnails.clear();
+    // The old project's steps would put its grades into this one.
+    undoHistory.clear();
+    redoHistory.clear();
     setDirty(false);
+    rebuildStrip();
+    loadThumbnails();
     if (const auto index = ProjectFacts::selectedClip(project))
-        project.selected = project.clips[*index].id;
+        select(project.clips[*index].id);
     setSelectedGroup(std::nullopt);
     openGroups.clear();
-    rebuildStrip();
     reloadGroupsPanel();
-    openProjectStills();
     updateWaitingView();
 }
 

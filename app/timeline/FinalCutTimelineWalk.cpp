@@ -4,7 +4,6 @@
 #include <cmath>
 #include <deque>
 #include <functional>
-#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -321,7 +320,7 @@ private:
             visit(element, position, local);
     }
 
-    void add(double position, ClipRecord record, bool still)
+    void add(double position, ClipRecord&& record, bool still)
     {
         if (m_context.capture) {
             countClip();
@@ -359,7 +358,13 @@ private:
             return;
         }
         countClip();
-        m_results.emplace_back(sortPosition, std::move(record));
+        keep(sortPosition, std::move(record));
+    }
+
+    void keep(double sortPosition, ClipRecord&& record)
+    {
+        m_positions.push_back(sortPosition);
+        m_results.push_back(std::move(record));
     }
 
     bool multicamClip(const pugi::xml_node& element, double position, const std::optional<double>& start)
@@ -485,28 +490,30 @@ private:
                     skip();
                     continue;
                 }
-                m_results.emplace_back(entry.position, std::move(clip));
+                keep(entry.position, std::move(clip));
             }
         }
     }
 
-    // Stable by position. The records are large: sort their indices and move each record once.
+    // Stable by position. The records are large and lie far apart: sort their positions beside
+    // their indices, then move each record once.
     std::vector<ClipRecord> sortedResults()
     {
-        std::vector<size_t> order(m_results.size());
-        std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [this](size_t a, size_t b) { return m_results[a].first < m_results[b].first; });
+        std::vector<std::pair<double, size_t>> order(m_positions.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = {m_positions[i], i};
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<ClipRecord> sorted;
         sorted.reserve(order.size());
-        for (const size_t index : order)
-            sorted.push_back(std::move(m_results[index].second));
+        for (const auto& [position, index] : order)
+            sorted.push_back(std::move(m_results[index]));
         return sorted;
     }
 
     const Resources& m_resources;
     Context m_context;
-    std::deque<std::pair<double, ClipRecord>> m_results; // never moved while growing
+    std::deque<ClipRecord> m_results; // never moved while growing
+    std::vector<double> m_positions;  // where each result sorts
     std::vector<ClipRecord> m_captured;
     int m_skipped = 0;
     WalkBudget& m_budget;

@@ -53,6 +53,8 @@ Facts currentFacts()
     Facts facts;
     facts.bundleIdentifier = Diagnostics::mainBundleInfo().identifier.value_or("");
     facts.finalCutRunning = platform::notify::hostEditorRunning();
+    if (facts.finalCutRunning)
+        facts.finalCutLaunched = platform::notify::hostEditorLaunched();
     facts.updateVersion = updateVersion();
     facts.installedVersion = installedVersion();
     return facts;

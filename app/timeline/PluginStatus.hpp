@@ -30,8 +30,8 @@ struct Facts {
     std::optional<std::string> updateVersion;
     std::optional<std::string> installedVersion;
 };
-// The facts of this machine: the host editor's bus name, the system support folder's
-// "Update/version" and the installed plug-in's registry record.
+// The facts of this machine: the host editor's bus name and the start of the process holding it,
+// the system support folder's "Update/version" and the installed plug-in's registry record.
 Facts currentFacts();
 
 // The version Final Cut should be restarted for, or nothing.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/media/LibavPeer.hpp"
+#include "platform/media/FramePool.hpp"
 #include "platform/media/FrameReader.hpp"
 #include "platform/media/SequentialReader.hpp"
 #include "tests/support/TestMedia.hpp"
@@ -128,16 +130,26 @@ void Sequential(benchmark::State& state, Codec codec)
     });
 }
 
-// Playback's way: each frame converted into the storage of the one before.
-void SequentialReused(benchmark::State& state, Codec codec)
+// Playback's way: frames from a pool, each decoded into the storage of one let go before, with a
+// few held at a time as the player holds them (decoded ahead, shown, rendering).
+void SequentialPooled(benchmark::State& state, Codec codec)
 {
+    constexpr std::size_t kHeld = 4;
     const BenchFile& file = benchFile(codec);
-    platform::media::Frame frame;
-    wholePasses(state, file, [&file, &frame] {
+    const platform::media::FramePool pool;
+    wholePasses(state, file, [&file, &pool] {
         platform::media::SequentialReader reader(file.path, {});
+        std::deque<std::shared_ptr<platform::media::Frame>> held;
         std::int64_t frames = 0;
-        for (; reader.next(frame); ++frames)
-            benchmark::DoNotOptimize(frame.image.rgba.data());
+        for (;; ++frames) {
+            std::shared_ptr<platform::media::Frame> frame = pool.take();
+            if (!reader.next(*frame))
+                break;
+            benchmark::DoNotOptimize(frame->image.rgba.data());
+            held.push_back(std::move(frame));
+            if (held.size() > kHeld)
+                held.pop_front();
+        }
         return frames;
     });
 }
@@ -161,12 +173,12 @@ BENCHMARK_CAPTURE(RandomAccessLibav, prores_1080p / libav, Codec::prores)->Unit(
 BENCHMARK_CAPTURE(RandomAccess, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RandomAccessLibav, h264_1080p / libav, Codec::h264)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Sequential, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SequentialReused, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialPooled, prores_1080p, Codec::prores)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SequentialLibav, prores_1080p / libav, Codec::prores, kConvert)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SequentialLibav, prores_1080p / libavDecodeOnly, Codec::prores, kDecodeOnly)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Sequential, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SequentialReused, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SequentialPooled, h264_1080p, Codec::h264)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SequentialLibav, h264_1080p / libav, Codec::h264, kConvert)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SequentialLibav, h264_1080p / libavDecodeOnly, Codec::h264, kDecodeOnly)
     ->Unit(benchmark::kMillisecond);

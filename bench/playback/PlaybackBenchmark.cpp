@@ -3,10 +3,20 @@
 // waveform. Reports frames shown and dropped per second of playback and the decode share (the
 // seconds the same frames take to decode and convert on their own, over the playback's seconds).
 // The target is 24 shown frames a second with none dropped.
+// Looped playback at full quality for QUORIN_BENCH_LOOP_SECONDS (60 by default) reports the
+// process's resident memory (at the start, its highest, and its plateau: the median of the second
+// half) and what holds it near the end; run it by itself, as the process's first benchmark.
 
 #include <QApplication>
 #include <QThreadPool>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +24,8 @@
 #include "app/preview/QtPictures.hpp"
 #include "app/shell/App.hpp"
 #include "platform/dispatch/Timer.hpp"
+#include "platform/gpu/cpu/BlockPool.hpp"
+#include "platform/media/FramePool.hpp"
 #include "platform/media/SequentialReader.hpp"
 #include "tests/support/EventLoopWait.hpp"
 #include "tests/support/GradeBuilders.hpp"
@@ -68,20 +80,18 @@ double decodeSeconds(int divisor)
         options.height = size->second;
     }
     platform::media::SequentialReader reader(clip(), options);
+    const platform::media::FramePool pool;
     const double start = platform::dispatch::monotonicSeconds();
-    while (std::optional<platform::media::Frame> frame = reader.next()) {
-        auto pixels = std::make_shared<const platform::media::Image>(std::move(frame->image));
+    for (std::shared_ptr<platform::media::Frame> frame = pool.take(); reader.next(*frame); frame = pool.take()) {
+        const preview::SourcePicture pixels(frame, &frame->image);
         benchmark::DoNotOptimize(preview::imageSharing(pixels).constBits());
     }
     return platform::dispatch::monotonicSeconds() - start;
 }
 
-void SustainedProResPlayback(benchmark::State& state)
+// The clip selected in the controller with a typical grade, its first frame shown.
+bool showClip(AppDelegate& app, benchmark::State& state)
 {
-    application();
-    const int divisor = int(state.range(0));
-    platform::Defaults::standard().set("PlaybackQuality", divisor);
-    AppDelegate app;
     ClipRecord record;
     record.id = Uuid::random();
     record.name = "ProRes";
@@ -91,10 +101,20 @@ void SustainedProResPlayback(benchmark::State& state)
     app.project.selected = record.id;
     app.imageView->resize(960, 540);
     app.loadSource();
-    if (!testing_support::waitUntil([&] { return !app.frameLoading && !app.isRendering; }, 60000)) {
-        state.SkipWithError("the first frame did not load");
+    if (testing_support::waitUntil([&] { return !app.frameLoading && !app.isRendering; }, 60000))
+        return true;
+    state.SkipWithError("the first frame did not load");
+    return false;
+}
+
+void SustainedProResPlayback(benchmark::State& state)
+{
+    application();
+    const int divisor = int(state.range(0));
+    platform::Defaults::standard().set("PlaybackQuality", divisor);
+    AppDelegate app;
+    if (!showClip(app, state))
         return;
-    }
     double seconds = 0;
     int shown = 0;
     int dropped = 0;
@@ -125,6 +145,91 @@ BENCHMARK(SustainedProResPlayback)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(2);
+
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGE_SIZE)) / 1e6;
+}
+
+double loopSeconds()
+{
+    const char* text = std::getenv("QUORIN_BENCH_LOOP_SECONDS");
+    const double seconds = text ? std::atof(text) : 0.0;
+    return seconds > 0.0 ? seconds : 60.0;
+}
+
+// What holds the memory at one moment: the allocator's heap in use and kept free, its blocks mapped
+// apart, and the CPU device's pool of freed buffers.
+struct MemorySample {
+    double resident = 0.0;
+    double heapUsed = 0.0;
+    double heapFree = 0.0;
+    double mapped = 0.0;
+    double devicePool = 0.0;
+};
+
+MemorySample memoryNow()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return {residentMegabytes(), double(heap.uordblks) / 1e6, double(heap.fordblks) / 1e6,
+            double(heap.hblkhd) / 1e6, double(platform::gpu::cpu::BlockPool::shared().heldBytes()) / 1e6};
+}
+
+void LoopedProResPlaybackMemory(benchmark::State& state)
+{
+    application();
+    platform::Defaults::standard().set("PlaybackQuality", 1);
+    AppDelegate app;
+    if (!showClip(app, state))
+        return;
+    app.loopButton->setChecked(true);
+    const double seconds = loopSeconds();
+    std::vector<MemorySample> samples;
+    double start = 0.0;
+    for (auto _ : state) {
+        start = residentMegabytes();
+        app.scrubber->setDoubleValue(app.scrubber->minValue());
+        app.playPreview();
+        const double began = platform::dispatch::monotonicSeconds();
+        double nextSample = began;
+        testing_support::waitUntil(
+            [&] {
+                const double now = platform::dispatch::monotonicSeconds();
+                if (now >= nextSample) {
+                    samples.push_back(memoryNow());
+                    nextSample = now + 0.25;
+                }
+                return !app.playing() || now - began >= seconds;
+            },
+            int(seconds * 1000) + 60000);
+        if (!app.playing() || samples.empty()) {
+            state.SkipWithError("looped playback stopped by itself");
+            return;
+        }
+        app.stopPlayback();
+    }
+    std::vector<double> secondHalf;
+    for (size_t i = samples.size() / 2; i < samples.size(); ++i)
+        secondHalf.push_back(samples[i].resident);
+    std::sort(secondHalf.begin(), secondHalf.end());
+    const MemorySample& last = samples.back();
+    state.counters["start_MB"] = start;
+    state.counters["peak_MB"] =
+        std::max_element(samples.begin(), samples.end(), [](const MemorySample& a, const MemorySample& b) {
+            return a.resident < b.resident;
+        })->resident;
+    state.counters["plateau_MB"] = secondHalf[secondHalf.size() / 2];
+    state.counters["heap_used_MB"] = last.heapUsed;
+    state.counters["heap_free_MB"] = last.heapFree;
+    state.counters["mapped_blocks_MB"] = last.mapped;
+    state.counters["device_pool_MB"] = last.devicePool;
+    QThreadPool::globalInstance()->waitForDone();
+}
+BENCHMARK(LoopedProResPlaybackMemory)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

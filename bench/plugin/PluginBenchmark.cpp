@@ -73,8 +73,10 @@ void pluginFrame(benchmark::State& state, platform::gpu::Backend backend)
         state.SkipWithError(first.failure.c_str());
         return;
     }
+    // Frame after frame into the same output, as an editor renders and as the preview keeps its buffers.
+    fxhost::RenderResult result;
     for (auto _ : state) {
-        const fxhost::RenderResult result = fxhost::renderFrame(effect->effect(), frame(), options);
+        fxhost::renderFrame(effect->effect(), frame(), options, result);
         benchmark::DoNotOptimize(result.output.pixels.data());
         if (!result.ok())
             state.SkipWithError(result.failure.c_str());

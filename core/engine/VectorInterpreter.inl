@@ -9,7 +9,11 @@
 // 4 x86-64-v4) and QP_LANES.
 //
 // The kernel text stays the definition of every op and pass: the maths below follow it comparison
-// for comparison and sum for sum (a branch becomes a select on the same test), and what is not
+// for comparison and sum for sum (a branch becomes a select on the same test), but for the noise
+// reduction and its guide, whose sums run in other orders within float rounding of the kernel's
+// (two rows' boxes share rows; a run's taps add in chains that overlap, those of a window of guide
+// values within the cuts by their spatial weights alone, which are then what the kernel's are),
+// and what is not
 // written here (the lookup textures, hue curves, the rarer transfer curves, the ends of rows that
 // fill no block, half floats of the noise reduction and in the baseline build) calls the kernel
 // text's own functions. The tests in
@@ -1416,6 +1420,10 @@ struct Planes {
     size_t stride = 0;
     size_t pad = 0;
     std::vector<float> values[6];
+    // Of the guide's planes (windowBounds): the least and the greatest value of each window of
+    // taps, in the same layout.
+    std::vector<float> low[3];
+    std::vector<float> high[3];
 };
 
 // The working rows of the block forms of one thread. On the heap, one pointer per thread: a
@@ -2216,53 +2224,132 @@ template<bool Half> void sumLines(float* out, const void* const* in, int n, size
     }
 }
 
-// Row y of a texture of floats, or of half floats with F16C. The box is separable: the sums down
-// each column of its rows (clamped rows), padded at both ends with the edge columns' sums (the
-// clamped columns), then the sums of 2h + 1 neighbouring column sums; the colour conversion once
-// per box, as the kernel does.
-void guideRow(const Guide& g, int y)
+// out0[k] = in[0][k] + C[k] and out1[k] = C[k] + in[n + 1][k], C[k] = 0 + in[1][k] + ... + in[n][k]:
+// the sums of two boxes of lines one apart, the n lines they share added once.
+template<bool Half> void sumLinePair(float* out0, float* out1, const void* const* in, int n, size_t count)
+{
+    constexpr size_t size = Half ? 2 : 4;
+    auto at = [&](int j, size_t k) { return static_cast<const char*>(in[j]) + k * size; };
+    size_t k = 0;
+    for (; k + L <= count; k += L) {
+        V shared{};
+        for (int j = 1; j <= n; ++j)
+            shared += loadFloats<Half>(at(j, k));
+        const V first = loadFloats<Half>(at(0, k)) + shared;
+        const V second = shared + loadFloats<Half>(at(n + 1, k));
+        std::memcpy(out0 + k, &first, sizeof first);
+        std::memcpy(out1 + k, &second, sizeof second);
+    }
+    for (; k < count; ++k) {
+        float shared = 0.0f;
+        for (int j = 1; j <= n; ++j)
+            shared += loadFloat<Half>(at(j, k));
+        out0[k] = loadFloat<Half>(at(0, k)) + shared;
+        out1[k] = shared + loadFloat<Half>(at(n + 1, k));
+    }
+}
+
+// out[k] = 0 + c[k - 4h] + c[k - 4h + 4] + ... + c[k + 4h] for k in [0, count): the sums of 2h + 1
+// neighbouring pixels of a row of float pixels, two vectors at a time.
+inline void boxAlongRow(const float* c, float* out, int h, size_t count)
+{
+    size_t k = 0;
+    for (; k + 2 * L <= count; k += 2 * L) {
+        V first{};
+        V second{};
+        for (const float* p = c + k - 4 * h; p <= c + k + 4 * h; p += 4) {
+            V a;
+            V b;
+            std::memcpy(&a, p, sizeof a);
+            std::memcpy(&b, p + L, sizeof b);
+            first += a;
+            second += b;
+        }
+        std::memcpy(out + k, &first, sizeof first);
+        std::memcpy(out + k + L, &second, sizeof second);
+    }
+    for (; k < count; ++k) {
+        float sum = 0.0f;
+        for (int i = -h; i <= h; ++i)
+            sum += c[(ptrdiff_t)k + 4 * i];
+        out[k] = sum;
+    }
+}
+
+// Pixels of a guide row at a time: their box sums stay in the first-level cache until converted.
+constexpr int kGuideSegment = 128;
+
+// Row y of the guide from `c`, the sums down each column of its box's rows, padded at both ends
+// with the edge columns' sums (the clamped columns): the sums of 2h + 1 neighbouring column sums,
+// then the colour conversion once per box, as the kernel does. Streamed: the guide is read by the
+// next pass, after a whole frame's worth of other rows.
+void guideFromColumns(const Guide& g, float* c, int y, int h)
+{
+    const SpatialFrame& f = g.frame;
+    const size_t rowFloats = (size_t)f.width * 4;
+    for (size_t x = 1; x <= (size_t)h; ++x) {
+        std::memcpy(c - 4 * x, c, 4 * sizeof(float));
+        std::memcpy(c + rowFloats - 4 + 4 * x, c + rowFloats - 4, 4 * sizeof(float));
+    }
+    std::vector<float>& box = scratch().floats[2];
+    box.resize(4 * (size_t)kGuideSegment);
+    const float area = (float)(2 * h + 1) * (float)(2 * h + 1);
+    const size_t row = (size_t)y * (size_t)f.width;
+    for (int x0 = 0; x0 < f.width; x0 += kGuideSegment) {
+        const int n = std::min(kGuideSegment, f.width - x0);
+        boxAlongRow(c + 4 * (size_t)x0, box.data(), h, 4 * (size_t)n);
+        int x = 0;
+        for (; x + L <= n; x += L) {
+            V r, gr, b, a;
+            loadPixels(box.data() + 4 * (size_t)x, r, gr, b, a);
+            const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
+            storeTexels<true>(g.guide, f.format, row + (size_t)(x0 + x), luma / area, (b - luma) / kSpatialCb / area,
+                              (r - luma) / kSpatialCr / area, V{});
+        }
+        for (; x < n; ++x) {
+            const float* p = box.data() + 4 * (size_t)x;
+            const float4 sum = spatial_ycc(make_float4(p[0], p[1], p[2], p[3]));
+            spatial_store(g.guide, f.format, y * f.width + x0 + x,
+                          make_float4(sum.x / area, sum.y / area, sum.z / area, 0.0f));
+        }
+    }
+}
+
+// Rows [from, to) of a texture of floats, or of half floats with F16C, two at a time. The box is
+// separable: the sums down each column of its rows (clamped rows), then along the row.
+void guideBand(const Guide& g, int from, int to)
 {
     const SpatialFrame& f = g.frame;
     const int h = spatial_count(g.noise.patch, 0, kSpatialMaxRadius);
     const size_t rowFloats = (size_t)f.width * 4;
     const size_t pad = 4 * (size_t)h;
-    std::vector<float>& columns = scratch().floats[0];
-    std::vector<float>& box = scratch().floats[1];
-    std::vector<const void*>& lines = scratch().lines;
-    columns.resize(rowFloats + 2 * pad);
-    box.resize(rowFloats);
-    lines.resize(2 * (size_t)h + 1);
-    float* c = columns.data() + pad;
+    std::vector<float>& first = scratch().floats[0];
+    std::vector<float>& second = scratch().floats[1];
+    first.resize(rowFloats + 2 * pad);
+    second.resize(rowFloats + 2 * pad);
+    std::vector<const void*> rows(2 * (size_t)h + 2);
     const bool half = f.format == 1;
     const size_t rowBytes = rowFloats * (half ? 2 : 4);
-    for (int j = -h; j <= h; ++j)
-        lines[(size_t)(j + h)] =
-            reinterpret_cast<const char*>(g.picture) + (size_t)clamp(y + j, 0, f.height - 1) * rowBytes;
-    if (half)
-        sumLines<true>(c, lines.data(), 2 * h + 1, rowFloats);
-    else
-        sumLines<false>(c, lines.data(), 2 * h + 1, rowFloats);
-    for (size_t x = 1; x <= (size_t)h; ++x) {
-        std::memcpy(c - 4 * x, c, 4 * sizeof(float));
-        std::memcpy(c + rowFloats - 4 + 4 * x, c + rowFloats - 4, 4 * sizeof(float));
-    }
-    for (int i = -h; i <= h; ++i)
-        lines[(size_t)(i + h)] = c + 4 * i;
-    sumLines<false>(box.data(), lines.data(), 2 * h + 1, rowFloats);
-    const float area = (float)(2 * h + 1) * (float)(2 * h + 1);
-    const size_t row = (size_t)y * (size_t)f.width;
-    int x = 0;
-    for (; x + L <= f.width; x += L) {
-        V r, gr, b, a;
-        loadPixels(box.data() + 4 * (size_t)x, r, gr, b, a);
-        const V luma = kSpatialLuma[0] * r + kSpatialLuma[1] * gr + kSpatialLuma[2] * b;
-        storeTexels(g.guide, f.format, row + (size_t)x, luma / area, (b - luma) / kSpatialCb / area,
-                    (r - luma) / kSpatialCr / area, V{});
-    }
-    for (; x < f.width; ++x) {
-        const float* p = box.data() + 4 * (size_t)x;
-        const float4 sum = spatial_ycc(make_float4(p[0], p[1], p[2], p[3]));
-        spatial_store(g.guide, f.format, y * f.width + x, make_float4(sum.x / area, sum.y / area, sum.z / area, 0.0f));
+    for (int y = from; y < to; y += 2) {
+        for (int j = -h; j <= h + 1; ++j)
+            rows[(size_t)(j + h)] =
+                reinterpret_cast<const char*>(g.picture) + (size_t)clamp(y + j, 0, f.height - 1) * rowBytes;
+        float* c0 = first.data() + pad;
+        float* c1 = second.data() + pad;
+        if (y + 1 == to) {
+            if (half)
+                sumLines<true>(c0, rows.data(), 2 * h + 1, rowFloats);
+            else
+                sumLines<false>(c0, rows.data(), 2 * h + 1, rowFloats);
+            guideFromColumns(g, c0, y, h);
+            break;
+        }
+        if (half)
+            sumLinePair<true>(c0, c1, rows.data(), 2 * h, rowFloats);
+        else
+            sumLinePair<false>(c0, c1, rows.data(), 2 * h, rowFloats);
+        guideFromColumns(g, c0, y, h);
+        guideFromColumns(g, c1, y + 1, h);
     }
 }
 
@@ -2270,15 +2357,17 @@ void guideRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, s
 {
     const Guide g = unpackGuide(args);
     const int width = std::min((int)grid.width, g.frame.width);
-    for (size_t row = rowBegin; row < rowEnd; ++row) {
-        if (row >= grid.height || (int)row >= g.frame.height)
-            continue;
-        if (width == g.frame.width && blockFormat(g.frame.format))
-            guideRow(g, (int)row);
-        else
+    const int end = (int)std::min({rowEnd, grid.height, (size_t)g.frame.height});
+    if ((int)rowBegin >= end)
+        return;
+    if (width == g.frame.width && blockFormat(g.frame.format))
+        guideBand(g, (int)rowBegin, end);
+    else
+        for (int y = (int)rowBegin; y < end; ++y)
             for (int x = 0; x < width; ++x)
-                guidePixel(g, x, (int)row);
-    }
+                guidePixel(g, x, y);
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -2295,21 +2384,38 @@ void guideItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, 
 // ---- mirandelDenoise: float textures, runs of L pixels whose taps need no clamping, in vectors
 
 // The pass's constants of spatial_denoise and its taps, worked out once per dispatched band: the
-// squared cuts and softnesses, and the spatial weight's q = exp(-1 / 2 s^2).
+// squared cuts, -1 / softness^2 (a falloff's exponent per excess: a product within an ulp of the
+// kernel's quotient), the spatial weight's q = exp(-1 / 2 s^2), and the bounds under which a
+// window's spread of guide values (withinCuts) keeps every tap of it within a cut.
 struct TapRule {
     float lumaCut2;
     float chromaCut2;
-    float lumaSoftness2;
-    float chromaSoftness2;
+    float lumaFalloff;
+    float chromaFalloff;
     float q;
+    float lumaSpread2;
+    float chromaSpread2;
 };
+
+// A squared spread of at most this keeps a tap's squared difference within the squared cut c2 in
+// any rounding of either: 2^-16 of room covers the few roundings of both sums. Below 2^-100 no
+// window counts as within (subnormal squares round too coarsely for that room).
+inline float spreadBound(float c2) { return c2 >= 0x1p-100f ? c2 * (1.0f - 0x1p-16f) : -1.0f; }
 
 inline TapRule tapRule(const SpatialNoise& n)
 {
     const float sl = max(n.lumaSoftness, 0.000001f);
     const float sc = max(n.chromaSoftness, 0.000001f);
     const float s = max(n.sigma, 0.001f);
-    return {n.lumaCut * n.lumaCut, n.chromaCut * n.chromaCut, sl * sl, sc * sc, exp(-1.0f / (2.0f * s * s))};
+    const float lumaCut2 = n.lumaCut * n.lumaCut;
+    const float chromaCut2 = n.chromaCut * n.chromaCut;
+    return {lumaCut2,
+            chromaCut2,
+            -1.0f / (sl * sl),
+            -1.0f / (sc * sc),
+            exp(-1.0f / (2.0f * s * s)),
+            spreadBound(lumaCut2),
+            spreadBound(chromaCut2)};
 }
 
 // The spatial weights ws[k] of taps k = 1 .. r (ws[0] = 1), by the kernel's recurrence: worked out
@@ -2328,6 +2434,10 @@ void spatialWeights(const TapRule& rule, int r, std::vector<float>& ws)
     }
 }
 
+// Tap distances taken at once: a chunk's taps on one side of a pixel lie in one window of guide
+// values, whose spread tells whether every one of them is within the cuts.
+constexpr int kChunk = 8;
+
 struct Denoise {
     const float* picture;
     const float* unfiltered;
@@ -2336,7 +2446,9 @@ struct Denoise {
     SpatialNoise noise;
     SpatialFrame frame;
     TapRule rule;
-    std::vector<float> spatial; // spatialWeights
+    std::vector<float> spatial;      // spatialWeights
+    std::vector<float> chunkWeights; // the sum of the spatial weights of each chunk of taps
+    float allWeights = 0.0f;         // of every tap on both sides
 };
 
 Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
@@ -2348,11 +2460,21 @@ Denoise unpackDenoise(const platform::gpu::cpu::Arg* args)
               {},
               {},
               {},
-              {}};
+              {},
+              {},
+              0.0f};
     std::memcpy(&d.noise, args[4].data, sizeof d.noise);
     std::memcpy(&d.frame, args[5].data, sizeof d.frame);
     d.rule = tapRule(d.noise);
-    spatialWeights(d.rule, spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius), d.spatial);
+    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
+    spatialWeights(d.rule, r, d.spatial);
+    for (int k0 = 1; k0 <= r; k0 += kChunk) {
+        float sum = 0.0f;
+        for (int k = k0; k <= std::min(r, k0 + kChunk - 1); ++k)
+            sum += d.spatial[(size_t)k];
+        d.chunkWeights.push_back(sum);
+        d.allWeights += 2.0f * sum;
+    }
     return d;
 }
 
@@ -2421,8 +2543,10 @@ void buildPlanes(const Denoise& d, int rowFrom, int rowTo, int columnFrom, int c
     planes.firstColumn = columnFrom;
     planes.stride = stride;
     planes.pad = pad;
+    // Grown only: the planes of the strips of a pass are of a few sizes, and shrinking then growing
+    // would clear the difference each time.
     for (std::vector<float>& v : planes.values)
-        v.resize((size_t)(rowTo - rowFrom) * stride);
+        v.resize(std::max(v.size(), (size_t)(rowTo - rowFrom) * stride));
     for (int y = rowFrom; y < rowTo; ++y) {
         const size_t source = (size_t)clamp(y, 0, d.frame.height - 1) * width + (size_t)columnFrom;
         const size_t row = (size_t)(y - rowFrom) * stride;
@@ -2495,9 +2619,9 @@ QP_INLINE void tapWeights(const TapRule& n, const Taps& q, V gx, V gy, V gz, flo
     V wc = splat(Chroma ? ws : 0.0f);
     if (anyLane(lumaOver | chromaOver)) {
         if (Luma)
-            wl = ws * sel(lumaOver, falloffExp(-lumaExcess / n.lumaSoftness2), splat(1.0f));
+            wl = ws * sel(lumaOver, falloffExp(lumaExcess * n.lumaFalloff), splat(1.0f));
         if (Chroma)
-            wc = ws * sel(chromaOver, falloffExp(-chromaExcess / n.chromaSoftness2), splat(1.0f));
+            wc = ws * sel(chromaOver, falloffExp(chromaExcess * n.chromaFalloff), splat(1.0f));
     }
     w[0] = wl;
     w[1] = wc;
@@ -2514,69 +2638,220 @@ QP_INLINE V planeAt(const float* const at[6], int c, ptrdiff_t offset)
 // Lanes of a comparison: a mask register on AVX-512, a vector of all-ones lanes elsewhere.
 #if QP_ISA == 4
 using Lanes = __mmask16;
-QP_INLINE Lanes above0(V x) { return _mm512_cmp_ps_mask((__m512)x, _mm512_setzero_ps(), _CMP_GT_OQ); }
-QP_INLINE bool anyOf(Lanes m) { return m != 0; }
+QP_INLINE Lanes atMost(V x, float bound) { return _mm512_cmp_ps_mask((__m512)x, (__m512)splat(bound), _CMP_LE_OQ); }
+QP_INLINE Lanes everyLane() { return 0xffff; }
+QP_INLINE bool allOf(Lanes m) { return m == 0xffff; }
 #else
 using Lanes = VI;
-QP_INLINE Lanes above0(V x) { return x > 0.0f; }
-QP_INLINE bool anyOf(Lanes m) { return anyLane(m); }
+QP_INLINE Lanes atMost(V x, float bound) { return x <= bound; }
+QP_INLINE Lanes everyLane() { return VI{} == 0; }
+QP_INLINE bool allOf(Lanes m) { return !anyLane(~m); }
 #endif
 
-// Tap distances taken at once. Within both cuts a tap's weights are its spatial weight: the taps of
-// a chunk are first added so, noting whether a lane lies past a cut, and the few chunks where one
-// does are added again from the sums before them, with the falloffs. The exp and the test that
-// needs it then stay off the sums' path.
-constexpr int kChunk = 8;
+// The least and the greatest of the guide's planes over windows of `window` values `step` floats
+// apart: low[c][i] <= values[c][i + j step] <= high[c][i] for j in [0, window), for every i whose
+// window lies within the first `count` values. By doubling spans: min(m_s[i], m_s[i + s step]) is
+// m_2s[i], and two overlapping spans cover any window up to twice their length. A NaN counts as
+// -inf below and +inf above, so that a window holding one is within no cut (a min or max that meets
+// a NaN would otherwise drop the value beside it).
+void windowBounds(Planes& planes, size_t count, size_t step, int window)
+{
+    for (int c = 0; c < 3; ++c) {
+        const float* v = planes.values[c].data();
+        std::vector<float>& lowPlane = planes.low[c];
+        std::vector<float>& highPlane = planes.high[c];
+        lowPlane.resize(std::max(lowPlane.size(), count));
+        highPlane.resize(std::max(highPlane.size(), count));
+        float* low = lowPlane.data();
+        float* high = highPlane.data();
+        size_t i = 0;
+        for (; i + L <= count; i += L) {
+            V x;
+            std::memcpy(&x, v + i, sizeof x);
+            const VI number = x == x;
+            const V lo = sel(number, x, splat(-INFINITY));
+            const V hi = sel(number, x, splat(INFINITY));
+            std::memcpy(low + i, &lo, sizeof lo);
+            std::memcpy(high + i, &hi, sizeof hi);
+        }
+        for (; i < count; ++i) {
+            low[i] = isnan(v[i]) ? -INFINITY : v[i];
+            high[i] = isnan(v[i]) ? INFINITY : v[i];
+        }
+        // In place from the front: m[i + offset] is still the shorter span's when m[i] is made.
+        auto combine = [&](size_t offset, size_t n) {
+            size_t k = 0;
+            for (; k + L <= n; k += L) {
+                V lo, lo2, hi, hi2;
+                std::memcpy(&lo, low + k, sizeof lo);
+                std::memcpy(&lo2, low + k + offset, sizeof lo2);
+                std::memcpy(&hi, high + k, sizeof hi);
+                std::memcpy(&hi2, high + k + offset, sizeof hi2);
+                lo = vmin(lo, lo2);
+                hi = vmax(hi, hi2);
+                std::memcpy(low + k, &lo, sizeof lo);
+                std::memcpy(high + k, &hi, sizeof hi);
+            }
+            for (; k < n; ++k) {
+                low[k] = std::min(low[k], low[k + offset]);
+                high[k] = std::max(high[k], high[k + offset]);
+            }
+        };
+        size_t valid = count;
+        int span = 1;
+        for (; 2 * span <= window; span *= 2) {
+            valid -= (size_t)span * step;
+            combine((size_t)span * step, valid);
+        }
+        if (span < window) {
+            valid -= (size_t)(window - span) * step;
+            combine((size_t)(window - span) * step, valid);
+        }
+    }
+}
 
-// The sums of the L pixels whose plane values lie at `at`, the taps `step` floats apart, with the
-// spatial weights `ws`.
+// The lanes of pixels q whose taps in the L windows of guide values at `offset` from `bound` (low
+// and high of each plane) are all within the cuts: the largest difference from q of each plane,
+// squared, within the spread bounds.
 template<bool Luma, bool Chroma>
-QP_INLINE NoiseSums denoiseSums(const TapRule& rule, const float* ws, const float* const at[6], ptrdiff_t step, int r)
+QP_INLINE Lanes withinCuts(const TapRule& rule, const Taps& q, const float* const bound[6], ptrdiff_t offset)
+{
+    Lanes inside = everyLane();
+    if (Luma) {
+        const V dx = vmax(planeAt(bound, 1, offset) - q.gx, q.gx - planeAt(bound, 0, offset));
+        inside &= atMost(dx * dx, rule.lumaSpread2);
+    }
+    if (Chroma) {
+        const V dy = vmax(planeAt(bound, 3, offset) - q.gy, q.gy - planeAt(bound, 2, offset));
+        const V dz = vmax(planeAt(bound, 5, offset) - q.gz, q.gz - planeAt(bound, 4, offset));
+        inside &= atMost(dy * dy + dz * dz, rule.chromaSpread2);
+    }
+    return inside;
+}
+
+// The window of chunk [k0, k1]'s taps on one side, `step` floats a tap (negative to the left): the
+// `window` values that end at its farthest tap.
+inline ptrdiff_t windowStart(ptrdiff_t step, int k1, ptrdiff_t window)
+{
+    return step < 0 ? k1 * step : (k1 - window + 1) * step;
+}
+
+// Adds the tap `offset` floats away with spatial weight ws, within both cuts, to the colour sums.
+template<bool Luma, bool Chroma>
+QP_INLINE void addWithin(NoiseSums& sums, const float* const at[6], ptrdiff_t offset, float ws)
+{
+    const V wl = splat(Luma ? ws : 0.0f);
+    const V wc = splat(Chroma ? ws : 0.0f);
+    sums.y += wl * planeAt(at, 3, offset);
+    sums.cb += wc * planeAt(at, 4, offset);
+    sums.cr += wc * planeAt(at, 5, offset);
+}
+
+// Adds the taps k0 .. k1 on one side to `sums`: with their spatial weights alone where the chunk's
+// window lies within the cuts, else with each tap's falloffs. Returns whether the first; its
+// weights are then the caller's to add, being the same in every lane.
+template<bool Luma, bool Chroma>
+bool chunkSide(NoiseSums& sums, const TapRule& rule, const float* ws, const Taps& q, const float* const at[6],
+               const float* const bound[6], ptrdiff_t step, int k0, int k1, ptrdiff_t window)
+{
+    if (allOf(withinCuts<Luma, Chroma>(rule, q, bound, windowStart(step, k1, window)))) {
+        for (int k = k0; k <= k1; ++k)
+            addWithin<Luma, Chroma>(sums, at, k * step, ws[k]);
+        return true;
+    }
+    for (int k = k0; k <= k1; ++k) {
+        const ptrdiff_t offset = k * step;
+        V w[2];
+        tapWeights<Luma, Chroma>(rule, q, planeAt(at, 0, offset), planeAt(at, 1, offset), planeAt(at, 2, offset), ws[k],
+                                 w);
+        sums.lumaWeights += w[0];
+        sums.chromaWeights += w[1];
+        sums.y += w[0] * planeAt(at, 3, offset);
+        sums.cb += w[1] * planeAt(at, 4, offset);
+        sums.cr += w[1] * planeAt(at, 5, offset);
+    }
+    return false;
+}
+
+// The spatial weights of a band's taps: each tap's, each chunk's sum, and the sum of all of them
+// on both sides.
+struct SpatialWeights {
+    const float* taps;
+    const float* chunks;
+    float all;
+};
+
+// The sums of runs whose every tap is within the cuts: the taps by their spatial weights alone, in
+// four chains of sums that overlap, and the weights' sums the same in every lane.
+template<bool Luma, bool Chroma>
+QP_INLINE NoiseSums sumsWithin(const SpatialWeights& weights, const Taps& q, const float* const at[6], ptrdiff_t step,
+                               int r)
+{
+    const float* ws = weights.taps;
+    NoiseSums s0{V{}, V{}, V{}, V{}, V{}};
+    NoiseSums s1 = s0;
+    NoiseSums s2 = s0;
+    NoiseSums s3 = s0;
+    // The pixel itself: weight 1 where a cut is off, as the kernel's k0.
+    addTap(s0, q, splat(1.0f), splat(1.0f));
+    int k = 1;
+    for (; k + 1 <= r; k += 2) {
+        addWithin<Luma, Chroma>(s0, at, -k * step, ws[k]);
+        addWithin<Luma, Chroma>(s1, at, k * step, ws[k]);
+        addWithin<Luma, Chroma>(s2, at, -(k + 1) * step, ws[k + 1]);
+        addWithin<Luma, Chroma>(s3, at, (k + 1) * step, ws[k + 1]);
+    }
+    if (k <= r) {
+        addWithin<Luma, Chroma>(s0, at, -k * step, ws[k]);
+        addWithin<Luma, Chroma>(s1, at, k * step, ws[k]);
+    }
+    return {s0.lumaWeights + (Luma ? weights.all : 0.0f), s0.chromaWeights + (Chroma ? weights.all : 0.0f),
+            (s0.y + s1.y) + (s2.y + s3.y), (s0.cb + s1.cb) + (s2.cb + s3.cb), (s0.cr + s1.cr) + (s2.cr + s3.cr)};
+}
+
+// The sums of other runs, chunk by chunk and side by side.
+template<bool Luma, bool Chroma>
+NoiseSums sumsByChunk(const TapRule& rule, const SpatialWeights& weights, const Taps& q, const float* const at[6],
+                      const float* const bound[6], ptrdiff_t step, int r)
+{
+    const ptrdiff_t window = std::min(kChunk, r);
+    NoiseSums left{V{}, V{}, V{}, V{}, V{}};
+    NoiseSums right = left;
+    addTap(right, q, splat(1.0f), splat(1.0f));
+    float uniform = 0.0f;
+    for (int k0 = 1, chunk = 0; k0 <= r; k0 += kChunk, ++chunk) {
+        const int k1 = std::min(r, k0 + kChunk - 1);
+        if (chunkSide<Luma, Chroma>(left, rule, weights.taps, q, at, bound, -step, k0, k1, window))
+            uniform += weights.chunks[chunk];
+        if (chunkSide<Luma, Chroma>(right, rule, weights.taps, q, at, bound, step, k0, k1, window))
+            uniform += weights.chunks[chunk];
+    }
+    return {left.lumaWeights + right.lumaWeights + (Luma ? uniform : 0.0f),
+            left.chromaWeights + right.chromaWeights + (Chroma ? uniform : 0.0f), left.y + right.y, left.cb + right.cb,
+            left.cr + right.cr};
+}
+
+// The sums of the L pixels whose plane values lie at `at` and their windows' bounds at `bound`, the
+// taps `step` floats apart: sumsWithin where every window of the run's taps is within the cuts
+// (most runs), else sumsByChunk.
+template<bool Luma, bool Chroma>
+QP_INLINE NoiseSums denoiseSums(const TapRule& rule, const SpatialWeights& weights, const float* const at[6],
+                                const float* const bound[6], ptrdiff_t step, int r)
 {
     const Taps q = tapsAt(at, 0);
-    NoiseSums sums{V{}, V{}, V{}, V{}, V{}};
-    // The pixel itself: weight 1 where a cut is off, as the kernel's k0.
-    addTap(sums, q, splat(1.0f), splat(1.0f));
-    for (int k0 = 1; k0 <= r; k0 += kChunk) {
-        const int k1 = std::min(r, k0 + kChunk - 1);
-        const NoiseSums before = sums;
-        Lanes past{};
-        for (int k = k0; k <= k1; ++k) {
-            const V wl = splat(Luma ? ws[k] : 0.0f);
-            const V wc = splat(Chroma ? ws[k] : 0.0f);
-            for (const ptrdiff_t offset : {-(ptrdiff_t)k * step, (ptrdiff_t)k * step}) {
-                if (Luma) {
-                    const V dx = planeAt(at, 0, offset) - q.gx;
-                    past |= above0(dx * dx - rule.lumaCut2);
-                }
-                if (Chroma) {
-                    const V dy = planeAt(at, 1, offset) - q.gy;
-                    const V dz = planeAt(at, 2, offset) - q.gz;
-                    past |= above0(dy * dy + dz * dz - rule.chromaCut2);
-                }
-                sums.lumaWeights += wl;
-                sums.chromaWeights += wc;
-                sums.y += wl * planeAt(at, 3, offset);
-                sums.cb += wc * planeAt(at, 4, offset);
-                sums.cr += wc * planeAt(at, 5, offset);
-            }
-        }
-        if (!anyOf(past))
-            continue;
-        sums = before;
-        for (int k = k0; k <= k1; ++k)
-            for (const ptrdiff_t offset : {-(ptrdiff_t)k * step, (ptrdiff_t)k * step}) {
-                V w[2];
-                tapWeights<Luma, Chroma>(rule, q, planeAt(at, 0, offset), planeAt(at, 1, offset),
-                                         planeAt(at, 2, offset), ws[k], w);
-                sums.lumaWeights += w[0];
-                sums.chromaWeights += w[1];
-                sums.y += w[0] * planeAt(at, 3, offset);
-                sums.cb += w[1] * planeAt(at, 4, offset);
-                sums.cr += w[1] * planeAt(at, 5, offset);
-            }
+    if (r == 0)
+        return sumsWithin<Luma, Chroma>(weights, q, at, step, r);
+    const ptrdiff_t window = std::min(kChunk, r);
+    Lanes inside = everyLane();
+    for (int k1 = std::min(r, kChunk);; k1 = std::min(r, k1 + kChunk)) {
+        inside &= withinCuts<Luma, Chroma>(rule, q, bound, windowStart(-step, k1, window)) &
+            withinCuts<Luma, Chroma>(rule, q, bound, windowStart(step, k1, window));
+        if (k1 == r)
+            break;
     }
-    return sums;
+    if (allOf(inside))
+        return sumsWithin<Luma, Chroma>(weights, q, at, step, r);
+    return sumsByChunk<Luma, Chroma>(rule, weights, q, at, bound, step, r);
 }
 
 // The filtered colour of the run of L pixels from texture index i, blended with the unfiltered one.
@@ -2594,7 +2869,14 @@ QP_INLINE void storeDenoised(const Denoise& d, size_t i, const NoiseSums& sums)
     V pr, pg, pb, pa;
     loadTexels(d.picture, f.format, i, pr, pg, pb, pa);
     const float blend = d.noise.blend;
-    storeTexels(d.output, f.format, i, ur + (rf - ur) * blend, ug + (gf - ug) * blend, ub + (bf - ub) * blend, pa);
+    const V r = ur + (rf - ur) * blend;
+    const V g = ug + (gf - ug) * blend;
+    const V b = ub + (bf - ub) * blend;
+    // Float rows streamed: the output is read by the next pass, after a whole frame's worth of other rows.
+    if (f.format == 0)
+        storeTexels<true>(d.output, f.format, i, r, g, b, pa);
+    else
+        storeTexels(d.output, f.format, i, r, g, b, pa);
 }
 
 // Pixels x .. x + L - 1 of row y, every tap (clamped to the texture) in `planes`.
@@ -2605,14 +2887,20 @@ void denoiseRun(const Denoise& d, int x, int y, int r, bool rows, const Planes& 
     const float* at[6];
     for (int c = 0; c < 6; ++c)
         at[c] = planes.values[c].data() + own;
+    const float* bound[6];
+    for (int c = 0; c < 3; ++c) {
+        bound[2 * c] = planes.low[c].data() + own;
+        bound[2 * c + 1] = planes.high[c].data() + own;
+    }
     const ptrdiff_t step = rows ? 1 : (ptrdiff_t)planes.stride;
     const bool luma = n.lumaCut > 0.0f;
     const bool chroma = n.chromaCut > 0.0f;
     const TapRule& rule = d.rule;
-    const float* ws = d.spatial.data();
-    const NoiseSums sums = luma
-        ? (chroma ? denoiseSums<true, true>(rule, ws, at, step, r) : denoiseSums<true, false>(rule, ws, at, step, r))
-        : (chroma ? denoiseSums<false, true>(rule, ws, at, step, r) : denoiseSums<false, false>(rule, ws, at, step, r));
+    const SpatialWeights w{d.spatial.data(), d.chunkWeights.data(), d.allWeights};
+    const NoiseSums sums = luma ? (chroma ? denoiseSums<true, true>(rule, w, at, bound, step, r)
+                                          : denoiseSums<true, false>(rule, w, at, bound, step, r))
+                                : (chroma ? denoiseSums<false, true>(rule, w, at, bound, step, r)
+                                          : denoiseSums<false, false>(rule, w, at, bound, step, r));
     storeDenoised(d, (size_t)y * (size_t)d.frame.width + (size_t)x, sums);
 }
 
@@ -2622,6 +2910,7 @@ void denoiseAlongRow(const Denoise& d, int y, int r)
 {
     Planes& row = scratch().planes;
     buildPlanes(d, y, y + 1, 0, d.frame.width, (size_t)r, row);
+    windowBounds(row, row.stride, 1, std::min(kChunk, r));
     int x = 0;
     for (; x + L <= d.frame.width; x += L)
         denoiseRun(d, x, y, r, true, row);
@@ -2629,45 +2918,66 @@ void denoiseAlongRow(const Denoise& d, int y, int r)
         denoisePixel(d, x, y);
 }
 
-// Rows [from, to) of a float texture along columns, in strips one run wide: the strip's planes (the
-// band's rows and the radius above and below it) lie one line per row and stay in the first-level
-// cache. The planes of a row are made once per band whatever the strip's width.
-void denoiseAlongColumns(const Denoise& d, int from, int to, int r)
+// Rows of a strip at a time along columns, at most: the planes of a segment (its rows and the
+// radius above and below it) stay in the second-level cache, a tap's lines of them in the first.
+constexpr int kDenoiseSegment = 256;
+
+// Along columns, in strips one run wide, each down every row in segments: a task given rows
+// [rowBegin, rowEnd) of the grid's `gridRows` takes the same share of the strips instead, so that only a
+// segment, not a band of the task's rows, reads the radius of rows above and below it again (in
+// bands of 67 rows the radius of 21 at 1080p read 109). The choice depends on the dispatch alone,
+// so that every task makes the same; the columns that fill no run go by the task's rows.
+void denoiseAlongColumns(const Denoise& d, size_t gridRows, size_t rowBegin, size_t rowEnd, int r)
 {
-    constexpr int kStrip = L;
     Planes& band = scratch().planes;
-    const int runs = d.frame.width / L * L;
-    for (int x0 = 0; x0 < runs; x0 += kStrip) {
-        const int x1 = std::min(runs, x0 + kStrip);
-        buildPlanes(d, from - r, to + r, x0, x1, 0, band);
-        for (int y = from; y < to; ++y)
-            denoiseRun(d, x0, y, r, false, band);
+    const int height = d.frame.height;
+    const size_t runs = (size_t)(d.frame.width / L);
+    // Segments of equal height, so that the last reads no more rows around it than the others.
+    const int segments = (height + kDenoiseSegment - 1) / kDenoiseSegment;
+    const int segment = (height + segments - 1) / segments;
+    for (size_t strip = rowBegin * runs / gridRows; strip < rowEnd * runs / gridRows; ++strip) {
+        const int x0 = (int)strip * L;
+        for (int from = 0; from < height; from += segment) {
+            const int to = std::min(height, from + segment);
+            buildPlanes(d, from - r, to + r, x0, x0 + L, 0, band);
+            windowBounds(band, (size_t)(to - from + 2 * r) * band.stride, band.stride, std::min(kChunk, r));
+            for (int y = from; y < to; ++y)
+                denoiseRun(d, x0, y, r, false, band);
+        }
     }
-    for (int y = from; y < to; ++y)
-        for (int x = runs; x < d.frame.width; ++x)
+    for (int y = (int)rowBegin; y < std::min((int)rowEnd, height); ++y)
+        for (int x = (int)runs * L; x < d.frame.width; ++x)
             denoisePixel(d, x, y);
 }
 
-void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+void denoiseRowRange(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
 {
     const Denoise d = unpackDenoise(args);
     const int width = std::min((int)grid.width, d.frame.width);
+    const bool blocks = blockFormat(d.frame.format) && width == d.frame.width;
+    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
+    if (blocks && d.noise.vertical != 0.0f) {
+        denoiseAlongColumns(d, grid.height, rowBegin, std::min(rowEnd, grid.height), r);
+        return;
+    }
     const int end = (int)std::min({rowEnd, grid.height, (size_t)d.frame.height});
     if ((int)rowBegin >= end)
         return;
-    if (!blockFormat(d.frame.format) || width != d.frame.width) {
+    if (!blocks) {
         for (int y = (int)rowBegin; y < end; ++y)
             for (int x = 0; x < width; ++x)
                 denoisePixel(d, x, y);
         return;
     }
-    const int r = spatial_count(d.noise.pixelRadius, 0, kSpatialMaxRadius);
-    if (d.noise.vertical != 0.0f) {
-        denoiseAlongColumns(d, (int)rowBegin, end, r);
-        return;
-    }
     for (int y = (int)rowBegin; y < end; ++y)
         denoiseAlongRow(d, y, r);
+}
+
+void denoiseRows(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t rowBegin, size_t rowEnd)
+{
+    denoiseRowRange(args, grid, rowBegin, rowEnd);
+    // The streamed stores are seen by whoever reads the texture after this task.
+    _mm_sfence();
 }
 
 void denoiseItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid, size_t first, size_t last)
@@ -2700,7 +3010,7 @@ Variant QP_NAME(variant_, QP_VARIANT)()
                 Runner{"mirandelKeyMix", &clk::QP_VARIANT::keyMixRows, &clk::QP_VARIANT::keyMixItems},
                 Runner{"mirandelMatte", &clk::QP_VARIANT::matteRows, &clk::QP_VARIANT::matteItems},
                 Runner{"mirandelLocal", &clk::QP_VARIANT::localRows, &clk::QP_VARIANT::localItems},
-                Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems},
+                Runner{"mirandelDenoiseGuide", &clk::QP_VARIANT::guideRows, &clk::QP_VARIANT::guideItems, true},
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
                 Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},
                 Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems, true},

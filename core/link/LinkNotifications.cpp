@@ -41,4 +41,25 @@ std::optional<double> readSeconds(std::string_view text)
     return value == 0 ? 0.0 : value; // "-0" is the start
 }
 
+std::optional<double> readLeadingSeconds(std::string_view text)
+{
+    const size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string_view::npos)
+        return 0.0;
+    text.remove_prefix(start);
+    // from_chars takes no "+"; a sign after it leaves no number.
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-' || text.front() == '+')
+            return 0.0;
+    }
+    double value = 0;
+    const std::errc error = std::from_chars(text.data(), text.data() + text.size(), value).ec;
+    if (error == std::errc::invalid_argument)
+        return 0.0;
+    if (error != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value == 0 ? 0.0 : value; // "-0" is the start
+}
+
 } // namespace FinalCutLink

@@ -31,5 +31,9 @@ std::string seekText(double seconds);
 // A time in seconds from a playhead or seek payload: a decimal number (optional sign, fraction and
 // exponent) and nothing else; only finite values >= 0 are accepted.
 std::optional<double> readSeconds(std::string_view text);
+// A seek payload as the extension reads it: leading white space skipped, the longest decimal number
+// at the start (optional sign, fraction and exponent), 0 when the text starts with none. None when
+// that number is not finite, or lies beyond a double.
+std::optional<double> readLeadingSeconds(std::string_view text);
 
 } // namespace FinalCutLink

@@ -25,7 +25,7 @@ struct FxEffectClass {
 
 struct FxPrincipal {
     uint32_t interfaceVersion;    // kFxPlugInterfaceVersion of the library's build
-    const char* bundleIdentifier; // "com.quorinpro.service"
+    const char* bundleIdentifier; // "com.quorinpro.fxplug.service"
     const char* bundleVersion;    // build version; nullptr when the bundle has none
     const char* shortVersion;     // marketing version; nullptr when absent
     const FxEffectClass* effects;

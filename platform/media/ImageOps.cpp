@@ -63,14 +63,27 @@ Image resized(Image image, int width, int height)
 
 Image resizedCopy(const Image& image, int width, int height)
 {
-    if (image.empty() || width <= 0 || height <= 0)
-        return {};
-    if (width == image.width && height == image.height)
-        return image;
+    Image result;
+    std::vector<float> scratch;
+    resizedInto(image, width, height, result, scratch);
+    return result;
+}
+
+void resizedInto(const Image& image, int width, int height, Image& into, std::vector<float>& scratch)
+{
+    if (image.empty() || width <= 0 || height <= 0) {
+        into = {};
+        return;
+    }
+    if (width == image.width && height == image.height) {
+        into = image;
+        return;
+    }
     const std::vector<Footprint> columns = footprints(image.width, width);
     const std::vector<Footprint> rows = footprints(image.height, height);
 
-    std::vector<float> horizontal(static_cast<std::size_t>(width) * image.height * 4, 0.0f);
+    std::vector<float>& horizontal = scratch;
+    horizontal.assign(static_cast<std::size_t>(width) * image.height * 4, 0.0f);
     for (int y = 0; y < image.height; ++y) {
         const float* in = image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4;
         float* out = horizontal.data() + static_cast<std::size_t>(y) * width * 4;
@@ -83,15 +96,14 @@ Image resizedCopy(const Image& image, int width, int height)
             }
         }
     }
-    Image result;
-    result.width = width;
-    result.height = height;
-    result.pixelAspect =
+    into.width = width;
+    into.height = height;
+    into.pixelAspect =
         image.pixelAspect * (static_cast<double>(image.width) / width) / (static_cast<double>(image.height) / height);
-    result.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
+    into.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
     for (int y = 0; y < height; ++y) {
         const Footprint& f = rows[y];
-        float* out = result.rgba.data() + static_cast<std::size_t>(y) * width * 4;
+        float* out = into.rgba.data() + static_cast<std::size_t>(y) * width * 4;
         for (std::size_t k = 0; k < f.weights.size(); ++k) {
             const float* in = horizontal.data() + static_cast<std::size_t>(f.first + static_cast<int>(k)) * width * 4;
             const float w = f.weights[k];
@@ -99,7 +111,6 @@ Image resizedCopy(const Image& image, int width, int height)
                 out[i] += in[i] * w;
         }
     }
-    return result;
 }
 
 Image scaledToFit(Image image, int maxSize)

@@ -1,6 +1,8 @@
 #pragma once
 // Size and orientation changes of decoded pictures; values are averaged, never re-encoded.
 
+#include <vector>
+
 #include "platform/media/Image.hpp"
 #include "platform/media/MediaInfo.hpp"
 
@@ -18,6 +20,9 @@ Image scaledToFit(Image image, int maxSize);
 // its storage for the next frame; these always make a new picture.
 Image resizedCopy(const Image& image, int width, int height);
 Image scaledToFitCopy(const Image& image, int maxSize);
+// resizedCopy into `into`, in its storage when it has room, with `scratch` for the rows on the way
+// (a reader keeps both from frame to frame).
+void resizedInto(const Image& image, int width, int height, Image& into, std::vector<float>& scratch);
 
 // The picture as the display transform shows it; only quarter turns and mirrorings are applied,
 // any other transform leaves the picture as stored.

@@ -99,7 +99,7 @@ struct SequentialReader::State {
         if (!converted)
             throw MediaError(MediaError::Code::decodeFailed, path);
         if (resizing)
-            frame.image = resizedCopy(fullSize, options.width, options.height);
+            resizedInto(fullSize, options.width, options.height, frame.image, resizeRows);
         frame.time = pendingTime;
         return true;
     }
@@ -114,6 +114,7 @@ struct SequentialReader::State {
     ffmpeg::FramePtr scratch;
     ffmpeg::FramePtr lookahead; // decoded while looking for the first frame
     Image fullSize;             // the stored-size picture of resized frames, kept for the next
+    std::vector<float> resizeRows; // the rows resized on the way, kept for the next
     double pendingTime = 0.0;
     double lookaheadTime = 0.0;
     bool havePending = false;

@@ -29,8 +29,8 @@ public:
 
     // The next frame of the range in presentation order; none after its end.
     std::optional<Frame> next();
-    // The same into frame, reusing its picture's storage when the size is unchanged (playback
-    // then neither allocates nor clears a picture per frame); false after the end.
+    // The same into frame, reusing its picture's storage when it has room (playback then neither
+    // allocates nor clears a picture per frame, at any output size); false after the end.
     bool next(Frame& frame);
 
 private:

@@ -5,6 +5,8 @@
 #include <QDBusError>
 #include <QString>
 
+#include "platform/system/ProcessStart.hpp"
+
 namespace platform::notify {
 
 bool claimHostEditorName(std::string& error)
@@ -30,6 +32,17 @@ bool hostEditorRunning()
         return false;
     const auto reply = bus.interface()->isServiceRegistered(QString::fromLatin1(kHostEditorService));
     return reply.isValid() && reply.value();
+}
+
+std::optional<double> hostEditorLaunched()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return std::nullopt;
+    const auto pid = bus.interface()->servicePid(QString::fromLatin1(kHostEditorService));
+    if (!pid.isValid())
+        return std::nullopt;
+    return platform::system::processStart(pid_t(pid.value()));
 }
 
 } // namespace platform::notify

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,9 @@ std::filesystem::path fromEnvironment(const char* name, const std::filesystem::p
         return value;
     return fallback;
 }
+
+// Exists only so that the dynamic linker can name the module this code was linked into.
+void moduleAnchor() { }
 
 } // namespace
 
@@ -60,9 +65,12 @@ bool accountHome(std::filesystem::path& folder, std::error_code& error)
     return true;
 }
 
-std::filesystem::path defaultDataHome(const std::filesystem::path& homeFolder) { return homeFolder / ".local/share"; }
+std::filesystem::path dataHome(const std::filesystem::path& homeFolder)
+{
+    return fromEnvironment("XDG_DATA_HOME", homeFolder / ".local/share");
+}
 
-std::filesystem::path dataHome() { return fromEnvironment("XDG_DATA_HOME", defaultDataHome(home())); }
+std::filesystem::path dataHome() { return dataHome(home()); }
 std::filesystem::path configHome() { return fromEnvironment("XDG_CONFIG_HOME", home() / ".config"); }
 std::filesystem::path stateHome() { return fromEnvironment("XDG_STATE_HOME", home() / ".local/state"); }
 std::filesystem::path cacheHome() { return fromEnvironment("XDG_CACHE_HOME", home() / ".cache"); }
@@ -97,11 +105,37 @@ std::filesystem::path executableFolder()
     return error ? std::filesystem::current_path() : self.parent_path();
 }
 
+std::filesystem::path moduleFolder()
+{
+    Dl_info info{};
+    link_map* module = nullptr;
+    // The main program's entry has no name; a shared library's is the path it was loaded from.
+    if (::dladdr1(reinterpret_cast<void*>(&moduleAnchor), &info, reinterpret_cast<void**>(&module),
+                  RTLD_DL_LINKMAP) == 0 ||
+        !module || !module->l_name || !*module->l_name)
+        return executableFolder();
+    std::error_code error;
+    const std::filesystem::path library = std::filesystem::weakly_canonical(module->l_name, error);
+    return error ? executableFolder() : library.parent_path();
+}
+
+std::filesystem::path installPrefix(const std::filesystem::path& folder)
+{
+    const std::filesystem::path libraries = QUORIN_INSTALLED_LIBRARY_FOLDER;
+    std::filesystem::path prefix = folder;
+    for (auto part = libraries.end(); part != libraries.begin();) {
+        if (prefix.filename() != *--part)
+            return folder.parent_path();
+        prefix = prefix.parent_path();
+    }
+    return prefix;
+}
+
 std::filesystem::path systemSupport()
 {
     if (const char* value = std::getenv("QUORIN_SYSTEM_SUPPORT"); value && *value)
         return value;
-    return executableFolder().parent_path() / "share" / kProductName;
+    return installPrefix(moduleFolder()) / "share" / kProductName;
 }
 
 std::filesystem::path resources()
@@ -109,7 +143,7 @@ std::filesystem::path resources()
     if (const char* value = std::getenv("QUORIN_RESOURCES"); value && *value)
         return value;
     std::error_code error;
-    const std::filesystem::path installed = executableFolder().parent_path() / "share" / "quorin-pro";
+    const std::filesystem::path installed = installPrefix(moduleFolder()) / "share" / "quorin-pro";
     if (std::filesystem::is_directory(installed, error))
         return installed;
 #ifdef QUORIN_BUILD_RESOURCES

@@ -35,7 +35,9 @@ std::string_view valueOf(std::string_view text, std::string_view key)
     return {};
 }
 
-std::string readFact(const std::filesystem::path& file)
+} // namespace
+
+std::string readSystemFile(const std::filesystem::path& file)
 {
     std::string bytes;
     std::error_code error;
@@ -43,8 +45,6 @@ std::string readFact(const std::filesystem::path& file)
         return {};
     return bytes;
 }
-
-} // namespace
 
 std::string processorFromCpuinfo(std::string_view cpuinfo)
 {
@@ -65,11 +65,11 @@ std::uint64_t memoryFromMeminfo(std::string_view meminfo)
 MachineFacts readMachineFacts(const std::filesystem::path& root)
 {
     MachineFacts facts;
-    const std::string model(trimmed(readFact(root / "sys/devices/virtual/dmi/id/product_name")));
+    const std::string model(trimmed(readSystemFile(root / "sys/devices/virtual/dmi/id/product_name")));
     if (!model.empty())
         facts.model = model;
-    facts.processor = processorFromCpuinfo(readFact(root / "proc/cpuinfo"));
-    facts.memoryBytes = memoryFromMeminfo(readFact(root / "proc/meminfo"));
+    facts.processor = processorFromCpuinfo(readSystemFile(root / "proc/cpuinfo"));
+    facts.memoryBytes = memoryFromMeminfo(readSystemFile(root / "proc/meminfo"));
     return facts;
 }
 

@@ -19,6 +19,9 @@ std::string processorFromCpuinfo(std::string_view cpuinfo);
 // MemTotal of /proc/meminfo text in bytes; 0 without one.
 std::uint64_t memoryFromMeminfo(std::string_view meminfo);
 
+// The text of a small file of /proc or /sys (at most 1 MiB); empty when it cannot be read.
+std::string readSystemFile(const std::filesystem::path& file);
+
 // Reads the files under the given root ("/" for the running machine, a fixture folder in tests).
 MachineFacts readMachineFacts(const std::filesystem::path& root = "/");
 

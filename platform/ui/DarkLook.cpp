@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include "platform/ui/Colors.hpp"
@@ -50,12 +51,17 @@ QPalette darkPalette()
 
 void applyDarkLook(QApplication& application)
 {
-    if (QStyle* fusion = QStyleFactory::create("Fusion"))
-        application.setStyle(fusion);
-    application.setPalette(darkPalette());
+    // Applied again it changes nothing: a new style would polish every widget made since once more.
+    if (application.style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
+        if (QStyle* fusion = QStyleFactory::create("Fusion"))
+            application.setStyle(fusion);
+    if (application.palette() != darkPalette())
+        application.setPalette(darkPalette());
     QFont font = application.font();
-    font.setPixelSize(int(kInterfacePoints));
-    application.setFont(font);
+    if (font.pixelSize() != int(kInterfacePoints)) {
+        font.setPixelSize(int(kInterfacePoints));
+        application.setFont(font);
+    }
 }
 
 } // namespace platform::ui

@@ -8,7 +8,9 @@ class QPalette;
 namespace platform::ui {
 
 QPalette darkPalette();
-// Sets the Fusion style, the dark palette and the interface font on the application.
+// Sets the Fusion style, the dark palette and the interface font on the application; the views made
+// before keep the palettes they copied then, so it comes before the first view. Applying it again
+// changes nothing.
 void applyDarkLook(QApplication& application);
 
 } // namespace platform::ui

@@ -1,6 +1,7 @@
 // The controller's clip strip and clip selection: cards after launch and after adopting a
 // timeline, Ctrl and Shift clicks on cards, and a first selection converting a grade to flows.
 
+#include <QThreadPool>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,73 @@ TEST_F(AppClipStripTest, TheSelectedCardShowsItsThumbnailOnceRendered)
         const std::vector<ClipCard*> cards = app.clipCards();
         return cards.size() == 2 && cards[0]->thumbnail().has_value();
     }));
+}
+
+} // namespace
+
+namespace {
+
+// Cards, boxed or alone, are laid out the moment the strip is rebuilt, with the window shown as
+// well as hidden.
+TEST_F(AppClipStripTest, ARebuildWhileTheWindowIsShownLaysOutEveryCard)
+{
+    AppDelegate app;
+    app.makeMainWindow();
+    const ClipContainer compound{ClipContainer::Kind::compound, "Intro", std::nullopt};
+    app.project.clips = {clip("Opening", compound), clip("Street", compound), clip("Close")};
+    for (const bool shown : {false, true}) {
+        app.window->setVisible(shown);
+        app.rebuildStrip();
+        const std::vector<ClipCard*> cards = app.clipCards();
+        ASSERT_EQ(cards.size(), 3u);
+        const int right = cards.back()->mapTo(app.clipStrip.get(), cards.back()->rect().bottomRight()).x();
+        EXPECT_GE(app.clipStrip->width(), right + 1) << "the strip holds its cards; shown: " << shown;
+        for (ClipCard* card : cards)
+            EXPECT_EQ(card->isVisible(), shown);
+    }
+}
+
+// A chart's card shows its graded picture at once; a clip of media shows the film until the
+// thumbnail job brings its picture.
+TEST_F(AppClipStripTest, CardsShowTheirChartAtOnceAndTheFilmUntilTheirThumbnail)
+{
+    AppDelegate app;
+    app.makeMainWindow();
+    app.project = Project::demonstration();
+    app.project.clips.push_back(clip("Street"));
+    app.thumbnails.clear();
+    app.rebuildStrip();
+    std::vector<ClipCard*> cards = app.clipCards();
+    ASSERT_EQ(cards.size(), 3u);
+    for (int chart : {0, 1}) {
+        ASSERT_TRUE(cards[size_t(chart)]->thumbnail()) << chart;
+        EXPECT_EQ(cards[size_t(chart)]->picture->accessibleName(), "");
+    }
+    EXPECT_FALSE(cards[2]->thumbnail());
+    EXPECT_EQ(cards[2]->picture->accessibleName(), "Local Media");
+
+    app.loadThumbnails();
+    ASSERT_TRUE(waitUntil([&] { return cards[2]->thumbnail().has_value(); }, 60000));
+    EXPECT_EQ(cards[2]->picture->accessibleName(), "");
+    EXPECT_EQ(app.thumbnails.count(app.project.clips[2].id), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The thumbnail job reads the process's tables on a pool thread: the controller does not end
+// before it, so nothing of it runs on while the process exits.
+TEST_F(AppClipStripTest, TheControllerEndsAfterTheThumbnailItIsMaking)
+{
+    auto app = std::make_unique<AppDelegate>();
+    app->makeMainWindow();
+    app->project.clips = {clip("Opening"), clip("Street")};
+    app->rebuildStrip();
+    app->loadThumbnails();
+    ASSERT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0) << "a thumbnail is being made";
+    app.reset();
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
 }
 
 } // namespace

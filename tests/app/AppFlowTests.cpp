@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "app/flow/FlowColumn.hpp"
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
+#include "tests/app/ShownControllerTest.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
 namespace {
@@ -211,6 +213,32 @@ TEST_F(AppFlowTest, APictureOfTheMainWindowWithFiveFlows)
     ASSERT_TRUE(std::filesystem::exists(picture));
     const QImage image(QString::fromStdString(picture.string()));
     EXPECT_FALSE(image.isNull());
+}
+
+struct AppFlowLabelTest : ShownControllerTest { };
+
+TEST_F(AppFlowLabelTest, TheCardMenuItemPutsTheNameInTheFieldAndReturnRenamesThatFlow)
+{
+    fiveFlows(*app);
+    app->refreshFlow(true);
+    app->window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->window.get()));
+    QMenu menu;
+    app->fillFlowCardMenu(menu, 4);
+    const QList<QAction*> items = menu.actions();
+    const auto label = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->text() == "Flow Label…"; });
+    ASSERT_NE(label, items.end());
+    (*label)->trigger();
+    EXPECT_EQ(app->selectedFlow, 4);
+    EXPECT_TRUE(app->flowLabel->hasFocus());
+    EXPECT_EQ(app->flowLabel->selectedText(), "Output") << "the whole name is selected";
+
+    const std::size_t steps = app->undoHistory.size();
+    QTest::keyClicks(app->flowLabel.get(), "Skin");
+    QTest::keyClick(app->flowLabel.get(), Qt::Key_Return);
+    EXPECT_EQ(app->flows()[4].name, "Skin");
+    EXPECT_EQ(app->undoHistory.size(), steps + 1);
+    EXPECT_FALSE(app->flowLabel->hasFocus()) << "Return ends the editing";
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/library/ElidedLabel.hpp"
+#include "app/controls/ElidedLabel.hpp"
 #include "app/library/HoverRow.hpp"
 #include "app/shell/App.hpp"
 #include "platform/defaults/Defaults.hpp"
@@ -202,7 +202,7 @@ TEST_F(AppGroupsPanelTest, DeletingAGroupWithMembersKeepsTheirFlowsAndUndoBrings
     EXPECT_FALSE(app->project.clips[1].group);
     EXPECT_FALSE(app->project.clips[4].group);
     EXPECT_EQ(app->project.clips[1].grade.flows->size(), 3u) << "the members keep their flows";
-    EXPECT_EQ(status(), "Group Day deleted; its clips keep their flows (\u2318Z brings it back)");
+    EXPECT_EQ(status(), "Group Day deleted; its clips keep their flows (Ctrl+Z brings it back)");
     app->undo();
     EXPECT_EQ(app->project.groups, before.groups);
     EXPECT_EQ(app->project.clips[4].group, day);

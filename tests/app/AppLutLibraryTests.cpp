@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/flow/FlowCard.hpp"
+#include "app/flow/FlowColumn.hpp"
 #include "app/library/LutFolderRow.hpp"
 #include "app/library/StillStore.hpp"
 #include "app/shell/App.hpp"
@@ -160,6 +162,23 @@ TEST_F(AppLutLibraryTest, DoubleClickingARowWithoutASelectedFlowPutsTheLUTOnANew
     EXPECT_EQ((*clip.grade.flows)[0].settings.lut->file, "Top.cube");
     app->updateLUTsInUse();
     EXPECT_TRUE(app->lutRows[0].second->lit()) << "the row of a LUT in use is lit";
+}
+
+TEST_F(AppLutLibraryTest, ALUTFromTheLibraryIsStoredUnderItsShownName)
+{
+    const auto app = launch();
+    ClipRecord& clip = app->project.clips[size_t(app->current())];
+    clip.grade.flows = std::vector<Flow>{Flow(), Flow()};
+    app->select(clip.id);
+    ASSERT_EQ(app->selectedFlow, 0);
+    ASSERT_EQ(app->lutRows.at(0).first, "Top.cube");
+    app->lutRows[0].second->open();
+    EXPECT_EQ(clip.grade.flows->at(0).settings.lut->name, "Top") << "opened from its row";
+    FlowCard* second = app->flowDocument->columns().at(1)->card();
+    ASSERT_TRUE(second->receive("lut-file:Film/Kodak/2383-1a2b3c4d.cube"));
+    EXPECT_EQ(clip.grade.flows->at(1).settings.lut,
+              (CustomLUT{"Film/Kodak/2383-1a2b3c4d.cube", "2383", 1.0, std::nullopt}))
+        << "dropped on a card, without its install suffix";
 }
 
 TEST_F(AppLutLibraryTest, ImportingAGoodAndABadFileReportsBoth)

@@ -202,8 +202,10 @@ TEST_F(AppSourceFramesTest, ClipInfoOpensAboveTheCardForClipsThatExist)
     const int index = int(app->project.clips.size()) - 1;
     QWidget window;
     auto* card = new QWidget(&window);
-    card->setGeometry(100, 200, 120, 80);
-    window.resize(400, 400);
+    // Low on the screen, with room above it for the whole list of facts.
+    card->setGeometry(100, 460, 120, 80);
+    window.move(0, 0);
+    window.resize(400, 560);
     window.show();
     EXPECT_EQ(app->showClipInfo(index + 1, card), nullptr);
     EXPECT_EQ(app->showClipInfo(-1, card), nullptr);
@@ -213,7 +215,13 @@ TEST_F(AppSourceFramesTest, ClipInfoOpensAboveTheCardForClipsThatExist)
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->clip().id, clip.id);
     EXPECT_TRUE(popover->isVisible());
-    EXPECT_EQ(popover->geometry().bottom() + 1, card->mapToGlobal(QPoint(0, 0)).y());
+    const int cardTop = card->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_EQ(popover->geometry().bottom() + 1, cardTop);
+    // The read's rows make it taller; it grows upwards and stays above the card.
+    const int reading = popover->height();
+    ASSERT_TRUE(waitUntil([&] { return popover->height() > reading; }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popover->geometry().bottom() + 1, cardTop);
     popover->close();
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/library/ClipCard.hpp"
 #include "app/shell/App.hpp"
 #include "app/timeline/FinalCutLinking.hpp"
 #include "app/timeline/ProjectStore.hpp"
@@ -138,6 +139,8 @@ TEST_F(FinalCutLinkApp, DropAdoptRegradeAndDropTheTrimmedEditAgain)
     runPeer({"frame", kTimelineEffect, std::to_string(inClip1 + 0.2)});
     ASSERT_TRUE(waitUntil([&] { return app.sourceID == id1; }));
     EXPECT_EQ(app.source->size(), QSize(2, 1));
+    EXPECT_NEAR(app.scrubber->doubleValue(), named(app.project, "Clip 1")->seconds, 1e-6)
+        << "the position slider shows the frame's time";
 }
 
 TEST_F(FinalCutLinkApp, TheChooserListsEveryUsableTimeline)
@@ -233,6 +236,46 @@ TEST_F(FinalCutLinkApp, PluginSubtitleAndTheAdjustmentLayerWarning)
     const size_t clips = app.project.clips.size();
     app.linkFinalCut(std::string(kClipEffect)); // again: the same clip
     EXPECT_EQ(app.project.clips.size(), clips);
+}
+
+} // namespace
+
+namespace {
+
+// A per-clip effect's new clip gets its card and becomes the shown clip, waiting for its frame;
+// the frame's time names it after the timeline clip there, and its card says so.
+TEST_F(FinalCutLinkApp, ALinkedClipIsShownAtOnceAndTakesItsTimelineClipsName)
+{
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    FinalCutTimeline::Timeline timeline{"Edit", {}, 0};
+    for (const char* name : {"A-roll", "B-roll"}) {
+        ClipRecord clip;
+        clip.id = Uuid::random();
+        clip.name = name;
+        clip.timelineStart = timeline.clips.size() * 5.0;
+        clip.sourceIn = 0.0;
+        clip.sourceDuration = 5.0;
+        timeline.clips.push_back(clip);
+    }
+    app.useTimeline(timeline);
+    ASSERT_EQ(app.clipCards().size(), 2u);
+
+    app.linkFinalCut(kClipEffect);
+    ASSERT_EQ(app.project.clips.size(), 3u);
+    const std::vector<ClipCard*> cards = app.clipCards();
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[2]->title->text(), "3. Clip");
+    EXPECT_TRUE(cards[2]->isSelected());
+    EXPECT_FALSE(cards[0]->isSelected());
+    ASSERT_TRUE(waitUntil([&] { return !app.frameLoading; }));
+    EXPECT_TRUE(app.status->text().endsWith("waiting for the frame from Final Cut. Move the playhead over the clip."))
+        << app.status->text().toStdString();
+
+    runPeer({"frame", kClipEffect, "6.5"});
+    ASSERT_TRUE(waitUntil([&] { return app.sourceID == app.project.clips[2].id; }));
+    EXPECT_EQ(app.project.clips[2].name, "B-roll (Clip)");
+    EXPECT_EQ(app.clipCards()[2]->title->text(), "3. B-roll (Clip)");
 }
 
 } // namespace

@@ -29,7 +29,7 @@ using testing_support::waitUntil;
 
 constexpr const char* kTimelineEffect = "6A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
 constexpr const char* kClipEffect = "0B6E3A1C-6F7D-4B5E-9A2F-3C4D5E6F7A8B";
-const fs::path kCorpusFile = fs::path(QUORIN_CORPUS) / "25i.fcpxml";
+const fs::path kCorpusFile = fs::path(QUORIN_TEST_DATA_DIR) / "fcpxml" / "25i.fcpxml";
 
 inline std::string readText(const fs::path& file)
 {

@@ -249,6 +249,8 @@ TEST(Program, InstallsIntoAPrefixAndRunsFromThere)
     const std::string entry = readText(prefix / "share" / "applications" / "quorin-pro.desktop");
     EXPECT_NE(entry.find("MimeType=x-scheme-handler/quorinpro;"), std::string::npos);
     EXPECT_NE(entry.find("Icon=quorin-pro"), std::string::npos);
+    EXPECT_NE(entry.find("\nExec=" + program.string() + " %U\n"), std::string::npos)
+        << "opening a quorinpro: URL needs no PATH: " << entry;
 
     // Without QUORIN_RESOURCES the installed program finds its resources beside itself.
     Home home;
@@ -260,6 +262,24 @@ TEST(Program, InstallsIntoAPrefixAndRunsFromThere)
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(hasColorNear(image, QRect(0, 0, 200, 60), QColor(0xe0, 0x68, 0x5a)))
         << "the installed logo was found from the program's own path";
+}
+
+TEST(Program, TheInstalledDesktopEntryQuotesAProgramPathThatNeedsIt)
+{
+    // The install's own step, for a prefix with a space and a "$" (the entry format escapes a quoted
+    // "$", and the string format that backslash once more).
+    TempDir staging;
+    const ChildStatus run = runChild(QUORIN_CMAKE,
+                                     {"-DCMAKE_INSTALL_PREFIX=/opt/Quorin $Apps",
+                                      "-DQUORIN_DESKTOP_ENTRY=" + std::string(QUORIN_SOURCE_DIR) + "/resources/quorin-pro.desktop",
+                                      "-DQUORIN_DESKTOP_FILE=share/applications/quorin-pro.desktop",
+                                      "-DQUORIN_DESKTOP_PROGRAM=bin/quorin-pro", "-P",
+                                      std::string(QUORIN_SOURCE_DIR) + "/cmake/install/DesktopEntry.cmake"},
+                                     {{"DESTDIR", staging.path().string()}});
+    ASSERT_TRUE(run.exited && run.exitCode == 0);
+    const std::string entry = readText(staging / "opt/Quorin $Apps/share/applications/quorin-pro.desktop");
+    EXPECT_NE(entry.find("\nExec=\"/opt/Quorin \\\\$Apps/bin/quorin-pro\" %U\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nMimeType=x-scheme-handler/quorinpro;\n"), std::string::npos) << entry;
 }
 
 } // namespace

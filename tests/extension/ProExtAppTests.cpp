@@ -26,7 +26,7 @@ using extension_tests::Recorder;
 using testing_support::readFile;
 using testing_support::waitUntil;
 
-const fs::path kCorpusFile = fs::path(QUORIN_SHARED_DIR) / "testdata" / "fcpxml" / "25i.fcpxml";
+const fs::path kCorpusFile = fs::path(QUORIN_TEST_DATA_DIR) / "fcpxml" / "25i.fcpxml";
 
 // The application's folders. Its data home is the one the extension writes to: under the home
 // the user database gives the host, not under $HOME.

@@ -3,6 +3,7 @@
 // nss_wrapper), a recording xdg-open, and its command line and output driven from the test.
 
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,8 +69,14 @@ public:
             const std::string name = variable.first.toStdString();
             std::erase_if(environment, [&](const auto& entry) { return entry.first == name; });
             environment.emplace_back(name, variable.second.toStdString());
+            if (name == "XDG_DATA_HOME")
+                m_dataHome = variable.second.toStdString();
         }
-        m_process.start(PROEXTHOST, arguments, environment, {"OPEN_WITH"});
+        // Without a data folder of its own the host's is the one of the user database's home.
+        std::vector<std::string> removed{"OPEN_WITH"};
+        if (std::none_of(more.begin(), more.end(), [](const auto& variable) { return variable.first == "XDG_DATA_HOME"; }))
+            removed.emplace_back("XDG_DATA_HOME");
+        m_process.start(PROEXTHOST, arguments, environment, removed);
         m_ready = line("ready").has_value();
     }
 
@@ -129,7 +136,7 @@ public:
         return waitUntil([&] { return opened().size() >= count; });
     }
 
-    std::filesystem::path incoming() const { return m_account / ".local/share/Quorin Pro/Final Cut/incoming.fcpxml"; }
+    std::filesystem::path incoming() const { return m_dataHome / "Quorin Pro/Final Cut/incoming.fcpxml"; }
     const std::filesystem::path& folder() const { return m_folder.path(); }
     const std::filesystem::path& environmentHome() const { return m_environmentHome; }
     testing_support::RunningChild& process() { return m_process; }
@@ -169,6 +176,7 @@ private:
     std::filesystem::path m_account = m_folder / "account";
     std::filesystem::path m_environmentHome = m_folder / "environment-home";
     std::filesystem::path m_opened = m_folder / "opened";
+    std::filesystem::path m_dataHome = m_account / ".local/share";
     std::string m_databaseHome;
     testing_support::RunningChild m_process;
     std::string m_buffer;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/link/LinkFolder.hpp"
 #include "core/link/LinkNotifications.hpp"
 #include "platform/notify/HostEditor.hpp"
 #include "platform/proext/ProExtensionEntry.hpp"
@@ -28,8 +30,10 @@ using testing_support::waitUntil;
 namespace {
 
 const std::filesystem::path kFixtures = std::filesystem::path(QUORIN_TEST_SOURCE_DIR) / "fixtures";
-const std::filesystem::path kCorpus = std::filesystem::path(QUORIN_SHARED_DIR) / "testdata" / "fcpxml";
+const std::filesystem::path kCorpus = std::filesystem::path(QUORIN_TEST_DATA_DIR) / "fcpxml";
 const std::string kReel = (kFixtures / "reel-25.fcpxml").string();
+
+const std::string kNotInstalled = "The Quorin Pro app is not installed or not registered with the desktop.";
 
 std::string timelineType(int index)
 {
@@ -54,7 +58,7 @@ TEST(ExtensionHost, EachAcceptedTypeDroppedWritesIncomingAndAsksForImport)
     EXPECT_EQ(host.opened(), std::vector<std::string>(14, "quorinpro://import"));
     EXPECT_EQ(host.state("status"), "Project sent to Quorin Pro. Drag it again after editing the timeline.");
 
-    // The real home of the user database, private to the user; not $HOME, nor $XDG_DATA_HOME.
+    // The real home of the user database, private to the user; not $HOME.
     struct stat folder { };
     ASSERT_EQ(::stat(host.incoming().parent_path().c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
@@ -95,7 +99,36 @@ TEST(ExtensionHost, WithoutAnOpenerForTheSchemeTheUserIsTold)
     Host host({kReel}, Host::Opener::none);
     ASSERT_TRUE(host.ready());
     host.send("click OpenQuorinPro");
-    EXPECT_EQ(host.state("status"), "The Quorin Pro app is not installed or not registered with the desktop.");
+    EXPECT_TRUE(waitUntil([&] { return host.state("status") == kNotInstalled; }));
+}
+
+TEST(ExtensionHost, AProjectTheDesktopCannotHandOverSaysTheAppIsNotInstalled)
+{
+    // No opener at all, and one whose handler fails (as xdg-open does without a handler).
+    const std::pair<Host::Opener, Host::Environment> openers[] = {
+        {Host::Opener::none, {}},
+        {Host::Opener::recorder, {{"OPEN_WITH", "/bin/false"}}},
+    };
+    for (const auto& [opener, environment] : openers) {
+        Host host({kReel}, opener, std::nullopt, environment);
+        ASSERT_TRUE(host.ready());
+        EXPECT_EQ(host.drop("com.apple.finalcutpro.xml", "<fcpxml version=\"1.10\"/>"), "drop accepted");
+        EXPECT_EQ(readFile(host.incoming()), "<fcpxml version=\"1.10\"/>") << "written before the hand-over";
+        EXPECT_TRUE(waitUntil([&] { return host.state("status") == kNotInstalled; })) << host.state("status");
+    }
+}
+
+TEST(ExtensionHost, AMovedDataFolderTakesTheDropWhereTheApplicationLooks)
+{
+    const testing_support::TempDir moved;
+    const testing_support::ScopedEnv data("XDG_DATA_HOME", moved.path().string());
+    Host host({kReel}, Host::Opener::recorder, std::nullopt,
+              {{"XDG_DATA_HOME", QString::fromStdString(moved.path().string())}});
+    ASSERT_TRUE(host.ready());
+    EXPECT_EQ(host.drop("com.apple.finalcutpro.xml", "<fcpxml version=\"1.11\"/>"), "drop accepted");
+    EXPECT_EQ(readFile(FinalCutLink::incomingTimelineURL()), "<fcpxml version=\"1.11\"/>");
+    EXPECT_EQ(FinalCutLink::incomingTimelineURL().parent_path().parent_path().parent_path(), moved.path());
+    EXPECT_TRUE(std::filesystem::is_empty(host.environmentHome()));
 }
 
 TEST(ExtensionHost, AUserDatabaseWithoutAnAbsoluteHomeTakesNoProject)
@@ -154,15 +187,15 @@ TEST(ExtensionHost, ASeekFromAnotherProcessMovesTheHostPlayhead)
     ASSERT_TRUE(waitUntil([&] { return playheads.has("60.000000"); }));
 }
 
-TEST(ExtensionHost, HostileSeekPayloadsChangeNothing)
+TEST(ExtensionHost, SeekPayloadsThatAreNotFiniteChangeNothing)
 {
     Host host({kReel});
     ASSERT_TRUE(host.ready());
     size_t from = host.output().size();
-    for (const char* hostile : {"nan", "inf", "-inf", "1e400", "-1", "-0.04", "text", "", "12.48s", "0x10"})
+    for (const char* hostile : {"nan", "inf", "-inf", "1e400", "+nan"})
         platform::notify::post(FinalCutLink::seekRequested, hostile);
-    // Handled in order: the first move seen is this one's.
-    platform::notify::post(FinalCutLink::seekRequested, "2");
+    // Handled in order: the first move seen is this one's, read from its leading number.
+    platform::notify::post(FinalCutLink::seekRequested, " 2s");
     EXPECT_EQ(host.line("playhead ", &from), "playhead 90050/25 3602");
     EXPECT_EQ(host.state("playhead"), "90050/25");
 }

@@ -12,7 +12,7 @@
 #include "plugin/LinkOpener.hpp"
 #include "plugin/LinkedEffects.hpp"
 #include "plugin/MirandelEditorPlugIn.hpp"
-#include "plugin/ServiceVersion.hpp"
+#include "plugin/ServiceBundle.hpp"
 #include "tests/plugin/ServiceTestSupport.hpp"
 #include "tests/support/EventLoopWait.hpp"
 #include "tests/support/TempDir.hpp"

@@ -56,6 +56,21 @@ TEST(HeaderVersionViews, TheBundledLogoIsShownThirtyPixelsHighInProportion)
     EXPECT_EQ(header.findChild<QLabel*>(QStringLiteral("title")), nullptr);
 }
 
+// The frames are pixels; texts sized in points at the screen's 96 dpi would outgrow them.
+TEST(HeaderVersionViews, TheirTextsFitTheirFrames)
+{
+    testing_support::qtApplication<QApplication>();
+    const QuorinHeaderView header(QStringLiteral("Timeline"));
+    const auto* kind = header.findChild<QLabel*>(QStringLiteral("kind"));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->text(), QStringLiteral("for Timeline"));
+    EXPECT_LE(kind->fontMetrics().height(), kind->height());
+    EXPECT_LE(kind->fontMetrics().horizontalAdvance(kind->text()), kind->width());
+    const QuorinVersionView version(QStringLiteral("1.0"));
+    EXPECT_EQ(version.versionLabel()->font().pixelSize(), 11);
+    EXPECT_LE(version.versionLabel()->geometry().bottom(), version.height() - 1);
+}
+
 TEST(HeaderVersionViews, VersionTextStartsUpperCaseAndFallsBackToAQuestionMark)
 {
     testing_support::qtApplication<QApplication>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/paths/Files.hpp"
+#include "platform/paths/Paths.hpp"
 #include "plugin/MirandelCurves.hpp"
 #include "plugin/MirandelMatrices.hpp"
 #include "plugin/MirandelProfiles.hpp"
@@ -22,7 +23,7 @@ std::string realResource()
 {
     std::string bytes;
     std::error_code error;
-    EXPECT_TRUE(platform::files::readWhole(ResourceFolder() / "CameraProfiles.plist", bytes, error, 64u << 20)) << error.message();
+    EXPECT_TRUE(platform::files::readWhole(platform::paths::resource("CameraProfiles.plist"), bytes, error, 64u << 20)) << error.message();
     return bytes;
 }
 

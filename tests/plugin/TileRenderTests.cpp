@@ -3,6 +3,7 @@
 // frame handed to the application.
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,39 @@ TEST_P(TileRenderBackends, GradesRenderAsTheApplicationsPreviewInTilesWithMargin
         EXPECT_LE(worstDifference(bytes.output, clipped), 2.5f / 255.0f);
     }
     EXPECT_GT(MirandelBridge::spatialMargin(text(spatial), input.width), 0);
+}
+
+// The tiles' textures are not cleared: what their memory held before must not reach the output,
+// whether the op list writes the output itself or a texture that the tile pass then places.
+TEST_P(TileRenderBackends, WhatReusedMemoryHeldDoesNotReachTheTiles)
+{
+    const Frame input = fxhost::ramp(512, 512);
+    const Grade spatial = spatialGrade();
+    const int margin = MirandelBridge::spatialMargin(text(spatial), input.width);
+    ASSERT_GT(margin, 0);
+    fxhost::RenderOptions wholeRows = options(kFxPixelFormat_RGBAf, 256);
+    wholeRows.tileWidth = input.width;
+    for (const auto& [name, grade] : {std::pair{"typical", builders::typicalGrade()}, {"spatial", spatial}}) {
+        SCOPED_TRACE(name);
+        const auto clip = makeEffect("MirandelEditorPlugIn");
+        set(*clip, 40, text(grade));
+        const fxhost::RenderResult fresh = fxhost::renderFrame(clip->effect(), input, wholeRows);
+        ASSERT_TRUE(fresh.ok()) << fresh.failure;
+        {
+            // Memory of the sizes the tiles take, alone and with their margin, full of NaN.
+            std::vector<std::shared_ptr<platform::gpu::Buffer>> released;
+            for (const int rows : {256, 256 + margin}) {
+                const std::vector<float> nan(size_t(input.width) * size_t(rows) * 4,
+                                             std::numeric_limits<float>::quiet_NaN());
+                for (int i = 0; i < 8; ++i)
+                    released.push_back(device()->makeBuffer(nan.data(), nan.size() * sizeof(float),
+                                                            platform::gpu::StorageMode::privateStorage));
+            }
+        }
+        const fxhost::RenderResult reused = fxhost::renderFrame(clip->effect(), input, wholeRows);
+        ASSERT_TRUE(reused.ok()) << reused.failure;
+        EXPECT_EQ(worstDifference(reused.output, fresh.output), 0.0f);
+    }
 }
 
 TEST_P(TileRenderBackends, AGradeWithoutFlowsRendersItsSampledCube)

@@ -1,14 +1,18 @@
-// The wrapper's alert, shown on the offscreen platform and dismissed as a user would.
+// The wrapper's alert, shown on the offscreen platform and dismissed as a user would; the program
+// without a display.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ChildProcess.hpp"
 #include "tests/support/QtApplication.hpp"
+#include "tests/support/TempDir.hpp"
 #include "wrapper/WrapperAlert.hpp"
 
 namespace {
@@ -59,3 +63,17 @@ TEST(WrapperAlert, ShowsOneAlertAndReturnsZeroWhenOkIsPressed)
 }
 
 } // namespace
+
+TEST(WrapperProgram, WithoutADisplayItSaysWhereTheFilterIsAndEndsAsAfterTheAlert)
+{
+    const testing_support::TempDir dir;
+    const std::filesystem::path errors = dir / "stderr.txt";
+    const testing_support::ChildStatus status =
+        testing_support::runChild("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", WRAPPER_PROGRAM, errors.string()},
+                                  {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    ASSERT_TRUE(status.exited) << "no abort in the platform plugin";
+    EXPECT_EQ(status.exitCode, 0);
+    const std::string text = testing_support::readFile(errors);
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_NE(text.find("In Motion, find Quorin Pro CST under Filters > Quorin Pro."), std::string::npos) << text;
+}

@@ -1,5 +1,7 @@
-// controlshots FOLDER: draws each grading control with a demonstration grade into FOLDER/NAME.png.
-// Run with QT_QPA_PLATFORM=offscreen where there is no display.
+// controlshots FOLDER [WIDTHxHEIGHT]: draws each grading control with a demonstration grade into
+// FOLDER/NAME.png; the panels that fill a grading page are drawn at the page's size in the main
+// window (its size at the window's default 1440 x 900 unless given). Run with
+// QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +24,9 @@
 #include "platform/ui/Symbols.hpp"
 
 namespace {
+
+// A grading page's size in the main window at its default size (`windowshots` shows the window).
+constexpr QSize kDefaultPage{793, 255};
 
 // Bell-shaped counts, the shape of an ordinary picture's histogram.
 std::vector<int> bell(double centre, double width, double height)
@@ -101,7 +106,7 @@ std::unique_ptr<QWidget> toolSelector()
     return selector;
 }
 
-std::unique_ptr<QWidget> primariesPanel(bool log)
+std::unique_ptr<QWidget> primariesPanel(bool log, QSize page)
 {
     auto panel = std::make_unique<PrimariesPanel>();
     ResolvePrimaries demo;
@@ -115,7 +120,7 @@ std::unique_ptr<QWidget> primariesPanel(bool log)
     panel->setPrimaries(demo);
     panel->setLogMode(log);
     panel->setLegacyWheels(!log);
-    panel->resize(900, 340);
+    panel->resize(page);
     return panel;
 }
 
@@ -124,7 +129,7 @@ struct Shot {
     std::function<std::unique_ptr<QWidget>()> make;
 };
 
-std::vector<Shot> shots()
+std::vector<Shot> shots(QSize page)
 {
     return {
         {"curve-channel-picker",
@@ -138,18 +143,18 @@ std::vector<Shot> shots()
         {"tone-curve-green", [] { return toneCurve(CurveChannel::green); }},
         {"tool-selector", toolSelector},
         {"advanced-balance",
-         [] {
+         [page] {
              auto panel = std::make_unique<AdvancedBalancePanel>();
              AdvancedWhiteBalance demo;
              demo.setWheel(0.3, -0.2);
              demo.master = 0.2;
              demo.intensity = 0.8;
              panel->setValue(demo);
-             panel->resize(700, 330);
+             panel->resize(page);
              return std::unique_ptr<QWidget>(std::move(panel));
          }},
-        {"primaries-panel", [] { return primariesPanel(false); }},
-        {"primaries-panel-log", [] { return primariesPanel(true); }},
+        {"primaries-panel", [page] { return primariesPanel(false, page); }},
+        {"primaries-panel-log", [page] { return primariesPanel(true, page); }},
         {"hue-mode-picker",
          [] {
              auto picker = std::make_unique<HueModePicker>();
@@ -174,9 +179,18 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     platform::ui::applyDarkLook(app);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: controlshots FOLDER\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: controlshots FOLDER [WIDTHxHEIGHT]\n");
         return 2;
+    }
+    QSize page = kDefaultPage;
+    if (argc == 3) {
+        const QStringList parts = QString::fromLatin1(argv[2]).split('x');
+        if (parts.size() != 2 || parts[0].toInt() < 1 || parts[1].toInt() < 1) {
+            std::fprintf(stderr, "controlshots: a size is WIDTHxHEIGHT, not %s\n", argv[2]);
+            return 2;
+        }
+        page = QSize(parts[0].toInt(), parts[1].toInt());
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!folder.exists() && !QDir().mkpath(folder.path())) {
@@ -184,7 +198,7 @@ int main(int argc, char** argv)
         return 1;
     }
     int failures = 0;
-    for (const Shot& shot : shots()) {
+    for (const Shot& shot : shots(page)) {
         const std::unique_ptr<QWidget> widget = shot.make();
         const QString path = folder.filePath(QString::fromLatin1(shot.name) + ".png");
         if (!widget->grab().save(path)) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/fxplug/FxImageTile.hpp"
@@ -34,7 +35,7 @@ struct Frame {
 // Memory of one tile in a pixel format.
 struct SurfaceBuffer {
     platform::fxplug::FxSurface surface;
-    std::vector<std::byte> bytes;
+    std::unique_ptr<std::byte[]> bytes; // rowBytes x height; none for an empty surface
 };
 
 // A surface of the rectangle's size holding the frame's pixels there (BGRA8 is clamped and rounded).

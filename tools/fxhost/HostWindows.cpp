@@ -11,6 +11,20 @@ namespace fxhost {
 
 using namespace platform::fxplug;
 
+namespace {
+
+// The editor's inspector shows a view at the frame it was made with, wider when there is room:
+// a view that set its size keeps that height and at least that width.
+void keepFrame(QWidget& view)
+{
+    if (!view.testAttribute(Qt::WA_Resized))
+        return;
+    view.setMinimumSize(view.size());
+    view.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+} // namespace
+
 void HostRemoteWindows::remoteWindowOfSize(FxSize size, Reply reply) { open(size, size, size, 3, std::move(reply)); }
 
 bool HostRemoteWindows::remoteWindowWithContentRect(FxContentRect contentRect, FxSize minimumSize, FxSize maximumSize,
@@ -77,7 +91,9 @@ QWidget* makeInspector(EffectInstance& instance)
             const HostCallScope call;
             view = views->createViewForParameterID(p.id);
         }
-        if (!view)
+        if (view)
+            keepFrame(*view);
+        else
             view = new QLabel(QStringLiteral("(no view)"));
         view->setObjectName(QStringLiteral("CustomView%1").arg(p.id));
         form->addRow(QString::fromStdString(p.name), view);

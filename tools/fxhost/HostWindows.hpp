@@ -29,8 +29,9 @@ private:
     std::vector<QPointer<QWidget>> m_windows;
 };
 
-// A window with one row per custom parameter of the instance: its name and the effect's view.
-// Parameters without a view (the effect answers none) show "(no view)".
+// A window with one row per custom parameter of the instance: its name and the effect's view, at
+// the frame the view was made with (wider when the window is). Parameters without a view (the
+// effect answers none) show "(no view)".
 QWidget* makeInspector(EffectInstance& instance);
 
 } // namespace fxhost

@@ -25,13 +25,13 @@ public:
     HostTile(FxRect image, FxRect tile, uint64_t device, SurfaceBuffer buffer)
         : m_image(image), m_tile(tile), m_device(device), m_buffer(std::move(buffer))
     {
-        m_buffer.surface.bytes = m_buffer.bytes.data();
+        m_buffer.surface.bytes = m_buffer.bytes.get();
     }
 
     FxRect imagePixelBounds() const override { return m_image; }
     FxRect tilePixelBounds() const override { return m_tile; }
     uint64_t deviceRegistryID() const override { return m_device; }
-    const FxSurface* ioSurface() const override { return m_buffer.bytes.empty() ? nullptr : &m_buffer.surface; }
+    const FxSurface* ioSurface() const override { return m_buffer.bytes ? &m_buffer.surface : nullptr; }
 
 private:
     FxRect m_image;
@@ -89,6 +89,14 @@ std::string refusal(const char* call, const FxError& error)
     return std::string(call) + " failed" + (error.code ? ": " + describe(error) : std::string(" without an error"));
 }
 
+// The frame the tiles are written into: the last one's memory when the tiles cover all of it.
+Frame outputFrame(Frame last, const Frame& input, const FxRect& covered)
+{
+    if (last.width == input.width && last.height == input.height && covered == input.bounds())
+        return last;
+    return Frame(input.width, input.height);
+}
+
 struct FrameJob {
     FxTileableEffect& effect;
     const Frame& input;
@@ -97,7 +105,6 @@ struct FrameJob {
     FxTime time;
     std::vector<FxRect> tiles;
     Frame& output;
-    std::mutex outputMutex;
     Failure failure;
 
     void renderTile(const FxRect& tile)
@@ -125,7 +132,7 @@ struct FrameJob {
                 return failure.set(refusal("renderDestinationImage", error), &error);
             std::this_thread::sleep_for(kBusyPause);
         }
-        const std::lock_guard lock(outputMutex);
+        // Tiles never overlap, so each thread writes pixels of its own.
         unpack(*destination.ioSurface(), tile, output);
     }
 };
@@ -135,9 +142,17 @@ struct FrameJob {
 RenderResult renderFrame(FxTileableEffect& effect, const Frame& input, const RenderOptions& options)
 {
     RenderResult result;
+    renderFrame(effect, input, options, result);
+    return result;
+}
+
+void renderFrame(FxTileableEffect& effect, const Frame& input, const RenderOptions& options, RenderResult& result)
+{
+    Frame last = std::move(result.output);
+    result = RenderResult{};
     if (input.width <= 0 || input.height <= 0 || options.tileSize <= 0 || bytesPerPixel(options.pixelFormat) == 0) {
         result.failure = "nothing to render: an empty frame, a tile size below 1 or an unknown pixel format";
-        return result;
+        return;
     }
     const FxTime time = FxTime::fromSeconds(options.seconds);
     FxPluginState state;
@@ -149,7 +164,7 @@ RenderResult renderFrame(FxTileableEffect& effect, const Frame& input, const Ren
             result.failure = refusal("pluginState", error);
             if (error.code)
                 result.error = error;
-            return result;
+            return;
         }
         const HostTile whole(input.bounds(), input.bounds(), options.deviceRegistryID,
                              blankSurface({}, options.pixelFormat));
@@ -158,16 +173,16 @@ RenderResult renderFrame(FxTileableEffect& effect, const Frame& input, const Ren
             result.failure = refusal("destinationImageRect", error);
             if (error.code)
                 result.error = error;
-            return result;
+            return;
         }
         outputRect = intersection(outputRect, input.bounds());
         if (outputRect.empty()) {
             result.failure = "the effect asked for an empty output";
-            return result;
+            return;
         }
     }
     result.stateBytes = state.size();
-    result.output = Frame(input.width, input.height);
+    result.output = outputFrame(std::move(last), input, outputRect);
 
     FrameJob job{effect,
                  input,
@@ -176,7 +191,6 @@ RenderResult renderFrame(FxTileableEffect& effect, const Frame& input, const Ren
                  time,
                  cut(outputRect, options.tileWidth > 0 ? options.tileWidth : options.tileSize, options.tileSize),
                  result.output,
-                 {},
                  {}};
     std::atomic<size_t> next{0};
     std::mutex threadsMutex;
@@ -198,7 +212,6 @@ RenderResult renderFrame(FxTileableEffect& effect, const Frame& input, const Ren
     result.tiles = job.tiles.size();
     result.threadsUsed = unsigned(threadIDs.size());
     job.failure.into(result);
-    return result;
 }
 
 } // namespace fxhost

@@ -34,5 +34,9 @@ struct RenderResult {
 };
 
 RenderResult renderFrame(platform::fxplug::FxTileableEffect& effect, const Frame& input, const RenderOptions& options);
+// The same into `result`, writing into the memory of its last output when the tiles cover all of
+// it, as an editor renders frame after frame into the same buffers.
+void renderFrame(platform::fxplug::FxTileableEffect& effect, const Frame& input, const RenderOptions& options,
+                 RenderResult& result);
 
 } // namespace fxhost

@@ -38,8 +38,9 @@ constexpr const char* kUsage = R"(usage:
   fxhost render   SERVICE --effect NAME [VALUES] [--press ID]... (--input FILE | --size WxH) --output FILE.png|FILE.exr
                   [--tile N] [--threads N] [--time SECONDS] [--format RGhA|RGfA|BGRA] [--device cpu|opencl]
   fxhost show     SERVICE --effect NAME [VALUES] [--press ID]... [--screenshot FOLDER]
-SERVICE is --library PATH or --plugin IDENTIFIER-OR-NAME (from the plug-in registry; "com.quorinpro.service"
-when neither is given). VALUES are --set KEY=VALUE and --parameters FILE.json; a KEY is a parameter's id or name.
+SERVICE is --library PATH or --plugin IDENTIFIER-OR-NAME (from the plug-in registry;
+"com.quorinpro.fxplug.service" when neither is given). VALUES are --set KEY=VALUE and --parameters FILE.json;
+a KEY is a parameter's id or name.
 Host interfaces can be left out with --without timing|actions|setting|retrieval|creation; --in-point SECONDS
 places the effect's input on the timeline. --run keeps the instance open that long, running the
 effect's own work and asking it for a state every 100 ms as an editor does while it plays, before
@@ -107,7 +108,7 @@ std::filesystem::path serviceLibrary(const Arguments& arguments)
 {
     if (const auto library = arguments.one("library"))
         return *library;
-    const std::string wanted = arguments.one("plugin").value_or("com.quorinpro.service");
+    const std::string wanted = arguments.one("plugin").value_or("com.quorinpro.fxplug.service");
     std::vector<std::string> problems;
     const auto record = plugin_registry::find(wanted, &problems);
     for (const std::string& problem : problems)

@@ -1,6 +1,7 @@
 // inspectorshots FOLDER: draws the inspector's Settings tab for flows with non-neutral settings of
-// every section into FOLDER/NAME.png. Run with QT_QPA_PLATFORM=offscreen where there is no display
-// and with HOME and the XDG folders pointing at a scratch folder.
+// every section into FOLDER/NAME.png, at the column's width in the window (258, its scroll bar
+// shown). Run with QT_QPA_PLATFORM=offscreen where there is no display and with HOME and the XDG
+// folders pointing at a scratch folder.
 
 #include <QApplication>
 #include <QDir>
@@ -9,7 +10,8 @@
 #include <cstdio>
 
 #include "app/shell/App.hpp"
-#include "platform/ui/DarkLook.hpp"
+#include "app/shell/AppEntry.hpp"
+#include "app/shell/PanelLayout.hpp"
 
 namespace {
 
@@ -55,16 +57,24 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication application(argc, argv);
-    platform::ui::applyDarkLook(application);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    AppDelegate app;
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "inspectorshots: cannot make the folder %s\n", argv[1]);
+        return 1;
+    }
+    // Made as the application makes it: the look first, then the controller and its views.
+    const std::unique_ptr<AppDelegate> made = Mirandel::makeController();
+    AppDelegate& app = *made;
     std::vector<Flow> list;
     const auto demos = demoFlows();
     for (const auto& demo : demos)
         list.push_back(demo.second);
     app.project.clips[std::size_t(app.current())].grade.flows = list;
     std::unique_ptr<QWidget> sidebar(app.makeSidebar());
-    sidebar->resize(330, 2400);
+    auto* scroll = static_cast<QScrollArea*>(sidebar.get());
+    // The whole document at once, laid out at the window's column with its scroll bar.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sidebar->resize(int(panels::sidebarMinimum), 2400);
     sidebar->show();
     int failures = 0;
     for (std::size_t i = 0; i < demos.size(); ++i) {
@@ -72,10 +82,8 @@ int main(int argc, char** argv)
         app.showSections();
         app.syncControls();
         app.showInspectorTab(1);
-        auto* scroll = static_cast<QScrollArea*>(sidebar.get());
-        QWidget* document = scroll->widget();
-        document->adjustSize();
         QApplication::processEvents();
+        QWidget* document = scroll->widget();
         const QString file = folder.filePath(QString::fromStdString(demos[i].first) + ".png");
         if (!document->grab().save(file)) {
             std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <cmath>
 
@@ -6,6 +8,7 @@
 #include "app/controls/AdvancedBalancePanel.hpp"
 #include "app/controls/BalanceMaths.hpp"
 #include "tests/app/controls/MouseEvents.hpp"
+#include "tests/support/DecimalCommaLocale.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
 namespace {
@@ -64,6 +67,30 @@ struct ShownBalance {
     }
 };
 
+// At a grading page's size: the wheel's column as the primaries' columns are, the swatches level
+// with the wheel and sized after it, right of it, with whole titles.
+TEST(AdvancedBalancePanel, TheSwatchesFollowTheWheelBesideIt)
+{
+    ShownBalance shown;
+    shown.panel.resize(793, 255);
+    QApplication::processEvents();
+    const auto in = [&](const QWidget* w) { return QRect(w->mapTo(&shown.panel, QPoint()), w->size()); };
+    const QRect wheel = in(shown.panel.wheel());
+    EXPECT_GE(wheel.width(), 100);
+    EXPECT_GE(in(shown.panel.fields()[1]).top(), wheel.bottom() + 1 + 8) << "the fields clear of the wheel";
+    for (const QWidget* swatch : {shown.panel.neutralSwatch(), shown.panel.editedSwatch()}) {
+        const QRect placed = in(swatch);
+        EXPECT_NEAR(placed.height(), 0.73 * wheel.height(), 1);
+        EXPECT_NEAR(placed.width(), 0.86 * placed.height(), 1);
+        EXPECT_GE(placed.left(), wheel.right() + 36);
+        EXPECT_NEAR(in(swatch->parentWidget()->parentWidget()).center().y(), wheel.center().y(), 1)
+            << "the pair level with the wheel";
+        const auto* title = swatch->parentWidget()->findChild<QLabel*>();
+        ASSERT_NE(title, nullptr);
+        EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+    }
+}
+
 TEST(AdvancedBalancePanel, AWheelDragReportsAndADoubleClickCentres)
 {
     ShownBalance shown;
@@ -114,6 +141,31 @@ TEST(AdvancedBalancePanel, AColumnEyedropperPressSetsThePickerAndReportsOnlyTheP
     EXPECT_TRUE(shown.reports.empty());
     shown.panel.showPicker();
     EXPECT_TRUE(shown.panel.columnPicker()->isChecked());
+}
+
+TEST(AdvancedBalancePanel, TypedAndScrubbedNumbersReadTheSameUnderADecimalCommaLocale)
+{
+    // After the application, which sets the locale from the environment when it starts.
+    widgetApplication();
+    const DecimalCommaLocale comma(QUORIN_TEST_LOCALES);
+    ASSERT_TRUE(comma.active()) << "the C library takes \",\" as the decimal mark";
+    ShownBalance shown;
+    AdvancedWhiteBalance start;
+    start.intensity = 0.5;
+    start.red = 1;
+    shown.panel.setValue(start);
+    EXPECT_EQ(shown.panel.fields()[1]->text(), "0.50");
+    shown.panel.fields()[1]->setText("0.8");
+    shown.panel.fields()[1]->action();
+    ASSERT_FALSE(shown.reports.empty());
+    EXPECT_DOUBLE_EQ(shown.reports.back().red, 1.6);
+    // A scrub of the G field by ten steps of 0.005 shows 0.05, stored divided by the intensity.
+    ScrubField* green = shown.panel.fields()[2];
+    press(green, {10, 8});
+    drag(green, {20, 8});
+    release(green, {20, 8});
+    EXPECT_DOUBLE_EQ(shown.reports.back().green, 0.1);
+    EXPECT_EQ(green->text(), "0.05");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QTest>
 #include <vector>
 
@@ -157,6 +158,26 @@ struct ShownPanel {
         return texts;
     }
 };
+
+// Given no more than its minimum width, every feather field stands inside the inner frame, Left and
+// Right apart, and every transform field inside the box.
+TEST(MaskWindowPanel, AtItsLeastWidthTheFieldsStayInsideTheirFrames)
+{
+    ShownPanel shown;
+    MaskWindowPanel& panel = shown.panel;
+    panel.resize(panel.minimumSizeHint().width(), 255);
+    QApplication::processEvents();
+    const auto within = [](const QWidget* field, const QWidget* frame) {
+        return QRect(QPoint(), frame->size()).contains(QRect(field->mapTo(frame, QPoint()), field->size()));
+    };
+    QWidget* inner = panel.softFields()[0]->parentWidget()->parentWidget();
+    for (ScrubField* field : panel.softFields())
+        EXPECT_TRUE(within(field, inner)) << field->accessibilityLabel().toStdString();
+    const auto leftEdge = [](const QWidget* w) { return w->mapToGlobal(QPoint()).x(); };
+    EXPECT_LT(leftEdge(panel.softFields()[2]) + panel.softFields()[2]->width(), leftEdge(panel.softFields()[3]));
+    for (ScrubField* field : panel.transformFields())
+        EXPECT_TRUE(within(field, panel.box())) << field->accessibilityLabel().toStdString();
+}
 
 TEST(MaskWindowPanel, WithNoShapesEveryFieldShowsItsDefaultDisabled)
 {

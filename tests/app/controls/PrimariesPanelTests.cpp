@@ -4,6 +4,7 @@
 
 #include "app/controls/PrimariesPanel.hpp"
 #include "tests/app/controls/MouseEvents.hpp"
+#include "tests/support/DecimalCommaLocale.hpp"
 #include "tests/support/WidgetApplication.hpp"
 
 namespace {
@@ -97,6 +98,31 @@ TEST(PrimariesPanel, AssigningPrimariesReportsNothingAndTheLegacyRowFollowsItsFl
     EXPECT_TRUE(shown.panel.legacyRow()->isHidden());
     shown.panel.setLegacyWheels(true);
     EXPECT_FALSE(shown.panel.legacyRow()->isHidden());
+}
+
+TEST(PrimariesPanel, TypedAndScrubbedNumbersReadTheSameUnderADecimalCommaLocale)
+{
+    // After the application, which sets the locale from the environment when it starts.
+    widgetApplication();
+    const DecimalCommaLocale comma(QUORIN_TEST_LOCALES);
+    ASSERT_TRUE(comma.active()) << "the C library takes \",\" as the decimal mark";
+    ShownPanel shown;
+    ScrubField* contrast = shown.panel.top("Contrast");
+    EXPECT_EQ(contrast->text(), "1.000");
+    for (const auto& [typed, stored] : {std::pair{"1.5", 1.5}, std::pair{"1,25", 1.25}}) {
+        contrast->setText(typed);
+        contrast->action();
+        ASSERT_FALSE(shown.reports.empty()) << typed;
+        EXPECT_EQ(shown.reports.back().contrast, stored) << typed;
+    }
+    EXPECT_EQ(contrast->text(), "1.250");
+    // Every step of a scrub keeps its thousandths.
+    ScrubField* pivot = shown.panel.top("Pivot");
+    press(pivot, {20, 8});
+    drag(pivot, {23, 8});
+    release(pivot, {23, 8});
+    EXPECT_DOUBLE_EQ(shown.reports.back().pivot, 0.441);
+    EXPECT_EQ(pivot->text(), "0.441");
 }
 
 } // namespace

@@ -71,8 +71,8 @@ TEST(Attach, AToolAlreadyThereEditsNothingButSelectsAndShows)
     EXPECT_TRUE(b.editor.attach("Curvas", 1));
     EXPECT_TRUE(b.state.undoHistory.empty());
     EXPECT_EQ(b.state.selectedFlow, 1);
-    ASSERT_EQ(b.routes.size(), 1u);
-    EXPECT_EQ(b.routes[0].segment, 1);
+    ASSERT_EQ(b.host.routes.size(), 1u);
+    EXPECT_EQ(b.host.routes[0].segment, 1);
     EXPECT_FALSE(b.editor.attach("Curvas", 2));
     EXPECT_FALSE(b.editor.attach("Flow", 0));
 }
@@ -129,7 +129,7 @@ TEST(LibraryItem, Payloads)
         if (c.taken) {
             EXPECT_EQ(b.flows()[static_cast<size_t>(c.index)].tools, c.tools) << c.payload;
         }
-        EXPECT_EQ(std::count(b.tabs.begin(), b.tabs.end(), 1) > 0, c.settingsTab) << c.payload;
+        EXPECT_EQ(std::count(b.host.tabs.begin(), b.host.tabs.end(), 1) > 0, c.settingsTab) << c.payload;
     }
 }
 
@@ -137,38 +137,31 @@ TEST(LibraryItem, WheelsPayloadsSetTheLogMode)
 {
     Bench b({namedFlows(1)});
     b.editor.addLibraryItem("log-wheels", 0);
-    EXPECT_EQ(b.logMode, true);
+    EXPECT_EQ(b.host.logMode, true);
     b.editor.addLibraryItem("Log Wheels", 0);
-    EXPECT_EQ(b.logMode, false);
+    EXPECT_EQ(b.host.logMode, false);
 }
 
 TEST(LibraryItem, LutFiles)
 {
     Bench b({namedFlows(2)});
-    bool hoverEnded = false;
-    auto& h = b.editor.hooks();
-    h.lutLoads = [](const std::string& file) { return file == "film/warm.cube" || file == "cool.cube"; };
-    h.lutName = [](const std::string& file) -> std::optional<std::string> {
-        if (file == "film/warm.cube")
-            return "Warm";
-        return std::nullopt;
-    };
-    h.endHoverPreview = [&] { hoverEnded = true; };
+    b.host.loadable = std::set<std::string>{"film/warm.cube", "cool.cube"};
+    b.host.lutNames = {{"film/warm.cube", "Warm"}};
     EXPECT_FALSE(b.editor.addLibraryItem("lut-file:missing.cube", 0));
     EXPECT_FALSE(b.editor.addLibraryItem("lut-file:cool.cube", 2));
     EXPECT_FALSE(b.editor.addLibraryItem("LUT-FILE:cool.cube", 0));
     EXPECT_TRUE(b.state.undoHistory.empty());
-    EXPECT_FALSE(hoverEnded);
+    EXPECT_FALSE(b.host.hoverEnded);
 
     b.flows()[1].settings.lut = CustomLUT{"old.cube", "Old", 0.5, true};
     EXPECT_TRUE(b.editor.addLibraryItem("lut-file:film/warm.cube", 1));
     EXPECT_EQ(b.flows()[1].settings.lut, (CustomLUT{"film/warm.cube", "Warm", 0.5, std::nullopt}));
     EXPECT_EQ(b.flows()[1].tools, std::vector<std::string>{Flow::lut});
     EXPECT_EQ(b.state.selectedFlow, 1);
-    EXPECT_TRUE(hoverEnded);
+    EXPECT_TRUE(b.host.hoverEnded);
     EXPECT_TRUE(b.editor.addLibraryItem("lut-file:cool.cube", 0));
     EXPECT_EQ(b.flows()[0].settings.lut, (CustomLUT{"cool.cube", "cool.cube", 1.0, std::nullopt}));
-    EXPECT_EQ(b.tabs.back(), 1);
+    EXPECT_EQ(b.host.tabs.back(), 1);
 }
 
 TEST(LibraryItem, ALutPathRelativeToTheLibraryFolderLoadsFromIt)

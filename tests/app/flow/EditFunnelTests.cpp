@@ -17,7 +17,7 @@ TEST(EditFunnel, AnEditThatChangesNothingHasNoEffect)
     EXPECT_TRUE(b.state.undoHistory.empty());
     EXPECT_EQ(b.state.redoHistory.size(), 1u);
     EXPECT_EQ(b.state.lastUndoMark, 0);
-    EXPECT_EQ(b.dirtied + b.refreshes + b.syncs + b.renders, 0);
+    EXPECT_EQ(b.host.dirtied + b.host.refreshes + b.host.syncs + b.host.renders, 0);
 }
 
 TEST(EditFunnel, EditsWithinTheWindowJoinOneStep)
@@ -40,7 +40,7 @@ TEST(EditFunnel, EditsWithinTheWindowJoinOneStep)
             b.nudge(static_cast<double>(i + 1) / 10);
         }
         EXPECT_EQ(b.state.undoHistory.size(), c.steps) << c.times.size() << " edits";
-        EXPECT_EQ(b.dirtied, static_cast<int>(c.times.size()));
+        EXPECT_EQ(b.host.dirtied, static_cast<int>(c.times.size()));
         if (c.steps == 1) {
             b.editor.undo();
             EXPECT_EQ(b.grade(), original);
@@ -114,10 +114,10 @@ TEST(EditFunnel, CardsAreRebuiltOnlyWhenTheShapeChanges)
     for (const Case& c : cases) {
         Bench b({namedFlows(2)});
         b.editor.editGraph(c.body);
-        EXPECT_EQ(b.refreshes, 1) << c.what;
-        EXPECT_EQ(b.rebuilds, c.rebuild ? 1 : 0) << c.what;
-        EXPECT_EQ(b.syncs, 1) << c.what;
-        EXPECT_EQ(b.renders, 1) << c.what;
+        EXPECT_EQ(b.host.refreshes, 1) << c.what;
+        EXPECT_EQ(b.host.rebuilds, c.rebuild ? 1 : 0) << c.what;
+        EXPECT_EQ(b.host.syncs, 1) << c.what;
+        EXPECT_EQ(b.host.renders, 1) << c.what;
     }
 }
 
@@ -209,7 +209,7 @@ TEST(Edit, TheSelectorSegmentPicksTheTool)
                          Case{4, "Hue Curves"}}) {
         Bench b({namedFlows(1)});
         b.state.selectedFlow = 0;
-        b.editor.hooks().toolSegment = [c] { return c.segment; };
+        b.host.segment = c.segment;
         b.editor.edit([](Grade& s) { s.saturation = 0.5; });
         EXPECT_EQ(b.flows()[0].tools, std::vector<std::string>{c.tool}) << c.segment;
     }

@@ -219,6 +219,26 @@ TEST(FlowCard, TakesOnlyLibraryTools)
     EXPECT_EQ(received, (std::vector<QString>{"cst", "nothing"}));
 }
 
+TEST(FlowCard, AStillDroppedOnACardGoesThroughToTheDocument)
+{
+    Canvas c;
+    bool cardReceived = false;
+    c.card->receive = [&](const QString&) { return cardReceived = true; };
+    std::vector<Uuid> stills;
+    c.document->receiveStill = [&](const Uuid& id) {
+        stills.push_back(id);
+        return true;
+    };
+    const Uuid id = Uuid::random();
+    QMimeData still;
+    still.setData(flow_mime::stillType, QByteArray::fromStdString(id.string()));
+    EXPECT_TRUE(sendDrag(c.card, still, false)) << "the document takes the drag";
+    EXPECT_TRUE(c.document->highlighted());
+    EXPECT_TRUE(sendDrag(c.card, still, true));
+    EXPECT_EQ(stills, std::vector<Uuid>{id});
+    EXPECT_FALSE(cardReceived);
+}
+
 TEST(FlowCard, ACardRemovedByItsOwnDropOutlivesTheEvent)
 {
     Canvas c;

@@ -88,7 +88,7 @@ TEST(Rename, ToTheSameNameRecordsNothing)
     EXPECT_TRUE(b.state.undoHistory.empty());
     b.editor.renameFlow("");
     EXPECT_EQ(b.flows()[1].name, "");
-    EXPECT_EQ(b.rebuilds, 1);
+    EXPECT_EQ(b.host.rebuilds, 1);
 }
 
 TEST(Delete, TheSelectionAfterwards)
@@ -133,7 +133,7 @@ TEST(Delete, AutoArrangeClearsThePositions)
 {
     for (bool on : {true, false}) {
         Bench b({namedFlows(3)});
-        b.autoArrange = on;
+        b.host.autoArrangeOn = on;
         for (Flow& f : b.flows())
             f.position = std::vector<double>{1, 2};
         b.editor.deleteNode(0);
@@ -145,9 +145,9 @@ TEST(Delete, AutoArrangeClearsThePositions)
 TEST(AutoArrange, TurningOnLinesUpOnlyWhenAPositionIsStored)
 {
     Bench b({namedFlows(2)});
-    b.autoArrange = false;
+    b.host.autoArrangeOn = false;
     b.editor.toggleAutoArrangeFlows();
-    EXPECT_TRUE(b.autoArrange);
+    EXPECT_TRUE(b.host.autoArrangeOn);
     EXPECT_TRUE(b.state.undoHistory.empty());
     b.editor.toggleAutoArrangeFlows();
     b.flows()[1].position = std::vector<double>{5, 5};
@@ -156,7 +156,7 @@ TEST(AutoArrange, TurningOnLinesUpOnlyWhenAPositionIsStored)
     EXPECT_FALSE(b.flows()[1].position.has_value());
     b.editor.undo();
     EXPECT_TRUE(b.flows()[1].position.has_value());
-    EXPECT_TRUE(b.autoArrange);
+    EXPECT_TRUE(b.host.autoArrangeOn);
 }
 
 } // namespace

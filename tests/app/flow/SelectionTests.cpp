@@ -52,7 +52,7 @@ TEST(Selection, Clicks)
         b.editor.selectFlow(c.tag, c.mods);
         EXPECT_EQ(b.state.selectedFlow, c.wantSelected) << c.what;
         EXPECT_EQ(b.state.extraSelectedFlows, c.wantExtra) << c.what;
-        EXPECT_EQ(b.rebuilds, 0) << c.what;
+        EXPECT_EQ(b.host.rebuilds, 0) << c.what;
     }
 }
 
@@ -61,24 +61,54 @@ TEST(Selection, ShiftClickOnlyRestyles)
     Bench b({namedFlows(5)});
     b.state.selectedFlow = 4;
     b.editor.selectFlow(1, kShift);
-    EXPECT_EQ(b.refreshes, 1);
-    EXPECT_EQ(b.syncs + b.renders, 0);
+    EXPECT_EQ(b.host.refreshes, 1);
+    EXPECT_EQ(b.host.syncs + b.host.renders, 0);
 }
 
 TEST(Selection, PlainClickShowsTheLastToolAndTheSettingsTab)
 {
     Bench b({clip({flow("A", {Flow::input, "Curvas"}), flow("B")})});
     b.editor.selectFlow(0, std::nullopt);
-    ASSERT_EQ(b.routes.size(), 1u);
-    EXPECT_EQ(b.routes[0], (ToolRoute{1, "Custom Curves", ToolRoute::Then::syncHueCurve}));
-    EXPECT_EQ(b.tabs, std::vector<int>{1});
-    b.routes.clear();
-    b.tabs.clear();
+    ASSERT_EQ(b.host.routes.size(), 1u);
+    EXPECT_EQ(b.host.routes[0], (ToolRoute{1, "Custom Curves", ToolRoute::Then::syncHueCurve}));
+    EXPECT_EQ(b.host.tabs, std::vector<int>{1});
+    b.host.routes.clear();
+    b.host.tabs.clear();
     b.editor.selectFlow(1, std::nullopt);
-    EXPECT_TRUE(b.routes.empty());
-    EXPECT_TRUE(b.tabs.empty());
-    EXPECT_EQ(b.syncs, 2);
-    EXPECT_EQ(b.renders, 2);
+    EXPECT_TRUE(b.host.routes.empty());
+    EXPECT_TRUE(b.host.tabs.empty());
+    EXPECT_EQ(b.host.syncs, 2);
+    EXPECT_EQ(b.host.renders, 2);
+}
+
+TEST(Selection, AMarqueeFollowsTheBandAndSyncsOncePerChangeOfTheSelectedFlow)
+{
+    struct Step {
+        std::vector<int> hits;
+        int wantSelected;
+        std::set<int> wantExtra;
+        int wantSyncs;
+    };
+    Bench b({namedFlows(5)});
+    b.state.selectedFlow = 0;
+    for (const Step& step :
+         {Step{{4, 2}, 2, {4}, 1}, Step{{2, 3, 4}, 2, {3, 4}, 1}, Step{{3}, 3, {}, 2}, Step{{}, 3, {}, 2}}) {
+        b.editor.marquee(step.hits);
+        EXPECT_EQ(b.state.selectedFlow, step.wantSelected) << step.hits.size();
+        EXPECT_EQ(b.state.extraSelectedFlows, step.wantExtra) << step.hits.size();
+        EXPECT_EQ(b.host.syncs, step.wantSyncs) << step.hits.size();
+    }
+    EXPECT_EQ(b.host.rebuilds, 0);
+    EXPECT_TRUE(b.state.undoHistory.empty());
+}
+
+TEST(Selection, TheLabelItemSelectsTheCardShowsItsFlowAndFocusesTheField)
+{
+    Bench b({namedFlows(3)});
+    b.state.selectedFlow = 1;
+    b.editor.editNodeLabel(2);
+    EXPECT_EQ(b.state.selectedFlow, 2);
+    EXPECT_EQ(b.host.calls, (std::vector<std::string>{"cards", "sync", "label"}));
 }
 
 TEST(ShowTool, TheRoutingTable)
@@ -106,11 +136,11 @@ TEST(ShowTool, TheRoutingTable)
 
     Bench b({namedFlows(1)});
     b.editor.showTool("Exposição");
-    EXPECT_EQ(b.tabs, std::vector<int>{1});
-    EXPECT_TRUE(b.routes.empty());
+    EXPECT_EQ(b.host.tabs, std::vector<int>{1});
+    EXPECT_TRUE(b.host.routes.empty());
     b.editor.showTool(Flow::lut);
-    EXPECT_EQ(b.tabs.size(), 1u);
-    EXPECT_TRUE(b.routes.empty());
+    EXPECT_EQ(b.host.tabs.size(), 1u);
+    EXPECT_TRUE(b.host.routes.empty());
 }
 
 } // namespace

@@ -11,7 +11,7 @@ TEST(Undo, EmptyListsDoNothing)
     Bench b({namedFlows(1)});
     b.editor.undo();
     b.editor.redo();
-    EXPECT_EQ(b.refreshes + b.syncs + b.dirtied, 0);
+    EXPECT_EQ(b.host.refreshes + b.host.syncs + b.host.dirtied, 0);
 }
 
 TEST(Undo, EditUndoRedoRoundTrip)
@@ -38,10 +38,8 @@ TEST(Undo, UndoingAnotherClipsStepSelectsIt)
     Bench b({namedFlows(1), namedFlows(1)});
     b.nudge(0.5, 1);
     b.project.selected = b.project.clips[0].id;
-    b.state.selectedFlow = 3;
     b.editor.undo();
-    EXPECT_EQ(b.project.selected, b.project.clips[1].id);
-    EXPECT_EQ(b.state.selectedFlow, 0);
+    EXPECT_EQ(b.host.selected, std::vector<Uuid>{b.project.clips[1].id});
     EXPECT_EQ(b.grade(1).flows->at(0).settings.exposure, 0);
 }
 
@@ -57,7 +55,7 @@ TEST(Undo, AStepOfAClipNoLongerThereMovesBetweenTheListsWithoutEffect)
     b.editor.redo();
     EXPECT_EQ(b.state.undoHistory.size(), 1u);
     EXPECT_EQ(b.project.clips[0].grade, before.clips[0].grade);
-    EXPECT_EQ(b.dirtied, 0);
+    EXPECT_EQ(b.host.dirtied, 0);
 }
 
 TEST(Undo, AGroupSharedFlowIsRestoredInEveryMember)
@@ -81,26 +79,16 @@ TEST(Undo, AGroupSharedFlowIsRestoredInEveryMember)
 TEST(EditGroups, AlwaysRecordsAStepAndRefreshesInOrder)
 {
     Bench b({namedFlows(1), namedFlows(1)});
-    std::vector<std::string> calls;
-    auto& h = b.editor.hooks();
-    h.rebuildStrip = [&] { calls.push_back("strip"); };
-    h.loadThumbnails = [&] { calls.push_back("thumbnails"); };
-    h.refreshFlow = [&](bool rebuild) { calls.push_back(rebuild ? "cards" : "restyle"); };
-    h.syncControls = [&] { calls.push_back("sync"); };
-    h.requestRender = [&] { calls.push_back("render"); };
-    h.reloadGroupsPanel = [&] { calls.push_back("groups"); };
     b.state.redoHistory.push_back(UndoStep::grade(b.project.clips[0].id, Grade()));
     b.editor.editGroups([](Project&) {});
     EXPECT_EQ(b.state.undoHistory.size(), 1u);
     EXPECT_TRUE(b.state.redoHistory.empty());
-    EXPECT_EQ(calls, (std::vector<std::string>{"strip", "thumbnails", "cards", "sync", "render", "groups"}));
+    EXPECT_EQ(b.host.calls, (std::vector<std::string>{"strip", "thumbnails", "cards", "sync", "render", "groups"}));
 }
 
 TEST(EditGroups, UndoRestoresRecordsByIdKeepsNewClipsAndRemakesChangedThumbnails)
 {
     Bench b({namedFlows(1), namedFlows(1)});
-    std::vector<Uuid> dropped;
-    b.editor.hooks().dropThumbnail = [&](const Uuid& id) { dropped.push_back(id); };
     const Project before = b.project;
     b.editor.editGroups([](Project& p) {
         const auto g = p.createGroup("G", 2, 0);
@@ -110,13 +98,13 @@ TEST(EditGroups, UndoRestoresRecordsByIdKeepsNewClipsAndRemakesChangedThumbnails
     });
     ASSERT_EQ(b.project.clips.size(), 3u);
     ASSERT_TRUE(b.project.groups);
-    dropped.clear();
+    b.host.dropped.clear();
     b.editor.undo();
     EXPECT_EQ(b.project.clips.size(), 3u);
     EXPECT_EQ(b.project.clips[1].name, before.clips[1].name);
     EXPECT_EQ(b.project.clips[0].group, before.clips[0].group);
     EXPECT_EQ(b.project.groups, before.groups);
-    EXPECT_TRUE(dropped.empty());
+    EXPECT_TRUE(b.host.dropped.empty());
     b.editor.redo();
     EXPECT_TRUE(b.project.groups);
 }

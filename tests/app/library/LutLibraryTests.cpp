@@ -125,6 +125,21 @@ void mouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons butt
     QApplication::sendEvent(target, &event);
 }
 
+// A symbol keeps the size it was made at, whatever its pixel ratio; a larger picture fits 17 points.
+TEST(LibraryRowTest, IconsStayAtTheirSymbolSizeAndOnlyLargerPicturesShrink)
+{
+    widgetApplication();
+    QImage symbol(28, 28, QImage::Format_ARGB32_Premultiplied);
+    symbol.setDevicePixelRatio(2);
+    const QImage shown = LibraryRow::iconPicture(symbol);
+    EXPECT_EQ(shown.size(), QSize(28, 28));
+    EXPECT_EQ(shown.devicePixelRatio(), 2);
+    const QImage small(14, 14, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(LibraryRow::iconPicture(small).size(), QSize(14, 14)) << "never scaled up";
+    const QImage wide(40, 20, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(LibraryRow::iconPicture(wide).size(), QSize(17, 8)) << "scaled down in proportion";
+}
+
 TEST(LibraryRowTest, AnUnavailableRowIsDimAndIgnoresHoverAndClicksButReportsLeaving)
 {
     widgetApplication();

@@ -19,10 +19,15 @@ std::unique_ptr<platform::media::SequentialReader> readerOf(TestClip clip, doubl
     return std::make_unique<platform::media::SequentialReader>(testClip(clip), options);
 }
 
+// Frames are decoded into the pool's frames, again and again once let go; a frame still held
+// keeps its picture while the rest are decoded.
 TEST(FramesAhead, HandsOutEveryFrameOfTheRangeInOrderThenNone)
 {
-    const auto frames = preview::FramesAhead::start(readerOf(TestClip::h264, 1.0), 3);
-    std::vector<int> numbers;
+    const platform::media::FramePool pool(2);
+    const auto frames = preview::FramesAhead::start(readerOf(TestClip::h264, 1.0), 3, pool);
+    const std::shared_ptr<platform::media::Frame> first = frames->next();
+    ASSERT_NE(first, nullptr);
+    std::vector<int> numbers{h264FrameNumber(first->image.pixel(4, 4)[0])};
     while (const std::shared_ptr<platform::media::Frame> frame = frames->next())
         numbers.push_back(h264FrameNumber(frame->image.pixel(4, 4)[0]));
     std::vector<int> expected;
@@ -30,11 +35,13 @@ TEST(FramesAhead, HandsOutEveryFrameOfTheRangeInOrderThenNone)
         expected.push_back(n);
     EXPECT_EQ(numbers, expected);
     EXPECT_EQ(frames->next(), nullptr) << "still none";
+    EXPECT_EQ(h264FrameNumber(first->image.pixel(4, 4)[0]), 25) << "the frame held was left alone";
+    EXPECT_EQ(pool.waiting(), 2u) << "the frames let go came back";
 }
 
 TEST(FramesAhead, StoppingEndsTheFramesAndTheDecoding)
 {
-    const auto frames = preview::FramesAhead::start(readerOf(TestClip::h264, 0.0), 2);
+    const auto frames = preview::FramesAhead::start(readerOf(TestClip::h264, 0.0), 2, platform::media::FramePool());
     ASSERT_NE(frames->next(), nullptr);
     frames->stop();
     EXPECT_EQ(frames->next(), nullptr);

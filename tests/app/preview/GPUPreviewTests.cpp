@@ -137,15 +137,34 @@ TEST_P(GPUPreviewOnEachBackend, GivesTheCpuRenderersPictureForAWholeGrade)
     EXPECT_TRUE(nearBytes(gpuPicture(gpu(), source, everything()), cpuPicture(source, everything()), 1));
 }
 
-// Premultiplied edges are graded un-premultiplied; rows that do not fill the width still count.
+// Premultiplied edges are graded un-premultiplied; rows that do not fill the width still count. A
+// display colour above 1 is clamped before the alpha multiplies, so no colour byte exceeds alpha.
 TEST_P(GPUPreviewOnEachBackend, GivesTheCpuRenderersPictureForSemiTransparentPixels)
 {
     const SourcePicture source = picture(40, 23, [](int x, int y) -> std::array<float, 4> {
         const float a = x < 10 ? 0.0f : x < 20 ? 0.25f + 0.02f * float(y) : 1.0f;
         return {0.6f * a, (0.2f + 0.01f * float(x)) * a, 0.3f * a, a};
     });
-    const Grade grade = builders::typicalGrade();
-    EXPECT_TRUE(nearBytes(gpuPicture(gpu(), source, grade), cpuPicture(source, grade), 1));
+    Grade brighter;
+    brighter.exposure = 2;
+    const std::string exposure = builders::stage(CorrectionStage::exposure);
+    const struct {
+        const char* name;
+        Grade grade;
+        bool beyondDisplay;
+    } cases[] = {{"typical grade", builders::typicalGrade(), false},
+                 {"two stops brighter, red beyond the display's 1",
+                  builders::graded({builders::flow({exposure}, brighter)}), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap cpu = cpuPicture(source, c.grade);
+        EXPECT_TRUE(nearBytes(gpuPicture(gpu(), source, c.grade), cpu, 1));
+        if (c.beyondDisplay) {
+            const std::uint8_t* edge = cpu.pixel(15, 11);
+            EXPECT_TRUE(edge[3] < 255 && edge[0] == edge[3])
+                << "red reaches the display's 1 at the half-clear edge: " << int(edge[0]) << " of " << int(edge[3]);
+        }
+    }
 }
 
 TEST_P(GPUPreviewOnEachBackend, GivesTheCpuRenderersPictureWithEachMonitoringAid)
@@ -440,14 +459,16 @@ TEST_P(GPUPreviewOnEachBackend, TraceDensityOfAFlatPictureDoesNotDependOnItsHeig
 }
 
 // The white waveform's trace counts drawn segment by segment on the host: from each pixel's centre
-// to the next one's, one texel per step along the longer axis, the end texel left to the next.
+// to the next one's (level 1 and 0 at the centres of the top and bottom rows), one texel per step
+// along the longer axis, the end texel left to the next; a segment that steps over no texel centre
+// plots its start's texel.
 std::vector<int> referenceTraceCounts(const platform::media::Image& image, int tw, int th)
 {
     std::vector<int> counts(std::size_t(tw) * std::size_t(th), 0);
     const auto height = [&](int row, int v) {
         const float* p = image.pixel(v, row);
         const float luma = (0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / p[3];
-        return (1.0f - std::clamp(luma, -0.02f, 1.02f)) * float(th);
+        return (1.0f - std::clamp(luma, -0.02f, 1.02f)) * float(th - 1) + 0.5f;
     };
     const auto plot = [&](int x, int y) {
         if (x >= 0 && x < tw && y >= 0 && y < th)
@@ -461,14 +482,21 @@ std::vector<int> referenceTraceCounts(const platform::media::Image& image, int t
             const float y1 = height(row, v + 1);
             const float dx = x1 - x0;
             const float dy = y1 - y0;
-            if (std::fabs(dx) >= std::fabs(dy)) {
-                for (int x = int(std::ceil(x0 - 0.5f)); x < int(std::ceil(x1 - 0.5f)); ++x)
+            const bool across = std::fabs(dx) >= std::fabs(dy);
+            const bool up = dy < 0.0f;
+            const int first = across ? int(std::ceil(x0 - 0.5f))
+                                     : (up ? int(std::floor(y0 - 0.5f)) : int(std::ceil(y0 - 0.5f)));
+            const int end = across ? int(std::ceil(x1 - 0.5f))
+                                   : (up ? int(std::floor(y1 - 0.5f)) : int(std::ceil(y1 - 0.5f)));
+            if (first == end) {
+                plot(int(std::floor(x0)), int(std::floor(y0)));
+                continue;
+            }
+            if (across) {
+                for (int x = first; x < end; ++x)
                     plot(x, int(std::floor(y0 + (float(x) + 0.5f - x0) / dx * dy)));
                 continue;
             }
-            const bool up = dy < 0.0f;
-            const int first = up ? int(std::floor(y0 - 0.5f)) : int(std::ceil(y0 - 0.5f));
-            const int end = up ? int(std::floor(y1 - 0.5f)) : int(std::ceil(y1 - 0.5f));
             for (int y = first; y != end; y += up ? -1 : 1)
                 plot(int(std::floor(x0 + (float(y) + 0.5f - y0) / dy * dx)), y);
         }
@@ -504,6 +532,54 @@ TEST_P(GPUPreviewOnEachBackend, TraceImagesEqualLinesDrawnOnTheHost)
             }
         // Float rounding may move a texel of a steep line to its neighbour.
         EXPECT_LE(off, size.width * size.height / 1000) << size.width << " x " << size.height;
+    }
+}
+
+// Flat bars at black, at the chart's luma levels and at white. Each row draws every bar as a flat
+// run through the same texels, so at every panel size, narrower or wider than the picture, each
+// bar's level is lit across the bar, at least as brightly as the jumps between bars, and no more
+// faintly than in an image as wide as the picture.
+TEST_P(GPUPreviewOnEachBackend, EachFlatBarIsLitAcrossItsWidthNarrowOrWide)
+{
+    constexpr int kWidth = 480;
+    constexpr int kHeight = 120;
+    constexpr std::array<float, 8> kLevels{0.0f, 0.21f, 0.72f, 0.07f, 0.93f, 0.28f, 0.79f, 1.0f};
+    constexpr int kBars = int(kLevels.size());
+    const SourcePicture source = picture(kWidth, 30, [&](int x, int) -> std::array<float, 4> {
+        const float v = kLevels[std::size_t(x * kBars / kWidth)];
+        return {v, v, v, 1.0f};
+    });
+    struct Case {
+        VideoScope scope;
+        int width;
+    };
+    std::optional<int> asWide;
+    for (const auto& [scope, width] : {Case{VideoScope::waveform, kWidth}, Case{VideoScope::waveform, 160},
+                                       Case{VideoScope::waveform, 96}, Case{VideoScope::waveform, 900},
+                                       Case{VideoScope::parade, 160}}) {
+        SCOPED_TRACE(title(scope) + " " + std::to_string(width));
+        const auto frame = gpu().frame(source->rgba, kWidth, builders::graded({builders::flow({})}), std::nullopt,
+                                       CorrectionStage::curves, {scope}, {}, false, {{scope, {width, kHeight}}}, 1.0f);
+        ASSERT_TRUE(frame);
+        for (const Bitmap& image : frame->traceImages.at(scope)) {
+            std::vector<int> levelRows;
+            for (const float v : kLevels)
+                levelRows.push_back(int(std::lround((1.0f - v) * float(kHeight - 1))));
+            int faintestBar = 255;
+            for (int bar = 0; bar < kBars; ++bar)
+                for (int x = bar * width / kBars + 1; x < (bar + 1) * width / kBars - 1; ++x)
+                    faintestBar = std::min(faintestBar, int(image.pixel(x, levelRows[std::size_t(bar)])[3]));
+            int brightestJump = 0;
+            for (int y = 0; y < image.height; ++y)
+                if (std::find(levelRows.begin(), levelRows.end(), y) == levelRows.end())
+                    for (int x = 0; x < image.width; ++x)
+                        brightestJump = std::max(brightestJump, int(image.pixel(x, y)[3]));
+            EXPECT_GT(brightestJump, 0) << "the jumps are drawn";
+            EXPECT_GE(faintestBar, brightestJump);
+            if (!asWide)
+                asWide = faintestBar;
+            EXPECT_GE(faintestBar, *asWide - 1) << "as bright as in an image as wide as the picture";
+        }
     }
 }
 

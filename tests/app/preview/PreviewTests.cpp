@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/preview/Preview.hpp"
+#include "platform/media/FramePool.hpp"
 #include "tests/app/preview/PreviewTestPictures.hpp"
 
 namespace {
@@ -143,6 +144,26 @@ TEST(Preview, CpuTracesMeasureTheGradedSignalBeforeTheDisplayConversion)
     for (int v : histogram->bins[0])
         counted += v;
     EXPECT_EQ(counted, 12);
+}
+
+// A playback frame is decoded again into the same storage once the preview let it go: each render
+// shows the picture it is given, at its own size and scaled to the render size.
+TEST(Preview, EachPictureOfAReusedFrameIsShownAsItIs)
+{
+    const platform::media::FramePool pool(1);
+    RenderOptions options;
+    options.bypass = true;
+    for (const int width : {40, Preview::defaultWaveformMaxSize + 320}) {
+        for (const float red : {1.0f, 0.0f, 1.0f}) {
+            const std::shared_ptr<platform::media::Frame> frame = pool.take();
+            frame->image = *picture(width, 4, [red](int, int) -> std::array<float, 4> { return {red, 0, 0, 1}; });
+            std::vector<ScopeTrace> traces;
+            std::optional<CurveHistogram> histogram;
+            const Bitmap out = Preview::renderOnCpu(SourcePicture(frame, &frame->image), options, traces, histogram);
+            EXPECT_EQ(out.width, std::min(width, Preview::defaultWaveformMaxSize));
+            EXPECT_EQ(out.pixel(out.width / 2, 1)[0], byteOf(red)) << width;
+        }
+    }
 }
 
 TEST(Preview, RefusesBadInputWithAReadableError)

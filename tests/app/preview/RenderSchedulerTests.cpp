@@ -12,53 +12,56 @@ namespace {
 using namespace preview;
 
 // The controller's state as the scheduler sees it, with hand-run queues.
-struct Fixture {
+struct Fixture : RenderScheduler::Host {
     std::deque<RenderScheduler::Task> renderQueue;
     std::deque<RenderScheduler::Task> mainQueue;
     bool hasSource = true;
     int serial = 1;
     int exposureNow = 0;
-    RenderControls controls{1, {VideoScope::waveform}, false, false};
+    RenderControls controlsNow{1, {VideoScope::waveform}, false, false};
     int requests = 0;
     int rendersRunning = 0;
     int maxRunning = 0;
     std::vector<int> rendered;
     std::vector<RenderResult> installed;
     RenderFlags flags;
+    RenderScheduler scheduler{*this, flags};
 
-    RenderScheduler scheduler{
-        RenderScheduler::Hooks{[this] { ++requests; }, [this] { return hasSource; },
-                               [this] {
-                                   RenderSnapshot s;
-                                   s.grade.exposure = exposureNow;
-                                   s.serial = serial;
-                                   s.scopes = controls.scopes;
-                                   s.bypass = controls.bypass;
-                                   s.before = controls.before;
-                                   return s;
-                               },
-                               [this](RenderScheduler::Task t) { renderQueue.push_back(std::move(t)); },
-                               [this](RenderScheduler::Task t) { mainQueue.push_back(std::move(t)); },
-                               [this](const RenderSnapshot& s) {
-                                   ++rendersRunning;
-                                   maxRunning = std::max(maxRunning, rendersRunning);
-                                   rendered.push_back(int(s.grade.exposure));
-                                   RenderResult r;
-                                   r.picture = Bitmap{1, 1, {0, 0, 0, 255}};
-                                   r.serial = s.serial;
-                                   r.scopes = s.scopes;
-                                   r.bypass = s.bypass;
-                                   r.before = s.before;
-                                   --rendersRunning;
-                                   return r;
-                               },
-                               [this] {
-                                   RenderControls c = controls;
-                                   c.sourceSerial = serial;
-                                   return c;
-                               },
-                               [this](const RenderResult& r) { installed.push_back(r); }},
-        flags};
+    void renderRequested() override { ++requests; }
+    bool readyToRender() override { return hasSource; }
+    RenderSnapshot snapshot() override
+    {
+        RenderSnapshot s;
+        s.grade.exposure = exposureNow;
+        s.serial = serial;
+        s.scopes = controlsNow.scopes;
+        s.bypass = controlsNow.bypass;
+        s.before = controlsNow.before;
+        return s;
+    }
+    void toRenderQueue(RenderScheduler::Task t) override { renderQueue.push_back(std::move(t)); }
+    void toMain(RenderScheduler::Task t) override { mainQueue.push_back(std::move(t)); }
+    RenderResult render(const RenderSnapshot& s) override
+    {
+        ++rendersRunning;
+        maxRunning = std::max(maxRunning, rendersRunning);
+        rendered.push_back(int(s.grade.exposure));
+        RenderResult r;
+        r.picture = Bitmap{1, 1, {0, 0, 0, 255}};
+        r.serial = s.serial;
+        r.scopes = s.scopes;
+        r.bypass = s.bypass;
+        r.before = s.before;
+        --rendersRunning;
+        return r;
+    }
+    RenderControls controls() override
+    {
+        RenderControls c = controlsNow;
+        c.sourceSerial = serial;
+        return c;
+    }
+    void install(const RenderResult& r) override { installed.push_back(r); }
 
     // Runs the render job and then its main-thread continuation.
     void runOne()
@@ -99,7 +102,7 @@ TEST(RenderScheduler, TenRequestsDuringARenderGiveExactlyOneMore)
     EXPECT_EQ(f.requests, 12);
 }
 
-TEST(RenderScheduler, WithoutASourceNothingRendersButTheRequestHooksRun)
+TEST(RenderScheduler, WithoutASourceNothingRendersButTheRequestStepRuns)
 {
     Fixture f;
     f.hasSource = false;
@@ -118,9 +121,9 @@ TEST(RenderScheduler, StaleResultsAreDroppedAndTheNextRenderInstalls)
     };
     const Change changes[] = {
         {"another source", [](Fixture& f) { ++f.serial; }},
-        {"a scope turned on", [](Fixture& f) { f.controls.scopes.push_back(VideoScope::parade); }},
-        {"bypass", [](Fixture& f) { f.controls.bypass = true; }},
-        {"before", [](Fixture& f) { f.controls.before = true; }},
+        {"a scope turned on", [](Fixture& f) { f.controlsNow.scopes.push_back(VideoScope::parade); }},
+        {"bypass", [](Fixture& f) { f.controlsNow.bypass = true; }},
+        {"before", [](Fixture& f) { f.controlsNow.before = true; }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
@@ -133,9 +136,9 @@ TEST(RenderScheduler, StaleResultsAreDroppedAndTheNextRenderInstalls)
         f.runOne();
         ASSERT_EQ(f.installed.size(), 1u);
         EXPECT_EQ(f.installed[0].serial, f.serial);
-        EXPECT_EQ(f.installed[0].scopes, f.controls.scopes);
-        EXPECT_EQ(f.installed[0].bypass, f.controls.bypass);
-        EXPECT_EQ(f.installed[0].before, f.controls.before);
+        EXPECT_EQ(f.installed[0].scopes, f.controlsNow.scopes);
+        EXPECT_EQ(f.installed[0].bypass, f.controlsNow.bypass);
+        EXPECT_EQ(f.installed[0].before, f.controlsNow.before);
     }
 }
 

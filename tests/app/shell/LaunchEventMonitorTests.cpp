@@ -18,18 +18,18 @@ std::optional<Qt::CursorShape> cursorOnTop()
 
 // A main window with the flow canvas (holding its focusable document), a text field and a player
 // button, and a detached video window.
-struct LaunchEventMonitorTest : testing::Test {
+struct LaunchEventMonitorTest : testing::Test, LaunchEventMonitor::Host {
     // Before the widgets below.
     QApplication& application = testing_support::widgetApplication();
     QWidget main;
     QWidget video;
-    QWidget* canvas = new QWidget(&main);
-    QWidget* document = new QWidget(canvas);
+    QWidget* canvasView = new QWidget(&main);
+    QWidget* document = new QWidget(canvasView);
     QLineEdit* field = new QLineEdit(&main);
     QPushButton* player = new QPushButton(&main);
     bool panningFlow = false;
     std::optional<QPointF> panAnchor;
-    bool pointerOverCanvas = false;
+    bool pointerOver = false;
     int toggles = 0;
     int deletes = 0;
     std::vector<QPointF> pans;
@@ -38,31 +38,25 @@ struct LaunchEventMonitorTest : testing::Test {
     void SetUp() override
     {
         main.resize(600, 400);
-        canvas->setGeometry(300, 0, 300, 300);
+        canvasView->setGeometry(300, 0, 300, 300);
         document->setGeometry(0, 0, 300, 300);
         document->setFocusPolicy(Qt::ClickFocus);
         field->setGeometry(0, 320, 200, 24);
         player->setGeometry(0, 0, 100, 100);
         main.show();
         video.show();
-        install(true);
-    }
-
-    void install(bool withPlayback)
-    {
-        LaunchEventMonitor::Hooks hooks;
-        hooks.mainWindow = [this] { return &main; };
-        hooks.videoWindow = [this] { return &video; };
-        hooks.canvas = [this] { return canvas; };
-        hooks.flowDocument = [this] { return document; };
-        hooks.pointerOverCanvas = [this] { return pointerOverCanvas; };
-        if (withPlayback)
-            hooks.togglePlayback = [this] { ++toggles; };
-        hooks.pan = [this](QPointF delta) { pans.push_back(delta); };
-        hooks.deleteSelectedFlows = [this] { ++deletes; };
-        monitor = std::make_unique<LaunchEventMonitor>(panningFlow, panAnchor, std::move(hooks), nullptr);
+        monitor = std::make_unique<LaunchEventMonitor>(panningFlow, panAnchor, *this, nullptr);
         qApp->installEventFilter(monitor.get());
     }
+
+    QWidget* mainWindow() override { return &main; }
+    QWidget* videoWindow() override { return &video; }
+    QWidget* canvas() override { return canvasView; }
+    QWidget* flowDocument() override { return document; }
+    bool pointerOverCanvas() override { return pointerOver; }
+    void togglePlayback() override { ++toggles; }
+    void pan(QPointF delta) override { pans.push_back(delta); }
+    void deleteSelectedFlows() override { ++deletes; }
 
     void TearDown() override
     {
@@ -96,7 +90,7 @@ TEST_F(LaunchEventMonitorTest, SpacePlaysAndStopsOnlyWithoutCommandKeys)
     QTest::keyRelease(player, Qt::Key_Space);
     EXPECT_EQ(toggles, 1);
     // The video window plays even while the pointer is over the main window's canvas.
-    pointerOverCanvas = true;
+    pointerOver = true;
     QTest::keyClick(&video, Qt::Key_Space);
     EXPECT_EQ(toggles, 2);
     EXPECT_FALSE(panningFlow);
@@ -111,19 +105,18 @@ TEST_F(LaunchEventMonitorTest, SpaceTypedIntoAFieldIsAKeystroke)
     EXPECT_EQ(toggles, 0);
 }
 
-TEST_F(LaunchEventMonitorTest, WithoutPlaybackSpaceGoesOnToTheFocusedControl)
+TEST_F(LaunchEventMonitorTest, SpaceThatPlaysDoesNotReachTheFocusedControl)
 {
-    qApp->removeEventFilter(monitor.get());
-    install(false);
     int clicks = 0;
     QObject::connect(player, &QPushButton::clicked, [&] { ++clicks; });
     QTest::keyClick(player, Qt::Key_Space);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(toggles, 1);
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(LaunchEventMonitorTest, SpaceOverTheCanvasPansWithTheMouseAndPopsEveryCursor)
 {
-    pointerOverCanvas = true;
+    pointerOver = true;
     QTest::keyPress(player, Qt::Key_Space);
     EXPECT_TRUE(panningFlow);
     EXPECT_EQ(cursorOnTop(), Qt::OpenHandCursor);
@@ -134,8 +127,8 @@ TEST_F(LaunchEventMonitorTest, SpaceOverTheCanvasPansWithTheMouseAndPopsEveryCur
     QTest::mousePress(player, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(panAnchor, QPointF(10, 10));
     EXPECT_EQ(cursorOnTop(), Qt::ClosedHandCursor);
-    QTest::mouseMove(canvas, QPoint(20, 50));
-    QTest::mouseMove(canvas, QPoint(25, 45));
+    QTest::mouseMove(canvasView, QPoint(20, 50));
+    QTest::mouseMove(canvasView, QPoint(25, 45));
     ASSERT_EQ(pans.size(), 2u);
     EXPECT_EQ(pans[0], QPointF(320 - 10, 50 - 10)) << "movements in window points";
     EXPECT_EQ(pans[1], QPointF(5, -5));

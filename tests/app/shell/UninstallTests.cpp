@@ -36,6 +36,7 @@ struct UninstallScript : testing::Test {
                                      prefix / "share" / "icons" / "hicolor" / "scalable" / "apps" / "quorin-pro.svg",
                                      prefix / "share" / "quorin-pro" / "QuorinPro.cl",
                                      prefix / "share" / "Quorin Pro" / "Plugins" / "com.quorinpro.fxplug.service.json",
+                                     prefix / "lib" / "quorin-pro" / "libQuorinProService.so",
                                      prefix / "libexec" / "quorin-pro" / "quorin-pro-uninstall-helper"};
     const std::vector<fs::path> usersOwn{home / "data" / "FxPlug" / "Plugins" / "com.quorinpro.fxplug.service.json",
                                          home / "config" / "com.quorinpro.app.json",

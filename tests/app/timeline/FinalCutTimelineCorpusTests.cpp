@@ -1,4 +1,4 @@
-// The shared corpus of real documents, checked against values worked out from each document's XML.
+// The corpus of real documents (tests/data/fcpxml), checked against values worked out from each document's XML.
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@ using namespace FinalCutTimeline;
 
 namespace {
 
-const std::filesystem::path kCorpus = std::filesystem::path(QUORIN_SHARED_DIR) / "testdata" / "fcpxml";
+const std::filesystem::path kCorpus = std::filesystem::path(QUORIN_TEST_DATA_DIR) / "fcpxml";
 
 struct Clip {
     std::string name;

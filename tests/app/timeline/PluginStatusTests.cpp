@@ -1,6 +1,12 @@
+#include <QDBusConnection>
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "app/timeline/PluginStatus.hpp"
+#include "platform/notify/HostEditor.hpp"
+#include "tests/support/PrivateSessionBus.hpp"
+#include "tests/support/QtApplication.hpp"
 
 namespace {
 
@@ -35,6 +41,35 @@ TEST(PluginStatus, RestartIsAskedOnlyForANewerInstalledPlugin)
     PluginStatus::Facts other = running;
     other.bundleIdentifier = "com.quorinpro.app.debug";
     EXPECT_FALSE(PluginStatus::finalCutNeedsRestart("120", std::nullopt, other));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PluginStatus, TheEditorsLaunchIsThatOfTheProcessHoldingItsBusName)
+{
+    testing_support::usePrivateSessionBus();
+    testing_support::qtApplication();
+    const PluginStatus::Facts none = PluginStatus::currentFacts();
+    EXPECT_FALSE(none.finalCutRunning);
+    EXPECT_FALSE(none.finalCutLaunched);
+
+    // This process stands in for the editor: it was launched before the test began.
+    std::string error;
+    ASSERT_TRUE(platform::notify::claimHostEditorName(error)) << error;
+    PluginStatus::Facts facts = PluginStatus::currentFacts();
+    QDBusConnection::sessionBus().unregisterService(platform::notify::kHostEditorService);
+    ASSERT_TRUE(facts.finalCutRunning);
+    ASSERT_TRUE(facts.finalCutLaunched);
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_LE(*facts.finalCutLaunched, now);
+
+    // A record the plug-in wrote in the editor's earlier session asks for no restart.
+    facts.bundleIdentifier = PluginStatus::kReleasedIdentifier;
+    facts.installedVersion = "121";
+    EXPECT_FALSE(PluginStatus::finalCutNeedsRestart("120", *facts.finalCutLaunched - 60, facts));
+    EXPECT_EQ(PluginStatus::finalCutNeedsRestart("120", now, facts), "121");
 }
 
 } // namespace

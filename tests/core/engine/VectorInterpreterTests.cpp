@@ -581,6 +581,18 @@ TEST_P(VectorInterpreter, BlurOfWidePicturesMatchesTheKernelText)
             }
 }
 
+// One noise reduction pass of `picture` steered by `guide`, `unfiltered` to blend with.
+std::vector<float> denoiseThroughKernel(Harness& h, const Picture& picture, const Picture& unfiltered,
+                                        const Picture& guide, PixelFormat format, const kernel::SpatialNoise& noise)
+{
+    const auto p = h.upload(picture, format);
+    const auto u = h.upload(unfiltered, format);
+    const auto g = h.upload(guide, format);
+    const auto out = h.texture(picture.width, picture.height, format);
+    EXPECT_EQ(h.pass("mirandelDenoise", {p, u, out, g}, noise), "");
+    return h.download(*out).rgba;
+}
+
 // One noise reduction pass of every shape: along rows and columns, radii from none to past the
 // picture, luma and chroma cuts on and off, both texture formats, grids of few rows and many.
 TEST_P(VectorInterpreter, NoiseReductionMatchesTheKernelText)
@@ -611,21 +623,68 @@ TEST_P(VectorInterpreter, NoiseReductionMatchesTheKernelText)
                                                          maker.uniform(0.0f, 0.003f),
                                                          maker.uniform(0.0f, 0.003f),
                                                          1.0f};
-                        auto denoise = [&](Harness& h) {
-                            const auto p = h.upload(picture, format);
-                            const auto u = h.upload(unfiltered, format);
-                            const auto g = h.upload(guide, format);
-                            const auto out = h.texture(width, height, format);
-                            EXPECT_EQ(h.pass("mirandelDenoise", {p, u, out, g}, noise), "");
-                            return h.download(*out).rgba;
-                        };
-                        const std::vector<float> expected = denoise(pixels);
-                        const std::vector<float> actual = denoise(blocks);
+                        const std::vector<float> expected =
+                            denoiseThroughKernel(pixels, picture, unfiltered, guide, format, noise);
+                        const std::vector<float> actual =
+                            denoiseThroughKernel(blocks, picture, unfiltered, guide, format, noise);
                         const std::string problem =
                             compare(neighbourhoodScale({&picture, &unfiltered}), expected, actual, kOpTolerance);
                         ASSERT_EQ(problem, "") << m_variant.name << ", " << width << " x " << height << ", radius "
                                                << radius << ", vertical " << vertical;
                     }
+}
+
+// A guide as in footage: smooth, within the cuts but for scattered spikes past them (on luma, on
+// chroma, a NaN, an infinity), so that some runs of pixels have every tap within the cuts, some
+// only some of their chunks of taps, and spikes fall on every place of a chunk in turn. Finite
+// colours (a NaN among them would spread to every pixel whose taps reach it), and every pixel is
+// held to the tolerance (and half floats to a step of theirs): a tap wrongly taken as within the cuts, at a chunk's end or beside a NaN,
+// shows in a few pixels only.
+TEST_P(VectorInterpreter, NoiseReductionOverSmoothGuidesWithSpikesMatchesTheKernelText)
+{
+    OpListMaker maker(unsigned(6000 + GetParam()));
+    Harness blocks(platform::gpu::cpuDevice(), source(&m_set));
+    Harness pixels(platform::gpu::cpuDevice(), source(&QuorinProCpuKernels()));
+    ASSERT_TRUE(blocks.ready() && pixels.ready());
+    constexpr size_t width = 200;
+    constexpr size_t height = 130;
+    constexpr float cut = 0.02f;
+    for (const float radius : {3.0f, 8.0f, 21.0f, 40.0f})
+        for (const float vertical : {0.0f, 1.0f})
+            for (const PixelFormat format : {PixelFormat::rgba32Float, PixelFormat::rgba16Float}) {
+                Picture picture(width, height);
+                for (float& v : picture.rgba)
+                    v = maker.uniform(-0.1f, 1.2f);
+                Picture guide(width, height);
+                for (size_t y = 0; y < height; ++y)
+                    for (size_t x = 0; x < width; ++x) {
+                        float* g = guide.rgba.data() + 4 * (y * width + x);
+                        const float smooth = 0.3f + 0.004f * std::sin(0.05f * float(x + 2 * y));
+                        g[0] = smooth;
+                        g[1] = 0.5f * smooth;
+                        g[2] = -0.25f * smooth;
+                        if (maker.integer(0, 60) != 0)
+                            continue;
+                        const int channel = maker.integer(0, 2);
+                        switch (maker.integer(0, 3)) {
+                        case 0: g[channel] = kNaN; break;
+                        case 1: g[channel] = kInf; break;
+                        default: g[channel] += 3.0f * cut; break;
+                        }
+                    }
+                const kernel::SpatialNoise noise{radius,   6.0f, cut,    cut,    maker.uniform(0.5f, 1.0f),
+                                                 vertical, 0.0f, 0.002f, 0.003f, 1.0f};
+                const std::vector<float> expected =
+                    denoiseThroughKernel(pixels, picture, picture, guide, format, noise);
+                const std::vector<float> actual = denoiseThroughKernel(blocks, picture, picture, guide, format, noise);
+                const float scale = neighbourhoodScale({&picture}).front();
+                // Half floats: sums a rounding apart may round to neighbouring halves.
+                const float halfStep = format == PixelFormat::rgba16Float ? 0x1p-10f : 0.0f;
+                for (size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_NEAR(actual[i], expected[i], kOpTolerance * scale + halfStep * std::fabs(expected[i]))
+                        << m_variant.name << ", radius " << radius << ", vertical " << vertical << ", pixel "
+                        << i / 4 % width << ", " << i / 4 / width;
+            }
 }
 
 // The noise reduction's guide: boxes from none to past the picture, both formats, grids of few

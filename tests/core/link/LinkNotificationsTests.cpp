@@ -87,3 +87,17 @@ TEST(LinkNotifications, OnlyFiniteNonNegativeNumbersReadAsSeconds)
     for (const Case& c : cases)
         EXPECT_EQ(readSeconds(c.text), c.seconds) << '"' << c.text << '"';
 }
+
+TEST(LinkNotifications, ASeekReadsTheNumberItStartsWithAndZeroWithoutOne)
+{
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"12.48", 12.48},      {" 4", 4.0},          {"\t\n4.5", 4.5},       {"12.48abc", 12.48},
+        {"5,5", 5.0},          {"+3", 3.0},          {"-1.5", -1.5},         {"-0", 0.0},
+        {"1e2s", 100.0},       {"0x10", 0.0},        {"abc", 0.0},           {"", 0.0},
+        {"   ", 0.0},          {"+", 0.0},           {"+-1", 0.0},           {"-", 0.0},
+        {".", 0.0},            {"nan", std::nullopt}, {"-nan", std::nullopt}, {"inf", std::nullopt},
+        {"+Infinity", std::nullopt}, {"-inf", std::nullopt}, {"1e400", std::nullopt}, {" 1e999x", std::nullopt},
+    };
+    for (const auto& [text, seconds] : cases)
+        EXPECT_EQ(readLeadingSeconds(text), seconds) << '"' << text << '"';
+}

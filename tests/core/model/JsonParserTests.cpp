@@ -223,7 +223,7 @@ TEST(JsonParser, ReadsEveryFixtureAsTheLibraryDoes)
 {
     int read = 0;
     for (const auto& root : {std::filesystem::path(QUORIN_TEST_SOURCE_DIR) / "..",
-                             std::filesystem::path(QUORIN_SHARED_DIR) / "testdata"}) {
+                             std::filesystem::path(QUORIN_TEST_DATA_DIR)}) {
         if (!std::filesystem::exists(root))
             continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {

@@ -64,9 +64,15 @@ TEST(SequentialReader, ScalesToTheAskedSize)
 
 TEST(SequentialReader, ReusedFramesHoldWhatFreshOnesDo)
 {
-    for (const TestClip clip : {TestClip::h264, TestClip::prores}) {
-        SequentialReader fresh(testClip(clip), {});
-        SequentialReader reusing(testClip(clip), {});
+    const struct {
+        TestClip clip;
+        int width = 0;
+        int height = 0;
+    } cases[] = {{TestClip::h264}, {TestClip::prores}, {TestClip::prores, 480, 270}};
+    for (const auto& [clip, width, height] : cases) {
+        SCOPED_TRACE(width);
+        SequentialReader fresh(testClip(clip), {0.0, std::nullopt, width, height});
+        SequentialReader reusing(testClip(clip), {0.0, std::nullopt, width, height});
         platform::media::Frame frame;
         frame.image.rgba.assign(7, -1.0f); // a wrong size to begin with
         const float* storage = nullptr;

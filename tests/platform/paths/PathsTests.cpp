@@ -59,6 +59,15 @@ TEST(Paths, XdgFoldersFollowTheirVariablesAndOtherwiseTheirDefaults)
     }
 }
 
+TEST(Paths, TheDataFolderOfAnyHomeFollowsTheOneRule)
+{
+    const Home h;
+    EXPECT_EQ(platform::paths::dataHome("/home/editor"), "/home/editor/.local/share");
+    const ScopedEnv moved("XDG_DATA_HOME", "/moved/data");
+    EXPECT_EQ(platform::paths::dataHome("/home/editor"), "/moved/data");
+    EXPECT_EQ(platform::paths::dataHome(), "/moved/data");
+}
+
 TEST(Paths, HomeFallsBackToTheUserDatabase)
 {
     const ScopedEnv home("HOME", "/home/someone");
@@ -110,9 +119,23 @@ TEST(Paths, ResourcesAndSystemSupportHonourTheirOverrides)
     EXPECT_NE(platform::paths::resources(), prefix / "share" / "quorin-pro");
 }
 
-TEST(Paths, ExecutableFolderIsTheTestProgramsOwn)
+TEST(Paths, ExecutableAndModuleFolderAreTheTestProgramsOwn)
 {
     EXPECT_TRUE(fs::exists(platform::paths::executableFolder() / "platform_paths_tests"));
+    EXPECT_EQ(platform::paths::moduleFolder(), platform::paths::executableFolder()) << "linked into the program";
+}
+
+TEST(Paths, TheInstallPrefixOfAModuleFolder)
+{
+    const std::pair<fs::path, fs::path> cases[] = {
+        {"/usr/bin", "/usr"},
+        {"/opt/q/lib/quorin-pro", "/opt/q"},
+        {"/opt/q/lib", "/opt/q"},
+        {"/opt/q/share/quorin-pro", "/opt/q/share"},
+        {"/home/dev/build/plugin", "/home/dev/build"},
+    };
+    for (const auto& [folder, prefix] : cases)
+        EXPECT_EQ(platform::paths::installPrefix(folder), prefix) << folder;
 }
 
 TEST(PrivateFolder, EveryFolderItCreatesHasMode0700WhateverTheUmask)

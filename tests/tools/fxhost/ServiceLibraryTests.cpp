@@ -40,7 +40,7 @@ TEST(ServiceLibrary, RefusesWhatIsNotAService)
 TEST(ServiceLibrary, TheServiceExportsOnlyItsEntryPoint)
 {
     const ServiceLibrary service(QUORIN_SERVICE_LIBRARY);
-    EXPECT_STREQ(service.principal().bundleIdentifier, "com.quorinpro.service");
+    EXPECT_STREQ(service.principal().bundleIdentifier, "com.quorinpro.fxplug.service");
     ASSERT_NE(service.principal().bundleVersion, nullptr);
     void* handle = dlopen(QUORIN_SERVICE_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(handle, nullptr);

@@ -22,14 +22,19 @@ Pixel expected(const Frame& in, int32_t x, int32_t y, int radius, float gain, bo
     return {f(sum.r), f(sum.g), f(sum.b), sum.a / float(taps)};
 }
 
-RenderResult render(EffectInstance& instance, const Frame& input, int32_t tile, unsigned threads,
-                    uint32_t format = kFxPixelFormat_RGBAf)
+RenderOptions optionsOf(int32_t tile, unsigned threads, uint32_t format)
 {
     RenderOptions options;
     options.tileSize = tile;
     options.threads = threads;
     options.pixelFormat = format;
-    return renderFrame(instance.effect(), input, options);
+    return options;
+}
+
+RenderResult render(EffectInstance& instance, const Frame& input, int32_t tile, unsigned threads,
+                    uint32_t format = kFxPixelFormat_RGBAf)
+{
+    return renderFrame(instance.effect(), input, optionsOf(tile, threads, format));
 }
 
 } // namespace
@@ -108,6 +113,21 @@ TEST(TileRender, NothingToRender)
     EXPECT_FALSE(render(*instance, Frame(), 16, 2).ok());
     EXPECT_FALSE(render(*instance, ramp(4, 4), 0, 2).ok());
     EXPECT_FALSE(render(*instance, ramp(4, 4), 2, 2, 0x1234).ok());
+}
+
+// Rendering into the last frame's output gives what a fresh output gets.
+TEST(TileRender, AReusedOutputHoldsOnlyTheNewFrame)
+{
+    const auto instance = makeInstance();
+    applyAssignment(instance->parameters(), "Radius=2");
+    const Frame input = ramp(53, 37);
+    RenderResult reused = render(*instance, ramp(20, 10), 8, 3);
+    for (const char* gain : {"Gain=0.25", "Gain=1.5"}) {
+        applyAssignment(instance->parameters(), gain);
+        renderFrame(instance->effect(), input, optionsOf(8, 3, kFxPixelFormat_RGBAh), reused);
+        ASSERT_TRUE(reused.ok()) << reused.failure;
+        EXPECT_EQ(reused.output, render(*instance, input, 8, 3, kFxPixelFormat_RGBAh).output) << gain;
+    }
 }
 
 TEST(Frame, PacksRowsFromTheBottom)

@@ -1,6 +1,7 @@
 // notify_helper post <name> <object>      posts one notification and exits once it is on the bus
 // notify_helper loopback <name> <object>  posts and waits (5 s at most) to observe it in this process;
 //                                         prints "delivered <object>" and exits 0, or exits 1
+// notify_helper editor <seconds>          holds the host editor's bus name that long, as an editor does
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/notify/HostEditor.hpp"
 #include "platform/notify/Notifications.hpp"
 #include "platform/system/Log.hpp"
 
@@ -17,6 +19,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The layer's log lines, for the test to read.
     platform::system::setLogSink([](platform::system::LogLevel, std::string_view line) { std::cerr << line << '\n'; });
+    if (argc == 3 && std::strcmp(argv[1], "editor") == 0) {
+        std::string error;
+        if (!platform::notify::claimHostEditorName(error))
+            return 1;
+        QTimer::singleShot(int(std::stod(argv[2]) * 1000), [] { QCoreApplication::exit(0); });
+        return app.exec();
+    }
     if (argc != 4)
         return 2;
     const std::string mode = argv[1];
