@@ -1,21 +1,12 @@
 #pragma once
 // A QApplication for a whole test program of widgets, made on first use, with the application's
-// dark look so that widgets are drawn as users see them. It is never destroyed, so the work still
-// running on Qt's shared pool when the last test ends is waited for then: at exit it would run on
-// past oneTBB's statics ("pure virtual method called").
+// dark look so that widgets are drawn as users see them.
 
 #include <QApplication>
-#include <QThreadPool>
-
-#include <gtest/gtest.h>
 
 #include "platform/ui/DarkLook.hpp"
 
 namespace testing_support {
-
-struct PoolWaitAtEnd : testing::Environment {
-    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
-};
 
 inline QApplication& widgetApplication()
 {
@@ -25,7 +16,6 @@ inline QApplication& widgetApplication()
     static QApplication* app = [] {
         auto* made = new QApplication(argc, argv);
         platform::ui::applyDarkLook(*made);
-        testing::AddGlobalTestEnvironment(new PoolWaitAtEnd);
         return made;
     }();
     return *app;
