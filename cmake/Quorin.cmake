@@ -72,7 +72,10 @@ function(quorin_test name)
   set(environment
     HOME=${home} XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share
     XDG_STATE_HOME=${home}/.local/state XDG_CACHE_HOME=${home}/.cache
-    QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources QT_QPA_PLATFORM=offscreen ${sanitizers} ${ARG_ENVIRONMENT})
+    QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources QT_QPA_PLATFORM=offscreen ${sanitizers}
+    # What the application's main sets first (platform::gpu::prepareEnvironment), for programs
+    # whose main is the test runner's.
+    HWLOC_PLUGINS_PATH=/dev/null ${ARG_ENVIRONMENT})
   gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60)
   # Discovery splits a list-valued ENVIRONMENT into separate properties, so the variables are set
   # on each discovered test by a script ctest reads after the discovered list.

@@ -20,6 +20,7 @@
 #include "core/link/LinkFolder.hpp"
 #include "core/model/CubeLUT.hpp"
 #include "platform/defaults/Defaults.hpp"
+#include "platform/gpu/Gpu.hpp"
 #include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
 #include "platform/system/Log.hpp"
@@ -100,6 +101,7 @@ std::unique_ptr<AppDelegate> Mirandel::makeController()
 
 int Mirandel::main(int argc, char** argv)
 {
+    platform::gpu::prepareEnvironment();
     if (!platform::ui::hasDisplay()) {
         std::fprintf(stderr, "quorin-pro: no display to show the application on (%s)\n",
                      platform::ui::kNoDisplayReason);
