@@ -16,6 +16,7 @@
 #include "platform/defaults/Defaults.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/dispatch/Timer.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 namespace {
 
@@ -38,7 +39,12 @@ void armAutosave(AppDelegate& app, double delay)
 
 } // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate()
+{
+    // The OpenCL runtime changes the process environment at its first device enumeration: here, on
+    // the main thread, not on the render thread at the first render while this thread reads it.
+    platform::gpu::systemDefaultDevice();
+}
 
 AppDelegate::~AppDelegate()
 {
