@@ -53,9 +53,8 @@ void AppDelegate::syncControls()
         return;
     const std::size_t index = flowEditor().currentClip();
     const ClipRecord& clip = project.clips[index];
-    const std::vector<ClipCard*> cards = clipCards();
-    if (index < cards.size())
-        cards[index]->setGraded(hasGrade(clip.grade));
+    if (ClipCard* card = clipStrip->card(int(index)))
+        card->setGraded(hasGrade(clip.grade));
     workingSummary->setText(
         QString::fromUtf8(json::storedName(clip.grade.workingSpace.value_or(WorkingSpace::rec709))));
     nameLabel->setText(QString::fromStdString(clip.name));

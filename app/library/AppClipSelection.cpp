@@ -70,10 +70,12 @@ void AppDelegate::select(const Uuid& id)
 
 void AppDelegate::updateCardSelection()
 {
-    const std::vector<ClipCard*> cards = clipCards();
+    // Cards made later read the same from the project when they are made.
     const int selected = current();
-    for (size_t k = 0; k < cards.size() && k < project.clips.size(); ++k) {
-        cards[k]->setSelected(int(k) == selected);
-        cards[k]->setPicked(pickedClips.count(project.clips[k].id) > 0);
+    for (const auto& [k, card] : clipStrip->madeCards()) {
+        if (std::size_t(k) >= project.clips.size())
+            continue;
+        card->setSelected(k == selected);
+        card->setPicked(pickedClips.count(project.clips[std::size_t(k)].id) > 0);
     }
 }

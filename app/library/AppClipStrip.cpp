@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
-#include <algorithm>
+#include <set>
 
 #include "app/library/ClipStripLayout.hpp"
 #include "app/library/GradeMark.hpp"
@@ -42,7 +42,8 @@ ClipCard* AppDelegate::makeClipCard(int index)
     card->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(card, &QWidget::customContextMenuRequested, menu,
                      [card, menu](const QPoint& at) { menu->popup(card->mapToGlobal(at)); });
-    card->setSelected(project.selected == clip.id);
+    // What updateCardSelection last gave every card: a card made late looks as one made early.
+    card->setSelected(index == current());
     card->setPicked(pickedClips.count(clip.id) > 0);
     card->setContainer(clip.container);
     if (const auto group = project.groupIndex(clip.group)) {
@@ -58,29 +59,25 @@ ClipCard* AppDelegate::makeClipCard(int index)
 void AppDelegate::updateCardThumbnail(const Uuid& clip)
 {
     const auto kept = thumbnails.find(clip);
-    const std::vector<ClipCard*> cards = clipCards();
-    for (std::size_t i = 0; i < project.clips.size() && i < cards.size(); ++i)
-        if (project.clips[i].id == clip && kept != thumbnails.end())
-            cards[i]->setThumbnail(kept->second.toImage());
+    if (kept == thumbnails.end())
+        return;
+    // Cards not made yet take the picture from the cache when they are.
+    for (const auto& [index, card] : clipStrip->madeCards())
+        if (std::size_t(index) < project.clips.size() && project.clips[std::size_t(index)].id == clip)
+            card->setThumbnail(kept->second.toImage());
 }
 
 void AppDelegate::rebuildStrip()
 {
-    clearStrip(*clipStrip);
-    std::erase_if(pickedClips, [&](const Uuid& id) {
-        return std::none_of(project.clips.begin(), project.clips.end(),
-                            [&](const ClipRecord& clip) { return clip.id == id; });
-    });
-    std::vector<ClipCard*> cards;
-    for (int i = 0; i < int(project.clips.size()); ++i)
-        cards.push_back(makeClipCard(i));
+    if (!pickedClips.empty()) {
+        std::set<Uuid> present;
+        for (const ClipRecord& clip : project.clips)
+            present.insert(clip.id);
+        std::erase_if(pickedClips, [&](const Uuid& id) { return !present.count(id); });
+    }
     const std::vector<StripRun> runs = stripRuns(project.clips);
-    fillStrip(*clipStrip, cards, runs);
-    clipStrip->setFixedHeight(stripHeight(runs));
-    // The scroll view does not resize its document, so the strip takes the width of its cards.
-    clipStrip->adjustSize();
+    // The controller's destructor empties the strip before its members go.
+    clipStrip->reset(runs, [this](int index) { return makeClipCard(index); });
     if (clipScroll)
         clipScroll->setFixedHeight(stripHeight(runs) + 8);
 }
-
-std::vector<ClipCard*> AppDelegate::clipCards() const { return stripCards(*clipStrip); }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/ElidedLabel.hpp"
@@ -148,9 +149,15 @@ void AppDelegate::reloadGroupsPanel()
     if (!selectedGroup() && !groups.empty())
         setSelectedGroup(groups.front().id);
     QPointer<AppDelegate> weak(this);
+    // Every group's members from one walk over the clips, however many groups there are.
+    std::map<Uuid, std::vector<size_t>> membersOf;
+    for (size_t index = 0; index < project.clips.size(); ++index)
+        if (const auto& group = project.clips[index].group)
+            membersOf[*group].push_back(index);
+    const int currentClip = current();
     for (const ClipGroup& group : groups) {
         const bool open = openGroups.count(group.id) > 0;
-        const std::vector<size_t> members = project.members(group.id);
+        const std::vector<size_t>& members = membersOf[group.id];
         const QString name = QString::fromStdString(group.name);
         StackView* content = rowStack(7);
         content->addView(symbolLabel(open ? "chevron.down" : "chevron.right", 10, platform::ui::secondaryLabelColor(),
@@ -198,7 +205,7 @@ void AppDelegate::reloadGroupsPanel()
                     weak->removeClipFromPanel(remove);
             });
             member->addView(remove);
-            auto* memberRow = new HoverRow(member, int(index) == current(), kMemberRowHeight, kMemberRowLeading);
+            auto* memberRow = new HoverRow(member, int(index) == currentClip, kMemberRowHeight, kMemberRowLeading);
             memberRow->setToolTip("Open " + clipName);
             memberRow->onClick = [weak, id = clip.id] {
                 if (!weak)

@@ -16,6 +16,7 @@
 
 #include "app/controls/SharedUI.hpp"
 #include "app/controls/StackView.hpp"
+#include "app/library/ClipStripView.hpp"
 #include "app/library/LibraryRow.hpp"
 #include "app/library/StillsGrid.hpp"
 #include "app/library/WipeView.hpp"
@@ -40,7 +41,7 @@ inline std::set<std::string> storedOpenLUTFolders()
 }
 
 struct ClipStrip {
-    Kept<StackView> clipStrip{new StackView};
+    Kept<ClipStripView> clipStrip{new ClipStripView};
     // The strip's scroll view, whose height follows the strip's.
     QPointer<QScrollArea> clipScroll;
     // Clips picked with Ctrl or Shift besides the selected one.

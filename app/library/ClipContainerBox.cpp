@@ -1,23 +1,17 @@
 #include "app/library/ClipContainerBox.hpp"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
-#include "app/controls/StackView.hpp"
+#include "app/library/ClipCard.hpp"
 #include "platform/ui/Colors.hpp"
 #include "platform/ui/Fonts.hpp"
 
-ClipContainerBox::ClipContainerBox(const QString& text, std::vector<ClipCard*> cards, QWidget* parent)
-    : QWidget(parent), m_cards(std::move(cards))
+ClipContainerBox::ClipContainerBox(const QString& text, int cards, QWidget* parent) : QWidget(parent)
 {
-    auto* row = new StackView(this);
-    row->setSpacing(cardSpacing);
-    for (ClipCard* card : m_cards)
-        row->addView(card);
-    const int count = int(m_cards.size());
-    const int rowWidth = count * ClipCard::cardSize.width() + std::max(0, count - 1) * cardSpacing;
-    const int height = header + ClipCard::cardSize.height() + margin;
-    setFixedSize(rowWidth + 2 * side, height);
-    row->setGeometry(side, header, rowWidth, ClipCard::cardSize.height());
+    const int rowWidth = cards * ClipCard::cardSize.width() + std::max(0, cards - 1) * cardSpacing;
+    setFixedSize(rowWidth + 2 * side, header + ClipCard::cardSize.height() + margin);
 
     title = new QLabel(this);
     title->setFont(platform::ui::systemFont(12));
@@ -31,11 +25,17 @@ ClipContainerBox::ClipContainerBox(const QString& text, std::vector<ClipCard*> c
     setAccessibleName(text);
 }
 
-void ClipContainerBox::paintEvent(QPaintEvent*)
+void ClipContainerBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(platform::ui::calibratedWhite(0.16));
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    // A long run's box is far wider than the strip shows: it is filled over the exposed part only,
+    // reaching past it by more than the corner radius, so that only the box's own ends show rounded.
+    constexpr int reach = 16;
+    const QRect exposed = event->rect();
+    const int left = exposed.left() - reach <= 0 ? 0 : exposed.left() - reach;
+    const int right = exposed.right() + 1 + reach >= width() ? width() : exposed.right() + 1 + reach;
+    painter.drawRoundedRect(QRectF(left, 0, right - left, height()), 12, 12);
 }

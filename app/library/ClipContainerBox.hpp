@@ -1,12 +1,9 @@
 #pragma once
 // The rounded frame around the cards of clips taken from one compound or multicam clip, titled
-// with the container.
+// with the container. The cards lie over it in the strip, which places them (ClipStripLayout).
 
 #include <QLabel>
 #include <QWidget>
-#include <vector>
-
-#include "app/library/ClipCard.hpp"
 
 class ClipContainerBox : public QWidget {
 public:
@@ -15,14 +12,11 @@ public:
     static constexpr int margin = 5;
     static constexpr int cardSpacing = 18;
 
-    ClipContainerBox(const QString& title, std::vector<ClipCard*> cards, QWidget* parent = nullptr);
+    // A box for a row of `cards` cards: 16 wider than the row, 154 high.
+    ClipContainerBox(const QString& title, int cards, QWidget* parent = nullptr);
 
-    const std::vector<ClipCard*>& cards() const { return m_cards; }
     QLabel* title;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::vector<ClipCard*> m_cards;
 };

@@ -2,20 +2,25 @@
 
 #include <algorithm>
 
+#include "app/library/ClipCard.hpp"
 #include "app/library/ClipContainerBox.hpp"
 
 namespace {
 
 bool sameContainer(const ClipContainer& a, const ClipContainer& b) { return a.kind == b.kind && a.name == b.name; }
 
-// A lone card with the box margin below it, so its bottom lines up with the boxed cards'.
-QWidget* holder(ClipCard* card)
+constexpr long long kCardStep = ClipCard::cardSize.width() + ClipContainerBox::cardSpacing;
+
+long long runWidth(const StripRun& run)
 {
-    auto* made = new QWidget;
-    made->setFixedSize(ClipCard::cardSize.width(), ClipCard::cardSize.height() + ClipContainerBox::margin);
-    card->setParent(made);
-    card->move(0, 0);
-    return made;
+    if (!run.boxTitle)
+        return ClipCard::cardSize.width();
+    return run.count * kCardStep - ClipContainerBox::cardSpacing + 2 * ClipContainerBox::side;
+}
+
+int runHeight(const StripRun& run)
+{
+    return (run.boxTitle ? ClipContainerBox::header : 0) + ClipCard::cardSize.height() + ClipContainerBox::margin;
 }
 
 } // namespace
@@ -52,50 +57,52 @@ int stripHeight(const std::vector<StripRun>& runs)
     return ClipCard::cardSize.height() + ClipContainerBox::margin + (boxed ? ClipContainerBox::header : 0);
 }
 
-void fillStrip(StackView& strip, const std::vector<ClipCard*>& cards, const std::vector<StripRun>& runs)
+StripPlaces stripPlaces(const std::vector<StripRun>& runs)
 {
+    StripPlaces places;
+    places.runLeft.reserve(runs.size());
     for (const StripRun& run : runs) {
-        QWidget* view = nullptr;
-        if (run.boxTitle)
-            view = new ClipContainerBox(
-                *run.boxTitle,
-                std::vector<ClipCard*>(cards.begin() + run.first, cards.begin() + run.first + run.count));
-        else
-            view = holder(cards[size_t(run.first)]);
-        strip.addView(view);
-        strip.boxLayout()->setAlignment(view, Qt::AlignBottom);
-        // Shown now, not on the next turn of the event loop as a layout shows the views it takes
-        // into a visible strip: until then the layout leaves them out of the strip's size.
-        view->show();
+        if (!places.runLeft.empty())
+            places.width += kStripSpacing;
+        places.runLeft.push_back(places.width);
+        places.width += runWidth(run);
     }
+    return places;
 }
 
-void clearStrip(StackView& strip)
+QRect runRect(const StripRun& run, long long left, int height)
 {
-    QBoxLayout* layout = strip.boxLayout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* view = item->widget()) {
-            view->hide();
-            view->deleteLater();
-        }
-        delete item;
-    }
+    return QRect(int(left), height - runHeight(run), int(runWidth(run)), runHeight(run));
 }
 
-std::vector<ClipCard*> stripCards(const StackView& strip)
+QRect cardRect(const StripRun& run, long long left, int index, int height)
 {
-    std::vector<ClipCard*> cards;
-    QBoxLayout* layout = strip.boxLayout();
-    for (int i = 0; i < layout->count(); ++i) {
-        QWidget* view = layout->itemAt(i)->widget();
-        if (auto* card = dynamic_cast<ClipCard*>(view))
-            cards.push_back(card);
-        else if (auto* box = dynamic_cast<ClipContainerBox*>(view))
-            cards.insert(cards.end(), box->cards().begin(), box->cards().end());
-        else if (view)
-            for (QObject* child : view->children())
-                if (auto* childCard = dynamic_cast<ClipCard*>(child))
-                    cards.push_back(childCard);
-    }
-    return cards;
+    const long long x = run.boxTitle ? left + ClipContainerBox::side + (index - run.first) * kCardStep : left;
+    const int y = height - ClipContainerBox::margin - ClipCard::cardSize.height();
+    return QRect(QPoint(int(x), y), ClipCard::cardSize);
+}
+
+std::pair<std::size_t, std::size_t> runsMeeting(const std::vector<StripRun>& runs, const StripPlaces& places,
+                                                long long from, long long to)
+{
+    const auto& left = places.runLeft;
+    // The first run that ends after `from`: the one before the first run starting after it, unless
+    // that one ends at or before `from`.
+    std::size_t first = std::size_t(std::upper_bound(left.begin(), left.end(), from) - left.begin());
+    if (first > 0 && left[first - 1] + runWidth(runs[first - 1]) > from)
+        --first;
+    const std::size_t last = std::size_t(std::lower_bound(left.begin(), left.end(), to) - left.begin());
+    return {first, std::max(first, last)};
+}
+
+std::optional<std::size_t> runOf(const std::vector<StripRun>& runs, int index)
+{
+    const auto after =
+        std::upper_bound(runs.begin(), runs.end(), index, [](int i, const StripRun& run) { return i < run.first; });
+    if (after == runs.begin())
+        return std::nullopt;
+    const std::size_t run = std::size_t(after - runs.begin()) - 1;
+    if (index >= runs[run].first + runs[run].count)
+        return std::nullopt;
+    return run;
 }

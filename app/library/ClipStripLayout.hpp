@@ -1,13 +1,14 @@
 #pragma once
 // How the clip strip lays out its cards: runs of clips from one container share a box, every other
-// card sits alone in a holder, and all card bottoms lie on one line.
+// card stands alone with the box margin below it, so all card bottoms lie on one line. Places are
+// plain numbers, so the strip can make only the cards of the part it shows.
 
+#include <QRect>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
-#include "app/controls/StackView.hpp"
-#include "app/library/ClipCard.hpp"
 #include "core/link/ClipRecord.hpp"
 
 struct StripRun {
@@ -19,6 +20,9 @@ struct StripRun {
     bool operator==(const StripRun&) const = default;
 };
 
+// The gap between the strip's runs.
+inline constexpr int kStripSpacing = 18;
+
 // "Compound Clip - name" or "Multicam Clip - name".
 QString containerTitle(const ClipContainer& container);
 
@@ -28,11 +32,22 @@ std::vector<StripRun> stripRuns(const std::vector<ClipRecord>& clips);
 // The card height and the margin below it, plus the box header when there is a box: 127 or 154.
 int stripHeight(const std::vector<StripRun>& runs);
 
-// Puts the cards (card i for clip i) into the strip as the runs say, aligned at the bottom.
-void fillStrip(StackView& strip, const std::vector<ClipCard*>& cards, const std::vector<StripRun>& runs);
+// The left edge of every run along the strip, and the strip's width.
+struct StripPlaces {
+    std::vector<long long> runLeft;
+    long long width = 0;
+};
+StripPlaces stripPlaces(const std::vector<StripRun>& runs);
 
-// Removes every view from the strip.
-void clearStrip(StackView& strip);
+// A run's box, or its lone card with the margin below, in a strip `height` tall.
+QRect runRect(const StripRun& run, long long left, int height);
 
-// The strip's cards in order: from boxes, holders or the strip itself.
-std::vector<ClipCard*> stripCards(const StackView& strip);
+// The card of clip `index`, one of the run's, in a strip `height` tall.
+QRect cardRect(const StripRun& run, long long left, int index, int height);
+
+// The runs [first, last) that meet the stretch [from, to) of the strip.
+std::pair<std::size_t, std::size_t> runsMeeting(const std::vector<StripRun>& runs, const StripPlaces& places,
+                                                long long from, long long to);
+
+// The run that holds clip `index`, or none.
+std::optional<std::size_t> runOf(const std::vector<StripRun>& runs, int index);

@@ -51,30 +51,43 @@ void readFrame(AppDelegate& app, const ClipRecord& clip, int maxSize, double tol
         });
 }
 
-// Makes the thumbnails of clips[from...] one at a time, skipping clips without a file and those
-// already cached, until the job is cancelled.
-void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
-                    std::shared_ptr<const std::vector<ClipRecord>> clips, std::size_t from)
+// The project's clip of this id, looked for first where the job's list had it; none once it is gone.
+const ClipRecord* clipWithID(const Project& project, const Uuid& id, std::size_t where)
 {
-    while (from < clips->size() && (!(*clips)[from].path || app.thumbnails.count((*clips)[from].id)))
-        ++from;
-    if (from >= clips->size() || job->isCancelled())
+    const auto& clips = project.clips;
+    if (where < clips.size() && clips[where].id == id)
+        return &clips[where];
+    const auto found = std::find_if(clips.begin(), clips.end(), [&](const ClipRecord& c) { return c.id == id; });
+    return found == clips.end() ? nullptr : &*found;
+}
+
+// Makes the thumbnails of the clips ids[from...] names one at a time, skipping clips without a file,
+// those already cached and those gone from the project, until the job is cancelled. The job keeps
+// the clips' ids, not copies of the clips: a timeline of thousands of graded clips is not held twice
+// for as long as its thumbnails take, and an edited grade restarts the job anyway.
+void thumbnailsFrom(AppDelegate& app, const platform::dispatch::TaskHandle& job,
+                    std::shared_ptr<const std::vector<Uuid>> ids, std::size_t from)
+{
+    const ClipRecord* clip = nullptr;
+    for (; from < ids->size(); ++from) {
+        clip = clipWithID(app.project, (*ids)[from], from);
+        if (clip && clip->path && !app.thumbnails.count(clip->id))
+            break;
+    }
+    if (from >= ids->size() || job->isCancelled())
         return;
     QPointer<AppDelegate> weak(&app);
-    const ClipRecord& clip = (*clips)[from];
     platform::dispatch::background<std::optional<QImage>>(
-        [clip](const platform::dispatch::Task&) { return preview::clipThumbnail(clip); },
-        [weak, job, clips, from](std::optional<QImage> picture) {
+        [clip = *clip](const platform::dispatch::Task&) { return preview::clipThumbnail(clip); },
+        [weak, job, ids, from](std::optional<QImage> picture) {
             if (!weak || job->isCancelled())
                 return;
-            const Uuid id = (*clips)[from].id;
-            const bool inProject = std::any_of(weak->project.clips.begin(), weak->project.clips.end(),
-                                               [&](const ClipRecord& c) { return c.id == id; });
-            if (picture && !picture->isNull() && inProject && !weak->thumbnails.count(id)) {
+            const Uuid id = (*ids)[from];
+            if (picture && !picture->isNull() && !weak->thumbnails.count(id) && clipWithID(weak->project, id, from)) {
                 weak->thumbnails[id] = QPixmap::fromImage(*picture);
                 weak->updateCardThumbnail(id);
             }
-            thumbnailsFrom(*weak, job, clips, from + 1);
+            thumbnailsFrom(*weak, job, ids, from + 1);
         });
 }
 
@@ -212,7 +225,11 @@ void AppDelegate::loadThumbnails()
     if (thumbnailTask)
         thumbnailTask->cancel();
     thumbnailTask = std::make_shared<platform::dispatch::Task>();
-    thumbnailsFrom(*this, thumbnailTask, std::make_shared<const std::vector<ClipRecord>>(project.clips), 0);
+    std::vector<Uuid> ids;
+    ids.reserve(project.clips.size());
+    for (const ClipRecord& clip : project.clips)
+        ids.push_back(clip.id);
+    thumbnailsFrom(*this, thumbnailTask, std::make_shared<const std::vector<Uuid>>(std::move(ids)), 0);
 }
 
 QWidget* AppDelegate::showClipInfo(int index, QWidget* view)

@@ -299,12 +299,11 @@ public:
     bool flowPanelFocused() const;
 
     // --- Clip strip (app/library/AppClipStrip.cpp) ---
-    // Rebuilds the strip's cards from the project, dropping picks of clips that are gone.
+    // Rebuilds the strip from the project, dropping picks of clips that are gone. The strip makes
+    // the cards it shows through makeClipCard, the others when they are scrolled to.
     void rebuildStrip();
     // The card of `clip` shows its thumbnail as now kept, without a rebuild of the strip.
     void updateCardThumbnail(const Uuid& clip);
-    // The live cards in strip order: card k is clip k's.
-    std::vector<ClipCard*> clipCards() const;
     // A group's palette colour as cards and flow headers show it.
     static QColor color(const ClipGroup& group);
 
@@ -447,7 +446,7 @@ public:
     void useTimeline(const FinalCutTimeline::Timeline& timeline);
     // Installs another project (clip ids made unique) and resets what belonged to the old one,
     // saving the old one first when it has unsaved edits.
-    void replaceProject(const Project& replacement, const std::optional<std::filesystem::path>& url);
+    void replaceProject(Project replacement, const std::optional<std::filesystem::path>& url);
     // Logs the text as a problem and shows it in an alert on the sheet window.
     void showError(const std::string& message);
 

@@ -81,10 +81,10 @@ public:
     void observeFinalCutFrames() override { m_app.observeFinalCutFrames(); }
     bool reopenLastProject() override
     {
-        const auto last = ProjectStore::last();
+        auto last = ProjectStore::last();
         if (!last)
             return false;
-        m_app.replaceProject(*last, std::nullopt);
+        m_app.replaceProject(std::move(*last), std::nullopt);
         return true;
     }
     bool projectLinkedToTimeline() const override { return m_app.project.finalCutTimeline.has_value(); }

@@ -57,6 +57,9 @@ AppDelegate::~AppDelegate()
     if (playbackTask)
         playbackTask->cancel();
     audioPlayer.reset();
+    // The strip makes cards from the project while it is shown: it stops before the project goes.
+    if (clipStrip)
+        clipStrip->reset({}, nullptr);
     QThreadPool::globalInstance()->waitForDone(kBackgroundWorkWaitMs);
 }
 

@@ -43,7 +43,6 @@ constexpr int kHandleWidth = 16;
 constexpr int kSidePanelGap = 12;
 // A clip card's height; the clip scroll view is 8 higher.
 constexpr int kClipCardHeight = 122;
-constexpr int kClipStripSpacing = 18;
 constexpr int kTabAreaMinimum = 290;
 constexpr int kPagesTop = 35;
 constexpr int kToolTitleCentre = 13;
@@ -365,8 +364,6 @@ QWidget* AppDelegate::makeMainRow()
 
 QWidget* AppDelegate::makeClipsArea()
 {
-    clipStrip->boxLayout()->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
-    clipStrip->setSpacing(kClipStripSpacing);
     auto* scroll = new QScrollArea;
     clipScroll = scroll;
     scroll->setWidget(clipStrip);

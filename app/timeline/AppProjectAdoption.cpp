@@ -66,7 +66,7 @@ void AppDelegate::useTimeline(const FinalCutTimeline::Timeline& timeline)
     scheduleFinalCutPush();
 }
 
-void AppDelegate::replaceProject(const Project& replacement, const std::optional<std::filesystem::path>& url)
+void AppDelegate::replaceProject(Project replacement, const std::optional<std::filesystem::path>& url)
 {
     timelineStale = false;
     if (thumbnailTask)
@@ -76,12 +76,11 @@ void AppDelegate::replaceProject(const Project& replacement, const std::optional
             autosave->cancel();
         ProjectStore::save(project);
     }
-    Project installed = replacement;
     std::set<Uuid> seen;
-    for (ClipRecord& clip : installed.clips)
+    for (ClipRecord& clip : replacement.clips)
         while (!seen.insert(clip.id).second)
             clip.id = Uuid::random();
-    project = std::move(installed);
+    project = std::move(replacement);
     projectURL = url;
     openProjectStills();
     if (window)

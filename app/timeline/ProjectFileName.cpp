@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/timeline/ProjectFileMemory.hpp"
 #include "core/model/Utf8.hpp"
 #include "platform/paths/Files.hpp"
 
@@ -33,6 +34,8 @@ std::optional<std::string> storedTimeline(const std::filesystem::path& file, con
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return std::nullopt;
+    if (auto known = ProjectFileMemory::recall(file))
+        return known;
     std::string text;
     if (!platform::files::readWhole(file, text, error, platform::files::kMaxDocumentBytes))
         return timeline;

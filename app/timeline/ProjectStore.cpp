@@ -4,8 +4,10 @@
 
 #include "app/shell/Diagnostics.hpp"
 #include "app/timeline/ProjectFacts.hpp"
+#include "app/timeline/ProjectFileMemory.hpp"
 #include "app/timeline/ProjectFileName.hpp"
 #include "platform/defaults/Defaults.hpp"
+#include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
 
 namespace ProjectStore {
@@ -40,8 +42,12 @@ std::optional<Project> read(const std::filesystem::path& file)
         Diagnostics::log("Ignored " + file.string() + ": not a project file in " + folder().string());
         return std::nullopt;
     }
+    // The version read: a change while it is read makes the next look read it again.
+    const platform::files::FileStamp version = platform::files::stampOf(file);
     try {
-        return Project::read(file);
+        Project project = Project::read(file);
+        ProjectFileMemory::remember(file, version, project.timelineName.value_or(""));
+        return project;
     } catch (const std::exception& failure) {
         Diagnostics::setAside(file, failure.what());
         return std::nullopt;
@@ -57,12 +63,14 @@ bool save(const Project& project, std::string* failure)
     std::error_code ignored;
     platform::paths::createPrivateFolder(folder(), ignored);
     const std::filesystem::path file = url(project.timelineName);
-    // A file of this timeline that cannot be read is kept aside, not written over.
-    if (std::filesystem::is_regular_file(file, ignored))
+    // A file of this timeline that cannot be read is kept aside, not written over. The version
+    // this process wrote or read last is known to read.
+    if (std::filesystem::is_regular_file(file, ignored) && !ProjectFileMemory::recall(file))
         read(file);
     bool written = true;
     try {
         project.write(file);
+        ProjectFileMemory::remember(file, platform::files::stampOf(file), project.timelineName.value_or(""));
     } catch (const std::exception& error) {
         written = false;
         const std::string reason = file.string() + " (" + error.what() + ")";

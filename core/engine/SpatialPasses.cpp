@@ -155,17 +155,29 @@ public:
         });
     }
 
+    // A Gaussian's weights w[0..r] in a buffer (nullptr when it cannot be made), and r.
+    struct BlurWeights {
+        std::shared_ptr<Buffer> buffer;
+        uint32_t radius = 0;
+    };
+
+    BlurWeights blurWeights(double sigma) const
+    {
+        const std::vector<float> weights = ColorEngine::gaussianWeights(sigma);
+        return {m_pipelines.device->makeBuffer(weights.data(), weights.size() * sizeof(float)),
+                uint32_t(weights.size() - 1)};
+    }
+
     // A separable Gaussian in two passes, rows then columns, through two fresh textures.
     TexturePtr blur(const TexturePtr& in, double sigma)
     {
-        const std::vector<float> weights = ColorEngine::gaussianWeights(sigma);
-        auto buffer = m_pipelines.device->makeBuffer(weights.data(), weights.size() * sizeof(float));
+        const BlurWeights weights = blurWeights(sigma);
         TexturePtr first = texture();
         TexturePtr second = texture();
-        if (!buffer || !first || !second)
+        if (!weights.buffer || !first || !second)
             return nullptr;
-        const uint32_t radius = uint32_t(weights.size() - 1);
-        if (!blurPass(in, first, buffer, radius, 0) || !blurPass(first, second, buffer, radius, 1))
+        if (!blurPass(in, first, weights.buffer, weights.radius, 0) ||
+            !blurPass(first, second, weights.buffer, weights.radius, 1))
             return nullptr;
         m_textures.give(first);
         return second;
@@ -174,13 +186,28 @@ public:
     TexturePtr sharpen(const TexturePtr& s, const SharpenSettings& settings, float last)
     {
         const std::array<double, 3> sigmas = ColorEngine::sharpen::sigmas(settings, m_imageWidth);
+        kernel::SpatialSharpen parameters = ColorEngine::sharpen::shaderParameters(settings);
+        parameters.last = last;
+        const TexturePtr& out = m_targets.output;
+        if (m_pipelines.fusedSharpen) {
+            std::array<BlurWeights, 3> levels;
+            for (size_t i = 0; i < levels.size(); ++i)
+                if (!(levels[i] = blurWeights(sigmas[i])).buffer)
+                    return nullptr;
+            const bool done = dispatch(m_pipelines.fusedSharpen, {s, out}, [&](ComputeCommandEncoder& e) {
+                for (unsigned i = 0; i < 3; ++i) {
+                    e.setBuffer(levels[i].buffer, 0, 2 + i);
+                    e.setValue(kernel::SpatialBlurShape{levels[i].radius, 0}, 5 + i);
+                }
+                e.setValue(parameters, 8);
+                e.setValue(m_frame, 9);
+            });
+            return done ? out : nullptr;
+        }
         std::array<TexturePtr, 3> levels;
         for (size_t i = 0; i < levels.size(); ++i)
             if (!(levels[i] = blur(s, sigmas[i])))
                 return nullptr;
-        kernel::SpatialSharpen parameters = ColorEngine::sharpen::shaderParameters(settings);
-        parameters.last = last;
-        const TexturePtr& out = m_targets.output;
         const bool done =
             dispatch(m_pipelines.sharpen, {s, levels[0], levels[1], levels[2], out}, [&](ComputeCommandEncoder& e) {
                 e.setValue(parameters, 5);

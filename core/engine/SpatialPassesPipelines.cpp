@@ -30,6 +30,9 @@ constexpr Kernel kKernels[] = {
     {"mirandelMatte", &Pipelines::matte},     {"mirandelKeyMix", &Pipelines::keyMix},
 };
 
+// Kept when the library has them.
+constexpr Kernel kFusedKernels[] = {{"fusedSharpen", &Pipelines::fusedSharpen}};
+
 std::optional<platform::gpu::KernelSource> bundledSource()
 {
     std::string text;
@@ -84,6 +87,11 @@ std::shared_ptr<const Pipelines> Pipelines::make(const std::shared_ptr<platform:
             return nullptr;
         (*made).*kernel.field = std::move(state);
     }
+    for (const Kernel& kernel : kFusedKernels)
+        if (const std::shared_ptr<platform::gpu::Function> function = library.makeFunction(kernel.name)) {
+            std::string error;
+            (*made).*kernel.field = device->makeComputePipelineState(*function, error);
+        }
     return made;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The eight compute pipelines of the spatial passes, made once per GPU device and kept for the life
-// of the process.
+// The eight compute pipelines of the spatial passes (and the fused ones a device may add), made once
+// per GPU device and kept for the life of the process.
 
 #include <memory>
 
@@ -24,6 +24,9 @@ public:
     std::shared_ptr<platform::gpu::ComputePipelineState> denoiseGuide;
     std::shared_ptr<platform::gpu::ComputePipelineState> matte;
     std::shared_ptr<platform::gpu::ComputePipelineState> keyMix;
+    // Where the library has it (the CPU device's): sharpen with its three blurs in one dispatch of
+    // the same results; nullptr elsewhere.
+    std::shared_ptr<platform::gpu::ComputePipelineState> fusedSharpen;
 };
 
 // The device's cached pipelines, made on the first call that succeeds: from `library` when given,

@@ -34,6 +34,7 @@ std::vector<platform::gpu::cpu::KernelEntry> withVariant(const platform::gpu::cp
                 entry.runItems = runner.runItems;
                 entry.wideBands = runner.wideBands;
             }
+    entries.insert(entries.end(), variant.ownKernels.begin(), variant.ownKernels.end());
     return entries;
 }
 

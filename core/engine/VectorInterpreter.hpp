@@ -23,6 +23,8 @@ struct Variant {
     const char* name; // "baseline", "v3" (x86-64-v3), "v4" (x86-64-v4)
     int lanes;
     std::array<Runner, 9> runners;
+    // Kernels of the CPU device alone, fusions of passes of the kernel text.
+    std::vector<platform::gpu::cpu::KernelEntry> ownKernels;
 };
 
 // Every variant this processor can run, the plainest first.
@@ -30,7 +32,7 @@ std::vector<Variant> supportedVariants();
 // The widest of them.
 Variant bestVariant();
 
-// A kernel set's entries with the kernels of `variant` run by it.
+// A kernel set's entries with the kernels of `variant` run by it, and the variant's own kernels.
 std::vector<platform::gpu::cpu::KernelEntry> withVariant(const platform::gpu::cpu::KernelSet& set,
                                                          const Variant& variant);
 

@@ -17,7 +17,8 @@
 // written here (the lookup textures, hue curves, the rarer transfer curves, the ends of rows that
 // fill no block, half floats of the noise reduction and in the baseline build) calls the kernel
 // text's own functions. The tests in
-// VectorInterpreterTests compare each block form with the kernel text's C++ build.
+// VectorInterpreterTests compare each block form with the kernel text's C++ build. The kernels of
+// this build alone, fusions of passes of the text, are in VectorFusedPasses.inl.
 
 #include "platform/gpu/cpu/KernelSet.hpp"
 
@@ -28,11 +29,13 @@ namespace clk::QP_VARIANT {
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 
 #include <immintrin.h>
 #include <sleef.h>
+#include <tbb/task_arena.h>
 
 #include "core/engine/VectorInterpreter.hpp"
 #include "platform/gpu/shim_end.hpp"
@@ -1585,14 +1588,10 @@ Sharpen unpackSharpen(const platform::gpu::cpu::Arg* args)
     return s;
 }
 
-void sharpenBlock(const Sharpen& s, int i)
+// spatial_sharpen of a block, stored (streamed) at texel i of `output`.
+QP_INLINE void storeSharpened(float* output, int f, int i, const SpatialSharpen& k, const Channels& p,
+                              const Channels& b1, const Channels& b2, const Channels& b3)
 {
-    const SpatialSharpen& k = s.sharpen;
-    const int f = s.frame.format;
-    const Channels p = loadChannels(s.source, f, i);
-    const Channels b1 = loadChannels(s.levels[0], f, i);
-    const Channels b2 = loadChannels(s.levels[1], f, i);
-    const Channels b3 = loadChannels(s.levels[2], f, i);
     const Block d1 = cored(k, minus(p, b1));
     const Block d2 = cored(k, minus(b1, b2));
     const Block d3 = cored(k, minus(b2, b3));
@@ -1601,9 +1600,16 @@ void sharpenBlock(const Sharpen& s, int i)
                        k.fine * d1.b + k.medium * d2.b + k.large * d3.b};
     const V y = localLuma(detail);
     const float chroma = k.chroma;
-    storeTexels<true>(s.output, f, (size_t)i, p.r + (chroma * detail.r + (1.0f - chroma) * y) * k.strength,
+    storeTexels<true>(output, f, (size_t)i, p.r + (chroma * detail.r + (1.0f - chroma) * y) * k.strength,
                       p.g + (chroma * detail.g + (1.0f - chroma) * y) * k.strength,
                       p.b + (chroma * detail.b + (1.0f - chroma) * y) * k.strength, p.a);
+}
+
+void sharpenBlock(const Sharpen& s, int i)
+{
+    const int f = s.frame.format;
+    storeSharpened(s.output, f, i, s.sharpen, loadChannels(s.source, f, i), loadChannels(s.levels[0], f, i),
+                   loadChannels(s.levels[1], f, i), loadChannels(s.levels[2], f, i));
 }
 
 void sharpenPixel(const Sharpen& s, int i)
@@ -2991,6 +2997,20 @@ void denoiseItems(const platform::gpu::cpu::Arg* args, platform::gpu::Size3 grid
     }
 }
 
+#include "core/engine/VectorFusedPasses.inl"
+
+// The kernels of this build that the kernel text has not.
+std::vector<platform::gpu::cpu::KernelEntry> ownKernels()
+{
+#if QP_ISA != 0
+    using platform::gpu::cpu::KernelEntry;
+    return {KernelEntry{"fusedSharpen", kFusedSharpenParams, std::size(kFusedSharpenParams), &fusedSharpenRows,
+                        &fusedSharpenItems, true}};
+#else
+    return {};
+#endif
+}
+
 } // namespace
 } // namespace clk::QP_VARIANT
 
@@ -3014,7 +3034,8 @@ Variant QP_NAME(variant_, QP_VARIANT)()
                 Runner{"mirandelApply", &clk::QP_VARIANT::runRows, &clk::QP_VARIANT::runItems},
                 Runner{"mirandelSegment", &clk::QP_VARIANT::segmentRows, &clk::QP_VARIANT::segmentItems},
                 Runner{"mirandelBlur", &clk::QP_VARIANT::blurRows, &clk::QP_VARIANT::blurItems, true},
-                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems, true}}};
+                Runner{"mirandelDenoise", &clk::QP_VARIANT::denoiseRows, &clk::QP_VARIANT::denoiseItems, true}},
+            clk::QP_VARIANT::ownKernels()};
 }
 
 } // namespace GPUProgram::vectorised

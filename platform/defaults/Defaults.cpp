@@ -51,8 +51,6 @@ private:
     int m_fd = -1;
 };
 
-std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
 std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix)
 {
     std::filesystem::path result = file;
@@ -94,21 +92,9 @@ Defaults::~Defaults()
         ::close(m_held);
 }
 
-Defaults::Stamp Defaults::stampOf(const std::filesystem::path& file)
-{
-    struct stat info { };
-    if (::stat(file.c_str(), &info) != 0)
-        return {};
-    return Stamp{true, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim)};
-}
+Defaults::Stamp Defaults::stampOf(const std::filesystem::path& file) { return files::stampOf(file); }
 
-Defaults::Stamp Defaults::stampOf(int fd)
-{
-    struct stat info { };
-    if (fd < 0 || ::fstat(fd, &info) != 0)
-        return {};
-    return Stamp{true, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim)};
-}
+Defaults::Stamp Defaults::stampOf(int fd) { return files::stampOf(fd); }
 
 void Defaults::hold(int fd, const std::filesystem::path& file) const
 {

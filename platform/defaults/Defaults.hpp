@@ -25,6 +25,7 @@
 
 #include "platform/defaults/DefaultsDocument.hpp"
 #include "platform/defaults/DefaultsValue.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace platform {
 
@@ -78,14 +79,7 @@ public:
 
 private:
     // What identifies one version of the file on disk; a missing file has the default stamp.
-    struct Stamp {
-        bool exists = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        std::int64_t modified = 0; // nanoseconds
-        bool operator==(const Stamp&) const = default;
-    };
+    using Stamp = files::FileStamp;
     struct Loaded {
         DefaultsDocument document;
         bool unreadable = false; // the file exists but holds no defaults document

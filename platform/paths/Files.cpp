@@ -288,4 +288,26 @@ std::optional<std::filesystem::path> moveToFreeName(const std::filesystem::path&
     return std::nullopt;
 }
 
+namespace {
+
+FileStamp stampFrom(const struct stat& info)
+{
+    return FileStamp{true, info.st_dev, info.st_ino, info.st_size,
+                     std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+FileStamp stampOf(const std::filesystem::path& file)
+{
+    struct stat info { };
+    return ::stat(file.c_str(), &info) == 0 ? stampFrom(info) : FileStamp{};
+}
+
+FileStamp stampOf(int fd)
+{
+    struct stat info { };
+    return fd >= 0 && ::fstat(fd, &info) == 0 ? stampFrom(info) : FileStamp{};
+}
+
 } // namespace platform::files

@@ -3,12 +3,15 @@
 // that never replaces what is already there.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+
+#include <sys/types.h>
 
 namespace platform::files {
 
@@ -69,6 +72,19 @@ bool moveWithoutReplacing(const std::filesystem::path& source, const std::filesy
 std::optional<std::filesystem::path> moveToFreeName(const std::filesystem::path& source,
                                                     const std::filesystem::path& destination, std::error_code& error,
                                                     int maxNames = 1000);
+
+// What identifies one version of a file on disk: an atomic write makes a new inode, an edit in
+// place a new time. A missing file has the default stamp.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0; // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const std::filesystem::path& file);
+FileStamp stampOf(int fd);
 
 } // namespace platform::files
 

@@ -209,7 +209,7 @@ TEST_F(AppClipMenusTest, TheNewGroupSheetProposesANameAndAFreeColourAndCreates)
 TEST_F(AppClipMenusTest, TheContextMenuActsOnTheChosenClipsOrTheCardsClipAlone)
 {
     pick(2);
-    ClipCard* card = app->clipCards()[3];
+    ClipCard* card = app->clipStrip->card(3);
     QMenu* menu = card->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
     app->fillClipMenu(*menu, 3);
@@ -256,7 +256,7 @@ TEST_F(AppClipMenusTest, TheGroupButtonOpensTheMenuOrTakesTheChosenClipsOut)
     pick(1);
     pick(2);
     const GroupState before = groupState(app->project);
-    app->clipCards()[1]->pressGroupButton();
+    app->clipStrip->card(1)->pressGroupButton();
     EXPECT_FALSE(clipAt(0).group);
     EXPECT_FALSE(clipAt(1).group);
     EXPECT_EQ(status(), "2 clips left their groups");
@@ -264,7 +264,7 @@ TEST_F(AppClipMenusTest, TheGroupButtonOpensTheMenuOrTakesTheChosenClipsOut)
     EXPECT_TRUE(groupState(app->project) == before);
 
     app->pickedClips.clear();
-    app->clipCards()[3]->pressGroupButton();
+    app->clipStrip->card(3)->pressGroupButton();
     auto* popped = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(popped, nullptr);
     EXPECT_EQ(itemsOf(*popped).front().title, "Add to Day");

@@ -1,14 +1,17 @@
 // The controller's clip strip and clip selection: cards after launch and after adopting a
 // timeline, Ctrl and Shift clicks on cards, and a first selection converting a grade to flows.
 
+#include <QScrollBar>
 #include <QThreadPool>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "app/library/ClipCard.hpp"
+#include "app/library/GradeMark.hpp"
 #include "app/shell/App.hpp"
 #include "app/timeline/ProjectStore.hpp"
+#include "tests/app/StripCards.hpp"
 #include "tests/support/EventLoopWait.hpp"
 #include "tests/support/GradeBuilders.hpp"
 #include "tests/support/TestMedia.hpp"
@@ -33,7 +36,7 @@ ClipRecord clip(const std::string& name, std::optional<ClipContainer> container 
 std::vector<std::string> titles(AppDelegate& app)
 {
     std::vector<std::string> texts;
-    for (ClipCard* card : app.clipCards())
+    for (ClipCard* card : stripCards(*app.clipStrip))
         texts.push_back(card->title->text().toStdString());
     return texts;
 }
@@ -51,10 +54,10 @@ TEST_F(AppClipStripTest, TheStripShowsOneCardPerClipAfterLaunchAndAfterAdoptingA
     app.project.selected = app.project.clips[1].id;
     app.applicationDidFinishLaunching();
     EXPECT_EQ(titles(app), (std::vector<std::string>{"1. Opening", "2. Street"}));
-    ASSERT_EQ(app.clipCards().size(), 2u);
+    ASSERT_EQ(stripCards(*app.clipStrip).size(), 2u);
     // The launch selects the project's first clip.
-    EXPECT_TRUE(app.clipCards()[0]->isSelected());
-    EXPECT_FALSE(app.clipCards()[1]->isSelected());
+    EXPECT_TRUE(app.clipStrip->card(0)->isSelected());
+    EXPECT_FALSE(app.clipStrip->card(1)->isSelected());
     EXPECT_EQ(app.clipStrip->height(), 127);
 
     const ClipContainer compound{ClipContainer::Kind::compound, "Intro", std::nullopt};
@@ -65,7 +68,7 @@ TEST_F(AppClipStripTest, TheStripShowsOneCardPerClipAfterLaunchAndAfterAdoptingA
         timeline.clips[i].timelineStart = double(i);
     app.useTimeline(timeline);
     EXPECT_EQ(titles(app), (std::vector<std::string>{"1. A", "2. B", "3. C", "4. D"}));
-    EXPECT_TRUE(app.clipCards()[0]->isSelected());
+    EXPECT_TRUE(app.clipStrip->card(0)->isSelected());
     EXPECT_EQ(app.clipStrip->height(), 154) << "container boxes add their header";
     ASSERT_TRUE(app.clipScroll);
     EXPECT_EQ(app.clipScroll->height(), 162);
@@ -82,31 +85,31 @@ TEST_F(AppClipStripTest, CtrlAndShiftClicksPickAndAPlainClickSelects)
     app.rebuildStrip();
     const auto picked = [&] {
         std::vector<int> indices;
-        const std::vector<ClipCard*> cards = app.clipCards();
+        const std::vector<ClipCard*> cards = stripCards(*app.clipStrip);
         for (int k = 0; k < int(cards.size()); ++k)
             if (cards[size_t(k)]->isPicked())
                 indices.push_back(k);
         return indices;
     };
 
-    app.clipCards()[5]->onSelect(Qt::ShiftModifier);
+    app.clipStrip->card(5)->onSelect(Qt::ShiftModifier);
     EXPECT_EQ(picked(), (std::vector<int>{3, 4, 5}));
-    app.clipCards()[0]->onSelect(Qt::ShiftModifier);
+    app.clipStrip->card(0)->onSelect(Qt::ShiftModifier);
     EXPECT_EQ(picked(), (std::vector<int>{0, 1}));
-    app.clipCards()[1]->onSelect(Qt::ControlModifier);
+    app.clipStrip->card(1)->onSelect(Qt::ControlModifier);
     EXPECT_EQ(picked(), (std::vector<int>{0}));
-    app.clipCards()[4]->onSelect(Qt::ControlModifier | Qt::ShiftModifier);
+    app.clipStrip->card(4)->onSelect(Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(app.chosenClips(), (std::vector<int>{0, 2, 4}));
     EXPECT_EQ(app.current(), 2) << "picking leaves the current clip";
 
-    app.clipCards()[2]->onSelect(Qt::ControlModifier);
+    app.clipStrip->card(2)->onSelect(Qt::ControlModifier);
     EXPECT_TRUE(picked().empty()) << "Ctrl on the current clip acts as a plain click";
-    app.clipCards()[4]->onSelect(Qt::ShiftModifier);
-    app.clipCards()[1]->onSelect(Qt::NoModifier);
+    app.clipStrip->card(4)->onSelect(Qt::ShiftModifier);
+    app.clipStrip->card(1)->onSelect(Qt::NoModifier);
     EXPECT_TRUE(picked().empty());
     EXPECT_EQ(app.current(), 1);
-    EXPECT_TRUE(app.clipCards()[1]->isSelected());
-    EXPECT_FALSE(app.clipCards()[2]->isSelected());
+    EXPECT_TRUE(app.clipStrip->card(1)->isSelected());
+    EXPECT_FALSE(app.clipStrip->card(2)->isSelected());
     EXPECT_TRUE(app.pickedHere);
     ASSERT_TRUE(waitUntil([&] { return !app.frameLoading; }, 60000));
 }
@@ -128,7 +131,7 @@ TEST_F(AppClipStripTest, SelectingAClipWithoutFlowsConvertsItsGradeAndLoadsItsSo
     EXPECT_EQ((*converted.flows)[1].name, "Corrections");
     EXPECT_EQ((*converted.flows)[1].settings, withExposure(0.5));
     EXPECT_EQ(app.selectedFlow, 0) << "another clip starts at its first flow";
-    EXPECT_TRUE(app.clipCards()[1]->isSelected());
+    EXPECT_TRUE(app.clipStrip->card(1)->isSelected());
     ASSERT_TRUE(waitUntil([&] { return !app.frameLoading; }, 60000));
     EXPECT_EQ(app.sourceID, app.project.clips[1].id);
     ASSERT_TRUE(app.source);
@@ -138,7 +141,7 @@ TEST_F(AppClipStripTest, SelectingAClipWithoutFlowsConvertsItsGradeAndLoadsItsSo
     EXPECT_EQ(app.selectedFlow, 1) << "the same clip keeps its flow";
     EXPECT_EQ(app.project.clips[1].grade.flows->size(), 3u) << "a grade with flows is not converted again";
 
-    app.clipCards()[0]->onSelect(Qt::NoModifier);
+    app.clipStrip->card(0)->onSelect(Qt::NoModifier);
     const Grade& neutral = app.project.clips[0].grade;
     ASSERT_TRUE(neutral.flows);
     ASSERT_EQ(neutral.flows->size(), 2u);
@@ -159,9 +162,9 @@ TEST_F(AppClipStripTest, TheSelectedCardShowsItsThumbnailOnceRendered)
     AppDelegate app;
     app.project.clips = {clip("Opening"), clip("Street")};
     app.applicationDidFinishLaunching();
-    ASSERT_EQ(app.clipCards().size(), 2u);
+    ASSERT_EQ(stripCards(*app.clipStrip).size(), 2u);
     EXPECT_TRUE(waitUntil([&] {
-        const std::vector<ClipCard*> cards = app.clipCards();
+        const std::vector<ClipCard*> cards = stripCards(*app.clipStrip);
         return cards.size() == 2 && cards[0]->thumbnail().has_value();
     }));
 }
@@ -181,7 +184,7 @@ TEST_F(AppClipStripTest, ARebuildWhileTheWindowIsShownLaysOutEveryCard)
     for (const bool shown : {false, true}) {
         app.window->setVisible(shown);
         app.rebuildStrip();
-        const std::vector<ClipCard*> cards = app.clipCards();
+        const std::vector<ClipCard*> cards = stripCards(*app.clipStrip);
         ASSERT_EQ(cards.size(), 3u);
         const int right = cards.back()->mapTo(app.clipStrip.get(), cards.back()->rect().bottomRight()).x();
         EXPECT_GE(app.clipStrip->width(), right + 1) << "the strip holds its cards; shown: " << shown;
@@ -200,7 +203,7 @@ TEST_F(AppClipStripTest, CardsShowTheirChartAtOnceAndTheFilmUntilTheirThumbnail)
     app.project.clips.push_back(clip("Street"));
     app.thumbnails.clear();
     app.rebuildStrip();
-    std::vector<ClipCard*> cards = app.clipCards();
+    std::vector<ClipCard*> cards = stripCards(*app.clipStrip);
     ASSERT_EQ(cards.size(), 3u);
     for (int chart : {0, 1}) {
         ASSERT_TRUE(cards[size_t(chart)]->thumbnail()) << chart;
@@ -231,6 +234,61 @@ TEST_F(AppClipStripTest, TheControllerEndsAfterTheThumbnailItIsMaking)
     ASSERT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0) << "a thumbnail is being made";
     app.reset();
     EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A long timeline in the shown window: the strip makes the cards it shows, and a card made when it
+// is scrolled to shows what one made with the strip would: its title, selection, picks and mark.
+TEST_F(AppClipStripTest, CardsOfALongTimelineMadeWhenScrolledToShowTheirClipsState)
+{
+    AppDelegate app;
+    app.makeMainWindow();
+    app.window->resize(1600, 900);
+    app.window->show();
+    FinalCutTimeline::Timeline timeline;
+    timeline.name = "Long Strip";
+    for (int i = 0; i < 3000; ++i) {
+        timeline.clips.push_back(clip("Shot " + std::to_string(i + 1)));
+        timeline.clips.back().path = std::nullopt; // no thumbnails to make
+        timeline.clips.back().timelineStart = double(i);
+    }
+    app.useTimeline(timeline);
+    QScrollBar* bar = app.clipScroll->horizontalScrollBar();
+    ASSERT_TRUE(app.clipStrip->card(0));
+    EXPECT_FALSE(app.clipStrip->card(2999)) << "far cards are not made";
+
+    // Shift on the last card picks everything before it; the far cards are made picked.
+    bar->setValue(bar->maximum());
+    ClipCard* last = app.clipStrip->card(2999);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->title->text(), "3000. Shot 3000");
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_FALSE(last->isSelected());
+    last->onSelect(Qt::ShiftModifier);
+    EXPECT_EQ(app.chosenClips().size(), 3000u);
+    EXPECT_TRUE(last->isPicked());
+    bar->setValue(bar->maximum() / 2);
+    const auto middle = app.clipStrip->madeCards().begin();
+    ASSERT_NE(middle, app.clipStrip->madeCards().end());
+    EXPECT_GT(middle->first, 0);
+    EXPECT_TRUE(middle->second->isPicked()) << middle->first;
+
+    // A plain click selects a middle clip; back at the start, the first card is no longer selected.
+    middle->second->onSelect(Qt::NoModifier);
+    const int chosen = middle->first;
+    EXPECT_EQ(app.current(), chosen);
+    bar->setValue(0);
+    ASSERT_TRUE(app.clipStrip->card(0));
+    EXPECT_FALSE(app.clipStrip->card(0)->isSelected());
+    EXPECT_FALSE(app.clipStrip->card(0)->isPicked());
+    bar->setValue(bar->maximum() / 2);
+    ASSERT_TRUE(app.clipStrip->card(chosen));
+    EXPECT_TRUE(app.clipStrip->card(chosen)->isSelected());
+    EXPECT_EQ(app.clipStrip->card(chosen)->isGraded(), hasGrade(app.project.clips[size_t(chosen)].grade));
+    ASSERT_TRUE(waitUntil([&] { return !app.frameLoading; }, 60000));
 }
 
 } // namespace

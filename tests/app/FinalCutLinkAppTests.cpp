@@ -27,6 +27,7 @@
 #include "core/link/PluginInfo.hpp"
 #include "platform/paths/Files.hpp"
 #include "tests/app/LinkAppSupport.hpp"
+#include "tests/app/StripCards.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/EventLoopWait.hpp"
 #include "tests/support/NotificationRecorder.hpp"
@@ -259,11 +260,11 @@ TEST_F(FinalCutLinkApp, ALinkedClipIsShownAtOnceAndTakesItsTimelineClipsName)
         timeline.clips.push_back(clip);
     }
     app.useTimeline(timeline);
-    ASSERT_EQ(app.clipCards().size(), 2u);
+    ASSERT_EQ(testing_support::stripCards(*app.clipStrip).size(), 2u);
 
     app.linkFinalCut(kClipEffect);
     ASSERT_EQ(app.project.clips.size(), 3u);
-    const std::vector<ClipCard*> cards = app.clipCards();
+    const std::vector<ClipCard*> cards = testing_support::stripCards(*app.clipStrip);
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[2]->title->text(), "3. Clip");
     EXPECT_TRUE(cards[2]->isSelected());
@@ -275,7 +276,7 @@ TEST_F(FinalCutLinkApp, ALinkedClipIsShownAtOnceAndTakesItsTimelineClipsName)
     runPeer({"frame", kClipEffect, "6.5"});
     ASSERT_TRUE(waitUntil([&] { return app.sourceID == app.project.clips[2].id; }));
     EXPECT_EQ(app.project.clips[2].name, "B-roll (Clip)");
-    EXPECT_EQ(app.clipCards()[2]->title->text(), "3. B-roll (Clip)");
+    EXPECT_EQ(app.clipStrip->card(2)->title->text(), "3. B-roll (Clip)");
 }
 
 } // namespace

@@ -36,6 +36,7 @@
 #include "core/link/DroppedTimelineFiles.hpp"
 #include "platform/gpu/Gpu.hpp"
 #include "platform/urls/SingleInstance.hpp"
+#include "tests/app/StripCards.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/EventLoopWait.hpp"
 #include "tests/support/GpuBackends.hpp"
@@ -334,12 +335,12 @@ protected:
     // Every card drawn in the strip with the picture of its own clip.
     bool cardsShowTheirClips() const
     {
-        const std::vector<ClipCard*> cards = app->clipCards();
+        const std::vector<ClipCard*> cards = testing_support::stripCards(*app->clipStrip);
         if (cards.size() != sessionClips().size())
             return false;
         const QImage picture = windowPicture();
         for (std::size_t i = 0; i < cards.size(); ++i)
-            if (!cards[i]->isVisible() || cards[i]->visibleRegion().isEmpty() ||
+            if (!cards[i] || !cards[i]->isVisible() || cards[i]->visibleRegion().isEmpty() ||
                 clipShown(colourAt(picture, *cards[i]->picture)) != i)
                 return false;
         return true;

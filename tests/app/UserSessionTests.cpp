@@ -42,7 +42,7 @@ TEST_P(UserSession, ATimelineStaysWholeFromTheDropToTheRestart)
     EXPECT_EQ(flowCardTips(), flowTipsOf(kFirst)) << "the new flow's card";
 
     // A group made from the first card and undone: the strip is rebuilt while shown, both times.
-    QTest::mouseClick(app->clipCards()[kFirst]->groupButton, Qt::LeftButton);
+    QTest::mouseClick(app->clipStrip->card(kFirst)->groupButton, Qt::LeftButton);
     chooseMenuItem("New Group…");
     QDialog* newGroup = sheet("newGroupSheet");
     ASSERT_TRUE(newGroup);
@@ -51,11 +51,11 @@ TEST_P(UserSession, ATimelineStaysWholeFromTheDropToTheRestart)
             QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(app->project.groups && app->project.groups->size() == 1u);
     EXPECT_TRUE(waitForCards());
-    EXPECT_TRUE(app->clipCards()[kFirst]->group());
+    EXPECT_TRUE(app->clipStrip->card(kFirst)->group());
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(!app->project.groups || app->project.groups->empty()) << "one undo takes the group away";
     EXPECT_TRUE(waitForCards());
-    EXPECT_FALSE(app->clipCards()[kFirst]->group());
+    EXPECT_FALSE(app->clipStrip->card(kFirst)->group());
 
     // The workflow extension hands the same timeline over to the running application: the grade
     // carries over, and undo reaches nothing from before.

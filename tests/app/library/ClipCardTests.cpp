@@ -139,20 +139,13 @@ TEST_F(CardTest, FilmIconWithAndWithoutASecondSymbol)
     EXPECT_EQ(ClipCard::filmIcon(QString("no.such.symbol"), 11), film);
 }
 
-TEST_F(CardTest, BoxFramesItsCards)
+TEST_F(CardTest, BoxFramesARowOfCards)
 {
-    auto* a = new ClipCard("1. A");
-    auto* b = new ClipCard("2. B");
-    ClipContainerBox box("Compound Clip - Opening", {a, b});
+    ClipContainerBox box("Compound Clip - Opening", 2);
     EXPECT_EQ(box.height(), 154);
     EXPECT_EQ(box.width(), 196 * 2 + 18 + 16);
-    EXPECT_EQ(box.cards(), (std::vector<ClipCard*>{a, b}));
     EXPECT_EQ(box.accessibleName(), "Compound Clip - Opening");
     EXPECT_EQ(box.title->toolTip(), "Compound Clip - Opening");
-    box.show();
-    QApplication::processEvents();
-    EXPECT_EQ(a->mapTo(&box, QPoint(0, 0)), QPoint(8, 27));
-    EXPECT_EQ(b->mapTo(&box, QPoint(0, 0)), QPoint(8 + 196 + 18, 27));
 }
 
 } // namespace

@@ -154,4 +154,24 @@ TEST_F(ProjectStoreTest, OnlyOurOwnProjectFilesAreEverSetAside)
     Diagnostics::flush();
 }
 
+// The store does not read again a file it wrote or read, but a file changed since is read afresh:
+// for the timeline it holds and for whether it reads at all.
+TEST_F(ProjectStoreTest, AFileChangedSinceTheStoreKnewItIsReadAgain)
+{
+    ProjectStore::save(linked("Kept"));
+    const fs::path file = ProjectStore::url("Kept");
+    std::ofstream(file) << "{ half a project";
+    ProjectStore::save(linked("Kept"));
+    int setAside = 0;
+    for (const auto& entry : fs::directory_iterator(ProjectStore::folder()))
+        setAside += entry.path().filename().string().starts_with("Kept.json.unreadable-");
+    EXPECT_EQ(setAside, 1) << "the broken file is kept aside, not written over";
+    ASSERT_TRUE(ProjectStore::load("Kept"));
+
+    // Another timeline's project put in the file's place: "Kept" passes over it.
+    linked("Other").write(file);
+    EXPECT_EQ(ProjectStore::url("Kept"), ProjectStore::folder() / "Kept 2.json");
+    Diagnostics::flush();
+}
+
 } // namespace
