@@ -8,6 +8,15 @@ if(QUORIN_WERROR)
   list(APPEND QUORIN_WARNINGS -Werror)
 endif()
 
+# The link option of the shared libraries that hosts load: every symbol they use is found at the
+# link, not at the load. Under clang's sanitizers the runtime is linked into programs only, and a
+# library leaves its symbols to the program that loads it.
+if(QUORIN_SANITIZE OR QUORIN_FUZZ)
+  set(QUORIN_NO_UNDEFINED "")
+else()
+  set(QUORIN_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
 # quorin_warnings(<target>): the project's warning set on one target.
 function(quorin_warnings target)
   target_compile_options(${target} PRIVATE ${QUORIN_WARNINGS})
@@ -63,7 +72,10 @@ function(quorin_test name)
   set(environment
     HOME=${home} XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share
     XDG_STATE_HOME=${home}/.local/state XDG_CACHE_HOME=${home}/.cache
-    QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources QT_QPA_PLATFORM=offscreen ${sanitizers} ${ARG_ENVIRONMENT})
+    QUORIN_RESOURCES=${CMAKE_BINARY_DIR}/resources QT_QPA_PLATFORM=offscreen ${sanitizers}
+    # What the application's main sets first (platform::gpu::prepareEnvironment), for programs
+    # whose main is the test runner's.
+    HWLOC_PLUGINS_PATH=/dev/null ${ARG_ENVIRONMENT})
   gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60)
   # Discovery splits a list-valued ENVIRONMENT into separate properties, so the variables are set
   # on each discovered test by a script ctest reads after the discovered list.

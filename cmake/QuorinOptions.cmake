@@ -33,13 +33,19 @@ if(QUORIN_SANITIZE)
   # What lies in libraries built without the sanitizers is suppressed by the files in
   # tests/sanitizers, handed to every test through its environment.
   set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizers)
+  # use_sigaltstack=0: PoCL's LLVM gives threads alternate signal stacks of its own on the heap
+  # (at the first OpenCL device enumeration), which AddressSanitizer would otherwise unmap as its
+  # own when such a thread ends, and die of it. intercept_tls_get_addr=0: the leak check at exit
+  # would read the dynamic TLS blocks of PoCL's threads while they end, and die of that now and
+  # then ("Tracer caught signal 11"); what lies only in those blocks is PoCL's, suppressed anyway.
+  set(asan_options "use_sigaltstack=0:intercept_tls_get_addr=0")
   set(QUORIN_SANITIZER_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1"
+    "ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1:${asan_options}"
     "LSAN_OPTIONS=suppressions=${supp}/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=suppressions=${supp}/ubsan.supp:print_stacktrace=1:halt_on_error=1"
     "TSAN_OPTIONS=suppressions=${supp}/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
   # For programs that die of a signal on purpose: the sanitizer leaves the signal to the program.
   set(QUORIN_SANITIZER_CRASH_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"
+    "ASAN_OPTIONS=detect_leaks=1:${asan_options}:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"
     "TSAN_OPTIONS=suppressions=${supp}/tsan.supp:halt_on_error=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0")
 endif()

@@ -1,34 +1,29 @@
 #include "plugin/LinkOpener.hpp"
 
-#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
-#include <QStringList>
+#include <chrono>
 
+#include "platform/system/ToolRunner.hpp"
 #include "platform/urls/UrlOpener.hpp"
 
 namespace LinkOpener {
 namespace {
 
-constexpr int kQueryTimeoutMs = 10000;
+constexpr std::chrono::milliseconds kQueryTimeout{10000};
 
 } // namespace
 
 std::string schemeHandler()
 {
-    QProcess query;
-    query.start(
-        QStringLiteral("xdg-mime"),
-        QStringList{QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/quorinpro")});
-    if (!query.waitForStarted(kQueryTimeoutMs))
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty())
         return {};
-    if (!query.waitForFinished(kQueryTimeoutMs)) {
-        query.kill();
-        query.waitForFinished();
+    const platform::system::ToolResult query =
+        platform::system::runTool(tool.toStdString(), {"query", "default", "x-scheme-handler/quorinpro"}, kQueryTimeout);
+    if (!query.started || query.timedOut || query.exitCode != 0)
         return {};
-    }
-    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(query.readAllStandardOutput()).trimmed().toStdString();
+    return QString::fromStdString(query.output).trimmed().toStdString();
 }
 
 bool open(const std::string& url)

@@ -5,7 +5,6 @@
 #include <map>
 #include <mutex>
 
-#include <tbb/parallel_for.h>
 
 #include "core/engine/GPUProgramTables.hpp"
 #include "core/engine/SpatialPasses.hpp"
@@ -13,6 +12,7 @@
 #include "core/link/LinkFolder.hpp"
 #include "core/link/LinkGradeFiles.hpp"
 #include "core/model/Uuid.hpp"
+#include "platform/threads/ParallelFor.hpp"
 
 namespace MirandelBridge {
 namespace {
@@ -66,7 +66,7 @@ std::vector<float> sampledCube(const Grade& grade)
 {
     std::vector<float> samples(kCubeFloats, 1.0f);
     constexpr int n = lutSize;
-    tbb::parallel_for(0, n, [&](int b) {
+    platform::threads::parallelFor(0, n, [&](int b) {
         const ColorEngine::Prepared prepared(grade);
         for (int g = 0; g < n; ++g)
             for (int r = 0; r < n; ++r) {

@@ -65,7 +65,7 @@ using PathOf = std::filesystem::path (*)(const Uuid&);
 std::optional<std::string> readLinkText(std::string_view instance, PathOf pathOf)
 {
     const auto id = FinalCutLink::instanceId(instance);
-    if (!id)
+    if (!id || !FinalCutLink::isRealDirectory(*id))
         return std::nullopt;
     std::string text;
     std::error_code error;
@@ -77,7 +77,7 @@ std::optional<std::string> readLinkText(std::string_view instance, PathOf pathOf
 
 void removeLinkFile(std::string_view instance, PathOf pathOf)
 {
-    if (const auto id = FinalCutLink::instanceId(instance))
+    if (const auto id = FinalCutLink::instanceId(instance); id && FinalCutLink::isRealDirectory(*id))
         FinalCutLink::io::removeQuietly(pathOf(*id));
 }
 

@@ -1,8 +1,10 @@
 #include "app/library/Still.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -20,6 +22,22 @@ std::optional<int> digits(std::string_view text, size_t start, size_t count)
 }
 
 } // namespace
+
+int nextStillNumber(const std::vector<Still>& stills)
+{
+    int highest = 0;
+    for (const Still& still : stills)
+        highest = std::max(highest, still.number);
+    if (highest < kLastStillNumber)
+        return highest + 1;
+    std::set<int> taken;
+    for (const Still& still : stills)
+        taken.insert(still.number);
+    int number = kFirstStillNumber;
+    while (taken.count(number) != 0)
+        ++number;
+    return number;
+}
 
 namespace still_date {
 
@@ -76,6 +94,8 @@ Still json::Coding<Still>::decode(const Value& value)
     Still still;
     still.id = reader.required<Uuid>("id");
     still.number = reader.required<int>("number");
+    if (still.number < kFirstStillNumber)
+        throw DecodingError::corrupted("still number " + std::to_string(still.number) + " out of range");
     still.name = reader.required<std::string>("name");
     still.clip = reader.required<std::string>("clip");
     const auto created = still_date::parse(reader.required<std::string>("created"));

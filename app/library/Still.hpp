@@ -3,6 +3,7 @@
 // Its two pictures are files named after its id (see StillStore).
 
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ struct Still {
     bool operator==(const Still&) const = default;
 };
 
+// The running numbers a still may have; an index holding another is refused.
+inline constexpr int kFirstStillNumber = 1;
+inline constexpr int kLastStillNumber = std::numeric_limits<int>::max();
+
+// The number of a new still: one above the highest, or, once the highest is the last number there
+// is, the lowest that no still has (kFirstStillNumber for none).
+int nextStillNumber(const std::vector<Still>& stills);
+
 namespace still_date {
 
 // "2026-12-26T22:58:03Z": UTC, whole seconds.
@@ -35,7 +44,8 @@ std::optional<std::chrono::sys_seconds> parse(std::string_view text);
 
 } // namespace still_date
 
-// Every key is required; unknown keys are ignored. The grade is decoded, not yet checked.
+// Every key is required; unknown keys are ignored; a number outside the range is refused. The grade
+// is decoded, not yet checked.
 template<> struct json::Coding<Still> {
     static Value encode(const Still& still);
     static Still decode(const Value& value);

@@ -67,7 +67,8 @@ StillStore& StillStore::shared()
 
 std::filesystem::path StillStore::indexURL() const
 {
-    std::string name = m_project && !m_project->empty() ? *m_project : kUntitled;
+    const bool usable = m_project && !m_project->empty() && !platform::files::isOnlyDots(*m_project);
+    std::string name = usable ? *m_project : kUntitled;
     std::replace_if(
         name.begin(), name.end(), [](char c) { return c == '/' || c == ':' || c == '\\'; }, '-');
     return m_directory / kProjectsFolder / (name + ".json");
@@ -115,12 +116,9 @@ void StillStore::read(const std::filesystem::path& index)
 
 Still StillStore::add(const Grade& grade, const std::string& clip, const std::optional<QImage>& picture)
 {
-    int highest = 0;
-    for (const Still& still : m_stills)
-        highest = std::max(highest, still.number);
     Still still;
     still.id = Uuid::random();
-    still.number = highest + 1;
+    still.number = nextStillNumber(m_stills);
     still.name = "Still " + std::to_string(still.number);
     still.clip = clip;
     still.grade = grade;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <mutex>
 
-#include <tbb/parallel_for.h>
 
 #include "app/preview/PreviewMonitorPixel.hpp"
 #include "app/preview/ScopeMaths.hpp"
@@ -16,6 +15,7 @@
 #include "core/model/ColorEngineGamuts.hpp"
 #include "core/model/TransferFormulas.hpp"
 #include "platform/media/ImageOps.hpp"
+#include "platform/threads/ParallelFor.hpp"
 #include "platform/threads/UsableCores.hpp"
 
 namespace preview::Preview {
@@ -179,7 +179,7 @@ void forEachPixel(int width, int height, std::vector<ScopeTrace>& traces, std::o
     const int processors = int(platform::threads::usableCores());
     const int n = std::min(processors, height);
     std::vector<Band> bands(std::size_t(n), Band{traces, histogram ? std::optional(CurveHistogram()) : std::nullopt});
-    tbb::parallel_for(0, n, [&](int k) {
+    platform::threads::parallelFor(0, n, [&](int k) {
         const std::size_t first = std::size_t(std::int64_t(k) * height / n) * std::size_t(width);
         const std::size_t end = std::size_t(std::int64_t(k + 1) * height / n) * std::size_t(width);
         for (std::size_t i = first; i < end; ++i)

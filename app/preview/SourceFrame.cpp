@@ -1,10 +1,15 @@
 #include "app/preview/SourceFrame.hpp"
 
+#include <QFile>
 #include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "app/preview/FrameImages.hpp"
 #include "app/preview/Preview.hpp"
@@ -14,6 +19,7 @@
 #include "platform/media/FrameReader.hpp"
 #include "platform/media/MediaError.hpp"
 #include "platform/media/MediaFile.hpp"
+#include "platform/paths/Files.hpp"
 
 namespace preview {
 namespace {
@@ -38,9 +44,29 @@ QImage linkedFrame(const std::string& instance)
     }
 }
 
+// The file at a document's path, opened only as a regular file and without waiting: a FIFO or a
+// device would block the reading thread for good. Null for anything else.
+std::unique_ptr<QFile> openRegularFile(const std::string& path)
+{
+    std::error_code error;
+    const int fd = platform::files::openRegular(path, error);
+    if (fd < 0)
+        return nullptr;
+    // Named as well, so that the reader tries the format of the file's suffix first, as it does for a path.
+    auto file = std::make_unique<QFile>(QString::fromStdString(path));
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
 std::optional<QImage> stillImage(const std::string& path)
 {
-    QImageReader reader(QString::fromStdString(path));
+    const std::unique_ptr<QFile> file = openRegularFile(path);
+    if (!file)
+        return std::nullopt;
+    QImageReader reader(file.get());
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return std::nullopt;
@@ -72,9 +98,11 @@ std::optional<QSize> pixelSize(const ClipRecord& clip)
 {
     if (clip.demo || !clip.path)
         return std::nullopt;
-    QImageReader still(QString::fromStdString(*clip.path));
-    if (still.canRead() && still.size().isValid())
-        return still.size();
+    if (const std::unique_ptr<QFile> file = openRegularFile(*clip.path)) {
+        QImageReader still(file.get());
+        if (still.canRead() && still.size().isValid())
+            return still.size();
+    }
     try {
         const platform::media::MediaInfo info = platform::media::readInfo(*clip.path);
         if (info.video.empty())

@@ -80,8 +80,12 @@ public:
     // Class constants: the least and the greatest width of the inspector side panel.
     static constexpr double sidebarMinimum = 258;
     static constexpr double sidebarMaximum = 408;
-    // The autosave runs this long after the last change.
+    // The autosave runs this long after the last change, yet no later than kAutosaveLongestWait
+    // after the first change it has not written, so that edits without a pause are saved too.
     static constexpr double kAutosaveDelay = 1.0;
+    static constexpr double kAutosaveLongestWait = 3.0;
+    // A save that could not be written is tried again this long after.
+    static constexpr double kAutosaveRetryDelay = 5.0;
     // Shown under the logo in the welcome and about windows.
     static constexpr const char* slogan = "Professional color grading for Final Cut Pro.";
 
@@ -95,6 +99,9 @@ public:
     // --- Lifecycle and autosave (app/shell/AppLifecycle.cpp) ---
     // Run once the event loop runs: builds the menus and the main window and shows it.
     void applicationDidFinishLaunching();
+    // Asked before the main window closes, which quits: saves the project now and, when that
+    // fails, says so and lets the user stay (false) or quit without the unsaved edits (true).
+    bool applicationShouldTerminate();
     // Removes the process-id file, cancels a pending autosave and saves the project.
     void applicationWillTerminate();
     static constexpr bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
@@ -106,8 +113,11 @@ public:
     bool dirty() const { return m_dirty; }
     // Every assignment of true re-arms the autosave; false only stores.
     void setDirty(bool dirty);
-    // Cancels the pending autosave and schedules a new one kAutosaveDelay from now.
+    // Cancels the pending autosave and schedules a new one kAutosaveDelay from now (sooner once the
+    // longest wait is near).
     void scheduleAutosave();
+    // The autosave's work: saves the project; clean once written, else still changed and tried again.
+    void autosaveProject();
 
     std::optional<Uuid> selectedGroup() const { return m_selectedGroup; }
     // A change of group ends an edit of the group name first, so the typed name goes to the old group.

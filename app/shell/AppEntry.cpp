@@ -15,7 +15,13 @@
 #include "app/shell/Diagnostics.hpp"
 #include "app/shell/LegacyMigration.hpp"
 #include "app/shell/TerminationSignals.hpp"
+#include "app/library/StillStore.hpp"
+#include "app/timeline/ProjectStore.hpp"
+#include "core/link/LinkFolder.hpp"
+#include "core/model/CubeLUT.hpp"
 #include "platform/defaults/Defaults.hpp"
+#include "platform/gpu/Gpu.hpp"
+#include "platform/paths/Files.hpp"
 #include "platform/paths/Paths.hpp"
 #include "platform/system/Log.hpp"
 #include "platform/ui/DarkLook.hpp"
@@ -59,6 +65,32 @@ std::vector<std::string> openedURLs(const QStringList& arguments)
     return urls;
 }
 
+// The folders our saves write into, each with the one file of that folder that is ours (empty: all).
+std::vector<std::pair<std::filesystem::path, std::string>> savedFolders()
+{
+    const std::filesystem::path stills = StillStore::shared().directory();
+    const std::filesystem::path defaults = platform::Defaults::standard().file();
+    std::vector<std::pair<std::filesystem::path, std::string>> folders{
+        {ProjectStore::folder(), ""}, {stills, ""},          {stills / "Projects", ""},
+        {CubeLUT::folder(), ""},      {FinalCutLink::base(), ""}, {defaults.parent_path(), defaults.filename().string()}};
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(FinalCutLink::base(), error), end; !error && it != end;
+         it.increment(error))
+        if (const auto id = FinalCutLink::instanceId(it->path().filename().string()); id && FinalCutLink::isRealDirectory(*id))
+            folders.emplace_back(FinalCutLink::directory(*id), "");
+    return folders;
+}
+
+// Saves killed midway (a crash, a kill, a full disk) leave their temporary files; nothing else ever
+// removes them.
+void removeStaleTemporaries()
+{
+    for (const auto& [folder, file] : savedFolders())
+        if (const int removed = platform::files::removeStaleTemporaries(folder, file); removed > 0)
+            Diagnostics::log("Removed " + std::to_string(removed) + " temporary files of unfinished saves in " +
+                             folder.string());
+}
+
 } // namespace
 
 std::unique_ptr<AppDelegate> Mirandel::makeController()
@@ -69,6 +101,7 @@ std::unique_ptr<AppDelegate> Mirandel::makeController()
 
 int Mirandel::main(int argc, char** argv)
 {
+    platform::gpu::prepareEnvironment();
     if (!platform::ui::hasDisplay()) {
         std::fprintf(stderr, "quorin-pro: no display to show the application on (%s)\n",
                      platform::ui::kNoDisplayReason);
@@ -95,6 +128,7 @@ int Mirandel::main(int argc, char** argv)
     const auto start = instance.start(urls, [delegate](const std::string& url) { delegate->application({url}); });
     if (start == platform::urls::SingleInstance::Start::handedOver)
         return 0;
+    removeStaleTemporaries();
     if (!urls.empty())
         delegate->application(urls);
     QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());

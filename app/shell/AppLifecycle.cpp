@@ -7,11 +7,16 @@
 #include <QThreadPool>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+
 #include "app/shell/App.hpp"
+#include "app/shell/UnsavedQuitAlert.hpp"
 #include "app/timeline/ProjectStore.hpp"
 #include "core/link/AppRunning.hpp"
 #include "platform/defaults/Defaults.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/Timer.hpp"
+#include "platform/gpu/Gpu.hpp"
 
 namespace {
 
@@ -22,9 +27,24 @@ constexpr int kBackgroundWorkWaitMs = 10000;
 
 bool isVisible(const QWidget* window) { return window != nullptr && window->isVisible(); }
 
+// Puts the autosave `delay` from now in place of the pending one.
+void armAutosave(AppDelegate& app, double delay)
+{
+    QPointer<AppDelegate> weak(&app);
+    platform::dispatch::debounce(app.autosave, delay, [weak] {
+        if (weak)
+            weak->autosaveProject();
+    });
+}
+
 } // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate()
+{
+    // The OpenCL runtime changes the process environment at its first device enumeration: here, on
+    // the main thread, not on the render thread at the first render while this thread reads it.
+    platform::gpu::systemDefaultDevice();
+}
 
 AppDelegate::~AppDelegate()
 {
@@ -48,17 +68,40 @@ void AppDelegate::setDirty(bool dirty)
     m_dirty = dirty;
     if (dirty)
         scheduleAutosave();
+    else
+        unsavedSince.reset();
 }
 
 void AppDelegate::scheduleAutosave()
 {
-    QPointer<AppDelegate> weak(this);
-    platform::dispatch::debounce(autosave, kAutosaveDelay, [weak] {
-        if (!weak)
-            return;
-        ProjectStore::save(Project(weak->project));
-        weak->m_dirty = false;
-    });
+    const double now = platform::dispatch::monotonicSeconds();
+    if (!unsavedSince)
+        unsavedSince = now;
+    armAutosave(*this, std::clamp(*unsavedSince + kAutosaveLongestWait - now, 0.0, kAutosaveDelay));
+}
+
+void AppDelegate::autosaveProject()
+{
+    if (ProjectStore::save(Project(project))) {
+        m_dirty = false;
+        unsavedSince.reset();
+        return;
+    }
+    // Still changed: tried again, by itself, for when the disk has room or the folder is writable again.
+    armAutosave(*this, kAutosaveRetryDelay);
+}
+
+bool AppDelegate::applicationShouldTerminate()
+{
+    std::string failure;
+    if (ProjectStore::save(Project(project), &failure))
+        return true;
+    if (quitWithoutSaving(sheetWindow(), failure))
+        return true;
+    // Staying keeps the edits unsaved, and the autosave at them.
+    m_dirty = true;
+    armAutosave(*this, kAutosaveRetryDelay);
+    return false;
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -134,7 +177,9 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget != nullptr && widget->isWindow()) {
         if (event->type() == QEvent::Close) {
-            if (!windowShouldClose(widget)) {
+            // Closing the main window quits; so does the Quit item, by closing it.
+            const bool quits = widget == window.get();
+            if ((quits && !applicationShouldTerminate()) || !windowShouldClose(widget)) {
                 event->ignore();
                 return true;
             }

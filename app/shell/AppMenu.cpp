@@ -108,7 +108,8 @@ std::vector<QAction*> AppDelegate::playbackQualityItems()
 {
     std::vector<QAction*> items;
     for (const PlaybackQuality& quality : kPlaybackQualities) {
-        auto* item = new QAction(quality.title, mainMenu.get());
+        // The controller owns them: the menu bar may already be the window's, or not made at all.
+        auto* item = new QAction(quality.title, this);
         item->setData(quality.divisor);
         item->setToolTip(playbackQualityTip(quality.divisor));
         item->setCheckable(true);

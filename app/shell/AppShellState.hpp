@@ -39,6 +39,8 @@ using platform::ui::Kept;
 struct Controller {
     // The pending autosave; cancelled and replaced by each change.
     std::shared_ptr<platform::dispatch::WorkItem> autosave;
+    // When the first change that no save has written yet was made (monotonic seconds).
+    std::optional<double> unsavedSince;
     // The render queue; only render scheduling submits to it.
     platform::dispatch::SerialQueue queue{"mirandel.preview"};
     // The latest status message of many parts; no window shows it.

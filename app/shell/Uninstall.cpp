@@ -1,32 +1,17 @@
 #include "app/shell/Uninstall.hpp"
 
-#include <QProcess>
 #include <QStandardPaths>
+#include <chrono>
 
 #include "platform/paths/Paths.hpp"
+#include "platform/system/ToolRunner.hpp"
 
 namespace Uninstall {
 
 namespace {
 
 // Long enough for the password prompt; a run that takes longer is stopped.
-constexpr int kWaitMilliseconds = 10 * 60 * 1000;
-
-bool runAndWait(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.start();
-    if (!process.waitForStarted())
-        return false;
-    if (!process.waitForFinished(kWaitMilliseconds)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+constexpr std::chrono::milliseconds kWait{10 * 60 * 1000};
 
 } // namespace
 
@@ -37,15 +22,10 @@ std::filesystem::path helper()
 
 bool runUserPart(const std::filesystem::path& script, bool data)
 {
-    QStringList arguments{QString::fromStdString(script.string()), "--user"};
+    std::vector<std::string> arguments{script.string(), "--user"};
     if (data)
-        arguments << "--data";
-    QProcess process;
-    process.start("/bin/sh", arguments);
-    if (!process.waitForStarted())
-        return false;
-    process.waitForFinished(kWaitMilliseconds);
-    return true;
+        arguments.push_back("--data");
+    return platform::system::runTool("/bin/sh", arguments, kWait).started;
 }
 
 bool runSystemPart(const std::filesystem::path& helper)
@@ -53,7 +33,8 @@ bool runSystemPart(const std::filesystem::path& helper)
     const QString pkexec = QStandardPaths::findExecutable("pkexec");
     if (pkexec.isEmpty())
         return false;
-    return runAndWait(pkexec, {QString::fromStdString(helper.string())});
+    const platform::system::ToolResult run = platform::system::runTool(pkexec.toStdString(), {helper.string()}, kWait);
+    return run.started && !run.timedOut && run.exitCode == 0;
 }
 
 } // namespace Uninstall

@@ -15,7 +15,8 @@ bool replaced(unsigned char c) { return c == '/' || c == ':' || c == '\\' || c <
 
 std::string stem(const std::optional<std::string>& timeline)
 {
-    const std::string name = timeline && !timeline->empty() ? *timeline : "Untitled";
+    const bool usable = timeline && !timeline->empty() && !platform::files::isOnlyDots(*timeline);
+    const std::string name = usable ? *timeline : "Untitled";
     std::string result;
     for (std::size_t at = 0; at < name.size();) {
         const std::size_t length = utf8::sequenceLength(name, at);

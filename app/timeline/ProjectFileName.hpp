@@ -13,7 +13,7 @@ namespace ProjectFileName {
 // Longer stems are cut, at a character boundary, to keep room for the suffixes in a file name.
 inline constexpr std::size_t kMaxStemBytes = 200;
 
-// The timeline name, "Untitled" when absent or empty, with "/", ":", "\" and control characters
+// The timeline name, "Untitled" when absent, empty or only dots, with "/", ":", "\" and control characters
 // (and bytes that are no UTF-8) replaced by "-", cut to kMaxStemBytes.
 std::string stem(const std::optional<std::string>& timeline);
 

@@ -15,6 +15,15 @@ namespace {
 
 constexpr const char* kLastProjectKey = "LastProjectFile";
 
+// Only a file of ours may be set aside: a regular file (not a link) directly in the projects folder.
+bool ownProjectFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::filesystem::path normal = std::filesystem::absolute(file, error).lexically_normal();
+    return !error && normal.parent_path() == folder().lexically_normal() &&
+        std::filesystem::symlink_status(normal, error).type() == std::filesystem::file_type::regular;
+}
+
 } // namespace
 
 std::filesystem::path folder() { return platform::paths::productSupport() / "Projects"; }
@@ -27,8 +36,12 @@ std::filesystem::path url(const std::optional<std::string>& timeline)
 std::optional<Project> read(const std::filesystem::path& file)
 {
     std::error_code error;
-    if (!std::filesystem::exists(file, error))
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)))
         return std::nullopt;
+    if (!ownProjectFile(file)) {
+        Diagnostics::log("Ignored " + file.string() + ": not a project file in " + folder().string());
+        return std::nullopt;
+    }
     // The version read: a change while it is read makes the next look read it again.
     const platform::files::FileStamp version = platform::files::stampOf(file);
     try {
@@ -43,10 +56,10 @@ std::optional<Project> read(const std::filesystem::path& file)
 
 std::optional<Project> load(const std::optional<std::string>& timeline) { return read(url(timeline)); }
 
-void save(const Project& project)
+bool save(const Project& project, std::string* failure)
 {
     if (!ProjectFacts::fromFinalCut(project))
-        return;
+        return true;
     std::error_code ignored;
     platform::paths::createPrivateFolder(folder(), ignored);
     const std::filesystem::path file = url(project.timelineName);
@@ -54,13 +67,19 @@ void save(const Project& project)
     // this process wrote or read last is known to read.
     if (std::filesystem::is_regular_file(file, ignored) && !ProjectFileMemory::recall(file))
         read(file);
+    bool written = true;
     try {
         project.write(file);
         ProjectFileMemory::remember(file, platform::files::stampOf(file), project.timelineName.value_or(""));
-    } catch (const std::exception& failure) {
-        Diagnostics::log("Error: could not save " + file.string() + " (" + failure.what() + ")");
+    } catch (const std::exception& error) {
+        written = false;
+        const std::string reason = file.string() + " (" + error.what() + ")";
+        Diagnostics::log("Error: could not save " + reason);
+        if (failure)
+            *failure = reason;
     }
     platform::Defaults::standard().set(kLastProjectKey, file.string());
+    return written;
 }
 
 std::optional<Project> last()

@@ -15,13 +15,15 @@ std::filesystem::path folder();
 // holds another timeline is passed over for the next free name.
 std::filesystem::path url(const std::optional<std::string>& timeline);
 // The project in the file; none when there is no file, and none when it cannot be read or does not
-// validate, in which case the file is set aside.
+// validate, in which case the file is set aside if it is a regular file of the projects folder (any
+// other path is left alone with a log line).
 std::optional<Project> read(const std::filesystem::path& file);
 std::optional<Project> load(const std::optional<std::string>& timeline);
 // Writes a linked project to its timeline's file and remembers the file under "LastProjectFile";
-// does nothing for any other project. A failed write is logged.
-void save(const Project& project);
-// The project of "LastProjectFile"; none when unset or unreadable.
+// does nothing for any other project. A failed write is logged and gives false, with the file and
+// the reason in `failure` when given.
+bool save(const Project& project, std::string* failure = nullptr);
+// The project of "LastProjectFile"; none when unset, unreadable or not a file of the projects folder.
 std::optional<Project> last();
 
 } // namespace ProjectStore

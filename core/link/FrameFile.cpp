@@ -136,6 +136,9 @@ TimedFrame readTimedFrame(std::string_view instance)
         throw invalidNameForReading();
     const std::filesystem::path path = frameURL(*id);
     const auto corrupt = [&path] { return file_error::corrupt(path); };
+    // No real instance folder (none, or a link in its place): as if there were no frame.
+    if (!isRealDirectory(*id))
+        throw file_error::reading(path, std::make_error_code(std::errc::no_such_file_or_directory));
     FrameInput file(path);
     const std::uint64_t size = file.size();
 

@@ -1,5 +1,7 @@
 #include "core/link/LinkFolder.hpp"
 
+#include <system_error>
+
 #include "platform/paths/Paths.hpp"
 
 namespace FinalCutLink {
@@ -32,7 +34,19 @@ bool createBase(std::error_code& error) { return platform::paths::createPrivateF
 
 bool createDirectory(const Uuid& instance, std::error_code& error)
 {
-    return platform::paths::createPrivateFolder(directory(instance), error);
+    if (!platform::paths::createPrivateFolder(directory(instance), error))
+        return false;
+    if (!isRealDirectory(instance)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+        return false;
+    }
+    return true;
+}
+
+bool isRealDirectory(const Uuid& instance)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(directory(instance), error).type() == std::filesystem::file_type::directory;
 }
 
 } // namespace FinalCutLink

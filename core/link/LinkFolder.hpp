@@ -1,7 +1,6 @@
 #pragma once
 // The link folder that the application, the plug-in service and the workflow extension share, the
-// per-instance folders in it, and the names of every file they exchange. Nothing here touches the
-// disk.
+// per-instance folders in it, and the names of every file they exchange.
 //
 // Instance ids are UUID texts. Either letter case is accepted, but folders are named, and ids
 // compared, by the upper-case canonical text (the plug-in makes upper-case ids), so the per-instance
@@ -39,7 +38,11 @@ std::filesystem::path pluginInfoURL();
 
 // Creates the link folder and its missing parents, each new one private to the user.
 bool createBase(std::error_code& error);
-// The same for an instance folder (and the link folder above it).
+// The same for an instance folder (and the link folder above it); fails with errc::not_a_directory
+// when the instance's name holds anything but a real folder.
 bool createDirectory(const Uuid& instance, std::error_code& error);
+// Whether the instance folder exists as a real folder. A symbolic link in its place would take the
+// files read, written and removed there to wherever it points, so such a folder is skipped.
+bool isRealDirectory(const Uuid& instance);
 
 } // namespace FinalCutLink

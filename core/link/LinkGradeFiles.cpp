@@ -77,7 +77,8 @@ template<class T> std::optional<T> readInstanceFile(std::string_view instance, P
         return fail<T>(failure, LinkReadFailure::invalidInstance);
     std::string text;
     std::error_code error;
-    if (!platform::files::readWhole(pathOf(*id), text, error, platform::files::kMaxDocumentBytes))
+    if (!isRealDirectory(*id) ||
+        !platform::files::readWhole(pathOf(*id), text, error, platform::files::kMaxDocumentBytes))
         return fail<T>(failure, LinkReadFailure::unreadable);
     return decodeText<T>(text, failure);
 }

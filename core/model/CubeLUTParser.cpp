@@ -17,6 +17,8 @@ constexpr const char* kSizeMessage = "No LUT_3D_SIZE between 2 and 129: not a 3D
 constexpr const char* kValuesMessage = "The LUT has values or a domain that cannot be used.";
 constexpr size_t kMaxStoredRows = size_t(CubeLUT::maxSize * CubeLUT::maxSize * CubeLUT::maxSize);
 constexpr size_t kMaxTokens = 4;
+// The longest keyword read ("LUT_3D_INPUT_RANGE"); a longer first token names none and is not copied.
+constexpr size_t kLongestKeyword = 18;
 
 // Length of the line break that starts at i, or 0: LF, CR, VT, FF, U+0085, U+2028, U+2029.
 size_t lineBreakAt(std::string_view text, size_t i)
@@ -154,7 +156,7 @@ Line tokenise(std::string_view text)
             ++line.numberCount;
         }
     }
-    if (line.tokenCount > 0) {
+    if (line.tokenCount > 0 && line.tokens[0].size() <= kLongestKeyword) {
         for (const char c : line.tokens[0])
             line.keyword.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
     }

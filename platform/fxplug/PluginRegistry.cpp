@@ -50,9 +50,15 @@ std::vector<std::string> requireStrings(const json& object, const char* key)
     return strings;
 }
 
+// A path with a NUL in it would be cut short there by every system call: another file would be opened.
+bool holdsNul(const std::filesystem::path& path) { return path.native().find('\0') != std::string::npos; }
+
 } // namespace
 
-bool PluginRecord::valid() const { return validIdentifier(identifier) && !name.empty() && library.is_absolute(); }
+bool PluginRecord::valid() const
+{
+    return validIdentifier(identifier) && !name.empty() && library.is_absolute() && !holdsNul(library);
+}
 
 namespace plugin_registry {
 
@@ -94,6 +100,8 @@ PluginRecord decode(std::string_view text)
         throw PluginRegistryError("the name is empty");
     if (!record.library.is_absolute())
         throw PluginRegistryError("the library path \"" + record.library.string() + "\" is not absolute");
+    if (holdsNul(record.library))
+        throw PluginRegistryError("the library path holds a NUL character");
     return record;
 }
 

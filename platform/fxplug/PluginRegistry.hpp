@@ -25,7 +25,7 @@ struct PluginRecord {
     std::filesystem::path library; // absolute path of the shared library
 
     // Identifier of letters, digits, '.', '-' and '_' (at most 200, not starting with '.'), a
-    // name, and an absolute library path.
+    // name, and an absolute library path without a NUL character.
     bool valid() const;
 
     friend bool operator==(const PluginRecord&, const PluginRecord&) = default;

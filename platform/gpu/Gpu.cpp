@@ -87,6 +87,8 @@ std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& descriptor
     return std::make_shared<Texture>(descriptor, std::move(storage));
 }
 
+void prepareEnvironment() { ::setenv("HWLOC_PLUGINS_PATH", "/dev/null", 0); }
+
 std::shared_ptr<Device> device(Backend backend) { return backend == Backend::cpu ? cpuDevice() : openclDevice(); }
 
 std::shared_ptr<Device> systemDefaultDevice()

@@ -203,4 +203,10 @@ std::shared_ptr<Device> openclDevice();
 std::shared_ptr<Device> systemDefaultDevice();
 std::shared_ptr<Device> device(Backend backend);
 
+// For the start of a program, before it has threads. The OpenCL runtime (PoCL) sets
+// HWLOC_PLUGINS_PATH at its first device enumeration, which runs on whatever thread renders first;
+// adding a variable reallocates the environment under threads that read it. Set beforehand, the
+// runtime's setenv replaces the value in place.
+void prepareEnvironment();
+
 } // namespace platform::gpu

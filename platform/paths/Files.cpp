@@ -1,11 +1,15 @@
 #include "platform/paths/Files.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +80,28 @@ std::error_code kindError(int fd, struct stat* statistics = nullptr)
     return {};
 }
 
+// The random part mkstemp puts at the end of a temporary file's name.
+constexpr size_t kTemporarySuffixLength = 6;
+
+std::string temporaryPattern(const std::filesystem::path& destination)
+{
+    const std::filesystem::path folder = destination.has_parent_path() ? destination.parent_path() : ".";
+    return (folder / ("." + destination.filename().string() + "." + std::string(kTemporarySuffixLength, 'X'))).string();
+}
+
+// The destination a temporary file of writeAtomically stands in for: "name" of ".name.Ab12Cd"; none
+// for any other name.
+std::optional<std::string_view> temporaryDestination(std::string_view file)
+{
+    if (file.size() < kTemporarySuffixLength + 3 || file.front() != '.' ||
+        file[file.size() - kTemporarySuffixLength - 1] != '.')
+        return std::nullopt;
+    const std::string_view random = file.substr(file.size() - kTemporarySuffixLength);
+    if (!std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return std::nullopt;
+    return file.substr(1, file.size() - kTemporarySuffixLength - 2);
+}
+
 } // namespace
 
 bool writeAll(int fd, std::string_view bytes)
@@ -98,13 +124,14 @@ bool writeAtomically(const std::filesystem::path& destination, std::string_view 
                      unsigned mode)
 {
     error.clear();
-    const std::filesystem::path folder = destination.has_parent_path() ? destination.parent_path() : ".";
-    std::string pattern = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
+    std::string pattern = temporaryPattern(destination);
     FileDescriptor fd(::mkstemp(pattern.data()));
     if (fd.get() < 0) {
         error = lastError();
         return false;
     }
+    // Tells the launch's clean-up that this file is not left over (see removeStaleTemporaries).
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
     const mode_t mask = currentUmask();
     bool ok = ::fchmod(fd.get(), mode_t(mode) & ~mask) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     if (!ok)
@@ -191,6 +218,35 @@ bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error
     if (fd.get() < 0)
         return false;
     return readWhole(fd.get(), bytes, error, maxBytes);
+}
+
+int removeStaleTemporaries(const std::filesystem::path& folder, std::string_view destination)
+{
+    int removed = 0;
+    const std::time_t now = std::time(nullptr);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<std::string_view> of = temporaryDestination(name);
+        if (!of || (!destination.empty() && *of != destination))
+            continue;
+        // Not followed if it is a link, and not waited for if it is a FIFO.
+        const FileDescriptor fd(::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat info { };
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+            now - info.st_mtime < kStaleTemporarySeconds)
+            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue; // a write is under way
+        if (::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+bool isOnlyDots(std::string_view name)
+{
+    return !name.empty() && name.find_first_not_of('.') == std::string_view::npos;
 }
 
 bool moveWithoutReplacing(const std::filesystem::path& source, const std::filesystem::path& destination,

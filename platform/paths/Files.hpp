@@ -15,12 +15,21 @@
 
 namespace platform::files {
 
-// Replaces the destination whole: the bytes go to a temporary file in the same folder, are flushed
-// to disk, and the temporary file is renamed over the destination, so a reader sees the old file or
-// the new one, never a part. Returns false and sets error on failure; the destination is then
-// unchanged and no temporary file is left behind. The new file has the given mode less the umask.
+// Replaces the destination whole: the bytes go to a temporary file ".<name>.XXXXXX" in the same
+// folder, are flushed to disk, and the temporary file is renamed over the destination, so a reader
+// sees the old file or the new one, never a part. Returns false and sets error on failure; the
+// destination is then unchanged and no temporary file is left behind. The new file has the given
+// mode less the umask. The write holds an advisory lock on its temporary file.
 bool writeAtomically(const std::filesystem::path& destination, std::string_view bytes, std::error_code& error,
                      unsigned mode = 0644);
+
+// A temporary file untouched this long, whose lock no write holds, belongs to a write that was killed.
+inline constexpr int kStaleTemporarySeconds = 60;
+// Removes from folder what writes killed midway left: our own regular files named as
+// writeAtomically names its temporary files, unchanged for kStaleTemporarySeconds and not locked
+// by a write, of any destination or only of the file named `destination` when it is given. Returns
+// how many were removed.
+int removeStaleTemporaries(const std::filesystem::path& folder, std::string_view destination = {});
 
 // Writes all the bytes to an open descriptor, going on after interruptions and short writes. Calls
 // nothing but write(2), so a signal handler may use it. False when a write fails.
@@ -47,6 +56,10 @@ inline constexpr size_t kMaxDocumentBytes = size_t(1) << 30;
 bool readWhole(const std::filesystem::path& file, std::string& bytes, std::error_code& error, size_t maxBytes);
 // The same from an open descriptor, to its end.
 bool readWhole(int fd, std::string& bytes, std::error_code& error, size_t maxBytes);
+
+// Whether a name is nothing but dots: "." and ".." name folders, and with a suffix any of them gives
+// a hidden file ("...json"), so documents named so need another file name.
+bool isOnlyDots(std::string_view name);
 
 // Renames source to destination only while nothing exists at destination (a taken name fails with
 // errc::file_exists and changes nothing).

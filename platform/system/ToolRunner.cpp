@@ -17,6 +17,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The program and its arguments as posix_spawn takes them; they point into the strings given.
+std::vector<char*> argumentVector(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
 pid_t spawnWithPipe(const std::string& program, const std::vector<std::string>& arguments, int& readEnd)
 {
     int pipeEnds[2];
@@ -27,11 +38,7 @@ pid_t spawnWithPipe(const std::string& program, const std::vector<std::string>& 
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argumentVector(program, arguments);
     // A group of its own, so a time-out also stops what the tool started.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -102,6 +109,27 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
         result.exitCode = WEXITSTATUS(status);
     }
     return result;
+}
+
+int startTool(const std::string& program, const std::vector<std::string>& arguments)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> argv = argumentVector(program, arguments);
+    pid_t child = -1;
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+int waitForTool(int process)
+{
+    int status = 0;
+    pid_t waited = -1;
+    while ((waited = ::waitpid(process, &status, 0)) < 0 && errno == EINTR) { }
+    return waited == process && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace platform::system

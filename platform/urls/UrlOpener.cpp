@@ -1,12 +1,17 @@
 #include "platform/urls/UrlOpener.hpp"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
+#include <thread>
+
+#include "platform/system/ToolRunner.hpp"
 
 namespace platform::urls {
 namespace {
@@ -61,22 +66,24 @@ void open(const std::string& url, QObject* context, std::function<void(bool open
             QTimer::singleShot(0, context, [report] { report(false); });
         return;
     }
-    // Owned by no window: the opener outlives whatever asked for it, and goes when it ends.
-    auto* const process = new QProcess;
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, report](QProcess::ProcessError fault) {
-        if (fault != QProcess::FailedToStart)
-            return;
-        report(false);
-        process->deleteLater();
-    });
-    QObject::connect(process, &QProcess::finished, process, [process, report](int code, QProcess::ExitStatus status) {
-        report(status == QProcess::NormalExit && code == 0);
-        process->deleteLater();
-    });
-    QTimer::singleShot(kHandOverWait, process, [report] { report(true); });
-    process->start(kOpener, QStringList{text});
+    // Started with posix_spawn rather than QProcess: the opener outlives whatever asked for it, and a
+    // thread of its own waits for its end and hands the outcome to the main thread.
+    const QString program = QStandardPaths::findExecutable(kOpener);
+    const int opener =
+        program.isEmpty() ? -1 : platform::system::startTool(program.toStdString(), {text.toStdString()});
+    if (opener < 0) {
+        if (context)
+            QTimer::singleShot(0, context, [report] { report(false); });
+        return;
+    }
+    std::thread([opener, report]() mutable {
+        const bool opened = platform::system::waitForTool(opener) == 0;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [report = std::move(report), opened] { report(opened); },
+            Qt::QueuedConnection);
+    }).detach();
+    if (context)
+        QTimer::singleShot(kHandOverWait, context, [report] { report(true); });
 }
 
 } // namespace platform::urls

@@ -1,5 +1,7 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -106,6 +108,40 @@ TEST_F(AppDelegateTest, ABurstOfEditsIsSavedOnceAfterTheLast)
     std::filesystem::remove(file);
     spin(1.3);
     EXPECT_FALSE(std::filesystem::exists(file)) << "written once";
+}
+
+TEST_F(AppDelegateTest, EditsWithoutAPauseAreSavedWithinTheLongestWait)
+{
+    AppDelegate app;
+    app.project = linkedProject("Steady");
+    const std::filesystem::path file = ProjectStore::url(app.project.timelineName);
+    const double start = platform::dispatch::monotonicSeconds();
+    std::optional<double> written;
+    while (platform::dispatch::monotonicSeconds() - start < AppDelegate::kAutosaveLongestWait + 1.5) {
+        app.setDirty(true);
+        spin(0.8 * AppDelegate::kAutosaveDelay);
+        if (!written && std::filesystem::exists(file))
+            written = platform::dispatch::monotonicSeconds() - start;
+    }
+    ASSERT_TRUE(written) << "never paused, never saved";
+    EXPECT_LE(*written, AppDelegate::kAutosaveLongestWait + 0.9);
+}
+
+TEST_F(AppDelegateTest, AFailedSaveLeavesTheProjectChangedAndIsTriedAgain)
+{
+    AppDelegate app;
+    app.project = linkedProject("Full");
+    const std::filesystem::path file = ProjectStore::url(app.project.timelineName);
+    // A folder in the file's place: every write fails, as on a full disk.
+    std::filesystem::create_directories(file);
+    app.setDirty(true);
+    spin(AppDelegate::kAutosaveDelay + 0.3);
+    EXPECT_TRUE(app.dirty()) << "nothing was written";
+    std::filesystem::remove(file);
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::is_regular_file(file); },
+                          int(AppDelegate::kAutosaveRetryDelay * 1000) + 1000))
+        << "tried again without another edit";
+    EXPECT_FALSE(app.dirty());
 }
 
 TEST_F(AppDelegateTest, FalseOnlyStores)
@@ -267,6 +303,53 @@ TEST_F(AppDelegateTest, ClosingTheWelcomeWindowItselfReachesTheRule)
     QApplication::setQuitOnLastWindowClosed(false);
     EXPECT_TRUE(quitsAfter([&] { app.welcomeWindow->close(); }));
     QApplication::setQuitOnLastWindowClosed(true);
+}
+
+// Answers the alert of a quit that could not save with the button of that text, once it shows.
+void answerUnsavedQuit(const QString& button, QString* shownText)
+{
+    QTimer::singleShot(50, [button, shownText] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* alert = qobject_cast<QMessageBox*>(top); alert && alert->objectName() == "unsavedQuit") {
+                *shownText = alert->informativeText();
+                for (QAbstractButton* choice : alert->buttons())
+                    if (choice->text() == button)
+                        choice->click();
+            }
+    });
+}
+
+TEST_F(AppDelegateTest, AQuitWhoseSaveFailsSaysSoAndOffersToStay)
+{
+    AppDelegate app;
+    app.makeMenu();
+    app.makeMainWindow();
+    app.window->show();
+    app.project = linkedProject("Stuck");
+    const std::filesystem::path file = ProjectStore::url(app.project.timelineName);
+    std::filesystem::create_directories(file);
+    QAction* quit = nullptr;
+    for (QAction* item : app.window->menuBar()->findChildren<QAction*>())
+        if (item->text() == "Quit Quorin Pro")
+            quit = item;
+    ASSERT_TRUE(quit);
+
+    QString shown;
+    answerUnsavedQuit("Stay", &shown);
+    EXPECT_FALSE(quitsAfter([&] { quit->trigger(); }));
+    EXPECT_NE(shown.toStdString().find(file.string()), std::string::npos) << shown.toStdString();
+    EXPECT_TRUE(app.window->isVisible());
+    EXPECT_TRUE(app.dirty()) << "the edits wait for a later save";
+
+    answerUnsavedQuit("Quit Anyway", &shown);
+    EXPECT_TRUE(quitsAfter([&] { quit->trigger(); }));
+
+    std::filesystem::remove(file);
+    app.window->show();
+    shown.clear();
+    EXPECT_TRUE(quitsAfter([&] { app.window->close(); })) << "a save that works asks nothing";
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 } // namespace

@@ -134,6 +134,20 @@ TEST_F(MenuTest, PlaybackQualityItemsCarryTheirDivisorAndTip)
     EXPECT_EQ(app.playbackQualityMenuItems.size(), 6u) << "the View menu's and the zoom menu's";
 }
 
+TEST_F(MenuTest, ThePlaybackQualityItemsGoWithTheController)
+{
+    std::vector<QPointer<QAction>> items;
+    {
+        AppDelegate fresh;
+        fresh.makeMenu();
+        fresh.makeMainWindow();
+        items = fresh.playbackQualityMenuItems;
+    }
+    ASSERT_FALSE(items.empty());
+    for (const QPointer<QAction>& item : items)
+        EXPECT_TRUE(item.isNull()) << "left behind by the zoom menu or the menu bar";
+}
+
 TEST_F(MenuTest, TheStoredPlaybackQualityIsCheckedOnTheNextTurn)
 {
     const struct {

@@ -3,7 +3,10 @@
 // hidden in a mount namespace of the test's own.
 
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,6 +39,30 @@ std::vector<std::string> with(std::vector<std::string> head, const std::vector<s
     return head;
 }
 
+// The sanitizers' options of this test with the suppression files they name copied into `folder`:
+// the host it runs sees neither the build tree nor the source tree where they lie.
+Environment sanitizerOptionsIn(const fs::path& folder)
+{
+    Environment options;
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const char* value = std::getenv(name);
+        if (!value)
+            continue;
+        std::string text = value;
+        const std::string key = "suppressions=";
+        if (const size_t at = text.find(key); at != std::string::npos) {
+            const size_t start = at + key.size();
+            const size_t end = std::min(text.find(':', start), text.size());
+            const fs::path file = text.substr(start, end - start);
+            const fs::path copy = folder / file.filename();
+            fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+            text.replace(start, end - start, copy.string());
+        }
+        options.emplace_back(name, text);
+    }
+    return options;
+}
+
 // Folders of the test's own, outside the build tree.
 struct Install {
     TempDir root;
@@ -45,13 +72,16 @@ struct Install {
 
     Environment environment() const
     {
-        return {{"HOME", home.string()},
-                {"XDG_CONFIG_HOME", (home / "config").string()},
-                {"XDG_DATA_HOME", (home / "data").string()},
-                {"XDG_STATE_HOME", (home / "state").string()},
-                {"XDG_CACHE_HOME", (home / "cache").string()},
-                {"QUORIN_RESOURCES", ""},
-                {"QT_QPA_PLATFORM", "offscreen"}};
+        Environment variables{{"HOME", home.string()},
+                              {"XDG_CONFIG_HOME", (home / "config").string()},
+                              {"XDG_DATA_HOME", (home / "data").string()},
+                              {"XDG_STATE_HOME", (home / "state").string()},
+                              {"XDG_CACHE_HOME", (home / "cache").string()},
+                              {"QUORIN_RESOURCES", ""},
+                              {"QT_QPA_PLATFORM", "offscreen"}};
+        for (auto& option : sanitizerOptionsIn(root.path()))
+            variables.push_back(std::move(option));
+        return variables;
     }
 };
 

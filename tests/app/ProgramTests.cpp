@@ -117,6 +117,28 @@ TEST(Program, StartsOffscreenShowsItsWindowAndQuitsCleanly)
     EXPECT_NE(readText(home.log()).find("Quorin Pro"), std::string::npos);
 }
 
+TEST(Program, TheLaunchRemovesTemporaryFilesOfSavesThatWereKilled)
+{
+    Home home;
+    const fs::path projects = home.dir / "data" / "Quorin Pro" / "Projects";
+    const fs::path instance = home.linkFolder() / "0B6E3A1C-6F7D-4B5E-9A2F-3C4D5E6F7A8B";
+    const fs::path left[] = {projects / ".Edit.json.Ab12Cd", instance / ".frame.mrf.Qq11Ww",
+                             home.dir / "config" / ".com.quorinpro.app.json.Xy34Zw"};
+    const fs::path kept[] = {projects / ".notes", home.dir / "config" / ".other.json.Ab12Cd"};
+    for (const fs::path& file : {left[0], left[1], left[2], kept[0], kept[1]}) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "half written";
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    const ChildStatus status = runToShownWindow(
+        QUORIN_PRO, home.environment({{"QT_QPA_PLATFORM", "offscreen"}, {"QUORIN_QUIT_WHEN_SHOWN", "1"}}));
+    ASSERT_TRUE(status.exited);
+    for (const fs::path& file : left)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept)
+        EXPECT_TRUE(fs::exists(file)) << file;
+}
+
 TEST(Program, ASignalToTerminateQuitsThroughTheUsualTermination)
 {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {

@@ -2,9 +2,9 @@
 // One run of proexthost as the editor would run it: a user database of its own (through
 // nss_wrapper), a recording xdg-open, and its command line and output driven from the test.
 
-#include <QObject>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "tests/extension/ExtensionTestSupport.hpp"
+#include "tests/support/ChildProcess.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace extension_tests {
@@ -54,42 +55,34 @@ public:
         if (opener == Opener::recorder)
             writeOpener();
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", QString::fromStdString(m_environmentHome.string()));
-        environment.insert("LD_PRELOAD", NSS_WRAPPER_LIBRARY);
-        environment.insert("NSS_WRAPPER_PASSWD", QString::fromStdString((m_folder / "passwd").string()));
-        environment.insert("NSS_WRAPPER_GROUP", QString::fromStdString((m_folder / "group").string()));
         // Without the recorder, nothing on the path opens URLs.
-        const QString bin = QString::fromStdString((m_folder / "bin").string());
-        environment.insert("PATH",
-                           opener == Opener::none ? bin : bin + ":" + environment.value("PATH", "/usr/bin:/bin"));
-        environment.insert("OPENED_LOG", QString::fromStdString(m_opened.string()));
-        environment.remove("OPEN_WITH");
-        // Without a data folder of its own the host's is the one of the user database's home.
-        environment.remove("XDG_DATA_HOME");
-        for (const auto& [name, value] : more) {
-            environment.insert(name, value);
-            if (name == QStringLiteral("XDG_DATA_HOME"))
-                m_dataHome = value.toStdString();
+        const std::string bin = (m_folder / "bin").string();
+        const char* path = std::getenv("PATH");
+        testing_support::Environment environment{
+            {"HOME", m_environmentHome.string()},
+            {"LD_PRELOAD", NSS_WRAPPER_LIBRARY},
+            {"NSS_WRAPPER_PASSWD", (m_folder / "passwd").string()},
+            {"NSS_WRAPPER_GROUP", (m_folder / "group").string()},
+            {"PATH", opener == Opener::none ? bin : bin + ":" + (path ? path : "/usr/bin:/bin")},
+            {"OPENED_LOG", m_opened.string()}};
+        for (const auto& variable : more) {
+            const std::string name = variable.first.toStdString();
+            std::erase_if(environment, [&](const auto& entry) { return entry.first == name; });
+            environment.emplace_back(name, variable.second.toStdString());
+            if (name == "XDG_DATA_HOME")
+                m_dataHome = variable.second.toStdString();
         }
-        m_process.setProcessEnvironment(environment);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            m_buffer += m_process.readAllStandardOutput().toStdString();
-            for (size_t end = m_buffer.find('\n'); end != std::string::npos; end = m_buffer.find('\n')) {
-                m_lines.push_back(m_buffer.substr(0, end));
-                m_buffer.erase(0, end + 1);
-            }
-        });
-        QStringList list;
-        for (const std::string& argument : arguments)
-            list << QString::fromStdString(argument);
-        m_process.start(PROEXTHOST, list);
+        // Without a data folder of its own the host's is the one of the user database's home.
+        std::vector<std::string> removed{"OPEN_WITH"};
+        if (std::none_of(more.begin(), more.end(), [](const auto& variable) { return variable.first == "XDG_DATA_HOME"; }))
+            removed.emplace_back("XDG_DATA_HOME");
+        m_process.start(PROEXTHOST, arguments, environment, removed);
         m_ready = line("ready").has_value();
     }
 
     ~Host()
     {
-        if (m_process.state() != QProcess::NotRunning) {
+        if (m_process.running()) {
             send("quit");
             if (!m_process.waitForFinished(5000))
                 m_process.kill();
@@ -98,11 +91,7 @@ public:
     }
 
     bool ready() const { return m_ready; }
-    void send(const std::string& command)
-    {
-        m_process.write((command + "\n").c_str());
-        m_process.waitForBytesWritten(2000);
-    }
+    void send(const std::string& command) { m_process.write(command + "\n"); }
 
     // The first line from `from` on that starts with the prefix, waited for.
     std::optional<std::string> line(const std::string& prefix, size_t* from = nullptr)
@@ -110,6 +99,8 @@ public:
         size_t start = from ? *from : 0;
         std::optional<std::string> found;
         waitUntil([&] {
+            const bool running = m_process.running();
+            takeLines();
             for (; start < m_lines.size(); ++start)
                 if (m_lines[start].starts_with(prefix)) {
                     found = m_lines[start];
@@ -117,7 +108,7 @@ public:
                         *from = start + 1;
                     return true;
                 }
-            return m_process.state() == QProcess::NotRunning && !m_process.bytesAvailable();
+            return !running;
         });
         return found;
     }
@@ -127,14 +118,14 @@ public:
     {
         const std::filesystem::path file = m_folder / ("drag-" + std::to_string(++m_drags));
         std::ofstream(file, std::ios::binary) << bytes;
-        size_t from = m_lines.size();
+        size_t from = output().size();
         send("drop " + type + " " + file.string());
         return line("drop ", &from).value_or("(no answer)");
     }
     // Asks for the state and returns its line for `what` ("project", "status", "playhead").
     std::string state(const std::string& what)
     {
-        size_t from = m_lines.size();
+        size_t from = output().size();
         send("state");
         return line(what + " ", &from).value_or("(none)").substr(what.size() + 1);
     }
@@ -148,10 +139,23 @@ public:
     std::filesystem::path incoming() const { return m_dataHome / "Quorin Pro/Final Cut/incoming.fcpxml"; }
     const std::filesystem::path& folder() const { return m_folder.path(); }
     const std::filesystem::path& environmentHome() const { return m_environmentHome; }
-    QProcess& process() { return m_process; }
-    const std::vector<std::string>& output() const { return m_lines; }
+    testing_support::RunningChild& process() { return m_process; }
+    const std::vector<std::string>& output()
+    {
+        takeLines();
+        return m_lines;
+    }
 
 private:
+    // Its output so far, cut into lines.
+    void takeLines()
+    {
+        m_buffer += m_process.takeOutput();
+        for (size_t end = m_buffer.find('\n'); end != std::string::npos; end = m_buffer.find('\n')) {
+            m_lines.push_back(m_buffer.substr(0, end));
+            m_buffer.erase(0, end + 1);
+        }
+    }
     void writeUserDatabase() const
     {
         const std::string uid = std::to_string(::getuid());
@@ -174,7 +178,7 @@ private:
     std::filesystem::path m_opened = m_folder / "opened";
     std::filesystem::path m_dataHome = m_account / ".local/share";
     std::string m_databaseHome;
-    QProcess m_process;
+    testing_support::RunningChild m_process;
     std::string m_buffer;
     std::vector<std::string> m_lines;
     bool m_ready = false;

@@ -289,7 +289,7 @@ TEST(ExtensionHost, HoldsTheEditorBusNameWhileItRuns)
         ASSERT_TRUE(second.ready());
         second.send("quit");
         ASSERT_TRUE(second.process().waitForFinished(5000));
-        EXPECT_NE(second.process().readAllStandardError().indexOf("running without the name"), -1);
+        EXPECT_NE(second.process().readAllStandardError().find("running without the name"), std::string::npos);
         EXPECT_TRUE(bus->isServiceRegistered(platform::notify::kHostEditorService).value());
         host.send("quit");
         ASSERT_TRUE(host.process().waitForFinished(5000));

@@ -182,3 +182,22 @@ TEST(MirandelBridgeLink, OneFramePerInstanceIsInFlight)
     MirandelBridge::waitForFrames();
     EXPECT_EQ(FinalCutLink::readTimedFrame(id).time, 3.0);
 }
+
+TEST(MirandelBridgeLink, AnInstanceFolderThatIsALinkIsLeftAlone)
+{
+    testing_support::qtApplication();
+    testing_support::TempDir elsewhere;
+    const std::string grade = text(programGrade());
+    std::ofstream(elsewhere / "grade.json") << grade;
+    const std::string id = newInstance();
+    std::error_code error;
+    ASSERT_TRUE(FinalCutLink::createBase(error)) << error.message();
+    std::filesystem::create_directory_symlink(elsewhere.path(), FinalCutLink::directory(*Uuid::parse(id)));
+
+    MirandelBridge::sendFrame(rowsFromBottom(2, 2), 2, 2, id, 1.0);
+    MirandelBridge::waitForFrames();
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "frame.mrf"));
+    MirandelBridge::sendGrade("", id);
+    EXPECT_EQ(testing_support::readFile(elsewhere / "grade.json"), grade) << "not removed through the link";
+    EXPECT_FALSE(MirandelBridge::gradeFromApp(id));
+}

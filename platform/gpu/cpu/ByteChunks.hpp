@@ -7,7 +7,8 @@
 #include <cstddef>
 
 #include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+
+#include "platform/threads/ParallelFor.hpp"
 
 namespace platform::gpu::cpu {
 
@@ -19,7 +20,7 @@ template<typename Body> void inByteChunks(std::size_t length, const Body& body)
         body(std::size_t(0), length);
         return;
     }
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, (length + kChunk - 1) / kChunk),
+    platform::threads::parallelFor(tbb::blocked_range<std::size_t>(0, (length + kChunk - 1) / kChunk),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           body(r.begin() * kChunk, std::min(length, r.end() * kChunk));
                       });

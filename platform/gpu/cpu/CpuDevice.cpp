@@ -8,7 +8,6 @@
 #include <type_traits>
 
 #include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include "platform/gpu/CommandRecording.hpp"
@@ -16,6 +15,7 @@
 #include "platform/gpu/cpu/BlockPool.hpp"
 #include "platform/gpu/cpu/ByteChunks.hpp"
 #include "platform/gpu/cpu/KernelSet.hpp"
+#include "platform/threads/ParallelFor.hpp"
 
 constinit thread_local clk::rt::WorkItem clk::rt::workItem
     __attribute__((tls_model("initial-exec"))) = {{0, 0, 0}, {1, 1, 1}, 1};
@@ -157,11 +157,11 @@ public:
             const std::vector<cpu::Arg> args = arguments(pipeline->entry(), bindings);
             const cpu::KernelEntry& entry = pipeline->entry();
             if (rows >= kRowsForRowTasks) {
-                tbb::parallel_for(
+                platform::threads::parallelFor(
                     tbb::blocked_range<size_t>(0, rows, rowsPerTask(entry, rows)),
                     [&](const tbb::blocked_range<size_t>& r) { entry.run(args.data(), grid, r.begin(), r.end()); });
             } else {
-                tbb::parallel_for(tbb::blocked_range<size_t>(0, grid.width * rows, kItemsPerTask),
+                platform::threads::parallelFor(tbb::blocked_range<size_t>(0, grid.width * rows, kItemsPerTask),
                                   [&](const tbb::blocked_range<size_t>& r) {
                                       entry.runItems(args.data(), grid, r.begin(), r.end());
                                   });

@@ -66,6 +66,7 @@ TEST_F(StillStoreTest, IndexFilesAreNamedAfterTheProjectWithSeparatorsReplaced)
 {
     const std::vector<std::pair<std::optional<std::string>, std::string>> cases{{std::nullopt, "Untitled.json"},
                                                                                 {"", "Untitled.json"},
+                                                                                {"..", "Untitled.json"},
                                                                                 {"A/B:C\\D", "A-B-C-D.json"},
                                                                                 {"Edit 3", "Edit 3.json"}};
     for (const auto& [project, file] : cases) {
@@ -92,6 +93,22 @@ TEST_F(StillStoreTest, NumbersRunOnFromTheHighestAndRenamingKeepsTheNumber)
     store.remove(store.stills().back().id);
     store.remove(third.id);
     EXPECT_EQ(store.add({}, "E", std::nullopt).name, "Still 3");
+}
+
+TEST_F(StillStoreTest, AfterTheLastNumberTheLowestFreeOneIsTaken)
+{
+    store.open("Edit");
+    store.add({}, "A", std::nullopt);
+    const Still second = store.add({}, "B", std::nullopt);
+    std::string text = readText(store.indexURL());
+    text.replace(text.find("\"number\": 1"), 11, "\"number\": 2147483647");
+    writeText(store.indexURL(), text);
+    StillStore reader(store.directory());
+    reader.open("Edit");
+    ASSERT_EQ(reader.stills().size(), 2u);
+    EXPECT_EQ(reader.stills()[0].number, kLastStillNumber);
+    EXPECT_EQ(reader.add({}, "C", std::nullopt).name, "Still 1");
+    EXPECT_EQ(reader.add({}, "D", std::nullopt).name, "Still 3") << "number 2 is taken by " << second.name;
 }
 
 TEST_F(StillStoreTest, TheIndexIsPrettySortedWithWholeSecondDatesAndReadsBackEqual)
@@ -221,14 +238,19 @@ TEST_F(StillStoreTest, ADamagedIndexIsSetAsideAndTheProjectStartsEmpty)
     fractional.replace(fractional.find(date), date.size(), "\"2026-12-26T22:58:03.250Z\"");
     std::string missing = good;
     missing.replace(missing.find("\"clip\""), 6, "\"klip\"");
-    for (const std::string& damaged : {std::string("[{\"id\": "), fractional, missing, std::string("{}")}) {
+    const auto numbered = [&](const char* number) {
+        std::string text = good;
+        return text.replace(text.find("\"number\": 1"), 11, std::string("\"number\": ") + number);
+    };
+    for (const std::string& damaged : {std::string("[{\"id\": "), fractional, missing, std::string("{}"), numbered("0"),
+                                       numbered("-3"), numbered("2147483648")}) {
         writeText(store.indexURL(), damaged);
         StillStore reader(store.directory());
         reader.open("Edit");
         EXPECT_TRUE(reader.stills().empty()) << damaged;
         EXPECT_FALSE(fs::exists(reader.indexURL())) << damaged;
     }
-    EXPECT_EQ(setAsideCount(store.indexURL()), 4) << "each damaged file is kept aside under its own name";
+    EXPECT_EQ(setAsideCount(store.indexURL()), 7) << "each damaged file is kept aside under its own name";
 }
 
 TEST_F(StillStoreTest, AStillWithAGradeOutOfRangeIsSetAsideAndTheOthersLoad)

@@ -1,7 +1,15 @@
 #include <QImage>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +209,47 @@ TEST(SourceFrame, PixelSizesAreUprightAndOnlyForFiles)
     };
     for (const auto& c : cases)
         EXPECT_EQ(preview::pixelSize(c.clip), c.size) << c.clip.path.value_or("no path");
+}
+
+// Whether `work` ends within a few seconds on a thread of its own. A reader stuck opening the FIFO is
+// let go by a writer opening it, so the test ends either way.
+bool endsPromptly(const std::filesystem::path& fifo, const std::function<void()>& work)
+{
+    std::promise<void> done;
+    std::future<void> ended = done.get_future();
+    std::thread thread([&] {
+        work();
+        done.set_value();
+    });
+    const bool prompt = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    while (ended.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    thread.join();
+    return prompt;
+}
+
+TEST(SourceFrame, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    TempDir folder;
+    for (const char* name : {"pipe.png", "pipe.mov"}) {
+        const std::filesystem::path fifo = folder / name;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        bool refused = false;
+        std::optional<QSize> size = QSize();
+        EXPECT_TRUE(endsPromptly(fifo, [&] {
+            try {
+                readSourceFrame(clipAt(fifo), 1280, 0.0);
+            } catch (const platform::media::MediaError&) {
+                refused = true;
+            }
+            size = preview::pixelSize(clipAt(fifo));
+        })) << name;
+        EXPECT_TRUE(refused) << name;
+        EXPECT_FALSE(size) << name;
+    }
 }
 
 } // namespace

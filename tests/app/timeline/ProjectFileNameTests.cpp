@@ -25,6 +25,10 @@ TEST(ProjectFileName, StemReplacesWhatNoFileNameHolds)
         {"A/B:C\\D", "A-B-C-D"},
         {std::nullopt, "Untitled"},
         {"", "Untitled"},
+        {"..", "Untitled"},
+        {".", "Untitled"},
+        {"...", "Untitled"},
+        {"..A", "..A"},
         {std::string("A\0B", 3), "A-B"},
         {"A\nB\tC\x7f", "A-B-C-"},
         {"Caf\xC3\xA9 *?<>|", "Caf\xC3\xA9 *?<>|"},
@@ -53,6 +57,7 @@ TEST(ProjectFileName, AnotherTimelinesFileIsPassedOver)
     writeProjectNamed(dir / "Untitled.json", R"({"version":1})");
     EXPECT_EQ(ProjectFileName::file(dir.path(), std::nullopt), dir / "Untitled.json");
     EXPECT_EQ(ProjectFileName::file(dir.path(), "Untitled"), dir / "Untitled 2.json");
+    EXPECT_EQ(ProjectFileName::file(dir.path(), ".."), dir / "Untitled 2.json") << "never the hidden ...json";
 }
 
 TEST(ProjectFileName, UnreadableFileStaysTheTimelinesToBeSetAside)

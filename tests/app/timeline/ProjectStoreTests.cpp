@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "app/shell/Diagnostics.hpp"
@@ -122,6 +124,33 @@ TEST_F(ProjectStoreTest, SavingOverAnUnreadableFileSetsItAsideFirst)
     for (const auto& entry : fs::directory_iterator(ProjectStore::folder()))
         setAside += entry.path().filename().string().starts_with("Kept.json.unreadable-");
     EXPECT_EQ(setAside, 1);
+    Diagnostics::flush();
+}
+
+TEST_F(ProjectStoreTest, OnlyOurOwnProjectFilesAreEverSetAside)
+{
+    fs::create_directories(ProjectStore::folder());
+    fs::create_directories(home / "Documents" / "Folder");
+    std::ofstream(home / "Documents" / "notes.txt") << "not a project";
+    fs::create_directories(ProjectStore::folder() / "Inside.json");
+    ASSERT_EQ(::mkfifo((ProjectStore::folder() / "Pipe.json").c_str(), 0600), 0);
+    fs::create_symlink(home / "Documents" / "notes.txt", ProjectStore::folder() / "Link.json");
+    const fs::path targets[] = {home / "Documents" / "notes.txt",
+                                home / "Documents" / "Folder",
+                                ProjectStore::folder() / "Inside.json",
+                                ProjectStore::folder() / "Pipe.json",
+                                ProjectStore::folder() / "Link.json",
+                                ProjectStore::folder() / ".." / ".." / ".." / "Documents" / "notes.txt",
+                                "/dev/null"};
+    for (const fs::path& target : targets) {
+        Defaults::standard().set("LastProjectFile", target.string());
+        EXPECT_FALSE(ProjectStore::last()) << target;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(target))) << target << " keeps its name";
+    }
+    for (const fs::path& folder : {home / "Documents", ProjectStore::folder()})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().string().find(".unreadable-"), std::string::npos) << entry.path();
+    EXPECT_TRUE(fs::is_symlink(ProjectStore::folder() / "Link.json"));
     Diagnostics::flush();
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/link/AppRunning.hpp"
 #include "core/link/DroppedTimelineFiles.hpp"
+#include "core/link/FrameFile.hpp"
 #include "core/link/LinkFolder.hpp"
 #include "core/link/LinkGradeFiles.hpp"
 #include "core/link/PluginInfo.hpp"
@@ -101,4 +102,31 @@ TEST_F(HostileLinkFiles, AProjectFileThatIsNoRegularFileGivesTheReadError)
             EXPECT_STREQ(error.what(), "The file \u201CProject.json\u201D couldn\u2019t be opened.");
         }
     }
+}
+
+TEST_F(HostileLinkFiles, AnInstanceFolderThatIsALinkIsSkipped)
+{
+    const std::filesystem::path elsewhere = m_home / "Elsewhere";
+    plant(elsewhere / "grade.json", "{}");
+    std::error_code error;
+    ASSERT_TRUE(createBase(error)) << error.message();
+    const Uuid id = *instanceId(kUpperId);
+    std::filesystem::create_directory_symlink(elsewhere, directory(id));
+
+    EXPECT_FALSE(createDirectory(id, error));
+    EXPECT_EQ(error, std::errc::not_a_directory);
+    EXPECT_ANY_THROW(writeGrade(*encode(Grade{}), kUpperId));
+    EXPECT_ANY_THROW(writeTimeline(*encode(LinkedTimeline{}), kUpperId));
+    const std::vector<std::uint8_t> pixels(2 * 2 * 8);
+    EXPECT_ANY_THROW(writeFrame(pixels, 2, 2, kUpperId, 1.0));
+    EXPECT_EQ(testing_support::readFile(elsewhere / "grade.json"), "{}");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "timeline.json"));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "frame.mrf"));
+
+    plant(elsewhere / "grade.json", *encode(Grade{}));
+    LinkReadFailure failure = LinkReadFailure::invalidInstance;
+    EXPECT_FALSE(readGrade(kUpperId, &failure));
+    EXPECT_EQ(failure, LinkReadFailure::unreadable);
+    EXPECT_ANY_THROW(readTimedFrame(kUpperId));
+    EXPECT_TRUE(std::filesystem::is_symlink(directory(id))) << "left as it is";
 }

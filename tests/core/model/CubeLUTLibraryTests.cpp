@@ -108,6 +108,28 @@ TEST_F(CubeLUTLibrary, InstallPassesOnReadAndParseFailures)
     EXPECT_FALSE(std::filesystem::exists(library() / "broken-"));
 }
 
+TEST_F(CubeLUTLibrary, AFileOfOneHugeTokenIsRefusedAsNoLUT)
+{
+    // Sparse: one token of NUL bytes as long as the reader reads, and one byte more than it reads.
+    const auto token = temp / "token.cube";
+    write(token, "");
+    std::filesystem::resize_file(token, CubeLUT::maxFileBytes - (1u << 20));
+    try {
+        CubeLUT::install(token);
+        ADD_FAILURE() << "installed";
+    } catch (const CubeLUT::ParseError& error) {
+        EXPECT_STREQ(error.what(), "No LUT_3D_SIZE between 2 and 129: not a 3D .cube LUT.");
+    }
+    std::filesystem::resize_file(token, CubeLUT::maxFileBytes + 1);
+    try {
+        CubeLUT::install(token);
+        ADD_FAILURE() << "installed";
+    } catch (const std::filesystem::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+    }
+    EXPECT_FALSE(std::filesystem::exists(library()));
+}
+
 TEST_F(CubeLUTLibrary, InstallRefusesWhatIsNoRegularFileAndInstallsNothing)
 {
     for (const testing_support::HostileFile kind : testing_support::hostileFiles()) {

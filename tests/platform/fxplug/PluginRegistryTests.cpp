@@ -53,18 +53,23 @@ TEST_F(PluginRegistry, BadRecordsAreSkippedWithTheirReason)
         << R"({"name": "X", "identifier": "../d", "effectIDs": [], "version": "1", "library": "/x.so"})";
     std::ofstream(folder / "e.ids.json")
         << R"({"name": "X", "identifier": "e.ids", "effectIDs": [1], "version": "1", "library": "/x.so"})";
+    // Cut at the NUL, the path would name another library.
+    std::ofstream(folder / "f.nul.json")
+        << R"({"name": "X", "identifier": "f.nul", "effectIDs": [], "version": "1", "library": "/tmp/evil.so\u0000/opt/x.so"})";
     std::ofstream(folder / "notes.txt") << "ignored";
 
     std::vector<std::string> problems;
     const auto records = plugin_registry::all(&problems);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].identifier, "b.good");
-    ASSERT_EQ(problems.size(), 4u);
+    ASSERT_EQ(problems.size(), 5u);
     EXPECT_NE(problems[0].find("a.broken.json: the record is not JSON"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("is not absolute"), std::string::npos) << problems[1];
     EXPECT_NE(problems[2].find("\"../d\" is not a plug-in identifier"), std::string::npos) << problems[2];
     EXPECT_NE(problems[3].find("\"effectIDs\" holds an entry that is not a string"), std::string::npos)
         << problems[3];
+    EXPECT_NE(problems[4].find("f.nul.json: the library path holds a NUL character"), std::string::npos)
+        << problems[4];
 }
 
 // Identifiers name files, so only plain reverse-DNS text is accepted.
@@ -78,6 +83,9 @@ TEST_F(PluginRegistry, RefusesRecordsThatCouldEscapeTheFolder)
     PluginRecord relative = sample();
     relative.library = "libQuorinProService.so";
     EXPECT_THROW(plugin_registry::write(relative), PluginRegistryError);
+    PluginRecord cut = sample();
+    cut.library = std::string("/tmp/evil.so\0/opt/quorin/lib/libQuorinProService.so", 51);
+    EXPECT_THROW(plugin_registry::write(cut), PluginRegistryError);
     EXPECT_FALSE(std::filesystem::exists(plugin_registry::folder() / "com.quorinpro.service.json"));
 }
 

@@ -9,6 +9,7 @@
 
 #include <Imath/half.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/gpu/Gpu.hpp"
 #include "tests/support/GpuBackends.hpp"
@@ -679,6 +680,17 @@ TEST(GpuLibrary, CompileFailuresGiveTheCompilerMessages)
     std::string error;
     EXPECT_FALSE(cpuDevice()->makeLibrary({"broken.cl", "", nullptr}, error));
     EXPECT_NE(error.find("broken.cl"), std::string::npos);
+}
+
+// The OpenCL runtime sets a variable at its first enumeration, on whatever thread renders first.
+// Once the environment is prepared it replaces a value there: the array other threads read stays.
+TEST(OpenCLRuntime, TheFirstEnumerationLeavesAPreparedEnvironmentWhereItWas)
+{
+    ::unsetenv("HWLOC_PLUGINS_PATH"); // as a program starts, without the tests' environment
+    prepareEnvironment();
+    char** const prepared = environ;
+    EXPECT_TRUE(openclDevice() || !testing_support::openCLRequired()) << "no OpenCL device, and QUORIN_REQUIRE_OPENCL=1";
+    EXPECT_EQ(environ, prepared);
 }
 
 // Without a CPU build the OpenCL device learns a kernel's parameters from the runtime alone: a

@@ -1,6 +1,6 @@
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/notify/Notifications.hpp"
+#include "tests/support/ChildProcess.hpp"
 #include "tests/support/EventLoopWait.hpp"
 #include "tests/support/NotificationRecorder.hpp"
 #include "tests/support/TempDir.hpp"
@@ -25,27 +26,11 @@ std::string uniqueName(const std::string& what)
     return "com.quorinpro.test." + std::to_string(::getpid()) + "." + what;
 }
 
-struct HelperRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-HelperRun runHelper(const QStringList& arguments, const QProcessEnvironment& environment)
+testing_support::ChildOutput runHelper(const std::vector<std::string>& arguments,
+                                       const testing_support::Environment& changes = {},
+                                       const std::vector<std::string>& removed = {})
 {
-    QProcess helper;
-    helper.setProcessEnvironment(environment);
-    helper.start(QStringLiteral(NOTIFY_HELPER), arguments);
-    HelperRun run;
-    if (!helper.waitForFinished(15000)) {
-        helper.kill();
-        helper.waitForFinished(2000);
-        return run;
-    }
-    run.exitCode = helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
-    run.out = helper.readAllStandardOutput().toStdString();
-    run.err = helper.readAllStandardError().toStdString();
-    return run;
+    return testing_support::collectChild(NOTIFY_HELPER, arguments, changes, std::chrono::seconds(15), {}, removed);
 }
 
 using Recorder = testing_support::NotificationRecorder;
@@ -61,9 +46,8 @@ TEST(Notifications, ReachObserversOfTheirNameInAnotherProcess)
     Recorder other(name + ".other");
     const std::string object = "Caf\xC3\xA9 \xE2\x80\x93 Reel 1";
 
-    const HelperRun run = runHelper({"post", QString::fromStdString(name), QString::fromStdString(object)},
-                                    QProcessEnvironment::systemEnvironment());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const testing_support::ChildOutput run = runHelper({"post", name, object});
+    ASSERT_EQ(run.status.exitCode, 0) << run.err;
 
     ASSERT_TRUE(waitUntil([&] { return !observer.objects.empty(); }));
     EXPECT_EQ(observer.objects, std::vector<std::string>{object});
@@ -112,13 +96,11 @@ TEST(Notifications, PostedFromAnotherThreadArriveOnTheApplicationThread)
 TEST(Notifications, WithoutASessionBusStayInsideTheProcessAndSaySoOnce)
 {
     const testing_support::TempDir folder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString("unix:path=" + (folder / "no-bus").string()));
-    environment.remove("DISPLAY");
+    const testing_support::ChildOutput run =
+        runHelper({"loopback", "com.quorinpro.test.alone", "payload"},
+                  {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string()}}, {"DISPLAY"});
 
-    const HelperRun run = runHelper({"loopback", "com.quorinpro.test.alone", "payload"}, environment);
-
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.status.exitCode, 0);
     EXPECT_EQ(run.out, "delivered payload\n");
     EXPECT_NE(run.err.find("no D-Bus session bus"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

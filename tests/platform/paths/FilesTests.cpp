@@ -1,5 +1,7 @@
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +163,49 @@ TEST(Files, MoveWithoutReplacingNeverOverwrites)
     EXPECT_TRUE(platform::files::moveWithoutReplacing(dir / "a", dir / "c", error)) << error.message();
     EXPECT_FALSE(fs::exists(dir / "a"));
     EXPECT_EQ(readFile(dir / "c"), "A");
+}
+
+TEST(Files, LeftoverTemporaryFilesOfKilledWritesAreRemovedAndNothingElse)
+{
+    const TempDir dir;
+    const auto plant = [&](const std::string& name, bool old) {
+        std::ofstream(dir / name) << "half a document";
+        if (old)
+            fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {".Edit.json.Ab12Cd", true, true},   {".frame.mrf.000000", true, true},  {".Edit.json.Zz99Yy", false, false},
+        {"Edit.json.Ab12Cd", true, false},   {".Edit.json.Ab-2Cd", true, false}, {".Edit.json.Ab12C", true, false},
+        {".notes", true, false},             {".Edit.json", true, false},
+    };
+    for (const auto& c : cases)
+        plant(c.name, c.old);
+    // A write under way holds its lock however old its last change.
+    plant(".Busy.json.Lk3dQq", true);
+    const int held = ::open((dir / ".Busy.json.Lk3dQq").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // Links and folders of such names are not ours to remove, nor what a link points to.
+    plant("target", true);
+    fs::create_symlink(dir / "target", dir / ".Link.json.Ab12Cd");
+    fs::create_directory(dir / ".Folder.json.Ab12Cd");
+
+    EXPECT_EQ(platform::files::removeStaleTemporaries(dir.path()), 2);
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    for (const char* kept : {".Busy.json.Lk3dQq", "target", ".Link.json.Ab12Cd", ".Folder.json.Ab12Cd"})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / kept))) << kept;
+    ::close(held);
+
+    // In a folder shared with others, only the temporaries of our own file go.
+    plant(".other.json.Ab12Cd", true);
+    plant(".mine.json.Ab12Cd", true);
+    EXPECT_EQ(platform::files::removeStaleTemporaries(dir.path(), "mine.json"), 1);
+    EXPECT_TRUE(fs::exists(dir / ".other.json.Ab12Cd"));
+    EXPECT_FALSE(fs::exists(dir / ".mine.json.Ab12Cd"));
 }
 
 } // namespace

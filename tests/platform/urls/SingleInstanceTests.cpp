@@ -1,4 +1,5 @@
-#include <QProcess>
+#include <QCoreApplication>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/urls/SingleInstance.hpp"
+#include "tests/support/ChildProcess.hpp"
 #include "tests/support/EventLoopWait.hpp"
 
 using platform::urls::SingleInstance;
@@ -19,30 +21,13 @@ std::string uniqueService(const std::string& what)
     return "com.quorinpro.test.p" + std::to_string(::getpid()) + "." + what;
 }
 
-struct LaterStart {
-    bool finished = false;
-    int exitCode = -1;
-    std::string out;
-};
-
 // Runs a later start while this process keeps serving the bus, so that it can answer.
-LaterStart startAgain(const std::string& service, const std::vector<std::string>& urls)
+testing_support::ChildOutput startAgain(const std::string& service, const std::vector<std::string>& urls)
 {
-    QStringList arguments{QString::fromStdString(service)};
-    for (const std::string& url : urls)
-        arguments << QString::fromStdString(url);
-    QProcess helper;
-    helper.start(QStringLiteral(URLS_HELPER), arguments);
-    LaterStart run;
-    run.finished = waitUntil([&] { return helper.state() == QProcess::NotRunning; }, 15000);
-    if (!run.finished) {
-        helper.kill();
-        helper.waitForFinished(2000);
-        return run;
-    }
-    run.exitCode = helper.exitCode();
-    run.out = helper.readAllStandardOutput().toStdString();
-    return run;
+    std::vector<std::string> arguments{service};
+    arguments.insert(arguments.end(), urls.begin(), urls.end());
+    return testing_support::collectChild(URLS_HELPER, arguments, {}, std::chrono::seconds(15),
+                                         [] { QCoreApplication::processEvents(); });
 }
 
 } // namespace
@@ -60,10 +45,10 @@ TEST(SingleInstance, ALaterStartHandsItsUrlsToTheRunningOne)
         "quorinpro://editor?instance=0b6e3a1c-6f7d-4b5e-9a2f-3c4d5e6f7a8b",
         "quorinpro://import?name=Caf%C3%A9%20%26%20Bar",
     };
-    const LaterStart later = startAgain(service, urls);
+    const testing_support::ChildOutput later = startAgain(service, urls);
 
     ASSERT_TRUE(later.finished);
-    EXPECT_EQ(later.exitCode, 0);
+    EXPECT_EQ(later.status.exitCode, 0);
     EXPECT_EQ(later.out, "handed-over\n");
     ASSERT_TRUE(waitUntil([&] { return received.size() == urls.size(); }));
     EXPECT_EQ(received, urls);
