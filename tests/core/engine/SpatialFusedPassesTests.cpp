@@ -142,8 +142,10 @@ TEST_P(SpatialFusedPasses, SharpenGivesWhatTheSeparatePassesGive)
             const Picture separate = passes(*m_separate, grade, picture, c.imageWidth, format);
             ASSERT_EQ(fused.rgba.size(), size_t(c.width) * size_t(c.height) * 4) << c.name;
             const bool half = format == PixelFormat::rgba16Float;
-            // A few float steps, grown through the passes after the sharpen; one step of a half.
-            EXPECT_EQ(firstDifference(fused, separate, half ? 1 << 13 : 64), -1)
+            // One step of a half. For floats an eighth of that: where the separate passes take the
+            // per-pixel form, each compiler fuses its products differently (gcc stays within 64
+            // steps, clang reaches about 400), and the passes after the sharpen grow it.
+            EXPECT_EQ(firstDifference(fused, separate, half ? 1 << 13 : 1 << 10), -1)
                 << c.name << (half ? ", half floats" : ", floats");
         }
 }
