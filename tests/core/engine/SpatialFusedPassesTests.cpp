@@ -94,16 +94,9 @@ protected:
         const std::vector<float> tables = GPUProgram::tables(compiled->slots);
         const auto program = h.device().makeBuffer(compiled->program.data(), compiled->program.size());
         const auto tableBuffer = h.device().makeBuffer(tables.data(), tables.size() * sizeof(float));
-        auto commands = h.queue()->makeCommandBuffer();
-        const auto encoded = SpatialPasses::encode(*commands, pipelines, h.upload(picture, format), program,
-                                                   compiled->marks, tableBuffer, m_gamut, imageWidth, format);
-        EXPECT_TRUE(encoded);
-        if (!encoded)
-            return {};
-        commands->commit();
-        commands->waitUntilCompleted();
-        EXPECT_EQ(commands->status(), platform::gpu::CommandBuffer::Status::completed) << commands->error();
-        return h.download(*encoded->texture);
+        const auto encoded =
+            h.spatialPasses(pipelines, picture, format, program, compiled->marks, tableBuffer, m_gamut, imageWidth);
+        return encoded ? h.download(*encoded->texture) : Picture{};
     }
 
     std::vector<platform::gpu::cpu::KernelEntry> m_entries;

@@ -16,6 +16,7 @@
 #include "core/engine/GPUProgramKernels.hpp"
 #include "core/engine/KernelParameters.hpp"
 #include "core/engine/Picture.hpp"
+#include "core/engine/SpatialPasses.hpp"
 #include "platform/gpu/Gpu.hpp"
 #include "platform/paths/Paths.hpp"
 #include "tests/support/GpuBackends.hpp"
@@ -121,6 +122,29 @@ public:
         buffer->commit();
         buffer->waitUntilCompleted();
         return buffer->status() == platform::gpu::CommandBuffer::Status::completed ? std::string() : buffer->error();
+    }
+
+    // The spatial passes of `marks` on `input`, encoded, committed and waited for; nothing when they
+    // could not be encoded.
+    std::optional<SpatialPasses::Encoded> spatialPasses(const SpatialPasses::Pipelines& pipelines, const Picture& input,
+                                                        platform::gpu::PixelFormat format,
+                                                        const std::shared_ptr<platform::gpu::Buffer>& program,
+                                                        std::span<const GPUProgram::SpatialMark> marks,
+                                                        const std::shared_ptr<platform::gpu::Buffer>& tables,
+                                                        const std::shared_ptr<platform::gpu::Texture>& gamut,
+                                                        int imageWidth,
+                                                        std::optional<SpatialPasses::Place> place = std::nullopt)
+    {
+        auto commands = m_queue->makeCommandBuffer();
+        auto encoded = SpatialPasses::encode(*commands, pipelines, upload(input, format), program, marks, tables, gamut,
+                                             imageWidth, format, place);
+        EXPECT_TRUE(encoded);
+        if (!encoded)
+            return std::nullopt;
+        commands->commit();
+        commands->waitUntilCompleted();
+        EXPECT_EQ(commands->status(), platform::gpu::CommandBuffer::Status::completed) << commands->error();
+        return encoded;
     }
 
     // A kernel of the usual shape over the first texture's size: textures at 0, 1, ..., then the

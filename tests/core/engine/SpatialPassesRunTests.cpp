@@ -81,15 +81,10 @@ protected:
                 std::optional<SpatialPasses::Place> place, bool finish, PixelFormat format = PixelFormat::rgba32Float)
     {
         const Buffers b = buffers(compiled);
-        auto commands = h().queue()->makeCommandBuffer();
-        const auto encoded = SpatialPasses::encode(*commands, *m_pipelines, h().upload(input, format), b.program,
-                                                   compiled.marks, b.tables, m_gamut, imageWidth, format, place);
-        EXPECT_TRUE(encoded);
+        const auto encoded = h().spatialPasses(*m_pipelines, input, format, b.program, compiled.marks, b.tables, m_gamut,
+                                               imageWidth, place);
         if (!encoded)
             return {};
-        commands->commit();
-        commands->waitUntilCompleted();
-        EXPECT_EQ(commands->status(), platform::gpu::CommandBuffer::Status::completed) << commands->error();
         if (!finish || format != PixelFormat::rgba32Float)
             return h().download(*encoded->texture);
         auto out = h().texture(input.width, input.height, PixelFormat::rgba32Float);
